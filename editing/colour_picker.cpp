@@ -56,7 +56,7 @@ frmColPick* openPicker() {
 
 // Closes the picker without a pick: the buttons keep their colours and the colour tool is disarmed.
 void cancel(frmColPick& picker) {
-    PaintToolOff("ckColorI");
+    PaintToolOff(&mainwindow::MainControls::ckColorI);
     picker.Unload();
     mainwindow::grid().ToolArmed = 0;
 }
@@ -131,7 +131,7 @@ void frmColPick::Color_Click(int index) {
         for (int s : mainwindow::grid().SelectedJings) {
             if (!ValidSlot(s))
                 continue;
-            PaintToolOff("ckColorI");
+            PaintToolOff(&mainwindow::MainControls::ckColorI);
             audio::JingleSlot& j = J(s);
             std::int32_t face = theme;
             if (index >= kPickerCells - 1 || index < 0) {

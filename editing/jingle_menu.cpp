@@ -18,6 +18,7 @@
 #include "editing/removal.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/jingle_menu_items.h"
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/stop_tabs.h"
 #include "mainwindow/theme_state.h"
@@ -31,60 +32,59 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/picture_box.h"
 
+#include <array>
+
 namespace sr::editing {
 namespace {
 
+using mainwindow::JingleMenuItems;
+using Item = ui::MenuItem* JingleMenuItems::*;
+
 struct ItemDesign {
+    Item member;
     const char* name;
     const char* caption;
 };
 constexpr ItemDesign kItems[] = {
-    {"mnuMIDI", "MIDI control"},
-    {"mnuPlayStop", "Play Stop"},
-    {"mnuAutoRep", "Auto repeat"},
-    {"mnuTouch", "Touch Play"},
-    {"mnuNoStop", "No Stop"},
-    {"mnuLoop", "Loop Mode"},
-    {"mnuSeq", "Sequential Mode"},
-    {"mnuFX", "Effcts, volume, positions"},
-    {"mnuCol", "Colorize"},
-    {"mnuTa", "Delayed on Time Announce"},
-    {"mnuspc2", "-"},
-    {"mnuPlaylist", "Add to a playlist"},
-    {"mnuLockedBy", "Jingle locked by"},
-    {"mnuAss", "Load a jingle"},
-    {"mnuCopy", "Copy"},
-    {"mnuCut", "Cut"},
-    {"mnuPaste", "Paste"},
-    {"mnuRename", "Rename"},
-    {"mnuReloc", "Relocate lost file"},
-    {"mnuJPath", "Open Jingle Path"},
-    {"mnuASDir", "Open Audio_Sample"},
-    {"mnuClr", "Clear Button"},
+    {&JingleMenuItems::mnuMIDI, "mnuMIDI", "MIDI control"},
+    {&JingleMenuItems::mnuPlayStop, "mnuPlayStop", "Play Stop"},
+    {&JingleMenuItems::mnuAutoRep, "mnuAutoRep", "Auto repeat"},
+    {&JingleMenuItems::mnuTouch, "mnuTouch", "Touch Play"},
+    {&JingleMenuItems::mnuNoStop, "mnuNoStop", "No Stop"},
+    {&JingleMenuItems::mnuLoop, "mnuLoop", "Loop Mode"},
+    {&JingleMenuItems::mnuSeq, "mnuSeq", "Sequential Mode"},
+    {&JingleMenuItems::mnuFX, "mnuFX", "Effcts, volume, positions"},
+    {&JingleMenuItems::mnuCol, "mnuCol", "Colorize"},
+    {&JingleMenuItems::mnuTa, "mnuTa", "Delayed on Time Announce"},
+    {&JingleMenuItems::mnuspc2, "mnuspc2", "-"},
+    {&JingleMenuItems::mnuPlaylist, "mnuPlaylist", "Add to a playlist"},
+    {&JingleMenuItems::mnuLockedBy, "mnuLockedBy", "Jingle locked by"},
+    {&JingleMenuItems::mnuAss, "mnuAss", "Load a jingle"},
+    {&JingleMenuItems::mnuCopy, "mnuCopy", "Copy"},
+    {&JingleMenuItems::mnuCut, "mnuCut", "Cut"},
+    {&JingleMenuItems::mnuPaste, "mnuPaste", "Paste"},
+    {&JingleMenuItems::mnuRename, "mnuRename", "Rename"},
+    {&JingleMenuItems::mnuReloc, "mnuReloc", "Relocate lost file"},
+    {&JingleMenuItems::mnuJPath, "mnuJPath", "Open Jingle Path"},
+    {&JingleMenuItems::mnuASDir, "mnuASDir", "Open Audio_Sample"},
+    {&JingleMenuItems::mnuClr, "mnuClr", "Clear Button"},
 };
 
-const char* const kModeItems[] = {"mnuAutoRep", "mnuTouch", "mnuPlayStop", "mnuNoStop"};
-
-ui::MenuItem* menu() {
-    ui::Form* f = mainwindow::GridForm();
-    return f ? f->menu(QStringLiteral("mnuSR")) : nullptr;
+// The play-mode items, in the order of a slot's PlayMod (1 to 4).
+std::array<ui::MenuItem*, 4> modeItems(const JingleMenuItems& m) {
+    return {m.mnuAutoRep, m.mnuTouch, m.mnuPlayStop, m.mnuNoStop};
 }
 
-ui::MenuItem* item(const char* name) {
-    ui::MenuItem* m = menu();
-    return m ? m->find(QString::fromLatin1(name)) : nullptr;
-}
-
-void show(const char* name, bool visible) {
-    if (auto* i = item(name))
+void show(ui::MenuItem* i, bool visible) {
+    if (i)
         i->setVisible(visible);
 }
-void enable(const char* name, bool enabled) {
-    if (auto* i = item(name))
+void enable(ui::MenuItem* i, bool enabled) {
+    if (i)
         i->setEnabled(enabled);
 }
-void check(const char* name, bool checked) {
-    if (auto* i = item(name))
+void check(ui::MenuItem* i, bool checked) {
+    if (i)
         i->setChecked(checked);
 }
 
@@ -113,10 +113,7 @@ std::string markerText(int slot) {
 }
 
 // From the keyboard the menu opens over the button, wherever the mouse is.
-void popUp(const QWidget* at = nullptr) {
-    ui::MenuItem* m = menu();
-    if (!m)
-        return;
+void popUp(ui::MenuItem* m, const QWidget* at = nullptr) {
     if (!at)
         return void(ui::PopupMenu(m, mainwindow::GridForm()));
     const QPoint pos = at->mapToGlobal(at->rect().center());
@@ -151,23 +148,22 @@ std::string absolute(const std::string& path) {
 }
 
 // Bound at each open, so that the entries act on the settings that open was handed.
-void install(ui::MenuItem* m, config::Settings& settings) {
-    if (!m)
-        return;
-    auto on = [m](const char* name, const std::function<void()>& action) {
-        if (auto* i = m->find(QString::fromLatin1(name)))
-            i->Click = [name, action] { Trap(std::string("frmMain.") + name + "_Click", [&] { action(); }); };
+void install(const JingleMenuItems& m, config::Settings& settings) {
+    auto on = [](ui::MenuItem* i, const std::function<void()>& action) {
+        i->Click = [site = "frmMain." + i->Name().toStdString() + "_Click", action] {
+            Trap(site, [&] { action(); });
+        };
     };
     using mainwindow::GridLinks;
     using mainwindow::gridLinks;
-    on("mnuMIDI", [] { menuLinks().clMIDI(startup::programValues().LastCtrlName, editSlot()); });
-    on("mnuPlayStop", [] { forSelection(&GridLinks::clPlayStopSet); });
-    on("mnuAutoRep", [] { forSelection(&GridLinks::clAutoRepSet); });
-    on("mnuTouch", [] { forSelection(&GridLinks::clTouchSet); });
-    on("mnuNoStop", [] { forSelection(&GridLinks::clNoStopSet); });
-    on("mnuLoop", [] { forSelection(&GridLinks::clLoopSet); });
-    on("mnuSeq", [] { forSelection(&GridLinks::clSeqSet); });
-    on("mnuFX", [&settings] {
+    on(m.mnuMIDI, [] { menuLinks().clMIDI(startup::programValues().LastCtrlName, editSlot()); });
+    on(m.mnuPlayStop, [] { forSelection(&GridLinks::clPlayStopSet); });
+    on(m.mnuAutoRep, [] { forSelection(&GridLinks::clAutoRepSet); });
+    on(m.mnuTouch, [] { forSelection(&GridLinks::clTouchSet); });
+    on(m.mnuNoStop, [] { forSelection(&GridLinks::clNoStopSet); });
+    on(m.mnuLoop, [] { forSelection(&GridLinks::clLoopSet); });
+    on(m.mnuSeq, [] { forSelection(&GridLinks::clSeqSet); });
+    on(m.mnuFX, [&settings] {
         const int s = editSlot();
         auto* b = mainwindow::GridSlot(s).b_jingle;
         if (!b || b->Caption().isEmpty())
@@ -178,33 +174,33 @@ void install(ui::MenuItem* m, config::Settings& settings) {
         b->setForeColor(mainwindow::GetForeColor(shade, "jingle"));
         gridLinks().clFXSet(s);
     });
-    on("mnuCol", [&settings] {
+    on(m.mnuCol, [&settings] {
         mainwindow::grid().ToolArmed = audio::kTrue;
         mainwindow::grid().ArmedToolCode = "co";
         clColorSet(settings, editSlot());
     });
-    on("mnuTa", [] {
+    on(m.mnuTa, [] {
         mainwindow::ChangeTab(1);
         auto* ta = mainwindow::GridControls().ckTmAnn;
         if (ta && ta->BackColor() == mainwindow::theme().ThemeBackColor)
             gridLinks().CkTmAnnTog();
         gridLinks().clTmAn(editSlot(), true);
     });
-    on("mnuAss", [&settings] { clAssign(settings, editSlot()); });
-    on("mnuCopy", [] { copyCaptionThenMove("copy"); });
-    on("mnuCut", [] { copyCaptionThenMove("cut"); });
-    on("mnuPaste", [] { gridLinks().clMove(editSlot(), "paste"); });
-    on("mnuRename", [] { gridLinks().clRename(editSlot()); });
-    on("mnuReloc", [] { gridLinks().clReloc(editSlot()); });
-    on("mnuJPath", [] {
+    on(m.mnuAss, [&settings] { clAssign(settings, editSlot()); });
+    on(m.mnuCopy, [] { copyCaptionThenMove("copy"); });
+    on(m.mnuCut, [] { copyCaptionThenMove("cut"); });
+    on(m.mnuPaste, [] { gridLinks().clMove(editSlot(), "paste"); });
+    on(m.mnuRename, [] { gridLinks().clRename(editSlot()); });
+    on(m.mnuReloc, [] { gridLinks().clReloc(editSlot()); });
+    on(m.mnuJPath, [] {
         const std::string path = absolute(J(editSlot()).Path);
         if (!path.empty())
             os::ShowInFileManager(path);
     });
-    on("mnuASDir", [&settings] { openFolder(settings.SampleDir); });
-    on("mnuClr", [&settings] { ClearSelection(settings); });
-    on("mnuPlaylist", [&settings] { clPlaylist(settings, editSlot()); });
-    on("mnuLockedBy", [&settings] { clLockedBy(settings, editSlot()); });
+    on(m.mnuASDir, [&settings] { openFolder(settings.SampleDir); });
+    on(m.mnuClr, [&settings] { ClearSelection(settings); });
+    on(m.mnuPlaylist, [&settings] { clPlaylist(settings, editSlot()); });
+    on(m.mnuLockedBy, [&settings] { clLockedBy(settings, editSlot()); });
 }
 
 } // namespace
@@ -223,24 +219,24 @@ MenuLinks& menuLinks() {
 }
 
 void BuildJingleMenu(ui::Form& form) {
-    ui::MenuItem* sr = form.menu(QStringLiteral("mnuSR"));
-    if (!sr) {
-        sr = form.menus()->add(QStringLiteral("mnuSR"), QStringLiteral("Button"));
-        sr->setVisible(false);
+    JingleMenuItems& m = mainwindow::JingleMenuOf(form);
+    if (!m.mnuSR) {
+        m.mnuSR = form.menus()->add(QStringLiteral("mnuSR"), QStringLiteral("Button"));
+        m.mnuSR->setVisible(false);
         for (const ItemDesign& d : kItems)
-            sr->add(QString::fromLatin1(d.name), QString::fromLatin1(d.caption));
+            m.*d.member = m.mnuSR->add(QString::fromLatin1(d.name), QString::fromLatin1(d.caption));
     }
-    if (auto* ta = sr->find(QStringLiteral("mnuTa")))
-        ta->setEnabled(false);
-    if (auto* spc = sr->find(QStringLiteral("mnuspc2")))
-        spc->setVisible(false);
+    m.mnuTa->setEnabled(false);
+    m.mnuspc2->setVisible(false);
 }
 
 void OpenJingleMenu(config::Settings& settings, int i, bool fromKeyboard) {
     Trap("frmMain.b_Jingle_MouseUp", [&] {
-        if (!ValidSlot(i) || !menu())
+        const JingleMenuItems* menu = mainwindow::GridJingleMenu();
+        if (!ValidSlot(i) || !menu)
             return;
-        install(menu(), settings);
+        const JingleMenuItems& m = *menu;
+        install(m, settings);
         mainwindow::GridState& g = mainwindow::grid();
         startup::ProgramValues& v = startup::programValues();
         const audio::JingleSlot& j = J(i);
@@ -254,15 +250,15 @@ void OpenJingleMenu(config::Settings& settings, int i, bool fromKeyboard) {
         g.SelectedJings = {i};
 
         auto* fx = mainwindow::GridSlot(i).fx_Jingle;
-        check("mnuFX", fx && fx->Visible());
+        check(m.mnuFX, fx && fx->Visible());
         if (j.PlayMod <= 4) {
-            const char* const byMode[] = {nullptr, "mnuAutoRep", "mnuTouch", "mnuPlayStop", "mnuNoStop"};
-            for (const char* n : kModeItems)
-                check(n, byMode[j.PlayMod] && std::string(n) == byMode[j.PlayMod]);
+            const auto modes = modeItems(m);
+            for (std::size_t k = 0; k < modes.size(); ++k)
+                check(modes[k], j.PlayMod == int(k) + 1);
         }
-        check("mnuLoop", j.Loop != 0);
-        check("mnuSeq", j.Seq != 0);
-        show("mnuASDir", true);
+        check(m.mnuLoop, j.Loop != 0);
+        check(m.mnuSeq, j.Seq != 0);
+        show(m.mnuASDir, true);
 
         const bool empty = j.Path.empty() && j.playing() == 0;
         const bool lost = !empty && j.FileMissing == audio::kTrue;
@@ -272,53 +268,53 @@ void OpenJingleMenu(config::Settings& settings, int i, bool fromKeyboard) {
         const bool decodeFailed = j.DecodeFailed != 0;
         const bool clip = v.ClipSource >= 0;
 
-        show("mnuJPath", loaded || (lost && decodeFailed));
-        show("mnuAss", !playing);
-        for (const char* n : {"mnuLoop", "mnuSeq", "mnuCopy", "mnuCut", "mnuRename", "mnuCol", "mnuspc2"})
+        show(m.mnuJPath, loaded || (lost && decodeFailed));
+        show(m.mnuAss, !playing);
+        for (ui::MenuItem* n : {m.mnuLoop, m.mnuSeq, m.mnuCopy, m.mnuCut, m.mnuRename, m.mnuCol, m.mnuspc2})
             show(n, idle);
-        for (const char* n : kModeItems)
+        for (ui::MenuItem* n : modeItems(m))
             show(n, idle);
-        show("mnuPaste", clip && !playing);
-        show("mnuReloc", lost && !decodeFailed);
-        show("mnuClr", lost || idle);
-        show("mnuFX", loaded);
-        show("mnuTa", loaded);
-        enable("mnuTa", loaded);
+        show(m.mnuPaste, clip && !playing);
+        show(m.mnuReloc, lost && !decodeFailed);
+        show(m.mnuClr, lost || idle);
+        show(m.mnuFX, loaded);
+        show(m.mnuTa, loaded);
+        enable(m.mnuTa, loaded);
 
-        for (const char* n : kModeItems)
+        for (ui::MenuItem* n : modeItems(m))
             enable(n, j.Seq == 0);
 
         const bool lockedMarker = markerText(i) == "K";
         if (j.SlotType != 2 && !lockedMarker) {
-            show("mnuLockedBy", false);
-            for (const char* n : {"mnuLoop", "mnuSeq", "mnuAss", "mnuCut", "mnuPaste", "mnuClr"})
+            show(m.mnuLockedBy, false);
+            for (ui::MenuItem* n : {m.mnuLoop, m.mnuSeq, m.mnuAss, m.mnuCut, m.mnuPaste, m.mnuClr})
                 enable(n, true);
         } else {
-            for (const char* n : {"mnuCol", "mnuspc2", "mnuLockedBy"})
+            for (ui::MenuItem* n : {m.mnuCol, m.mnuspc2, m.mnuLockedBy})
                 show(n, true);
-            for (const char* n : {"mnuLoop", "mnuSeq", "mnuAss", "mnuCut", "mnuPaste"})
+            for (ui::MenuItem* n : {m.mnuLoop, m.mnuSeq, m.mnuAss, m.mnuCut, m.mnuPaste})
                 enable(n, false);
             auto* pic = mainwindow::GridSlot(i).picPlaylist;
             if (!(lockedMarker && pic && pic->Visible())) {
-                show("mnuLockedBy", false);
-                enable("mnuClr", true);
+                show(m.mnuLockedBy, false);
+                enable(m.mnuClr, true);
             } else {
-                enable("mnuClr", false);
+                enable(m.mnuClr, false);
             }
         }
 
-        if (auto* pl = item("mnuPlaylist")) {
+        if (auto* pl = m.mnuPlaylist) {
             const std::string captions[] = {
                 TextOr(mainwindow::LangText("mPLCreateLoad"), "Create/Load a playlist"),
                 TextOr(mainwindow::LangText("mPLAddTo"), "Add to a playlist"),
                 TextOr(mainwindow::LangText("mPLEditThe"), "Edit the playlist")};
             if (j.SlotType <= 2)
                 pl->setCaption(QString::fromStdString(captions[j.SlotType]));
-            if (auto* by = item("mnuLockedBy"))
+            if (auto* by = m.mnuLockedBy)
                 by->setCaption(
                     QString::fromStdString(TextOr(mainwindow::LangText("mPLLockedBy"), "Jingle locked by")));
             if (j.SlotType == 2)
-                show("mnuClr", true);
+                show(m.mnuClr, true);
             // The playlist entry: only with the playlist feature on, for a present file outside the
             // loop and sequential modes.
             pl->setVisible(playlists().PlaylistsEnabled && j.FileMissing != audio::kTrue && j.Seq != 1 &&
@@ -327,75 +323,80 @@ void OpenJingleMenu(config::Settings& settings, int i, bool fromKeyboard) {
 
         const config::Settings& s = settings;
         if (!FolderExists(s.SampleDir))
-            show("mnuASDir", false);
+            show(m.mnuASDir, false);
         const bool midiUp =
             mainwindow::gridMidi().MIDIInOpen.get() != 0 && !s.MIDIDevice.empty() && s.MIDIEnabled != 0;
-        show("mnuMIDI", midiUp);
-        check("mnuMIDI", midiUp && menuLinks().hasMidiBinding(i));
+        show(m.mnuMIDI, midiUp);
+        check(m.mnuMIDI, midiUp && menuLinks().hasMidiBinding(i));
 
         v.EditJID = std::int16_t(i);
 
         if (mainwindow::modifierState().SelectorsShown == audio::kTrue) {
-            for (const char* n : {"mnuLockedBy", "mnuPlaylist", "mnuMIDI"})
+            for (ui::MenuItem* n : {m.mnuLockedBy, m.mnuPlaylist, m.mnuMIDI})
                 show(n, false);
             for (int s2 : g.SelectedJings)
                 if (ValidSlot(s2) && markerShows(s2, "P")) {
-                    for (const char* n : {"mnuLoop", "mnuSeq", "mnuCol", "mnuAss", "mnuCopy", "mnuCut",
-                                          "mnuPaste", "mnuRename", "mnuReloc", "mnuspc2"})
+                    for (ui::MenuItem* n : {m.mnuLoop, m.mnuSeq, m.mnuCol, m.mnuAss, m.mnuCopy, m.mnuCut,
+                                            m.mnuPaste, m.mnuRename, m.mnuReloc, m.mnuspc2})
                         show(n, false);
-                    for (const char* n : kModeItems)
+                    for (ui::MenuItem* n : modeItems(m))
                         show(n, false);
                     break;
                 }
         }
-        popUp(fromKeyboard ? mainwindow::GridSlot(i).b_jingle : nullptr);
+        popUp(m.mnuSR, fromKeyboard ? mainwindow::GridSlot(i).b_jingle : nullptr);
     });
 }
 
 void OpenMidiOnlyMenu(config::Settings& settings, std::optional<bool> checked) {
     Trap("frmMain.OpenMidiOnlyMenu", [&] {
-        if (!menu())
+        const JingleMenuItems* menu = mainwindow::GridJingleMenu();
+        if (!menu)
             return;
-        install(menu(), settings);
-        show("mnuMIDI", true);
-        for (const char* n :
-             {"mnuASDir", "mnuJPath", "mnuAss",     "mnuLoop",   "mnuSeq",      "mnuCopy",     "mnuCut",
-              "mnuPaste", "mnuReloc", "mnuAutoRep", "mnuCol",    "mnuTouch",    "mnuPlayStop", "mnuNoStop",
-              "mnuClr",   "mnuspc2",  "mnuFX",      "mnuRename", "mnuPlaylist", "mnuLockedBy"})
+        const JingleMenuItems& m = *menu;
+        install(m, settings);
+        show(m.mnuMIDI, true);
+        for (ui::MenuItem* n :
+             {m.mnuASDir, m.mnuJPath, m.mnuAss,     m.mnuLoop,   m.mnuSeq,      m.mnuCopy,     m.mnuCut,
+              m.mnuPaste, m.mnuReloc, m.mnuAutoRep, m.mnuCol,    m.mnuTouch,    m.mnuPlayStop, m.mnuNoStop,
+              m.mnuClr,   m.mnuspc2,  m.mnuFX,      m.mnuRename, m.mnuPlaylist, m.mnuLockedBy})
             show(n, false);
-        enable("mnuTa", false);
-        show("mnuTa", false);
+        enable(m.mnuTa, false);
+        show(m.mnuTa, false);
         if (checked)
-            check("mnuMIDI", *checked);
-        popUp();
+            check(m.mnuMIDI, *checked);
+        popUp(m.mnuSR);
     });
 }
 
 void ckJingleMenu(config::Settings& settings) {
     Trap("frmMain.ckJingleMenu", [&] {
-        if (!menu())
+        const JingleMenuItems* menu = mainwindow::GridJingleMenu();
+        if (!menu)
             return;
-        install(menu(), settings);
+        const JingleMenuItems& m = *menu;
+        install(m, settings);
         mainwindow::GridState& g = mainwindow::grid();
         g.SelectedJings = checkedSlots();
         bool playlist = false;
         for (int s : g.SelectedJings)
             playlist = playlist || J(s).SlotType == 2;
-        for (const char* n : {"mnuCol", "mnuClr"}) {
+        for (ui::MenuItem* n : {m.mnuCol, m.mnuClr}) {
             show(n, true);
             enable(n, true);
         }
-        show("mnuspc2", true);
-        for (const char* n : {"mnuFX", "mnuTa", "mnuMIDI", "mnuASDir", "mnuAss", "mnuCopy", "mnuCut",
-                              "mnuPaste", "mnuRename", "mnuReloc", "mnuJPath", "mnuPlaylist", "mnuLockedBy"})
+        show(m.mnuspc2, true);
+        for (ui::MenuItem* n :
+             {m.mnuFX, m.mnuTa, m.mnuMIDI, m.mnuASDir, m.mnuAss, m.mnuCopy, m.mnuCut, m.mnuPaste, m.mnuRename,
+              m.mnuReloc, m.mnuJPath, m.mnuPlaylist, m.mnuLockedBy})
             show(n, false);
-        for (const char* n : {"mnuLoop", "mnuSeq", "mnuAutoRep", "mnuTouch", "mnuPlayStop", "mnuNoStop"}) {
+        for (ui::MenuItem* n : {m.mnuLoop, m.mnuSeq, m.mnuAutoRep, m.mnuTouch, m.mnuPlayStop, m.mnuNoStop}) {
             show(n, !playlist);
             check(n, false);
         }
-        for (const char* n : kModeItems)
+        for (ui::MenuItem* n : modeItems(m))
             enable(n, true);
-        popUp();
+        popUp(m.mnuSR);
     });
 }
 

@@ -35,17 +35,17 @@ void paintLoopMarkers(int slot) {
 }
 
 // What every setter does after its walk, even when no slot changed.
-void finish(const char* toolName, bool loopTool) {
+void finish(ToolButton tool, bool loopTool) {
     ResetJingles(-1);
     mainwindow::grid().ToolArmed = 0;
     mainwindow::grid().ArmedToolCode.clear();
-    PaintToolOff(toolName);
+    PaintToolOff(tool);
     if (loopTool)
         startup::programValues().LoopToolMode = 0;
     MarkPaletteChanged();
 }
 
-void playModeSetter(int mode, const char* toolName, const char* site) {
+void playModeSetter(int mode, ToolButton tool, const char* site) {
     Trap(site, [&] {
         for (int s : mainwindow::grid().SelectedJings) {
             if (!ValidSlot(s))
@@ -56,7 +56,7 @@ void playModeSetter(int mode, const char* toolName, const char* site) {
             j.PlayMod = std::uint8_t(ToggledPlayMode(j.PlayMod, mode));
             paintPlayMode(s);
         }
-        finish(toolName, false);
+        finish(tool, false);
     });
 }
 
@@ -67,16 +67,16 @@ int ToggledPlayMode(int current, int mode) {
 }
 
 void clAutoRepSet(int) {
-    playModeSetter(1, "ckAutoRepI", "clAutoRepSet (editing/setters.cpp)");
+    playModeSetter(1, &mainwindow::MainControls::ckAutoRepI, "clAutoRepSet (editing/setters.cpp)");
 }
 void clTouchSet(int) {
-    playModeSetter(2, "ckTouchI", "clTouchSet (editing/setters.cpp)");
+    playModeSetter(2, &mainwindow::MainControls::ckTouchI, "clTouchSet (editing/setters.cpp)");
 }
 void clPlayStopSet(int) {
-    playModeSetter(3, "ckPlayStopI", "clPlayStopSet (editing/setters.cpp)");
+    playModeSetter(3, &mainwindow::MainControls::ckPlayStopI, "clPlayStopSet (editing/setters.cpp)");
 }
 void clNoStopSet(int) {
-    playModeSetter(4, "ckNoStopI", "clNoStopSet (editing/setters.cpp)");
+    playModeSetter(4, &mainwindow::MainControls::ckNoStopI, "clNoStopSet (editing/setters.cpp)");
 }
 
 void clLoopSet(int) {
@@ -89,7 +89,7 @@ void clLoopSet(int) {
             j.Loop = j.Loop == 0 ? 1 : 0;
             paintLoopMarkers(s);
         }
-        finish("ckLoopI", true);
+        finish(&mainwindow::MainControls::ckLoopI, true);
     });
 }
 
@@ -109,7 +109,7 @@ void clSeqSet(int) {
             paintPlayMode(s);
             paintLoopMarkers(s);
         }
-        finish("ckLoopI", true);
+        finish(&mainwindow::MainControls::ckLoopI, true);
     });
 }
 

@@ -20,8 +20,11 @@ namespace {
 
 enum class Rule { PlayMode, Loop, AnyFile };
 
+using mainwindow::MainControls;
+
 struct ToolDesign {
     const char* name;
+    ToolButton button;
     const char* code;
     std::int32_t config::Settings::*colour; // the shaded tool colour
     Rule rule;
@@ -29,17 +32,15 @@ struct ToolDesign {
 
 // The six tools a plain press arms; the loop tool has its own cycle.
 const ToolDesign kTools[] = {
-    {"ckPlayStopI", "ps", &config::Settings::psColorShaded, Rule::PlayMode},
-    {"ckAutoRepI", "ar", &config::Settings::arColorShaded, Rule::PlayMode},
-    {"ckTouchI", "tc", &config::Settings::tcColorShaded, Rule::PlayMode},
-    {"ckNoStopI", "ns", &config::Settings::nsColorShaded, Rule::PlayMode},
-    {"ckFXI", "fx", &config::Settings::fxColorShaded, Rule::AnyFile},
-    {"ckColorI", "co", &config::Settings::coColorShaded, Rule::AnyFile},
+    {"ckPlayStopI", &MainControls::ckPlayStopI, "ps", &config::Settings::psColorShaded, Rule::PlayMode},
+    {"ckAutoRepI", &MainControls::ckAutoRepI, "ar", &config::Settings::arColorShaded, Rule::PlayMode},
+    {"ckTouchI", &MainControls::ckTouchI, "tc", &config::Settings::tcColorShaded, Rule::PlayMode},
+    {"ckNoStopI", &MainControls::ckNoStopI, "ns", &config::Settings::nsColorShaded, Rule::PlayMode},
+    {"ckFXI", &MainControls::ckFXI, "fx", &config::Settings::fxColorShaded, Rule::AnyFile},
+    {"ckColorI", &MainControls::ckColorI, "co", &config::Settings::coColorShaded, Rule::AnyFile},
 };
 // The tools by the names they are armed and remembered by; the first seven are the tool row.
-using Button = ui::lvButtons_H* mainwindow::MainControls::*;
-using mainwindow::MainControls;
-const std::pair<const char*, Button> kNamedTools[] = {
+const std::pair<const char*, ToolButton> kNamedTools[] = {
     {"ckPlayStopI", &MainControls::ckPlayStopI}, {"ckAutoRepI", &MainControls::ckAutoRepI},
     {"ckTouchI", &MainControls::ckTouchI},       {"ckNoStopI", &MainControls::ckNoStopI},
     {"ckLoopI", &MainControls::ckLoopI},         {"ckFXI", &MainControls::ckFXI},
@@ -50,24 +51,30 @@ std::string& armedName() {
     return mainwindow::grid().ArmedToolName;
 }
 
-ui::lvButtons_H* tool(std::string_view name) {
+// The armed tool is remembered by its name: the one lookup of a tool by a name held at run time.
+ToolButton named(std::string_view name) {
     for (const auto& [n, member] : kNamedTools)
         if (name == n)
-            return mainwindow::GridControls().*member;
+            return member;
     return nullptr;
 }
 
-void paintTool(const char* name, std::int32_t face) {
-    if (auto* b = tool(name)) {
+void paintOffNamed(std::string_view name) {
+    if (ToolButton member = named(name))
+        PaintToolOff(member);
+}
+
+void paintTool(ToolButton tool, std::int32_t face) {
+    if (auto* b = mainwindow::GridControls().*tool) {
         b->setBackColor(face);
         b->setForeColor(mainwindow::GetForeColor(face, ""));
     }
 }
 
-void paintOthersOff(const std::string& keep) {
+void paintOthersOff(ToolButton keep) {
     for (std::size_t i = 0; i < kToolRow; ++i)
-        if (keep != kNamedTools[i].first)
-            PaintToolOff(kNamedTools[i].first);
+        if (keep != kNamedTools[i].second)
+            PaintToolOff(kNamedTools[i].second);
 }
 
 void loopCaption(const char* key) {
@@ -112,11 +119,11 @@ void paintJingles(Rule rule, std::int32_t colour) {
     }
 }
 
-void arm(const std::string& name, const char* code, std::int32_t colour, Rule rule) {
-    paintTool(name.c_str(), colour);
+void arm(ToolButton tool, const char* code, std::int32_t colour, Rule rule) {
+    paintTool(tool, colour);
     StatusIconTicks = 0;
     mainwindow::grid().ToolArmed = audio::kTrue;
-    paintOthersOff(name);
+    paintOthersOff(tool);
     paintJingles(rule, colour);
     mainwindow::grid().ArmedToolCode = code;
 }
@@ -132,8 +139,8 @@ const std::string& ArmedToolName() {
     return armedName();
 }
 
-void PaintToolOff(const char* name) {
-    if (auto* b = tool(name)) {
+void PaintToolOff(ToolButton tool) {
+    if (auto* b = mainwindow::GridControls().*tool) {
         b->setBackColor(mainwindow::theme().ThemeBackColor);
         b->setForeColor(mainwindow::theme().ThemeForeColor);
     }
@@ -152,14 +159,14 @@ void ToolPress(const config::Settings& settings, const std::string& name) {
         v.LoopToolMode = 0;
         loopCaption("mckLoopI");
         if (!armedName().empty() && armedName() != name)
-            PaintToolOff(armedName().c_str());
+            paintOffNamed(armedName());
         armedName() = name;
-        auto* b = tool(d->name);
+        auto* b = mainwindow::GridControls().*(d->button);
         if (!b || b->BackColor() == mainwindow::theme().ThemeBackColor) {
-            arm(name, d->code, settings.*(d->colour), d->rule);
+            arm(d->button, d->code, settings.*(d->colour), d->rule);
             return;
         }
-        PaintToolOff(d->name);
+        PaintToolOff(d->button);
         armedName().clear();
         mainwindow::grid().ArmedToolCode.clear();
         mainwindow::grid().ToolArmed = 0;
@@ -175,7 +182,7 @@ void ckLoopITog(const config::Settings& s) {
         startup::ProgramValues& v = startup::programValues();
         v.LastCtrlName = "ckLoopI";
         if (!armedName().empty() && armedName() != "ckLoopI")
-            PaintToolOff(armedName().c_str());
+            paintOffNamed(armedName());
         armedName() = "ckLoopI";
         mainwindow::GridState& g = mainwindow::grid();
         if (v.LoopToolMode == 0) {
@@ -183,13 +190,13 @@ void ckLoopITog(const config::Settings& s) {
             setLed(mainwindow::GridControls().lp_LED, true);
             setLed(mainwindow::GridControls().sq_LED, false);
             loopCaption("mmnuLoop");
-            arm("ckLoopI", "lp", s.lpColorShaded, Rule::Loop);
+            arm(&MainControls::ckLoopI, "lp", s.lpColorShaded, Rule::Loop);
         } else if (v.LoopToolMode == 1) {
             v.LoopToolMode = 2;
             setLed(mainwindow::GridControls().lp_LED, false);
             setLed(mainwindow::GridControls().sq_LED, true);
             loopCaption("mmnuSeq");
-            paintTool("ckLoopI", s.sqColorShaded);
+            paintTool(&MainControls::ckLoopI, s.sqColorShaded);
             paintJingles(Rule::Loop, s.sqColorShaded);
             g.ArmedToolCode = "sq";
         } else {
@@ -197,7 +204,7 @@ void ckLoopITog(const config::Settings& s) {
             setLed(mainwindow::GridControls().lp_LED, true);
             setLed(mainwindow::GridControls().sq_LED, false);
             loopCaption("mckLoopI");
-            PaintToolOff("ckLoopI");
+            PaintToolOff(&MainControls::ckLoopI);
             armedName().clear();
             g.ToolArmed = 0;
             g.ArmedToolCode.clear();
@@ -211,7 +218,7 @@ void ResetOption(const config::Settings& settings) {
         if (v.LastCtrlName.empty())
             return;
         for (const auto& [n, member] : kNamedTools)
-            PaintToolOff(n);
+            PaintToolOff(member);
         v.LastCtrlName.clear();
         // A chosen time-announce jingle ends any armed state; otherwise the caller decides.
         auto* ta = mainwindow::GridControls().b_tmAnJin;

@@ -6,6 +6,8 @@
 // UI thread only.
 #include <string>
 
+#include "mainwindow/main_controls.h"
+
 namespace sr::config {
 struct Settings;
 }
@@ -22,7 +24,9 @@ void ResetOption(const config::Settings& settings);
 
 // The tool button armed last ("" after a disarm through it).
 const std::string& ArmedToolName();
+// A tool button of the main window's fixed controls.
+using ToolButton = ui::lvButtons_H* mainwindow::MainControls::*;
 // Paints a tool button off (face and text of the theme).
-void PaintToolOff(const char* name);
+void PaintToolOff(ToolButton tool);
 
 } // namespace sr::editing

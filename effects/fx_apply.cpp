@@ -18,6 +18,7 @@
 #include "core/vb_strings.h"
 #include "effects/frm_fx.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/jingle_menu_items.h"
 #include "mainwindow/slot_button_view.h"
 #include "mainwindow/theme_state.h"
 #include "platform/ui/menu.h"
@@ -37,10 +38,8 @@ std::string editText(const frmFX& f, std::int32_t baseFreq) {
 }
 
 void checkFxMenu(bool on) {
-    if (ui::Form* g = mainwindow::GridForm())
-        if (ui::MenuItem* sr = g->menu(QStringLiteral("mnuSR")))
-            if (ui::MenuItem* fx = sr->find(QStringLiteral("mnuFX")))
-                fx->setChecked(on);
+    if (const mainwindow::JingleMenuItems* m = mainwindow::GridJingleMenu())
+        m->mnuFX->setChecked(on);
 }
 
 } // namespace

@@ -3,8 +3,14 @@
 #include "tests/editing/edit_fixture.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <set>
+#include <type_traits>
 
+#include "mainwindow/jingle_menu_items.h"
 #include "mainwindow/modifier_poll.h"
+#include "platform/ui/menu.h"
 
 using namespace sr;
 using namespace sr::testing;
@@ -29,6 +35,31 @@ std::vector<QString> Items(std::initializer_list<const char*> names) {
     return out;
 }
 } // namespace
+
+// Every item the menu's members name is made by its design, each its own and in the menu: a member left out
+// of the design would be passed over by every shape and action. A second build makes nothing new.
+TEST_F(MenuTest, TheDesignMakesEveryMenuItem) {
+    using mainwindow::JingleMenuItems;
+    static_assert(std::is_standard_layout_v<JingleMenuItems> && sizeof(JingleMenuItems) % sizeof(void*) == 0,
+                  "the menu's items are pointers only");
+    constexpr std::size_t kCount = sizeof(JingleMenuItems) / sizeof(void*);
+    const JingleMenuItems* menu = mainwindow::GridJingleMenu();
+    ASSERT_NE(menu, nullptr);
+    std::array<ui::MenuItem*, kCount> pointers{};
+    std::memcpy(pointers.data(), menu, sizeof(JingleMenuItems));
+    ASSERT_EQ(pointers[0], menu->mnuSR);
+    const std::set<ui::MenuItem*> inMenu(menu->mnuSR->items().begin(), menu->mnuSR->items().end());
+    std::set<ui::MenuItem*> seen;
+    for (std::size_t i = 1; i < kCount; ++i) {
+        EXPECT_NE(pointers[i], nullptr) << "member " << i << " of JingleMenuItems is never made";
+        EXPECT_TRUE(seen.insert(pointers[i]).second) << "member " << i << " repeats another";
+    }
+    EXPECT_EQ(seen, inMenu) << "the members are the menu's items";
+
+    editing::BuildJingleMenu(*form);
+    EXPECT_EQ(mainwindow::GridJingleMenu(), menu);
+    EXPECT_EQ(menu->mnuSR->items().size(), kCount - 1);
+}
 
 TEST_F(MenuTest, ShapeFollowsTheButtonState) {
     config::settings().SampleDir = dir.path();
