@@ -19,7 +19,8 @@ void LoadMainWindow(config::Settings& settings);
 void ShowMainWindowAtStart();
 // The form filling's main-window part: frmMain is loaded first and the grid attached once it is filled;
 // its grid's build advances `splash`.
-void LoadFormAtStart(config::Settings& settings, const std::string& formName, GroupProgress* splash = nullptr);
+void LoadFormAtStart(config::Settings& settings, const std::string& formName,
+                     GroupProgress* splash = nullptr);
 // The layout of the main window, the events of a rebuilt grid's buttons connected.
 void DrawMainWindow(const std::string& drawType);
 
