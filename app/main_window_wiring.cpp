@@ -126,7 +126,7 @@ public:
     void FormDraw(const std::string& drawType) override { startup::startupHooks().FormDraw(drawType); }
     void ChangeWindowMode() override { mainwindow::ChangeWindowMode(); }
     void setFullScreenBox(int value) override { settings::setFullScreenBox(value); }
-    void DeleteObj() override { mainwindow::DeleteObj(); }
+    void DeleteObj() override { mainwindow::DeleteObj(config::settings()); }
     void ShowConsole() override { startup::ShowConsole(&mainwindow::MainForm()); }
     void ckAutoRepTog() override { editing::ckAutoRepTog(config::settings()); }
     void ckTouchTog() override { editing::ckTouchTog(config::settings()); }

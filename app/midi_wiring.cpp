@@ -39,8 +39,8 @@ public:
     int paletteListIndex() override { return list() ? list()->ListIndex() : -1; }
     int paletteListCount() override { return list() ? list()->ListCount() : 0; }
     bool paletteListEnabled() override { return list() ? list()->isEnabled() : false; }
-    void evbtUp() override { mainwindow::evbtUp(); }
-    void evBtDn() override { mainwindow::evBtDn(); }
+    void evbtUp() override { mainwindow::evbtUp(m_midi->settings); }
+    void evBtDn() override { mainwindow::evBtDn(m_midi->settings); }
     void startPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(true); }
     void stopPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(false); }
     void evStop() override { mainwindow::evStop(); }

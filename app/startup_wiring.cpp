@@ -171,7 +171,7 @@ public:
         editing::ReadPlaylistsSwitch();
         editing::PreparePlaylistFile(programFolder);
     }
-    void startLevelMeterTimer() override { mainwindow::StartLevelMeterTimer(); }
+    void startLevelMeterTimer() override { mainwindow::StartLevelMeterTimer(config::settings()); }
     void SortURLs() override { live::SortURLs(); }
     void EnableDisableMIDIInOut(const std::string& kind, bool enable) override {
         settings::EnableDisableMIDIInOut(kind, enable);
@@ -191,7 +191,7 @@ public:
     void OpenFileHotJingles() override { palette::OpenFileHotJingles(); }
     void prepareUpdateWindow() override {
         // The update window's load gives it the theme's colours and its first state.
-        mainwindow::FormsLoad("frmUpdateNews");
+        mainwindow::FormsLoad(config::settings(), "frmUpdateNews");
         online::UpdateNews().ArrangeForStart();
     }
     void IsUpToDate() override { online::UpdateNews().IsUpToDate(); }

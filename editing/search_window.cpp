@@ -110,7 +110,7 @@ void beforeChoice() {
         palette::paletteFileState().lstSection.clear();
         palette::paletteFileState().lstJID.clear();
     }
-    NotSavePal();
+    NotSavePal(windowSettings());
 }
 
 std::string pathOf(const std::string& palette, int button) {
@@ -118,7 +118,7 @@ std::string pathOf(const std::string& palette, int button) {
 }
 
 void openAndBlink() {
-    if (!SettleUnsavedBeforeSwitch())
+    if (!SettleUnsavedBeforeSwitch(windowSettings()))
         return;
     const std::string palette = pals()->Text().toStdString();
     SelectPalette(palette);

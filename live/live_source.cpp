@@ -590,9 +590,9 @@ void AttachLiveSource(config::Settings& settings) {
         };
         // The box takes the keys while an address is typed, but STOP ALL and the tab keys type nothing
         // into an address: they stay the window's.
-        c->KeyDown = [](int& key, int shift) {
+        c->KeyDown = [s](int& key, int shift) {
             if (key == ui::vbKeyEscape || (key >= ui::vbKeyF1 + 4 && key <= ui::vbKeyF1 + 7))
-                mainwindow::frmMain_KeyDown(key, shift);
+                mainwindow::frmMain_KeyDown(*s, key, shift);
         };
     }
 }

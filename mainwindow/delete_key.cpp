@@ -31,15 +31,15 @@ DeleteTarget DeleteTargetFor(const std::string& last, int activeTab, int lastSlo
     return {};
 }
 
-void DeleteObj() {
+void DeleteObj(config::Settings& settings) {
     Trap("DeleteObj (mainwindow/delete_key.cpp)", [&] {
-        const DeleteTarget t = DeleteTargetFor(startup::programValues().LastCtrlName,
-                                               config::settings().ActiveTab, grid().DeleteTargetSlot);
+        const DeleteTarget t = DeleteTargetFor(startup::programValues().LastCtrlName, settings.ActiveTab,
+                                               grid().DeleteTargetSlot);
         if (t.kind == DeleteTarget::Jingle) {
             if (t.slot >= 0 && t.slot < audio::kSlotCount)
                 gridLinks().DelJing(t.slot, false);
         } else if (t.kind == DeleteTarget::Palette)
-            lstpaldel();
+            lstpaldel(settings);
     });
 }
 

@@ -3,6 +3,10 @@
 // deletes the selected palette; each after the user confirms. UI thread only.
 #include <string>
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 // What the key acts on for the last control used, the tab shown and the slot of the last press or release
@@ -13,6 +17,7 @@ struct DeleteTarget {
 };
 DeleteTarget DeleteTargetFor(const std::string& lastCtrlName, int activeTab, int lastSlot);
 
-void DeleteObj();
+// The Palettes tab is told by the settings' ActiveTab; a deleted palette leaves the next one open there.
+void DeleteObj(config::Settings& settings);
 
 } // namespace sr::mainwindow

@@ -296,7 +296,7 @@ void ErrClick() {
                 palette::SaveOpenPalette(config::settings(), palette);
             } else if (auto* box = GridControls().txtSave; !box || box->isHidden()) {
                 ChangeTab(0);
-                SavePal(1);
+                SavePal(config::settings(), 1);
             }
         } else if (c == "j" || c == "b") {
             gridTimers().TimerNotif.setEnabled(false);

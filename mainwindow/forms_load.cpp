@@ -87,9 +87,8 @@ void fillMeters(frmMain& f, const config::Settings& s, int vuMax) {
     }
 }
 
-void fillMainWindow(GroupProgress* splash) {
+void fillMainWindow(config::Settings& s, GroupProgress* splash) {
     frmMain& f = MainForm();
-    config::Settings& s = config::settings();
     FillStep([] {
         audio::EngineState& l = audio::engineState();
         l.CtrlDown = l.ShiftDown = l.AltDown = 0;
@@ -232,14 +231,14 @@ QWidget* child(QWidget& w, const char* name) {
     return w.findChild<QWidget*>(QString::fromLatin1(name));
 }
 
-void fillSettingsDialog() {
+void fillSettingsDialog(config::Settings& settings) {
     SettingsDialogLink* link = InstalledSettingsDialogLink();
     SettingsDialogControls* d = link ? link->controls() : nullptr;
     if (!d)
         return;
     const SettingsFillContext context = link->context();
     SettingsFillResult& kept = settingsFillValues();
-    kept = FillSettingsDialog(*d, config::settings(), context, *link, kept.TAFileSize);
+    kept = FillSettingsDialog(*d, settings, context, *link, kept.TAFileSize);
     startup::programValues().ButtonGap = kept.ButtonGap;
 }
 
@@ -296,11 +295,11 @@ void FillUpdateWindow(QWidget& w, std::int32_t back, std::int32_t fore, bool che
         box->setChecked(checkUpdate);
 }
 
-void FormsLoad(const std::string& formName, GroupProgress* splash) {
+void FormsLoad(config::Settings& settings, const std::string& formName, GroupProgress* splash) {
     if (formName == "frmMain")
-        return fillMainWindow(splash);
+        return fillMainWindow(settings, splash);
     if (formName == "frmSett")
-        return fillSettingsDialog();
+        return fillSettingsDialog(settings);
     ThemedWindows* themed = InstalledThemedWindows();
     if (!themed)
         return;
@@ -314,7 +313,7 @@ void FormsLoad(const std::string& formName, GroupProgress* splash) {
         if (QWidget* w = themed->updateWindow())
             FillStep([&] {
                 const ThemeState& t = theme();
-                FillUpdateWindow(*w, t.ThemeBackColor, t.ThemeForeColor, config::settings().CheckUpdate == 1);
+                FillUpdateWindow(*w, t.ThemeBackColor, t.ThemeForeColor, settings.CheckUpdate == 1);
             });
     }
 }

@@ -10,6 +10,10 @@
 
 class QWidget;
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 class GroupProgress;
@@ -21,7 +25,7 @@ template <class F> void FillStep(F&& f) {
 
 // Fills the named window; a name of no window (and "frmMIDISettings") fills nothing. `splash`: what the
 // main window's grid build advances at start-up.
-void FormsLoad(const std::string& formName, GroupProgress* splash = nullptr);
+void FormsLoad(config::Settings& settings, const std::string& formName, GroupProgress* splash = nullptr);
 
 // The update window back in its first state, in the theme's colours: the three buttons side by side, the box
 // ticked by `checkUpdate`, the download label and meter hidden, the news page blank.

@@ -51,21 +51,20 @@ void showTab(int n) {
         ChangeTab(n);
 }
 
-void paletteKey(int keyCode, bool forward) {
+void paletteKey(config::Settings& settings, int keyCode, bool forward) {
     if (auto* b = forward ? GridControls().btDn : GridControls().btUp)
         b->setFocus();
-    if (config::settings().BringLstPal == 1)
+    if (settings.BringLstPal == 1)
         ChangeTab(0);
     auto* l = GridControls().lstPal;
     if (keyCode == LastPalKey() || !l || !l->isEnabled())
         return;
     gridTimers().TimerPgUpDnPalLst.setEnabled(true);
     LastPalKey() = keyCode;
-    forward ? evBtDn() : evbtUp();
+    forward ? evBtDn(settings) : evbtUp(settings);
 }
 
-void functionKeys(int keyCode, bool altEvent) {
-    config::Settings& s = config::settings();
+void functionKeys(config::Settings& s, int keyCode, bool altEvent) {
     if (keyCode == ui::vbKeyF1)
         WindowAction(&WindowActions::ShowShortcutList);
     if (keyCode == ui::vbKeyF1 + 1)
@@ -107,7 +106,7 @@ void functionKeys(int keyCode, bool altEvent) {
         WindowAction(&WindowActions::ChangeWindowMode);
 }
 
-void otherKeys(int keyCode) {
+void otherKeys(config::Settings& settings, int keyCode) {
     GridLinks& g = gridLinks();
     const bool ctrlHeld = audio::engineState().CtrlDown != 0, altHeld = audio::engineState().AltDown != 0;
     switch (keyCode) {
@@ -116,12 +115,12 @@ void otherKeys(int keyCode) {
     case ui::vbKeyEscape:
         return evStop();
     case ui::vbKeyPageUp:
-        return paletteKey(keyCode, false);
+        return paletteKey(settings, keyCode, false);
     case ui::vbKeyPageDown:
-        return paletteKey(keyCode, true);
+        return paletteKey(settings, keyCode, true);
     case ui::vbKeySpace:
         if (audio::engineState().LastPlayedJID >= 0)
-            PlayJing(audio::engineState().LastPlayedJID);
+            PlayJing(settings, audio::engineState().LastPlayedJID);
         return;
     default:
         break;
@@ -140,13 +139,13 @@ void otherKeys(int keyCode) {
     case 'M':
         return WindowAction(&WindowActions::ckAutoMixTog);
     case 'E':
-        return showTab(0), btNewTog();
+        return showTab(0), btNewTog(settings);
     case 'A':
         if (ctrlHeld)
             return SelectAllJings();
         return showTab(0), g.CkAssignTog();
     case 'S':
-        return ChangeTab(0), SavePal(0);
+        return ChangeTab(0), SavePal(settings, 0);
     case 'F':
         return showTab(3), WindowAction(&WindowActions::ckFXITog);
     case 'L':
@@ -185,7 +184,7 @@ int& LastPalKey() {
     return mainValues().LastPalKey;
 }
 
-void frmMain_KeyDown(int& keyCode, int shift) {
+void frmMain_KeyDown(config::Settings& settings, int& keyCode, int shift) {
     Trap(
         "frmMain.Form_KeyDown",
         [&] {
@@ -196,30 +195,29 @@ void frmMain_KeyDown(int& keyCode, int shift) {
             if (GridFocusKey(code, shift))
                 return;
             if (code >= ui::vbKeyF1 && code <= ui::vbKeyF1 + 10)
-                functionKeys(code, (shift & ui::vbAltMask) != 0);
+                functionKeys(settings, code, (shift & ui::vbAltMask) != 0);
             else
-                otherKeys(code);
+                otherKeys(settings, code);
         },
         [&] { keyCode = 0; });
 }
 
-void frmMain_KeyUp(int& keyCode, int) {
+void frmMain_KeyUp(const config::Settings& settings, int& keyCode, int) {
     Trap(
         "frmMain.Form_KeyUp",
         [&] {
             if (keyCode == ui::vbKeySpace) {
                 const int last = audio::engineState().LastPlayedJID;
                 if (last >= 0 && last < audio::kSlotCount && audio::Jingles()[std::size_t(last)].PlayMod == 2)
-                    PlayJing(last);
+                    PlayJing(settings, last);
             }
             keyCode = 0;
         },
         [&] { keyCode = 0; });
 }
 
-void PlayJing(int slot) {
+void PlayJing(const config::Settings& s, int slot) {
     Trap("frmMain.PlayJing", [&] {
-        const config::Settings& s = config::settings();
         if (s.InhibSpBar != 0 || slot < 0 || slot >= audio::kSlotCount)
             return;
         if (s.Touch == 0)

@@ -4,15 +4,20 @@
 // previewing), except the digits and arrows of a focused time-entry box and the arrows of a focused slider.
 // Space plays the jingle started last; Space released replays it in touch mode. UI thread only.
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 // The key code of the last PgUp/PgDn that changed the palette; 0 when none is pending.
 int& LastPalKey();
 
-void frmMain_KeyDown(int& keyCode, int shift);
-void frmMain_KeyUp(int& keyCode, int shift);
+// The keys read and change the settings the window was handed (F10 the hot jingles' place).
+void frmMain_KeyDown(config::Settings& settings, int& keyCode, int shift);
+void frmMain_KeyUp(const config::Settings& settings, int& keyCode, int shift);
 // Plays a slot from the keyboard through the click dispatcher (an armed tool or a held modifier apply).
-void PlayJing(int slot);
+void PlayJing(const config::Settings& settings, int slot);
 // TimerPgUpDnPalLst: clears LastPalKey and stops.
 void TimerPgUpDnPalLst_Timer();
 

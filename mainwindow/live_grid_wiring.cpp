@@ -47,7 +47,7 @@ namespace {
 // Runs the close request before the window's own close handling, and the unload when it goes ahead.
 class CloseFilter : public QObject {
 public:
-    using QObject::QObject;
+    CloseFilter(QObject* parent, config::Settings& settings) : QObject(parent), m_settings(settings) {}
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -56,17 +56,18 @@ protected:
         if (m_closing)
             return false;
         int cancel = 0;
-        Form_QueryUnload(cancel);
+        Form_QueryUnload(m_settings, cancel);
         if (cancel != 0) {
             e->ignore();
             return true;
         }
         m_closing = true;
-        Form_Unload();
+        Form_Unload(m_settings);
         return false;
     }
 
 private:
+    config::Settings& m_settings;
     bool m_closing = false;
 };
 
@@ -95,9 +96,8 @@ private:
     static ui::ListBox* list() { return GridControls().lstPal; }
 };
 
-void bindTimers() {
+void bindTimers(config::Settings& s) {
     GridTimers& t = gridTimers();
-    const config::Settings& s = config::settings();
     t.TimerDispAndJButtons.Tick = [] {
         TimerDispAndJButtons_Timer();
         AfterRefreshTick();
@@ -106,9 +106,9 @@ void bindTimers() {
     t.TimerControlFlash.Tick = [] { TimerControlFlash_Timer(); };
     t.TimerFadeOutLED.Tick = [] { TimerFadeOutLED_Timer(); };
     t.TimerNotif.Tick = [] { TimerNotif_Timer(); };
-    t.TimerLoadPal.Tick = [] { TimerLoadPal_Timer(); };
-    t.Timerlstpaltop.Tick = [] { Timerlstpaltop_Timer(); };
-    t.Timerlstpalbot.Tick = [] { Timerlstpalbot_Timer(); };
+    t.TimerLoadPal.Tick = [&s] { TimerLoadPal_Timer(s); };
+    t.Timerlstpaltop.Tick = [&s] { Timerlstpaltop_Timer(s); };
+    t.Timerlstpalbot.Tick = [&s] { Timerlstpalbot_Timer(s); };
     t.TimerShutDown.Tick = [] { TimerShutDown_Timer(); };
     t.TimerMainPos.Tick = [] { TimerMainPos_Timer(); };
     t.TimerVU.Tick = [] {
@@ -215,7 +215,7 @@ void ConnectJingleButtons() {
     }
 }
 
-void AttachGrid(ui::Form& form, const MainControls& controls) {
+void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& settings) {
     const bool first = GridForm() != &form;
     setGridForm(&form, &controls);
     ConnectJingleButtons();
@@ -225,37 +225,41 @@ void AttachGrid(ui::Form& form, const MainControls& controls) {
     if (auto* l = GridControls().lstPal) {
         l->setSorted(true);
         l->MouseDown = [](int button, int, float, float) { lstPal_MouseDown(button); };
-        l->MouseUp = [](int button, int, float, float) { lstPal_MouseUp(button); };
+        l->MouseUp = [&settings](int button, int, float, float) { lstPal_MouseUp(settings, button); };
         l->KeyDown = [](int& key, int) { lstPal_KeyDown(key); };
     }
     onPressRelease(GridControls().btStop, btStop_MouseDown, btStop_MouseUp);
-    onPressRelease(GridControls().btExit, btExit_MouseDown, btExit_MouseUp);
-    onPressRelease(GridControls().btDn, btDn_MouseDown, btDn_MouseUp);
-    onPressRelease(GridControls().btUp, btUp_MouseDown, btUp_MouseUp);
+    onPressRelease(
+        GridControls().btExit, [&settings](int button) { btExit_MouseDown(settings, button); },
+        btExit_MouseUp);
+    onPressRelease(
+        GridControls().btDn, [&settings](int button) { btDn_MouseDown(settings, button); }, btDn_MouseUp);
+    onPressRelease(
+        GridControls().btUp, [&settings](int button) { btUp_MouseDown(settings, button); }, btUp_MouseUp);
     for (int n = 0; n < 4; ++n)
         if (auto* t = GridControls().ckTab[std::size_t(n)])
             t->MouseDown = [n](int, int, float, float) { ckTab_MouseDown(n); };
     if (auto* b = GridControls().btSave)
-        b->MouseUp = [](int button, int, float, float) { btSave_MouseUp(button); };
+        b->MouseUp = [&settings](int button, int, float, float) { btSave_MouseUp(settings, button); };
     if (auto* b = GridControls().btDelPal)
-        b->MouseUp = [](int button, int, float, float) { btDelPal_MouseUp(button); };
+        b->MouseUp = [&settings](int button, int, float, float) { btDelPal_MouseUp(settings, button); };
     if (auto* b = GridControls().btNew)
-        b->MouseUp = [](int button, int, float, float) { btNew_MouseUp(button); };
+        b->MouseUp = [&settings](int button, int, float, float) { btNew_MouseUp(settings, button); };
     if (auto* b = GridControls().btSearch)
         b->MouseDown = [](int button, int, float, float) { btSearch_MouseDown(button); };
     if (auto* b = GridControls().btSettings)
         b->MouseUp = [](int button, int, float, float) { btSettings_MouseUp(button); };
     if (auto* box = GridControls().txtSave)
-        box->KeyDown = [](int& key, int shift) { txtSave_KeyDown(key, shift); };
+        box->KeyDown = [&settings](int& key, int shift) { txtSave_KeyDown(settings, key, shift); };
 
     // The window previews every key: the shortcuts act, and no control sees a key-down.
-    form.KeyDown = [](int& key, int shift) { frmMain_KeyDown(key, shift); };
-    form.KeyUp = [](int& key, int shift) { frmMain_KeyUp(key, shift); };
+    form.KeyDown = [&settings](int& key, int shift) { frmMain_KeyDown(settings, key, shift); };
+    form.KeyUp = [&settings](int& key, int shift) { frmMain_KeyUp(settings, key, shift); };
     form.setKeyPreview(true);
-    form.installEventFilter(new CloseFilter(&form));
+    form.installEventFilter(new CloseFilter(&form, settings));
 
     bindPaletteFiles();
-    bindTimers();
+    bindTimers(settings);
     ConnectDisplay();
     ConnectClockTimers();
     gridTimers().TimerTimeAndTA.setEnabled(true);
@@ -265,8 +269,8 @@ void StartMainPositionTimer() {
     gridTimers().TimerMainPos.setEnabled(true);
 }
 
-void StartLevelMeterTimer() {
-    gridTimers().TimerVU.setInterval(MeterTimerInterval(config::settings().VUspeed));
+void StartLevelMeterTimer(const config::Settings& settings) {
+    gridTimers().TimerVU.setInterval(MeterTimerInterval(settings.VUspeed));
     gridTimers().TimerVU.setEnabled(true);
 }
 

@@ -8,6 +8,9 @@
 
 #include "mainwindow/main_controls.h"
 
+namespace sr::config {
+struct Settings;
+}
 namespace sr::ui {
 class Form;
 }
@@ -17,12 +20,13 @@ namespace sr::mainwindow {
 // Start-up's last steps: the window-position timer, the level-meter timer at the speed the settings give,
 // and the values start-up set that the engine keeps (copied once start-up has set them).
 void StartMainPositionTimer();
-void StartLevelMeterTimer();
+void StartLevelMeterTimer(const config::Settings& settings);
 void HandStartValuesToEngine();
 
 // Attaches the grid to a window and its fixed controls: connects the events and starts the refresh tick
-// and the flash timers. Attaching again reconnects new grid buttons.
-void AttachGrid(ui::Form& form, const MainControls& controls);
+// and the flash timers. Attaching again reconnects new grid buttons. The handlers and timers read and
+// change `settings`, which must outlive the window.
+void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& settings);
 // Connects the events of every jingle button the window has now (after the grid was rebuilt).
 void ConnectJingleButtons();
 

@@ -32,8 +32,8 @@
 namespace sr::mainwindow {
 namespace {
 
-std::string timeNow() {
-    QString format = QString::fromStdString(config::settings().TimeFormat);
+std::string timeNow(const config::Settings& settings) {
+    QString format = QString::fromStdString(settings.TimeFormat);
     if (format.isEmpty())
         format = QStringLiteral("HH:mm:ss");
     format.replace(QStringLiteral("AM/PM"), QStringLiteral("AP"));
@@ -52,20 +52,20 @@ bool unsavedButtons() {
 
 // Writes the open palette and the hot jingles; false when the palette has no name yet (the hot jingles
 // are written all the same).
-bool saveButtons() {
-    const std::string& palette = config::settings().PaletteIndex;
+bool saveButtons(config::Settings& settings) {
+    const std::string& palette = settings.PaletteIndex;
     const auto* list = GridControls().lstPal;
     if (palette.empty() || !list || list->Text().isEmpty()) {
-        palette::CloseFileHotJingles(config::settings());
+        palette::CloseFileHotJingles(settings);
         return false;
     }
-    palette::SaveOpenPalette(config::settings(), palette);
+    palette::SaveOpenPalette(settings, palette);
     return true;
 }
 
 } // namespace
 
-void Form_QueryUnload(int& cancel) {
+void Form_QueryUnload(config::Settings& s, int& cancel) {
     Trap("frmMain.Form_QueryUnload", [&] {
         cancel = -1;
         gridLinks().settingsOK();
@@ -73,13 +73,12 @@ void Form_QueryUnload(int& cancel) {
         g.SearchBoxOpen = 0;
         startup::programValues().SettingsOpen = 0;
         g.MixerOpen = 0;
-        const config::Settings& s = config::settings();
         // The exit's Yes named the palette first: this close is the one it asked for.
         bool confirmed = std::exchange(mainValues().exitAfterNaming, false) && !unsavedButtons();
         if (unsavedButtons()) {
             if (g.ExitWithoutQuestion) {
                 // Nobody is there to answer: keep the edits.
-                if (!saveButtons())
+                if (!saveButtons(s))
                     ErrLog("The unnamed palette's buttons were not saved at the session end",
                            "frmMain.Form_QueryUnload");
             } else {
@@ -90,11 +89,11 @@ void Form_QueryUnload(int& cancel) {
                     g.PowerOffArmed = false;
                     return;
                 }
-                if (answer == ui::vbYes && !saveButtons() &&
-                    !(NamingMode() && SaveUnderTypedName() && !unsavedButtons())) {
+                if (answer == ui::vbYes && !saveButtons(s) &&
+                    !(NamingMode(s) && SaveUnderTypedName(s) && !unsavedButtons())) {
                     // A palette without a name is named first; naming it ends the program.
                     mainValues().exitAfterNaming = true;
-                    if (NamingMode()) {
+                    if (NamingMode(s)) {
                         if (auto* box = GridControls().txtSave)
                             box->setFocus();
                     } else {
@@ -124,7 +123,7 @@ void Form_QueryUnload(int& cancel) {
     });
 }
 
-void Form_Unload() {
+void Form_Unload(const config::Settings& s) {
     Trap("frmMain.Form_Unload", [&] {
         const GridMidi& m = gridMidi();
         SendMidi(m.OutReset, audio::engineState().MidiOutHandle);
@@ -150,10 +149,9 @@ void Form_Unload() {
             if (w != GridForm())
                 ui::RemCtrlFocus(w, "Unload");
 
-        ErrLog("", "Program normal exit at " + timeNow(), false);
+        ErrLog("", "Program normal exit at " + timeNow(s), false);
 
         const GridState& g = grid();
-        const config::Settings& s = config::settings();
         // A session that is ending (or an error stop) starts nothing more.
         if (!g.ExitWithoutQuestion && g.UpdateReady == 0 && (s.ShutdownOnQuit == 1 || g.PowerOffArmed))
             PowerOff();
@@ -189,12 +187,12 @@ bool ExitWithoutQuestion() {
     return true;
 }
 
-void btExit_MouseDown(int button) {
+void btExit_MouseDown(const config::Settings& settings, int button) {
     Trap("frmMain.btExit_MouseDown", [&] {
         gridLinks().hideMinimalViewEditor();
         gridLinks().settingsOK();
         mainValues().exitHoldFired = false;
-        if (button != 2 && config::settings().HoldExitToShutDown == 1)
+        if (button != 2 && settings.HoldExitToShutDown == 1)
             gridTimers().TimerShutDown.setEnabled(true);
     });
 }

@@ -5,13 +5,19 @@
 // hides every window, logs the exit and then powers the machine off or starts the updater. The Exit button
 // closes on release; held for 2 s with the hold option it arms a power-off for this close only. A 500 ms
 // timer keeps the stored window position current. UI thread only.
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 // `cancel` non-zero keeps the window.
-void Form_QueryUnload(int& cancel);
-void Form_Unload();
+// Both are handed the settings the window was handed: the close saves the palette and the settings,
+// the unload reads the exit's options.
+void Form_QueryUnload(config::Settings& settings, int& cancel);
+void Form_Unload(const config::Settings& settings);
 
-void btExit_MouseDown(int button);
+void btExit_MouseDown(const config::Settings& settings, int button);
 void btExit_MouseUp(int button);
 void TimerShutDown_Timer();
 void TimerMainPos_Timer();

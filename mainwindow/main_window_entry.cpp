@@ -20,7 +20,8 @@ void LoadMainWindow(config::Settings& settings) {
 void ShowMainWindowAtStart() {
     frmMain& f = MainForm();
     RestoreMainWindowPlace(&f);
-    if (config::settings().WinState == 2)
+    config::Settings& s = f.settings();
+    if (s.WinState == 2)
         f.showMaximized();
     else {
         f.Show();
@@ -30,7 +31,6 @@ void ShowMainWindowAtStart() {
     // stream address box would take it and type the shortcut letters.
     f.setFocus(Qt::OtherFocusReason);
     ShowStartupCover();
-    config::Settings& s = config::settings();
     s.WindowMode = s.FullScreen == 1 ? 2 : 0;
     if (s.FullScreen == 1)
         MainFS();
@@ -41,9 +41,9 @@ void LoadFormAtStart(config::Settings& settings, const std::string& formName, Gr
     // attaches to it.
     if (formName == "frmMain")
         LoadMainWindow(settings);
-    FormsLoad(formName, splash);
+    FormsLoad(settings, formName, splash);
     if (formName == "frmMain")
-        AttachGrid(MainForm(), MainForm().fixed);
+        AttachGrid(MainForm(), MainForm().fixed, settings);
 }
 
 void DrawMainWindow(const std::string& drawType) {

@@ -103,7 +103,7 @@ std::string otherPaletteNamed(const std::string& name, const std::string& own) {
 
 // Writes the palette under the typed name. False when the name was refused or the user said No to
 // replacing another palette: naming mode then stays open for another name.
-bool saveUnderName(const std::string& typed) {
+bool saveUnderName(config::Settings& settings, const std::string& typed) {
     const std::string name = QString::fromStdString(typed).trimmed().toStdString();
     if (name.empty())
         return !mainValues().exitAfterNaming; // the exit waits for a name
@@ -115,7 +115,7 @@ bool saveUnderName(const std::string& typed) {
     const std::string mode = palette::SaveMode; // set by the press that opened naming mode
     const bool rename = mode == "rename";
     const std::string own =
-        rename ? (list() ? list()->Text().toStdString() : std::string()) : config::settings().PaletteIndex;
+        rename ? (list() ? list()->Text().toStdString() : std::string()) : settings.PaletteIndex;
     const std::string other = otherPaletteNamed(name, own);
     if (!other.empty()) {
         const QString prompt = text("mMsPalExists", "A palette with this name exists already. Replace it?") +
@@ -126,8 +126,8 @@ bool saveUnderName(const std::string& typed) {
         if (rename)
             PaletteIni.DeleteSection(other);
     }
-    config::settings().PaletteIndex = name;
-    palette::CloseFile(config::settings(), name, mode);
+    settings.PaletteIndex = name;
+    palette::CloseFile(settings, name, mode);
     return true;
 }
 
@@ -161,9 +161,9 @@ std::string PaletteNameProblem(const std::string& name) {
     return {};
 }
 
-bool SaveUnderTypedName() {
+bool SaveUnderTypedName(config::Settings& settings) {
     const std::string typed = nameBox() ? nameBox()->Text().toStdString() : std::string();
-    if (!saveUnderName(typed))
+    if (!saveUnderName(settings, typed))
         return false;
     LeaveNamingMode();
     focusList();
@@ -172,7 +172,7 @@ bool SaveUnderTypedName() {
     return true;
 }
 
-bool SettleUnsavedBeforeSwitch() {
+bool SettleUnsavedBeforeSwitch(config::Settings& settings) {
     if (!ButtonEditsUnsaved())
         return true;
     const int answer = ui::MsgBox(
@@ -182,12 +182,12 @@ bool SettleUnsavedBeforeSwitch() {
     if (answer == ui::vbCancel)
         return false;
     if (answer == ui::vbYes) {
-        const std::string open = config::settings().PaletteIndex;
+        const std::string open = settings.PaletteIndex;
         if (open.empty()) {
-            SavePal(1); // a palette without a name is named first, and stays open meanwhile
+            SavePal(settings, 1); // a palette without a name is named first, and stays open meanwhile
             return false;
         }
-        palette::SaveOpenPalette(config::settings(), open);
+        palette::SaveOpenPalette(settings, open);
         return !ButtonEditsUnsaved();
     }
     // The pastes go with the palette, and so must the removals of their cut sources.
@@ -197,33 +197,32 @@ bool SettleUnsavedBeforeSwitch() {
     return true;
 }
 
-bool NamingMode() {
+bool NamingMode(const config::Settings& settings) {
     auto* b = saveButton();
-    return b && b->BackColor() == config::settings().spColorShaded &&
-           b->BackColor() != theme().ThemeBackColor;
+    return b && b->BackColor() == settings.spColorShaded && b->BackColor() != theme().ThemeBackColor;
 }
 
-void SavePal(int mode) {
+void SavePal(config::Settings& settings, int mode) {
     Trap("frmMain.SavePal", [&] {
         startup::ProgramValues& v = startup::programValues();
         GridState& g = grid();
-        if (config::settings().MinimalView == 1) {
+        if (settings.MinimalView == 1) {
             auto* icon = GridControls().lblErr;
             if (icon && ButtonEditsUnsaved() && list() && list()->ListIndex() >= 0) {
-                palette::SaveOpenPalette(config::settings(), config::settings().PaletteIndex);
+                palette::SaveOpenPalette(settings, settings.PaletteIndex);
                 icon->setVisible(false);
                 SetStatusGlyph(*icon, QString());
             }
             return;
         }
         v.LastCtrlName = "btSave";
-        if (NamingMode()) {
-            if (SaveUnderTypedName())
+        if (NamingMode(settings)) {
+            if (SaveUnderTypedName(settings))
                 g.ArmedToolCode.clear();
             return;
         }
         gridLinks().ResetJingles(-1);
-        paintSaveButton(config::settings().spColorShaded);
+        paintSaveButton(settings.spColorShaded);
         g.ArmedToolCode = "sp";
         auto* hint = GridControls().PalNameCar;
         if (mode == 2) {
@@ -256,16 +255,16 @@ void SavePal(int mode) {
     });
 }
 
-void NotSavePal() {
+void NotSavePal(const config::Settings& settings) {
     Trap("frmMain.NotSavePal", [&] {
-        if (!NamingMode())
+        if (!NamingMode(settings))
             return;
         LeaveNamingMode();
         grid().ArmedToolCode.clear();
     });
 }
 
-void txtSave_KeyDown(int& keyCode, int) {
+void txtSave_KeyDown(config::Settings& settings, int& keyCode, int) {
     Trap("frmMain.txtSave_KeyPress", [&] {
         startup::programValues().LastCtrlName = "txtSave";
         StatusIconTicks = 0;
@@ -276,7 +275,7 @@ void txtSave_KeyDown(int& keyCode, int) {
             focusList();
         } else if (keyCode == ui::vbKeyReturn) {
             keyCode = 0;
-            SaveUnderTypedName();
+            SaveUnderTypedName(settings);
         }
     });
 }
@@ -290,7 +289,7 @@ void SaveTimer_Timer() {
     });
 }
 
-void btNewTog() {
+void btNewTog(config::Settings& settings) {
     Trap("frmMain.btNewTog", [&] {
         startup::programValues().LastCtrlName = "btNew";
         ui::ListBox* l = list();
@@ -302,7 +301,7 @@ void btNewTog() {
         palette::paletteFileState().displayPaletteName.clear();
         if (ui::TextBox* box = nameBox())
             box->setText(QString());
-        config::settings().PaletteIndex.clear();
+        settings.PaletteIndex.clear();
         for (int slot = 0; slot < audio::kHotSlotBase; ++slot)
             clearSlot(slot, true);
         if (l)
@@ -310,15 +309,15 @@ void btNewTog() {
     });
 }
 
-void btNew_MouseUp(int) {
-    btNewTog();
+void btNew_MouseUp(config::Settings& settings, int) {
+    btNewTog(settings);
 }
 
-void btSave_MouseUp(int button) {
-    SavePal(button);
+void btSave_MouseUp(config::Settings& settings, int button) {
+    SavePal(settings, button);
 }
 
-void btDelPal_MouseUp(int) {
+void btDelPal_MouseUp(config::Settings& settings, int) {
     Trap("frmMain.btDelPal_MouseUp", [&] {
         startup::ProgramValues& v = startup::programValues();
         v.LastCtrlName = "btDelpal";
@@ -335,7 +334,7 @@ void btDelPal_MouseUp(int) {
         }
         if (!name.empty())
             PaletteIni.DeleteSection(name);
-        for (int slot = 0; slot <= int(config::settings().MaxJID) && slot < audio::kHotSlotBase; ++slot)
+        for (int slot = 0; slot <= int(settings.MaxJID) && slot < audio::kHotSlotBase; ++slot)
             clearSlot(slot, false);
         lstPalRefresh();
         const int n = l->ListCount();
@@ -348,9 +347,9 @@ void btDelPal_MouseUp(int) {
         else
             l->setListIndex(std::min(selected - 1, n - 1));
         l->setFocus();
-        config::settings().PaletteIndex = l->Text().toStdString();
-        if (!config::settings().PaletteIndex.empty())
-            startup::startupHooks().OpenFile(config::settings().PaletteIndex);
+        settings.PaletteIndex = l->Text().toStdString();
+        if (!settings.PaletteIndex.empty())
+            startup::startupHooks().OpenFile(settings.PaletteIndex);
         else if (auto* d = GridControls().txtDisPal)
             d->setCaption(QString());
     });

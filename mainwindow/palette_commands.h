@@ -5,25 +5,29 @@
 // UI thread only.
 #include <string>
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 // mode 2 renames the open palette; any other value saves it.
-void SavePal(int mode);
+void SavePal(config::Settings& settings, int mode);
 // Leaves naming mode when it is on.
-void NotSavePal();
+void NotSavePal(const config::Settings& settings);
 // The steps every way out of naming mode shares: delete and new shown, the save button in its normal
 // colours, the hint and the name box hidden, keys previewed again.
 void LeaveNamingMode();
 // Naming mode is on: the save button shows the shaded save colour.
-bool NamingMode();
-void btNewTog();
+bool NamingMode(const config::Settings& settings);
+void btNewTog(config::Settings& settings);
 
-void btSave_MouseUp(int button);
-void btDelPal_MouseUp(int button);
-void btNew_MouseUp(int button);
+void btSave_MouseUp(config::Settings& settings, int button);
+void btDelPal_MouseUp(config::Settings& settings, int button);
+void btNew_MouseUp(config::Settings& settings, int button);
 void btSearch_MouseDown(int button);
 void btSettings_MouseUp(int button);
-void txtSave_KeyDown(int& keyCode, int shift);
+void txtSave_KeyDown(config::Settings& settings, int& keyCode, int shift);
 void SaveTimer_Timer();
 
 // Why a palette name cannot be a section of palette.ini ("" when it can): brackets, control
@@ -33,11 +37,11 @@ std::string PaletteNameProblem(const std::string& trimmedName);
 // Before another palette replaces the open one: when the buttons hold unsaved edits, asks as the exit
 // does. Yes saves them (an unnamed palette opens the name box instead), No drops them with the cut
 // removals their pastes paid for. False when the open palette stays (Cancel, a failed save, naming).
-bool SettleUnsavedBeforeSwitch();
+bool SettleUnsavedBeforeSwitch(config::Settings& settings);
 
 // Writes the palette under the name typed into the name box and leaves naming mode; false when the
 // name was refused (the box stays open for another).
-bool SaveUnderTypedName();
+bool SaveUnderTypedName(config::Settings& settings);
 
 // The list index btNewTog remembered before its question.
 int& PalListIndexAtNew();

@@ -62,17 +62,16 @@ bool pickerWaiting() {
 }
 
 // Steps shared by next and previous; `forward` picks the direction.
-void step(bool forward) {
+void step(config::Settings& s, bool forward) {
     ui::ListBox* l = list();
     if (audio::engineState().MIDILearn == 1 || !l || l->ListCount() == 0)
         return;
-    if (!SettleUnsavedBeforeSwitch())
+    if (!SettleUnsavedBeforeSwitch(s))
         return;
     if (audio::engineState().CtrlDown == 0 && audio::engineState().ShiftDown == 0 &&
         audio::engineState().AltDown == 0)
         clearPendingRemovals();
-    NotSavePal();
-    const config::Settings& s = config::settings();
+    NotSavePal(s);
     if (s.BringLstPal == 1 && !pickerWaiting())
         ChangeTab(0);
     grid().SearchBoxOpen = 0;
@@ -100,8 +99,8 @@ void step(bool forward) {
         if (l->ListIndex() < 0)
             l->setListIndex(n - 1);
     }
-    config::settings().PaletteIndex = l->Text().toStdString();
-    setPaletteName(config::settings().PaletteIndex);
+    s.PaletteIndex = l->Text().toStdString();
+    setPaletteName(s.PaletteIndex);
     if (s.CenterLstPal == 1)
         CentreList();
     grid().LoadPalNext = 0;
@@ -110,13 +109,13 @@ void step(bool forward) {
     t.setEnabled(true); // the count starts afresh: quick steps load only the last palette reached
 }
 
-void jumpTo(bool last) {
+void jumpTo(config::Settings& settings, bool last) {
     ui::ListBox* l = list();
-    if (!l || l->ListCount() == 0 || !SettleUnsavedBeforeSwitch())
+    if (!l || l->ListCount() == 0 || !SettleUnsavedBeforeSwitch(settings))
         return;
     l->setListIndex(last ? l->ListCount() - 1 : 0);
-    config::settings().PaletteIndex = l->Text().toStdString();
-    openPalette(config::settings().PaletteIndex);
+    settings.PaletteIndex = l->Text().toStdString();
+    openPalette(settings.PaletteIndex);
 }
 
 } // namespace
@@ -180,7 +179,7 @@ void lstPal_MouseDown(int button) {
     });
 }
 
-void lstPal_MouseUp(int button) {
+void lstPal_MouseUp(config::Settings& settings, int button) {
     Trap("frmMain.lstPal_MouseUp", [&] {
         ui::ListBox* l = list();
         if (button == 2 || !l || l->Text().isEmpty())
@@ -189,8 +188,8 @@ void lstPal_MouseUp(int button) {
         startup::ProgramValues& v = startup::programValues();
         g.FindJinglesBlinks = 0;
         v.LastCtrlName = "lstpal";
-        if (!SettleUnsavedBeforeSwitch()) {
-            SelectPalette(config::settings().PaletteIndex); // the open palette stays, and so does its entry
+        if (!SettleUnsavedBeforeSwitch(settings)) {
+            SelectPalette(settings.PaletteIndex); // the open palette stays, and so does its entry
             return;
         }
         v.PaletteChanged = 0;
@@ -202,7 +201,7 @@ void lstPal_MouseUp(int button) {
         const std::string name = l->Text().toStdString();
         setPaletteName(name);
         ErrDisp("hide");
-        config::settings().PaletteIndex = name;
+        settings.PaletteIndex = name;
         g.LoadPalNext = 0;
         if (auto* fx = GridControls().ckFXI) {
             fx->setBackColor(theme().ThemeBackColor);
@@ -222,7 +221,7 @@ void lstPal_KeyDown(int& keyCode) {
         keyCode = 0;
 }
 
-void lstpaldel() {
+void lstpaldel(config::Settings& settings) {
     Trap("frmMain.lstpaldel", [&] {
         startup::ProgramValues& v = startup::programValues();
         v.SearchRunning = 0;
@@ -245,9 +244,9 @@ void lstpaldel() {
         else if (selected > 0)
             l->setListIndex(std::min(selected - 1, l->ListCount() - 1));
         l->setFocus();
-        config::settings().PaletteIndex = l->Text().toStdString();
+        settings.PaletteIndex = l->Text().toStdString();
         if (l->ListCount() > 0)
-            openPalette(config::settings().PaletteIndex);
+            openPalette(settings.PaletteIndex);
     });
 }
 
@@ -267,18 +266,18 @@ void CentreList() {
     l->setTopIndex(CentredTopIndex(l->ListIndex(), l->Height(), item));
 }
 
-void evBtDn() {
-    Trap("frmMain.evBtDn", [&] { step(true); });
+void evBtDn(config::Settings& settings) {
+    Trap("frmMain.evBtDn", [&] { step(settings, true); });
 }
 
-void evbtUp() {
-    Trap("frmMain.evbtUp", [&] { step(false); });
+void evbtUp(config::Settings& settings) {
+    Trap("frmMain.evbtUp", [&] { step(settings, false); });
 }
 
 // The previous/next buttons: a press (any button but the right one) lights the controller's LEDs and
 // steps at once, holding 500 ms jumps to the first or last palette; every release sends the idle LEDs. A
 // right press offers MIDI learning for the button while MIDI input is up.
-void paletteButtonDown(bool forward, int button) {
+void paletteButtonDown(config::Settings& settings, bool forward, int button) {
     Trap(forward ? "frmMain.btDn_MouseDown" : "frmMain.btUp_MouseDown", [&] {
         if (button == ui::vbRightButton) {
             if (MidiMenuOffered()) {
@@ -296,7 +295,7 @@ void paletteButtonDown(bool forward, int button) {
         if (!l || !l->isEnabled())
             return;
         (forward ? gridTimers().Timerlstpalbot : gridTimers().Timerlstpaltop).setEnabled(true);
-        forward ? evBtDn() : evbtUp();
+        forward ? evBtDn(settings) : evbtUp(settings);
     });
 }
 
@@ -309,11 +308,11 @@ void paletteButtonUp(bool forward) {
     });
 }
 
-void btDn_MouseDown(int button) {
-    paletteButtonDown(true, button);
+void btDn_MouseDown(config::Settings& settings, int button) {
+    paletteButtonDown(settings, true, button);
 }
-void btUp_MouseDown(int button) {
-    paletteButtonDown(false, button);
+void btUp_MouseDown(config::Settings& settings, int button) {
+    paletteButtonDown(settings, false, button);
 }
 void btDn_MouseUp(int) {
     paletteButtonUp(true);
@@ -322,10 +321,9 @@ void btUp_MouseUp(int) {
     paletteButtonUp(false);
 }
 
-void TimerLoadPal_Timer() {
+void TimerLoadPal_Timer(const config::Settings& s) {
     Trap("frmMain.TimerLoadPal_Timer", [&] {
         gridTimers().TimerLoadPal.setEnabled(false);
-        const config::Settings& s = config::settings();
         if (s.PaletteIndex.empty())
             return;
         auto* icon = GridControls().lblErr;
@@ -352,7 +350,7 @@ void TimerLoadPal_Timer() {
             for (int k = 0; k < steps; ++k) {
                 const int slot = g.LoadPalNext; // read afresh: a new step may have restarted the loader
                 if (slot >= 0 && slot < audio::kHotSlotBase) {
-                    audio::openNames(std::int16_t(slot), config::settings().PaletteIndex, 0);
+                    audio::openNames(std::int16_t(slot), s.PaletteIndex, 0);
                     audio::openStreams(std::int16_t(slot));
                 }
                 ++g.LoadPalNext;
@@ -360,19 +358,19 @@ void TimerLoadPal_Timer() {
             }
         }
         icon = GridControls().lblErr;
-        if (icon && icon->Caption() == "h" && g.LoadPalNext > int(config::settings().MaxJID))
+        if (icon && icon->Caption() == "h" && g.LoadPalNext > int(s.MaxJID))
             SetStatusGlyph(*icon, QString());
     });
 }
 
-void Timerlstpaltop_Timer() {
+void Timerlstpaltop_Timer(config::Settings& settings) {
     gridTimers().Timerlstpaltop.setEnabled(false);
-    jumpTo(false);
+    jumpTo(settings, false);
 }
 
-void Timerlstpalbot_Timer() {
+void Timerlstpalbot_Timer(config::Settings& settings) {
     gridTimers().Timerlstpalbot.setEnabled(false);
-    jumpTo(true);
+    jumpTo(settings, true);
 }
 
 } // namespace sr::mainwindow

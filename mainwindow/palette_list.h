@@ -6,15 +6,19 @@
 // UI thread only; the loader processes events between slots.
 #include <string>
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 void lstPalRefresh();
 // Drops the removals that pending cuts wait to make in the palette's file.
 void clearPendingRemovals();
 void lstPal_MouseDown(int button);
-void lstPal_MouseUp(int button);
+void lstPal_MouseUp(config::Settings& settings, int button);
 void lstPal_KeyDown(int& keyCode);
-void lstpaldel();
+void lstpaldel(config::Settings& settings);
 
 // Selects `palette` in the list (no entry when it is not listed) and shows it on the display's line.
 void SelectPalette(const std::string& palette);
@@ -24,15 +28,15 @@ void CentreList();
 int CentredTopIndex(int selected, double listHeight, double itemHeight);
 
 // Next and previous palette; the buttons' press and release (a 500 ms hold jumps to the last or first).
-void evBtDn();
-void evbtUp();
-void btDn_MouseDown(int button);
-void btUp_MouseDown(int button);
+void evBtDn(config::Settings& settings);
+void evbtUp(config::Settings& settings);
+void btDn_MouseDown(config::Settings& settings, int button);
+void btUp_MouseDown(config::Settings& settings, int button);
 void btDn_MouseUp(int button);
 void btUp_MouseUp(int button);
 
-void TimerLoadPal_Timer();
-void Timerlstpaltop_Timer();
-void Timerlstpalbot_Timer();
+void TimerLoadPal_Timer(const config::Settings& settings);
+void Timerlstpaltop_Timer(config::Settings& settings);
+void Timerlstpalbot_Timer(config::Settings& settings);
 
 } // namespace sr::mainwindow

@@ -145,7 +145,7 @@ TEST_F(GridKeys, TheKeyTable) {
         SCOPED_TRACE(r.what);
         Hold(r.held);
         mainwindow::ChangeTab(0);
-        mainwindow::NotSavePal();
+        mainwindow::NotSavePal(config::settings());
         log.clear();
         // A tab switch shows as the tab the window switched to, before what the key did next.
         config::settings().ActiveTab = 9;
@@ -164,9 +164,9 @@ TEST_F(GridKeys, TheKeyTable) {
     mainwindow::grid().SearchBoxOpen = 0;
     // S opens naming mode; the window stops previewing keys so typing reaches the name box.
     Press(Qt::Key_S);
-    EXPECT_TRUE(mainwindow::NamingMode());
+    EXPECT_TRUE(mainwindow::NamingMode(config::settings()));
     EXPECT_FALSE(form->KeyPreview());
-    mainwindow::NotSavePal();
+    mainwindow::NotSavePal(config::settings());
     EXPECT_TRUE(form->KeyPreview());
 }
 
@@ -247,7 +247,7 @@ TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher) {
         s.InhibSpBar = std::uint8_t(r.inhibit);
         J(3).setPlaying(r.playing ? audio::kTrue : audio::kFalse);
         startup::programValues().LastCtrlName.clear();
-        mainwindow::PlayJing(3);
+        mainwindow::PlayJing(config::settings(), 3);
         EXPECT_EQ(startup::programValues().LastCtrlName == "b_Jingle-3", r.plays);
     }
     // Through the key: a held Ctrl makes Space do the edit action (the clipboard gets the caption).
@@ -266,13 +266,13 @@ TEST_F(GridKeys, SpaceReleasedReplaysATouchJingle) {
     J(2).PlayMod = 2;
     startup::programValues().LastCtrlName.clear();
     int code = ui::vbKeySpace;
-    mainwindow::frmMain_KeyUp(code, 0);
+    mainwindow::frmMain_KeyUp(config::settings(), code, 0);
     EXPECT_EQ(code, 0);
     clicks += startup::programValues().LastCtrlName == "b_Jingle-2";
     J(2).PlayMod = 0;
     startup::programValues().LastCtrlName.clear();
     code = ui::vbKeySpace;
-    mainwindow::frmMain_KeyUp(code, 0);
+    mainwindow::frmMain_KeyUp(config::settings(), code, 0);
     clicks += startup::programValues().LastCtrlName == "b_Jingle-2";
     EXPECT_EQ(clicks, 1) << "only a touch jingle is played again on release";
 }

@@ -80,7 +80,7 @@ TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached) {
     Palettes({"a", "b", "c", "d"});
     mainwindow::SelectPalette("a");
     for (int k = 0; k < 3; ++k) {
-        mainwindow::evBtDn();
+        mainwindow::evBtDn(config::settings());
         Step(30);
     }
     EXPECT_EQ(loads, 0);
@@ -91,12 +91,12 @@ TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached) {
     EXPECT_TRUE(L("lblErr")->Caption().isEmpty()) << "the wait glyph goes once the palette is loaded";
     // At the end the list wraps with LoopLstPal, and stays without it.
     config::settings().LoopLstPal = 0;
-    mainwindow::evBtDn();
+    mainwindow::evBtDn(config::settings());
     EXPECT_EQ(paletteListView()->Text(), "d");
     config::settings().LoopLstPal = 1;
-    mainwindow::evBtDn();
+    mainwindow::evBtDn(config::settings());
     EXPECT_EQ(paletteListView()->Text(), "a");
-    mainwindow::evbtUp();
+    mainwindow::evbtUp(config::settings());
     EXPECT_EQ(paletteListView()->Text(), "d");
 }
 
@@ -138,8 +138,8 @@ TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputO
         EXPECT_EQ(startup::programValues().LastCtrlName, "lstPal");
         if (c.button == 2) {
             mainwindow::btStop_MouseDown(c.button);
-            mainwindow::btUp_MouseDown(c.button);
-            mainwindow::btDn_MouseDown(c.button);
+            mainwindow::btUp_MouseDown(config::settings(), c.button);
+            mainwindow::btDn_MouseDown(config::settings(), c.button);
         }
         EXPECT_EQ(menus, c.menus) << int(c.open) << int(c.enabled) << c.device << c.button;
     }
@@ -200,20 +200,20 @@ TEST_F(GridPaletteList, DeletingSelectsTheEntryBeforeOrTheNewFirst) {
     startup::programValues().LastCtrlName = "lstPal";
     mainwindow::SelectPalette("b");
     ui::MsgBoxScript::push(ui::vbNo);
-    mainwindow::lstpaldel();
+    mainwindow::lstpaldel(config::settings());
     EXPECT_EQ(Listed().size(), 3u) << "nothing changes without Yes";
     ui::MsgBoxScript::push(ui::vbYes);
-    mainwindow::lstpaldel();
+    mainwindow::lstpaldel(config::settings());
     EXPECT_EQ(Listed(), (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(paletteListView()->Text(), "a");
     EXPECT_EQ(opened.back(), "a");
     ui::MsgBoxScript::push(ui::vbYes);
-    mainwindow::lstpaldel();
+    mainwindow::lstpaldel(config::settings());
     EXPECT_EQ(paletteListView()->Text(), "c") << "deleting the first selects the new first";
     // A jingle button used last keeps the Delete key away from the list.
     startup::programValues().LastCtrlName = "b_Jingle";
     ui::MsgBoxScript::clear();
-    mainwindow::lstpaldel();
+    mainwindow::lstpaldel(config::settings());
     EXPECT_TRUE(ui::MsgBoxScript::calls().empty());
     EXPECT_EQ(Listed(), std::vector<std::string>{"c"});
 }

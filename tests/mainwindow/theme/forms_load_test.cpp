@@ -107,7 +107,7 @@ TEST_F(MainFillTest, TheMainWindowTakesTheSettingsAndASecondFillCreatesNothing) 
     const sr::testing::Fresh<ThemeState, InstallThemeState, InstalledThemeState> freshTheme;
     startup::programValues().VUMax = 300;
     const std::size_t before = MainForm().controls().size();
-    FormsLoad("frmMain");
+    FormsLoad(config::settings(), "frmMain");
     const config::Settings& s = config::settings();
     frmMain& f = MainForm();
 
@@ -128,10 +128,10 @@ TEST_F(MainFillTest, TheMainWindowTakesTheSettingsAndASecondFillCreatesNothing) 
     EXPECT_FALSE(f.label("lblPosMisC")->Visible());
     EXPECT_EQ(f.label("lblErr")->Left(), 2820);
 
-    FormsLoad("frmMain");
+    FormsLoad(config::settings(), "frmMain");
     EXPECT_EQ(f.controls().size(), before) << "a second fill creates no control";
-    FormsLoad("frmNoSuchWindow");
-    FormsLoad("frmMIDISettings");
+    FormsLoad(config::settings(), "frmNoSuchWindow");
+    FormsLoad(config::settings(), "frmMIDISettings");
 }
 
 // The shortcut list takes its width and the height of its list and button; the update window comes back to
@@ -149,7 +149,7 @@ TEST(FormFill, ShortcutListAndUpdateWindow) {
         QWidget* update = nullptr;
     } windows;
     windows.list = &list;
-    FormsLoad("frmShortcuts");
+    FormsLoad(config::settings(), "frmShortcuts");
     EXPECT_EQ(ui::geometry::width(&list), 11715);
     EXPECT_EQ(ui::geometry::height(&list), 4890);
 
@@ -182,7 +182,7 @@ TEST(FormFill, ShortcutListAndUpdateWindow) {
     windows.update = &update;
     for (const int checkUpdate : {0, 1}) {
         config::settings().CheckUpdate = std::uint8_t(checkUpdate);
-        FormsLoad("frmUpdateNews");
+        FormsLoad(config::settings(), "frmUpdateNews");
         EXPECT_EQ(check->isChecked(), checkUpdate == 1);
     }
     const std::pair<QWidget*, int> lefts[] = {{ok, 960}, {download, 4800}, {ignore, 8640}};
