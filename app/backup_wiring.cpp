@@ -192,7 +192,7 @@ public:
     void reloadStreamList() override { audio::engineLinks().ListPlayStreams(); }
     void reloadAnnounceSound() override { live::ReloadAnnounceSound(storedTimeAnnouncer()); }
     void refreshPaletteList() override { mainwindow::lstPalRefresh(); }
-    void showFirstStopTab() override { mainwindow::ChangeTab(0); }
+    void showFirstStopTab() override { mainwindow::ChangeTab(config::settings(), 0); }
     void putSettingsWindowAside() override { settings::SettAsideForReload(); }
     void reloadSettings() override { config::LoadSRini(); }
     void reloadMainWindow() override {

@@ -179,8 +179,8 @@ void install(const JingleMenuItems& m, config::Settings& settings) {
         mainwindow::grid().ArmedToolCode = "co";
         clColorSet(settings, editSlot());
     });
-    on(m.mnuTa, [] {
-        mainwindow::ChangeTab(1);
+    on(m.mnuTa, [&settings] {
+        mainwindow::ChangeTab(settings, 1);
         auto* ta = mainwindow::GridControls().ckTmAnn;
         if (ta && ta->BackColor() == mainwindow::theme().ThemeBackColor)
             gridLinks().CkTmAnnTog();

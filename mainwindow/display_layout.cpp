@@ -295,7 +295,7 @@ void ErrClick() {
             if (list && !list->Text().isEmpty() && !palette.empty()) {
                 palette::SaveOpenPalette(config::settings(), palette);
             } else if (auto* box = GridControls().txtSave; !box || box->isHidden()) {
-                ChangeTab(0);
+                ChangeTab(config::settings(), 0);
                 SavePal(config::settings(), 1);
             }
         } else if (c == "j" || c == "b") {

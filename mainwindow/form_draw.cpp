@@ -333,7 +333,7 @@ void FormDraw(const std::string& drawtype) {
             if (auto* led = f.control("MicOL"))
                 ui::geometry::move(led, ui::geometry::left(mic) + 60, ui::geometry::top(mic) + 60);
 
-        TabDraw(s.ActiveTab);
+        TabDraw(s, s.ActiveTab);
         PlayModeIcons();
         if (init) {
             show(f.control("VuL"), true);

@@ -93,7 +93,7 @@ void fillMainWindow(config::Settings& s, GroupProgress* splash) {
         audio::EngineState& l = audio::engineState();
         l.CtrlDown = l.ShiftDown = l.AltDown = 0;
     });
-    FillStep([splash] { DrawJButtons(0, splash); });
+    FillStep([&s, splash] { DrawJButtons(s, 0, splash); });
     FillStep([&] {
         const QDateTime now = QDateTime::currentDateTime();
         const QDate d = now.date();

@@ -80,7 +80,7 @@ void hideGroup(frmMain& f, int slot) {
             c->setVisible(false);
 }
 
-void showGroup(frmMain& f, int slot, std::uint8_t loadSlots) {
+void showGroup(frmMain& f, const config::Settings& s, int slot, std::uint8_t loadSlots) {
     auto* b = f.button(slot);
     b->raise();
     b->setVisible(true);
@@ -106,7 +106,7 @@ void showGroup(frmMain& f, int slot, std::uint8_t loadSlots) {
     b->setVisible(true);
     if (loadSlots == 1) {
         if (slot < audio::kHotSlotBase)
-            audio::openNames(std::int16_t(slot), config::settings().PaletteIndex, 0);
+            audio::openNames(std::int16_t(slot), s.PaletteIndex, 0);
         else
             audio::openNames(std::int16_t(slot), "HotJingles", -1);
         audio::openStreams(std::int16_t(slot));
@@ -124,12 +124,11 @@ bool HasIndex(const ui::Form& form, const char* name, std::int16_t index) {
     });
 }
 
-void DrawJButtons(std::uint8_t loadSlots, GroupProgress* splash) {
+void DrawJButtons(config::Settings& s, std::uint8_t loadSlots, GroupProgress* splash) {
     frmMain& f = MainForm();
     BuildScope scope(f);
     std::optional<UpdateLock> lock;
     Trap("DrawJButtons (mainwindow/jingle_buttons.cpp)", [&] {
-        config::Settings& s = config::settings();
         auto& exists = audio::slotArrays().JButtonExists;
         const double step = 40.0 / std::max<int>(s.TotalJButtons, 1);
 
@@ -158,7 +157,7 @@ void DrawJButtons(std::uint8_t loadSlots, GroupProgress* splash) {
             } else {
                 if (exists[k] == 0)
                     createGroup(f, slot);
-                showGroup(f, slot, loadSlots);
+                showGroup(f, s, slot, loadSlots);
             }
             if (exists[k] == 1) {
                 if (splash)

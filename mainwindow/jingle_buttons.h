@@ -10,6 +10,10 @@ class Form;
 class lvButtons_H;
 } // namespace sr::ui
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 // What a screen reader calls a jingle button while it holds no jingle ("Button 5", "Hot button 2").
@@ -26,6 +30,6 @@ public:
 };
 
 // `splash`: what start-up's build of the grid advances; none when the grid is built again later.
-void DrawJButtons(std::uint8_t loadSlots, GroupProgress* splash = nullptr);
+void DrawJButtons(config::Settings& settings, std::uint8_t loadSlots, GroupProgress* splash = nullptr);
 
 } // namespace sr::mainwindow

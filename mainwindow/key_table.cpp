@@ -45,17 +45,17 @@ bool focusedControlKey(int code) {
     return false;
 }
 
-void showTab(int n) {
+void showTab(config::Settings& settings, int n) {
     auto* f = GridControls().fraTab[std::size_t(n)];
     if (f && f->isHidden())
-        ChangeTab(n);
+        ChangeTab(settings, n);
 }
 
 void paletteKey(config::Settings& settings, int keyCode, bool forward) {
     if (auto* b = forward ? GridControls().btDn : GridControls().btUp)
         b->setFocus();
     if (settings.BringLstPal == 1)
-        ChangeTab(0);
+        ChangeTab(settings, 0);
     auto* l = GridControls().lstPal;
     if (keyCode == LastPalKey() || !l || !l->isEnabled())
         return;
@@ -79,7 +79,7 @@ void functionKeys(config::Settings& s, int keyCode, bool altEvent) {
     }
     for (int n = 0; n < 4; ++n)
         if (keyCode == ui::vbKeyF1 + 4 + n)
-            ChangeTab(n);
+            ChangeTab(s, n);
     if (keyCode == ui::vbKeyF1 + 8) {
         if (!altEvent) {
             WindowAction(&WindowActions::btMinimalView_Click);
@@ -139,24 +139,24 @@ void otherKeys(config::Settings& settings, int keyCode) {
     case 'M':
         return WindowAction(&WindowActions::ckAutoMixTog);
     case 'E':
-        return showTab(0), btNewTog(settings);
+        return showTab(settings, 0), btNewTog(settings);
     case 'A':
         if (ctrlHeld)
             return SelectAllJings();
-        return showTab(0), g.CkAssignTog();
+        return showTab(settings, 0), g.CkAssignTog();
     case 'S':
-        return ChangeTab(0), SavePal(settings, 0);
+        return ChangeTab(settings, 0), SavePal(settings, 0);
     case 'F':
-        return showTab(3), WindowAction(&WindowActions::ckFXITog);
+        return showTab(settings, 3), WindowAction(&WindowActions::ckFXITog);
     case 'L':
-        return showTab(3), WindowAction(&WindowActions::ckLoopITog);
+        return showTab(settings, 3), WindowAction(&WindowActions::ckLoopITog);
     case 'N':
-        return showTab(1), g.CkTmAnnTog();
+        return showTab(settings, 1), g.CkTmAnnTog();
     case 'C':
         if (altHeld && !ctrlHeld)
             return void(RunUserScript());
         if (!altHeld && !ctrlHeld)
-            return showTab(1), g.b_tmAnJinTog();
+            return showTab(settings, 1), g.b_tmAnJinTog();
         if (ctrlHeld && !altHeld)
             return WindowAction(&WindowActions::CopyAllJings);
         return; // Ctrl+Alt+C

@@ -114,7 +114,7 @@ void restoreHomes(frmMain& f, const config::Settings& s) {
     f.fixed.fraPanelBorder->Move(0, 0);
     f.fixed.fraPanel->setVisible(true);
     f.fixed.fraMic->setVisible(true);
-    ChangeTab(config::settings().ActiveTab);
+    ChangeTab(config::settings(), config::settings().ActiveTab);
     startup::startupHooks().LnStrings("frmMain");
 }
 

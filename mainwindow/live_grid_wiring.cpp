@@ -238,7 +238,7 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
         GridControls().btUp, [&settings](int button) { btUp_MouseDown(settings, button); }, btUp_MouseUp);
     for (int n = 0; n < 4; ++n)
         if (auto* t = GridControls().ckTab[std::size_t(n)])
-            t->MouseDown = [n](int, int, float, float) { ckTab_MouseDown(n); };
+            t->MouseDown = [n, &settings](int, int, float, float) { ckTab_MouseDown(settings, n); };
     if (auto* b = GridControls().btSave)
         b->MouseUp = [&settings](int button, int, float, float) { btSave_MouseUp(settings, button); };
     if (auto* b = GridControls().btDelPal)

@@ -73,7 +73,7 @@ void step(config::Settings& s, bool forward) {
         clearPendingRemovals();
     NotSavePal(s);
     if (s.BringLstPal == 1 && !pickerWaiting())
-        ChangeTab(0);
+        ChangeTab(s, 0);
     grid().SearchBoxOpen = 0;
     gridLinks().hideSearchWindow();
     startup::programValues().LastCtrlName = forward ? "evBtDn" : "evbtUp";

@@ -77,7 +77,7 @@ void btStop_MouseUp(int) {
     });
 }
 
-void ckTab_MouseDown(int n) {
+void ckTab_MouseDown(config::Settings& settings, int n) {
     Trap("frmMain.ckTab_MouseDown", [&] {
         GridLinks& l = gridLinks();
         if (ToggleOn(GridControls().ckAssign))
@@ -96,19 +96,19 @@ void ckTab_MouseDown(int n) {
             if (!t.empty())
                 loop->setCaption(QString::fromStdString(t));
         }
-        config::settings().ActiveTab = std::uint8_t(n);
-        ChangeTab(n);
+        settings.ActiveTab = std::uint8_t(n);
+        ChangeTab(settings, n);
     });
 }
 
-void ChangeTab(int n) {
+void ChangeTab(config::Settings& settings, int n) {
     Trap("frmMain.ChangeTab", [&] {
-        if (n < 0 || n > 3 || config::settings().MinimalView == 1)
+        if (n < 0 || n > 3 || settings.MinimalView == 1)
             return;
         gridLinks().ResetOption();
-        config::settings().ActiveTab = std::uint8_t(n);
+        settings.ActiveTab = std::uint8_t(n);
         keepFocusOutOfTabs();
-        TabDraw(n);
+        TabDraw(settings, n);
         if (auto* t = GridControls().ckTab[std::size_t(n)])
             t->setFontStyle(2);
         if (auto* f = GridControls().fraTab[std::size_t(n)])

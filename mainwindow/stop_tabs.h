@@ -1,5 +1,9 @@
 #pragma once
 // STOP ALL (button, Esc, MIDI) and the four panel tabs. UI thread only.
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 // Stops every live slot at once, then the time announcement, the jingle after it and the external source.
@@ -8,8 +12,8 @@ void btStop_MouseDown(int button);
 void btStop_MouseUp(int button);
 
 // Tab button press: disarms every tool, then shows tab n.
-void ckTab_MouseDown(int n);
+void ckTab_MouseDown(config::Settings& settings, int n);
 // Shows tab n (nothing in minimal view).
-void ChangeTab(int n);
+void ChangeTab(config::Settings& settings, int n);
 
 } // namespace sr::mainwindow

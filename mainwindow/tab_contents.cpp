@@ -76,10 +76,10 @@ std::vector<TabPlace> ComputeTabContents(int tab, std::int32_t w, std::int32_t t
     return out;
 }
 
-void TabDraw(int tab) {
+void TabDraw(const config::Settings& settings, int tab) {
     Trap("frmMain.TabDraw", [&] {
         frmMain& f = MainForm();
-        if (config::settings().MinimalView == 1 || f.WindowState() == 1 || tab < 0 || tab > 3)
+        if (settings.MinimalView == 1 || f.WindowState() == 1 || tab < 0 || tab > 3)
             return;
         QWidget* frame = f.control("fraTab", tab);
         if (!frame)

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 // One control's new left, width or top; -1 leaves the property as it is.
@@ -30,6 +34,6 @@ std::vector<TabPlace> ComputeTabContents(int tab, std::int32_t frameWidth, std::
                                          const TabDesign& design = {});
 
 // The layout of tab `tab` on the main window, unless the minimal view is on or the window is minimised.
-void TabDraw(int tab);
+void TabDraw(const config::Settings& settings, int tab);
 
 } // namespace sr::mainwindow

@@ -189,7 +189,7 @@ void frmSett::GridSize_Click(bool rows) {
         ui::DoEvents();
         ui::ComboBox* list = rows ? cmbJingRows : cmbJingCols;
         (rows ? values().JinglesRows : values().JinglesCols) = std::uint8_t(list->Text().toInt());
-        mainwindow::DrawJButtons(1);
+        mainwindow::DrawJButtons(values(), 1);
         relayout("");
     });
 }

@@ -189,7 +189,7 @@ void frmSett::PaletteListColours_Click(ui::CheckBox* box) {
         (box == ckDarkLstPal ? s.DarkLstPal : s.RevLstPalCol) = ticked(box);
         ApplyPaletteListColours();
         s.ActiveTab = 0;
-        mainwindow::ChangeTab(0);
+        mainwindow::ChangeTab(s, 0);
     });
 }
 

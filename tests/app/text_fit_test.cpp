@@ -355,7 +355,7 @@ TEST_F(TextFit, TheMainWindowTabByTabAtItsOpeningSmallestAndLargeSizes) {
         main.resize(size);
         sr::testing::pumpUntil(5000, [&] { return main.size() == size; });
         for (int tab = 0; tab < 4; ++tab) {
-            sr::mainwindow::ckTab_MouseDown(tab);
+            sr::mainwindow::ckTab_MouseDown(sr::config::settings(), tab);
             for (sr::ui::Label* icon : {error, announce})
                 icon->setVisible(true);
             faults << measure(
@@ -366,7 +366,7 @@ TEST_F(TextFit, TheMainWindowTabByTabAtItsOpeningSmallestAndLargeSizes) {
     for (sr::ui::Label* icon : {error, announce})
         icon->setVisible(false);
     error->setCaption(errorCaption);
-    sr::mainwindow::ckTab_MouseDown(0);
+    sr::mainwindow::ckTab_MouseDown(sr::config::settings(), 0);
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 

@@ -144,7 +144,7 @@ TEST_F(GridKeys, TheKeyTable) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         Hold(r.held);
-        mainwindow::ChangeTab(0);
+        mainwindow::ChangeTab(config::settings(), 0);
         mainwindow::NotSavePal(config::settings());
         log.clear();
         // A tab switch shows as the tab the window switched to, before what the key did next.

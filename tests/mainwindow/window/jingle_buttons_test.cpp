@@ -45,7 +45,7 @@ TEST_F(WindowTest, MainwindowGroupsAreCreatedOnceAndHiddenWhenTheGridShrinks) {
     EXPECT_FALSE(HasIndex(f, "b_jingle", 50));
 
     setGrid(6, 5);
-    DrawJButtons(0);
+    DrawJButtons(config::settings(), 0);
     EXPECT_EQ(config::settings().MaxJID, 29);
     for (int slot = 0; slot < audio::kSlotCount; ++slot) {
         const bool expected = slot <= 29 || (slot >= 96 && slot <= 105);
@@ -72,12 +72,12 @@ TEST_F(WindowTest, MainwindowGroupsAreCreatedOnceAndHiddenWhenTheGridShrinks) {
     EXPECT_LT(children.indexOf(f.picture("fx_Jingle", 3)), children.indexOf(f.picture("picbtnumber", 3)));
 
     setGrid(8, 12);
-    DrawJButtons(0);
+    DrawJButtons(config::settings(), 0);
     EXPECT_EQ(groupsOf(f, "b_jingle"), 120u);
 
     setGrid(4, 4);
     audio::Jingles()[50].Path = "/x/kept.wav";
-    DrawJButtons(0);
+    DrawJButtons(config::settings(), 0);
     EXPECT_EQ(groupsOf(f, "b_jingle"), 120u); // hidden, not destroyed
     for (int slot : {16, 50, 95, 104, 119}) {
         EXPECT_EQ(audio::slotArrays().JButtonExists[std::size_t(slot)], 1);
@@ -91,7 +91,7 @@ TEST_F(WindowTest, MainwindowGroupsAreCreatedOnceAndHiddenWhenTheGridShrinks) {
     f.button(60)->setCaption("stale");
     f.button(60)->setToolTipText("stale");
     setGrid(8, 12);
-    DrawJButtons(0);
+    DrawJButtons(config::settings(), 0);
     EXPECT_EQ(groupsOf(f, "b_jingle"), 120u);
     EXPECT_TRUE(f.button(50)->Visible());
     EXPECT_TRUE(f.label("lblbtnumber", 50)->Visible());
@@ -103,7 +103,7 @@ TEST_F(WindowTest, MainwindowGroupsWhileSettingsAreResetOnlyRecount) {
     frmMain& f = MainForm();
     setGrid(4, 4);
     config::runState().ResettingSettings = 1;
-    DrawJButtons(0);
+    DrawJButtons(config::settings(), 0);
     config::runState().ResettingSettings = 0;
     EXPECT_EQ(config::settings().MaxJID, 15);
     EXPECT_EQ(groupsOf(f, "b_jingle"), 1u);
@@ -123,7 +123,7 @@ TEST_F(WindowTest, MainwindowPassesAskedForDuringTheBuildRunOnceAfterIt) {
             TopLeds(-1);
         }
     } tick;
-    DrawJButtons(0, &tick);
+    DrawJButtons(config::settings(), 0, &tick);
     EXPECT_DOUBLE_EQ(tick.percent, 39.0) << "40 / TotalJButtons for each of the 39 groups beside slot 0";
     EXPECT_EQ(dialog.gridWaitsEnded, 1); // every pass ends the settings dialog's grid wait
     EXPECT_EQ(f.updateLocks, 0);

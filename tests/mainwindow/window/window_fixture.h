@@ -73,7 +73,7 @@ protected:
         LoadMainWindow(*freshSettings);
         f.resize(1000, 720);
         f.show();
-        DrawJButtons(0);
+        DrawJButtons(config::settings(), 0);
     }
 
     QTemporaryDir m_dir;
