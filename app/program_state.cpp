@@ -46,6 +46,7 @@ namespace sr::app {
 namespace {
 
 struct ProgramState {
+    ProgramState() { engine.settings = &settings; }
     audio::SlotTable slotTable;
     audio::EngineShared engine;
     audio::AudioGraph audioGraph;

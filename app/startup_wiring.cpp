@@ -108,9 +108,9 @@ public:
         return m_own.audioLibraryFileVersion(path);
     }
     void FreeBASS() override { sr::audio::FreeBASS(); }
-    void ListOutDev() override { sr::audio::ListOutDev(); }
+    void ListOutDev() override { sr::audio::ListOutDev(m_midi.settings); }
     void SetupMixers() override { sr::audio::SetupMixers(); }
-    void ListInDev() override { sr::audio::ListInDev(); }
+    void ListInDev() override { sr::audio::ListInDev(m_midi.settings); }
     void OpenMic() override { sr::audio::OpenMic(); }
     void bassini(int device) override { sr::audio::bassini(std::uint8_t(device)); }
 

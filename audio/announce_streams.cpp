@@ -27,7 +27,7 @@ DWORD openSource(const std::string& path) {
 }
 
 bool singleOutput() {
-    return config::settings().DeviceSingleActive != 0;
+    return engineSettings().DeviceSingleActive != 0;
 }
 
 // A tempo stream over `source` that takes it along when freed; 0 (and the source freed) when it fails.
@@ -97,7 +97,7 @@ AfterJingle OpenAfterJingleStream(const JingleSlot& j) {
     std::array<float, 7> gains{};
     for (std::size_t k = 0; k < gains.size(); ++k)
         gains[k] = float(-fx.eq[k]);
-    SetDSP_EQtmJnStrm(0, 2.5f, 0, EqBandCentres(), gains);
+    SetDSP_EQtmJnStrm(0, 2.5f, 0, EqBandCentres(engineSettings()), gains);
     UpdateTempo(stream, 0, fx.tempo);
     UpdateTempo(stream, 1, fx.rate);
     UpdateTempo(stream, 2, fx.pitch);

@@ -35,11 +35,11 @@ namespace {
 constexpr DWORD kMixerFlags = BASS_STREAM_DECODE | BASS_MIXER_NONSTOP | BASS_SAMPLE_FLOAT;
 
 bool singleOutput() {
-    return config::settings().DeviceSingleActive != 0;
+    return engineSettings().DeviceSingleActive != 0;
 }
 
 DWORD mixerRate() {
-    const auto& s = config::settings();
+    const auto& s = engineSettings();
     return DWORD(s.MixerFreqActive > 0 ? s.MixerFreqActive : s.MixerFreq > 0 ? s.MixerFreq : 44100);
 }
 
@@ -79,7 +79,7 @@ void startSplit(HSTREAM split) {
 void SetupMixers() {
     Trap("SetupMixers (audio/audio_devices.cpp)", [&] {
         auto& g = audioGraph();
-        const auto& s = config::settings();
+        const auto& s = engineSettings();
         FreeBASS();
         BASS_SetConfig(BASS_CONFIG_DEV_NONSTOP, 1);
         BASS_Init(0, mixerRate(), 0, nullptr, nullptr);
@@ -201,7 +201,7 @@ void FreeOutp(std::uint8_t output) {
 void FreeBASS() {
     Trap("FreeBASS (audio/audio_devices.cpp)", [&] {
         auto& g = audioGraph();
-        const auto& s = config::settings();
+        const auto& s = engineSettings();
         BASS_RecordSetDevice(s.DeviceIn == 0 ? DWORD(-1) : DWORD(s.DeviceIn));
         BASS_RecordFree();
         g.MicStream = 0;
@@ -231,7 +231,7 @@ void FreeBASS() {
 void OpenMic() {
     Trap("OpenMic (audio/audio_devices.cpp)", [&] {
         auto& g = audioGraph();
-        const auto& s = config::settings();
+        const auto& s = engineSettings();
         BASS_RecordInit(s.DeviceIn == 0 ? -1 : s.DeviceIn);
         BASS_RECORDINFO info{};
         BASS_RecordGetInfo(&info);

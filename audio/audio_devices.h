@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "audio/engine_types.h"
 
@@ -38,6 +39,9 @@ struct AudioGraph {
     StreamHandle MicStream = 0;
     std::array<std::int16_t, 2> OutDevice{}; // 1-based device numbers; element 1 = 0: no auxiliary
     std::array<std::int16_t, 2> DevListCount{};
+    // The recording devices in list order (ListInDev), shared with the live source; element 0 is empty
+    // while the list is fresh.
+    std::vector<std::string> InDevNames{std::string()};
     // Why the main (0) or auxiliary (1) output did not open at the last bassini, or that it lost its sound
     // server since (OutputFailure).
     std::array<OutputFailureInfo, 2> outputFailure;

@@ -10,11 +10,6 @@
 
 namespace sr::audio {
 
-std::vector<std::string>& InDevNames() {
-    static std::vector<std::string> names{std::string()};
-    return names;
-}
-
 namespace {
 
 int indexOf(const std::vector<std::string>& list, const std::string& text) {
@@ -64,10 +59,9 @@ OutputChoice ChooseOutputDevices(const std::vector<std::string>& devices, const 
     return c;
 }
 
-void ListOutDev() {
+void ListOutDev(config::Settings& s) {
     Trap("ListOutDev (audio/device_lists.cpp)", [&] {
         auto& lists = deviceLists();
-        auto& s = config::settings();
         lists.Clear(DeviceListView::MainOut);
         lists.Clear(DeviceListView::AuxOut);
         std::vector<std::string> devices;
@@ -98,12 +92,11 @@ void ListOutDev() {
     });
 }
 
-void ListInDev() {
+void ListInDev(config::Settings& s) {
     Trap("ListInDev (audio/device_lists.cpp)", [&] {
         auto& lists = deviceLists();
-        auto& s = config::settings();
         lists.Clear(DeviceListView::Input);
-        auto& names = InDevNames();
+        auto& names = audioGraph().InDevNames;
         names.assign(1, std::string());
         if (s.DeviceSingleActive == 0) {
             BASS_DEVICEINFO info{};

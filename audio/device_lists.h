@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-namespace sr::audio {
+namespace sr::config {
+struct Settings;
+}
 
-// The recording devices in list order, shared with the live-source code; element 0 is empty while the
-// list is fresh.
-std::vector<std::string>& InDevNames();
+namespace sr::audio {
 
 // What the remembered choice gives for the current device set.
 struct OutputChoice {
@@ -32,10 +32,11 @@ struct RememberedOutputs {
 OutputChoice ChooseOutputDevices(const std::vector<std::string>& devices, const std::string& noDeviceText,
                                  const RememberedOutputs& remembered);
 
-// Fills the output lists from the audio layer and sets OutDevice from the remembered choice.
-void ListOutDev();
-// Fills the recording list and InDevNames (mixer mode only), restores DeviceIn, then has the main
-// window rebuild its external-source list.
-void ListInDev();
+// Fills the output lists from the audio layer and sets OutDevice from the choice remembered in
+// `settings` (whose DeviceName it sets).
+void ListOutDev(config::Settings& settings);
+// Fills the recording list and the graph's InDevNames (mixer mode only), restores the settings'
+// DeviceIn, then has the main window rebuild its external-source list.
+void ListInDev(config::Settings& settings);
 
 } // namespace sr::audio

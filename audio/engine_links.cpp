@@ -2,6 +2,7 @@
 
 #include <QTime>
 
+#include "core/config/settings_values.h"
 #include "core/installed.h"
 #include "core/state_owner.h"
 #include "core/vb_convert.h"
@@ -53,6 +54,9 @@ void InstallDeviceLists(DeviceListView* view) {
 }
 const InstalledViews& engineViews() {
     return views();
+}
+config::Settings& engineSettings() {
+    return Handed(owner().get().settings);
 }
 
 SlotButtonView& slotButtons() {

@@ -15,6 +15,10 @@
 #include "audio/audio_devices.h"
 #include "audio/jingle_slot.h"
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::audio {
 
 // The marker pictures of a jingle button.
@@ -165,15 +169,20 @@ struct InstalledViews {
     DeviceListView* deviceLists = nullptr;
 };
 // What the engine shares with the windows: its values and the views they installed. app/ builds the
-// program's one.
+// program's one and points it at the program's settings, which the engine's entries reached from many
+// callers read (presses, loads, captions, the meters' tick, device set-up).
 struct EngineShared {
     EngineState state;
     InstalledViews views;
+    config::Settings* settings = nullptr;
 };
 // nullptr goes back to the engine's own.
 void InstallEngineShared(EngineShared* shared);
 EngineShared* InstalledEngineShared();
 const InstalledViews& engineViews();
+// The settings the installed EngineShared points at; none set ends the program naming them. Read on the
+// user-interface thread only: the render thread reads none of them.
+config::Settings& engineSettings();
 // The installed views.
 SlotButtonView& slotButtons();
 MeterView& VuL();

@@ -41,9 +41,9 @@ FxParameters* InstalledFxParameters() {
     return owner().installed();
 }
 
-std::array<float, 7> EqBandCentres() {
+std::array<float, 7> EqBandCentres(const config::Settings& settings) {
     std::array<float, 7> centres{60, 150, 400, 1000, 2400, 6000, 15000};
-    const auto& freqs = config::settings().EQBandFreqs;
+    const auto& freqs = settings.EQBandFreqs;
     for (std::size_t k = 0; k < centres.size() && k < freqs.size(); ++k) {
         try {
             centres[k] = float(CDbl(freqs[k]));

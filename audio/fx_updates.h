@@ -11,6 +11,10 @@
 
 #include "audio/engine_types.h"
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::audio {
 
 // The parameter records every effect is set through, shared by every slot; they keep their last
@@ -33,7 +37,7 @@ void InstallFxParameters(FxParameters* parameters);
 FxParameters* InstalledFxParameters();
 
 // The equaliser's centre frequencies from the settings' EQBands (a missing or bad one keeps its default).
-std::array<float, 7> EqBandCentres();
+std::array<float, 7> EqBandCentres(const config::Settings& settings);
 
 // The equaliser of the jingle that follows the time announcement.
 EffectHandle& TAEqFX();

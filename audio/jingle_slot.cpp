@@ -1,5 +1,6 @@
 #include "audio/jingle_slot.h"
 
+#include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/state_owner.h"
 
@@ -32,7 +33,7 @@ int SlotKeyNumber(int slot) noexcept {
 }
 
 int LastSlotInUse() noexcept {
-    const int last = kHotSlotBase - 1 + 2 * int(config::settings().JinglesCols);
+    const int last = kHotSlotBase - 1 + 2 * int(engineSettings().JinglesCols);
     return last < kSlotCount ? last : kSlotCount - 1;
 }
 

@@ -125,7 +125,7 @@ SlotArrays& slotArrays();
 
 // The key number of a slot's keys: the slot itself for a palette button, slot - 96 for a hot jingle.
 int SlotKeyNumber(int slot) noexcept;
-// The last slot of the range every slot loop walks (95 + 2 x JinglesCols).
+// The last slot of the range every slot loop walks (95 + 2 x JinglesCols of the engine's settings).
 int LastSlotInUse() noexcept;
 
 // A slot's playback part (0 <= slot < kSlotCount). Any thread; no lock, no allocation.

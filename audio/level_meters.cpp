@@ -37,7 +37,7 @@ namespace {
 // One reading of `channel` over the last 0.04 s with its volume applied, in meter units. A reading the
 // layer refuses counts as silence.
 bool readLevel(HSTREAM channel, std::int32_t& left, std::int32_t& right) {
-    const auto& s = config::settings();
+    const auto& s = engineSettings();
     float levels[2] = {0, 0};
     const DWORD flags = DWORD(s.LevelFlags) | BASS_LEVEL_STEREO | BASS_LEVEL_VOLPAN;
     const BOOL ok = s.DeviceSingleActive == 0 ? BASS_Mixer_ChannelGetLevelEx(channel, levels, 0.04f, flags)
@@ -122,7 +122,7 @@ void TimerVU_Timer() {
     meters.AtRest = false;
     Trap("frmMain.TimerVU_Timer", [&] {
         auto& links = engineState();
-        const auto& s = config::settings();
+        const auto& s = engineSettings();
         const Levels lv = GetLevels();
         if (s.VUPos != "n") {
             if (s.VUpersist == 1) {
@@ -190,7 +190,7 @@ void TimerVUFD_Timer() {
     Trap("frmMain.TimerVUFD_Timer", [&] {
         auto& links = engineState();
         auto& meters = meterState();
-        const auto& s = config::settings();
+        const auto& s = engineSettings();
         if (s.VUpersist == 1 && meters.VUShownL == 0 && meters.VUShownR == 0)
             links.TimerVUFDEnabled = false;
         const double step = links.VUMax * 0.01;

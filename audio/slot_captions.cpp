@@ -77,7 +77,7 @@ std::string CaptionFromPath(const std::string& path, const CaptionOptions& optio
 
 std::string btCaption(const std::string& path) {
     return TrapOr("btCaption (audio/slot_captions.cpp)", {}, [&] {
-        const config::Settings& s = config::settings();
+        const config::Settings& s = engineSettings();
         CaptionOptions o;
         o.format = s.JLabelFormat;
         o.underscoresAsSpaces = s.JU2Sp == 1;

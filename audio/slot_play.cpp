@@ -19,7 +19,7 @@ DWORD loopPoint(double bytes) {
 }
 
 void autoMixOthers(int slot) {
-    const auto& s = config::settings();
+    const auto& s = engineSettings();
     auto& links = engineState();
     const DWORD attrib = DWORD(s.FadeAttrib);
     const DWORD time = DWORD(std::max<int>(s.AutoMixTime, 0));
@@ -47,7 +47,7 @@ void fadeOut(const JingleSlot& j) {
 }
 
 void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
-    const auto& s = config::settings();
+    const auto& s = engineSettings();
     auto& links = engineState();
     auto& view = slotButtons();
     if (s.AutoMix == 2 && links.MinRemaining != 0) {
@@ -102,7 +102,7 @@ void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
 void clPlay(std::int16_t slot, std::int16_t velocity) {
     Trap("clPlay (audio/slot_play.cpp)", [&] {
         auto& links = engineState();
-        const auto& s = config::settings();
+        const auto& s = engineSettings();
         links.LastPlayedJID = slot;
         if (links.MIDILearn == 1)
             return;

@@ -34,7 +34,7 @@ void hideMarkers(int slot, bool withEffects) {
         view.SetMarkerVisible(slot, SlotMarker::Effects, false);
 }
 
-void buildChain(std::int16_t slot, JingleSlot& j) {
+void buildChain(const config::Settings& s, std::int16_t slot, JingleSlot& j) {
     auto& arrays = slotArrays();
     const HSTREAM play = j.play();
     const FxValues fx = ParseFXV(j.FXV, j.BaseFreq);
@@ -44,7 +44,7 @@ void buildChain(std::int16_t slot, JingleSlot& j) {
     std::array<float, 7> gains{};
     for (std::size_t k = 0; k < gains.size(); ++k)
         gains[k] = float(-fx.eq[k]);
-    SetDSP_EQ(float(slot), play, 0, 2.5f, 0, EqBandCentres(), gains);
+    SetDSP_EQ(float(slot), play, 0, 2.5f, 0, EqBandCentres(s), gains);
     UpdateTempo(play, 0, fx.tempo);
     UpdateTempo(play, 1, fx.rate);
     UpdateTempo(play, 2, fx.pitch);
@@ -70,7 +70,7 @@ void openStreams(std::int16_t slot) {
         const auto& state = engineState();
         EngineLinks& up = engineLinks();
         auto& view = slotButtons();
-        const auto& s = config::settings();
+        const auto& s = engineSettings();
 
         if (j.Path.empty()) {
             const HSTREAM play = j.play(), source = j.source();
@@ -184,7 +184,7 @@ void openStreams(std::int16_t slot) {
         const bool neutral = j.FXV == NeutralFXV(j.BaseFreq) && j.CueStart == 0 && j.FadeOut.load() == 0;
         view.SetMarkerVisible(slot, SlotMarker::Effects, !neutral);
 
-        buildChain(slot, j);
+        buildChain(s, slot, j);
 
         if (s.DeviceSingleActive == 0) {
             // Plugged in stopped: it sits silent in the mixer until a press starts it.

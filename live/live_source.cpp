@@ -227,7 +227,7 @@ void abandonOpen() {
 void startRecording(config::Settings& s, const std::string& text) {
     audio::EngineState& l = audio::engineState();
     LiveSourceState& st = state();
-    const auto& names = audio::InDevNames();
+    const auto& names = audio::audioGraph().InDevNames;
     if (std::find(names.begin(), names.end(), text) == names.end() || text.empty()) {
         setStatus(LangText("mStrNoAd"));
         return;
@@ -386,7 +386,7 @@ void ListPlayStreams(const config::Settings& s) {
             c->AddItem(QString::fromStdString("        " +
                                               (header.empty() ? std::string("Audio devices") : header)));
             c->AddItem(QString::fromStdString(MacronLine()));
-            for (const std::string& name : audio::InDevNames())
+            for (const std::string& name : audio::audioGraph().InDevNames)
                 c->AddItem(QString::fromStdString(name));
         }
         int select = -1;
@@ -453,7 +453,7 @@ void SortURLs() {
         WriteUrlLines(urlsPath(), sorted);
 }
 
-void btRemUrl_MouseUp(const config::Settings& settings) {
+void btRemUrl_MouseUp(config::Settings& settings) {
     Trap("frmMain.btRemUrl_MouseUp", [&] {
         startup::programValues().LastCtrlName = "btRemUrl";
         auto* c = combo();
@@ -473,7 +473,7 @@ void btRemUrl_MouseUp(const config::Settings& settings) {
         if (!WriteUrlLines(urlsPath(), RemoveUrlLines(lines, source)))
             throw std::runtime_error("urls.txt cannot be written");
         c->Clear();
-        audio::ListInDev();
+        audio::ListInDev(settings);
     });
 }
 

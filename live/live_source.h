@@ -33,7 +33,7 @@ void EnableStreamsButtons();
 void UrlAdd(const config::Settings& settings,
             const std::string& url); // records an address that has just played
 void SortURLs();                     // the clean-up of urls.txt after an update
-void btRemUrl_MouseUp(const config::Settings& settings);
+void btRemUrl_MouseUp(config::Settings& settings);
 void btCoefVolLive_MouseUp(config::Settings& settings, int button);
 void SlideVolLive_Scroll(config::Settings& settings, int position);
 void SlideVolLive_DblClick(config::Settings& settings);

@@ -19,6 +19,7 @@
 #include "app/assembly.h"
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
+#include "audio/slot_captions.h"
 #include "audio/slot_play.h"
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
@@ -367,6 +368,18 @@ TEST_F(Assembly, TheMainVolumeMovesOnTheSettingsDialogAndTheDevicesWindowAlike) 
     EXPECT_EQ(sr::mainwindow::grid().MixerOpen, 0);
     dialog.btOK_Click();
     sr::config::settings().DeviceVolume[0] = 100;
+}
+
+// The engine reads the settings the dialog edits: a caption rule ticked there words the next caption.
+TEST_F(Assembly, ACaptionRuleTickedInTheSettingsDialogActsOnTheEngineAtOnce) {
+    sr::settings::frmSett& dialog = sr::settings::Sett();
+    sr::settings::OpenSettings();
+    ASSERT_TRUE(dialog.isVisible());
+    dialog.ckJU2Sp->setValue(1);
+    EXPECT_EQ(sr::audio::btCaption("Morning_news.wav"), "Morning news");
+    dialog.ckJU2Sp->setValue(0);
+    EXPECT_EQ(sr::audio::btCaption("Morning_news.wav"), "Morning_news");
+    dialog.btOK_Click();
 }
 
 TEST_F(Assembly, AltXOpensTheConsoleAndAPlayPrintsItsTrace) {

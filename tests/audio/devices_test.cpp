@@ -60,7 +60,7 @@ TEST_F(DevicesTest, OutputListsEndWithTheNoDeviceEntry) {
     s.SavDevBy = "ID";
     s.Device = 30;
     s.DeviceAux = 30;
-    audio::ListOutDev();
+    audio::ListOutDev(config::settings());
     ASSERT_GE(Lists().Count(audio::DeviceListView::MainOut), 1);
     EXPECT_EQ(Lists().Count(audio::DeviceListView::AuxOut),
               Lists().Count(audio::DeviceListView::MainOut) + 1);
@@ -75,7 +75,7 @@ TEST_F(DevicesTest, OutputListsEndWithTheNoDeviceEntry) {
     s.SavDevBy = "Name";
     s.DeviceName.clear();
     s.DeviceAuxName = "(no device)";
-    audio::ListOutDev();
+    audio::ListOutDev(config::settings());
     EXPECT_TRUE(Lists().byName);
     EXPECT_EQ(s.DeviceName, Lists().entries[audio::DeviceListView::MainOut][0]);
     EXPECT_EQ(audio::audioGraph().OutDevice[1], 0);
@@ -90,13 +90,14 @@ TEST_F(DevicesTest, RecordingDeviceByNameThatIsGoneSelectsNothing) {
     int rebuilt = 0;
     engineLinks.listPlayStreams = [&rebuilt] { ++rebuilt; };
     StartGraph();
-    audio::ListInDev();
+    audio::ListInDev(config::settings());
     EXPECT_EQ(s.DeviceIn, -1);
     EXPECT_EQ(s.DeviceInName, "Unplugged mic");
     EXPECT_EQ(Lists().selected[audio::DeviceListView::Input], -1);
     EXPECT_EQ(rebuilt, 1);
-    EXPECT_EQ(audio::InDevNames().size(), std::size_t(Lists().Count(audio::DeviceListView::Input)) +
-                                              (Lists().Count(audio::DeviceListView::Input) ? 0 : 1));
+    EXPECT_EQ(audio::audioGraph().InDevNames.size(),
+              std::size_t(Lists().Count(audio::DeviceListView::Input)) +
+                  (Lists().Count(audio::DeviceListView::Input) ? 0 : 1));
 }
 
 TEST_F(DevicesTest, SingleOutputModeDoublesTheBufferOnceAndListsNoInput) {
@@ -108,10 +109,10 @@ TEST_F(DevicesTest, SingleOutputModeDoublesTheBufferOnceAndListsNoInput) {
     EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_BUFFER), 2 * libraryDefault);
     audio::bassini(0); // a device change
     EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_BUFFER), 2 * libraryDefault);
-    audio::ListInDev();
+    audio::ListInDev(config::settings());
     EXPECT_EQ(Lists().Count(audio::DeviceListView::Input), 0);
-    ASSERT_EQ(audio::InDevNames().size(), 1u);
-    EXPECT_EQ(audio::InDevNames()[0], "");
+    ASSERT_EQ(audio::audioGraph().InDevNames.size(), 1u);
+    EXPECT_EQ(audio::audioGraph().InDevNames[0], "");
     audio::FreeBASS();
     BASS_SetConfig(BASS_CONFIG_BUFFER, libraryDefault);
     s.DeviceSingleActive = 0;

@@ -24,6 +24,7 @@
 #include "platform/audio/audio_testing.h"
 #include "tests/core/core_fixture.h"
 #include "tests/core/qt_app_env.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/headless_views.h"
 #include "tests/support/test_engine_links.h"
@@ -164,7 +165,7 @@ protected:
 
     std::vector<float> captured;
     Fresh<audio::SlotTable, audio::InstallSlotTable, audio::InstalledSlotTable> slotTable;
-    Fresh<audio::EngineShared, audio::InstallEngineShared, audio::InstalledEngineShared> engineShared;
+    FreshEngineShared engineShared;
     FreshEngineState freshEngine; // the graph, meters, effect parameters and late-period watch
     test::HeadlessViews views;    // the buttons, meters and device lists the engine paints
     TestEngineLinks engineLinks;  // what the engine calls upward

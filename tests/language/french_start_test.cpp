@@ -77,7 +77,7 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
     h.ctrl = [] { return false; };
     sr::testing::TestLoadHooks load;
     load.locale = config::defaultThreadLocale(); // the system's locale
-    sr::testing::Fresh<config::Settings, config::InstallSettings, config::InstalledSettings> settings;
+    sr::testing::FreshSettings settings;
     sr::testing::Fresh<LanguageValues, InstallLanguageValues, InstalledLanguageValues> values;
     ErrorCount = 0;
 

@@ -15,6 +15,7 @@
 #include "tests/core/qt_app_env.h"
 #include "tests/language/main_form_fixture.h"
 #include "tests/language/test_main_text_state.h"
+#include "tests/support/fresh_core_state.h"
 #include "tests/support/fresh_state.h"
 
 namespace sr::language::testing {
@@ -42,7 +43,7 @@ protected:
     }
     int reports() const { return host.shown; }
 
-    sr::testing::Fresh<config::Settings, config::InstallSettings, config::InstalledSettings> freshSettings;
+    sr::testing::FreshSettings freshSettings;
     sr::testing::Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>
         freshValues;
     sr::testing::Fresh<LanguageValues, InstallLanguageValues, InstalledLanguageValues> freshTexts;

@@ -39,7 +39,7 @@ protected:
         Write("http://a/1\r\n\"http://b/2\"\r\n");
         engineLinks.listPlayStreams = [] { live::ListPlayStreams(config::settings()); };
         live::AttachLiveSource(config::settings());
-        audio::ListInDev();
+        audio::ListInDev(config::settings());
         Step(100); // the design's one-shot stop puts the tab in Stopped
     }
     void TearDown() override {
@@ -192,7 +192,7 @@ TEST_F(LiveFixture, AnAddressIsRecordedOnceAndAMissingFileIsReported) {
 
 TEST_F(LiveFixture, RemovingAPlayingSourceStopsItAndTakesBothForms) {
     Write("http://b/2\r\n\"http://b/2\"\r\nhttp://a/1\r\n");
-    audio::ListInDev();
+    audio::ListInDev(config::settings());
     Choose("Fake capture");
     live::SubPlayStream(config::settings());
     ASSERT_TRUE(On());

@@ -252,8 +252,8 @@ protected:
         actions.test = this;
         live::InstallMixerLinks(&settings);
         mainwindow::grid().MixerOpen = 0;
-        audio::ListOutDev();
-        audio::ListInDev();
+        audio::ListOutDev(config::settings());
+        audio::ListInDev(config::settings());
         w().Fill();
     }
     void TearDown() override {
@@ -303,8 +303,8 @@ TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
     EXPECT_EQ(w().SlideFadeOutSpeed->Value(), 5);
     EXPECT_EQ(w().SlideTORelease->Value(), 300);
     EXPECT_EQ(w().lblTORelease->Caption(), "9000 ms");
-    audio::ListOutDev();
-    audio::ListInDev();
+    audio::ListOutDev(config::settings());
+    audio::ListInDev(config::settings());
     live::ShowMixer();
     EXPECT_EQ(mainwindow::grid().MixerOpen, 1);
     EXPECT_TRUE(w().Timer1.Enabled());
@@ -319,8 +319,8 @@ TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
         EXPECT_TRUE(c->Locked());
 
     // The engine refilling its lists while the window is open (a removed address) is no choice either.
-    audio::ListInDev();
-    audio::ListOutDev();
+    audio::ListInDev(config::settings());
+    audio::ListOutDev(config::settings());
     EXPECT_EQ(audio::audioGraph().OutputSplit, before.OutputSplit);
     EXPECT_EQ(audio::audioGraph().MicStream, mic);
     EXPECT_TRUE(Prompts().empty());

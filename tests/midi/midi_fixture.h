@@ -30,6 +30,7 @@
 #include "platform/ui/timer.h"
 #include "tests/core/core_fixture.h"
 #include "tests/core/qt_app_env.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/test_engine_links.h"
 #include "tests/support/test_midi_actions.h"
@@ -181,7 +182,7 @@ protected:
     std::unique_ptr<midi::MidiControlState> midiState = std::make_unique<midi::MidiControlState>();
     std::unique_ptr<midi::MidiInRing> midiRing = std::make_unique<midi::MidiInRing>();
     Fresh<audio::SlotTable, audio::InstallSlotTable, audio::InstalledSlotTable> slotTable;
-    Fresh<audio::EngineShared, audio::InstallEngineShared, audio::InstalledEngineShared> engineShared;
+    FreshEngineShared engineShared;
     Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
     RecordingActions actions;
     // What the procedures under test are handed: the fresh objects above.

@@ -70,8 +70,7 @@ protected:
     std::unique_ptr<midi::MidiTables> tables = std::make_unique<midi::MidiTables>();
     std::unique_ptr<midi::MidiControlState> midiState = std::make_unique<midi::MidiControlState>();
     std::unique_ptr<midi::MidiInRing> midiRing = std::make_unique<midi::MidiInRing>();
-    sr::testing::Fresh<audio::EngineShared, audio::InstallEngineShared, audio::InstalledEngineShared>
-        engineShared;
+    sr::testing::FreshEngineShared engineShared;
     sr::testing::Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
     const midi::MidiContext mc{*tables, *midiState, *midiRing, sr::testing::currentMidiActions(),
                                config::settings()};

@@ -9,9 +9,44 @@
 #include "core/startup/startup_trace.h"
 #include "tests/support/fresh_state.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace sr::testing {
 
-using FreshSettings = Fresh<config::Settings, config::InstallSettings, config::InstalledSettings>;
+// The places a test object keeps the settings it reads (the engine's shared values); each follows the
+// settings a FreshSettings installs and the ones it gives back, so the two may nest in any order.
+inline std::vector<config::Settings**>& settingsFollowers() {
+    static std::vector<config::Settings**> followers;
+    return followers;
+}
+inline void FollowSettings(config::Settings** place) {
+    *place = config::InstalledSettings();
+    settingsFollowers().push_back(place);
+}
+inline void UnfollowSettings(config::Settings** place) {
+    auto& f = settingsFollowers();
+    f.erase(std::remove(f.begin(), f.end(), place), f.end());
+}
+
+class FreshSettings {
+public:
+    FreshSettings() : m_before(config::InstalledSettings()) { install(&m_state); }
+    ~FreshSettings() { install(m_before); }
+    FreshSettings(const FreshSettings&) = delete;
+    FreshSettings& operator=(const FreshSettings&) = delete;
+    config::Settings& operator*() { return m_state; }
+    config::Settings* operator->() { return &m_state; }
+
+private:
+    static void install(config::Settings* s) {
+        config::InstallSettings(s);
+        for (config::Settings** place : settingsFollowers())
+            *place = s;
+    }
+    config::Settings* m_before;
+    config::Settings m_state;
+};
 using FreshRunState = Fresh<config::RunState, config::InstallRunState, config::InstalledRunState>;
 using FreshSettingsLoad =
     Fresh<config::SettingsLoadRecord, config::InstallSettingsLoadRecord, config::InstalledSettingsLoadRecord>;

@@ -13,8 +13,19 @@
 namespace sr::testing {
 
 using FreshSlotTable = Fresh<audio::SlotTable, audio::InstallSlotTable, audio::InstalledSlotTable>;
-using FreshEngineShared =
-    Fresh<audio::EngineShared, audio::InstallEngineShared, audio::InstalledEngineShared>;
+// The engine's shared values, pointed at the installed settings (FreshSettings) while they live.
+class FreshEngineShared {
+public:
+    FreshEngineShared() { FollowSettings(&m_shared->settings); }
+    ~FreshEngineShared() { UnfollowSettings(&m_shared->settings); }
+    FreshEngineShared(const FreshEngineShared&) = delete;
+    FreshEngineShared& operator=(const FreshEngineShared&) = delete;
+    audio::EngineShared& operator*() { return *m_shared; }
+    audio::EngineShared* operator->() { return &*m_shared; }
+
+private:
+    Fresh<audio::EngineShared, audio::InstallEngineShared, audio::InstalledEngineShared> m_shared;
+};
 using FreshAudioGraph = Fresh<audio::AudioGraph, audio::InstallAudioGraph, audio::InstalledAudioGraph>;
 using FreshMeters = Fresh<audio::MeterState, audio::InstallMeterState, audio::InstalledMeterState>;
 using FreshFxParameters =

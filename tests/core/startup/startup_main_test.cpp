@@ -21,6 +21,7 @@
 #include "platform/ini/ini_store.h"
 #include "tests/core/config/test_save_hooks.h"
 #include "tests/core/startup/qt_app.h"
+#include "tests/support/fresh_core_state.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/test_load_hooks.h"
 #include "tests/support/test_startup_hooks.h"
@@ -84,7 +85,7 @@ protected:
     sr::testing::Fresh<AudioLibrary, InstallAudioLibrary, InstalledAudioLibrary> audioLibrary;
     sr::testing::Fresh<config::RunState, config::InstallRunState, config::InstalledRunState> freshRun;
     sr::testing::Fresh<StartupTrace, InstallStartupTrace, InstalledStartupTrace> freshTrace;
-    sr::testing::Fresh<config::Settings, config::InstallSettings, config::InstalledSettings> freshSettings;
+    sr::testing::FreshSettings freshSettings;
     sr::testing::Fresh<ProgramValues, InstallProgramValues, InstalledProgramValues> freshValues;
     sr::testing::TestSaveHooks m_save;
     sr::testing::TestLoadHooks m_load;

@@ -24,6 +24,7 @@
 #include "tests/core/qt_app_env.h"
 #include "tests/mainwindow/display/test_display_links.h"
 #include "tests/mainwindow/grid/test_grid_links.h"
+#include "tests/support/fresh_core_state.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/installing.h"
 #include "tests/support/test_engine_links.h"
@@ -80,7 +81,7 @@ protected:
     std::string m_folder;
     sr::testing::Fresh<audio::SlotTable, audio::InstallSlotTable, audio::InstalledSlotTable> slotTable;
     sr::testing::Fresh<config::RunState, config::InstallRunState, config::InstalledRunState> freshRun;
-    sr::testing::Fresh<config::Settings, config::InstallSettings, config::InstalledSettings> freshSettings;
+    sr::testing::FreshSettings freshSettings;
     sr::testing::Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>
         freshValues;
     sr::testing::TestDisplayLinks displayLinks;
