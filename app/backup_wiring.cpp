@@ -197,7 +197,7 @@ public:
     void reloadSettings() override { config::LoadSRini(); }
     void reloadMainWindow() override {
         startup::startupHooks().FormsLoad("frmMain");
-        mainwindow::FormDraw("init");
+        mainwindow::FormDraw(config::settings(), "init");
     }
     void reloadMidiPresets() override { midi::LoadMIDIPresets(m_midiActions); }
     std::string checkStoredPalette() override {

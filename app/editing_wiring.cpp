@@ -3,6 +3,7 @@
 #include "app/assembly.h"
 #include <map>
 
+#include "core/config/settings_values.h"
 #include "core/startup/startup_hooks.h"
 #include "editing/assign.h"
 #include "editing/clip.h"
@@ -96,7 +97,7 @@ public:
         midi::PlayModesTogglesMIDIOut(m_midi, leaveOut);
     }
     bool hasBinding(const std::string& toggle) override { return toggleBinding(m_midi.tables, toggle); }
-    void PlayModeIcons() override { mainwindow::PlayModeIcons(); }
+    void PlayModeIcons() override { mainwindow::PlayModeIcons(config::settings()); }
 
 private:
     midi::MidiContext m_midi;

@@ -35,7 +35,7 @@ public:
     void After(int ms, std::function<void()> then) override {
         QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then));
     }
-    void ChangeVUchan() override { mainwindow::ChangeVUchan(); }
+    void ChangeVUchan() override { mainwindow::ChangeVUchan(config::settings()); }
     void ListPlayStreams() override { live::ListPlayStreams(config::settings()); }
     void AudioError(const std::string& text) override { Error_(text); }
     void PaletteError(const std::string& palette, const std::string& text) override {

@@ -134,7 +134,7 @@ public:
     void ckFXITog() override { editing::ckFXITog(config::settings()); }
     void ckLoopITog() override { editing::ckLoopITog(config::settings()); }
     void CopyAllJings() override { editing::CopyAllJings(); }
-    void ErrClick() override { mainwindow::ErrClick(); }
+    void ErrClick() override { mainwindow::ErrClick(config::settings()); }
 };
 
 // The windows that follow the theme and the form filling: each comes with its own window.

@@ -6,6 +6,7 @@
 #include "app/program_state.h"
 #include "audio/slot_play.h"
 #include "audio/slot_stop.h"
+#include "core/config/settings_values.h"
 #include "editing/toggles.h"
 #include "live/frm_mixer.h"
 #include "live/mic_talkover.h"
@@ -83,7 +84,7 @@ public:
             return;
         l->setCaption(QString::fromStdString(text));
         if (layout)
-            mainwindow::DrawDisplay();
+            mainwindow::DrawDisplay(config::settings());
         else
             l->repaint();
     }

@@ -5,6 +5,7 @@
 
 #include "audio/engine_links.h"
 #include "core/config/load_hooks.h"
+#include "core/config/settings_values.h"
 #include "core/startup/startup_hooks.h"
 #include "editing/search_window.h"
 #include "live/frm_mixer.h"
@@ -27,8 +28,10 @@ namespace {
 class ProgramSettingsLinks final : public settings::SettingsLinks {
 public:
     explicit ProgramSettingsLinks(const midi::MidiContext& midi) : m_midi(midi) {}
-    void SwitchDarkMode(const std::string& mode) override { mainwindow::SwitchDarkMode(mode); }
-    void ReColorizeBtn() override { mainwindow::ReColorizeBtn(); }
+    void SwitchDarkMode(const std::string& mode) override {
+        mainwindow::SwitchDarkMode(config::settings(), mode);
+    }
+    void ReColorizeBtn() override { mainwindow::ReColorizeBtn(config::settings()); }
     void showMinimalViewEditor(QWidget* owner, double left, double top) override {
         mainwindow::ShowMinViewEditor(owner, left, top);
     }
@@ -44,8 +47,8 @@ public:
     void colourSearchWindow(std::int32_t back, std::int32_t fore) override {
         editing::ColourSearchLists(back, fore);
     }
-    void DateTimeUpdate() override { mainwindow::DateTimeUpdate(); }
-    void ClockUpdate() override { mainwindow::ClockUpdate(); }
+    void DateTimeUpdate() override { mainwindow::DateTimeUpdate(config::settings()); }
+    void ClockUpdate() override { mainwindow::ClockUpdate(config::settings()); }
     void showAudioDevices() override { live::ShowMixer(); }
     void showMixerVolume(int percent) override { live::Mixer().ShowMainVolume(percent); }
     midi::MidiContext midiControl() override { return m_midi; }

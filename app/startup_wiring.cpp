@@ -142,7 +142,7 @@ public:
         FillMicAndMixerOnLoad(formName);
     }
     void FormDraw(const std::string& drawType) override {
-        mainwindow::DrawMainWindow(drawType);
+        mainwindow::DrawMainWindow(config::settings(), drawType);
         editing::ConnectEditingControls(config::settings());
     }
     void showMainWindow() override {
@@ -154,7 +154,7 @@ public:
     void selectPalette(const std::string& palette) override { mainwindow::SelectPalette(palette); }
     void centrePaletteList() override { mainwindow::CentreList(); }
     void startMainPositionTimer() override { mainwindow::StartMainPositionTimer(); }
-    void startClock() override { mainwindow::StartClock(); }
+    void startClock() override { mainwindow::StartClock(config::settings()); }
     void makeMainWindowTopMost() override { SetTopMostWindow(&mainwindow::MainForm(), 1); }
     void markTimeAnnouncerMissing() override { live::MarkTimeAnnouncerMissing(); }
     void streamCaretToEnd() override { live::StreamCaretToEnd(); }

@@ -108,8 +108,7 @@ ButtonCaption SlotLoadWords(const audio::SlotLoad& load, const RewriteOptions& o
     return out;
 }
 
-RewriteOptions CaptionOptions() {
-    const config::Settings& s = config::settings();
+RewriteOptions CaptionOptions(const config::Settings& s) {
     RewriteOptions o;
     o.separator = s.JLabelSeparator;
     o.showDuration = s.JDispDuration == 1;
@@ -123,11 +122,11 @@ void ShowSlotLoad(ui::lvButtons_H& button, const ButtonCaption& words) {
         button.setToolTipText(QString::fromStdString(words.toolTip));
 }
 
-void RewriteJingle() {
+void RewriteJingle(const config::Settings& s) {
     Trap("RewriteJingle (mainwindow/captions.cpp)", [&] {
-        const RewriteOptions o = CaptionOptions();
+        const RewriteOptions o = CaptionOptions(s);
         frmMain& f = MainForm();
-        for (int slot : f.slotsInUse()) {
+        for (int slot : f.slotsInUse(s)) {
             if (!f.groupExists(slot))
                 continue;
             const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
@@ -158,9 +157,8 @@ int CaptionFontStyle(bool bold, bool italic) {
     return (bold ? 2 : 0) + (italic ? 4 : 0);
 }
 
-void UpdateJLblFont() {
+void UpdateJLblFont(const config::Settings& s) {
     Trap("UpdateJLblFont (mainwindow/captions.cpp)", [&] {
-        const config::Settings& s = config::settings();
         frmMain& f = MainForm();
         const int style = CaptionFontStyle(s.JLabelFontBold != 0, s.JLabelFontItalic != 0);
         const QString face = QString::fromStdString(s.JLabelFont);
@@ -168,7 +166,7 @@ void UpdateJLblFont() {
         const int paletteSize = CaptionFontSize(f.button(0)->Height(), s.JLabelFontSize, autoSize);
         auto* hot0 = f.groupExists(audio::kHotSlotBase) ? f.button(audio::kHotSlotBase) : nullptr;
         const int hotSize = hot0 ? CaptionFontSize(hot0->Height(), s.JLabelFontSize, autoSize) : paletteSize;
-        for (int slot : f.slotsInUse()) {
+        for (int slot : f.slotsInUse(s)) {
             if (!f.groupExists(slot))
                 continue;
             auto* b = f.button(slot);

@@ -10,6 +10,10 @@
 #include "audio/jingle_slot.h"
 #include "audio/slot_captions.h"
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::ui {
 class lvButtons_H;
 }
@@ -46,19 +50,19 @@ std::string NotAudioToolTip(std::int16_t code);
 // that is there but would not open: its tooltip stays), and a loaded file's caption with no tooltip.
 ButtonCaption SlotLoadWords(const audio::SlotLoad& load, const RewriteOptions& options);
 // The options of the caption settings.
-RewriteOptions CaptionOptions();
+RewriteOptions CaptionOptions(const config::Settings& s);
 // Sets what SlotLoadWords gives on a button.
 void ShowSlotLoad(ui::lvButtons_H& button, const ButtonCaption& words);
 
 // Sets the caption (and for missing files the tooltip) of every button in use whose group exists.
-void RewriteJingle();
+void RewriteJingle(const config::Settings& s);
 
 // The caption font size in points: from the button height when autosized (never below 1 point).
 int CaptionFontSize(double buttonHeight, int fontSize, bool autoSize);
 // 0 regular, 2 bold, 4 italic, 6 bold italic.
 int CaptionFontStyle(bool bold, bool italic);
 // Applies face, size and style to every button in use whose group exists.
-void UpdateJLblFont();
+void UpdateJLblFont(const config::Settings& s);
 
 // True when the face is installed (letter case ignored); substitutes for the program's stored faces
 // count as installed.

@@ -128,8 +128,8 @@ Names namesForDisplay() {
     return n;
 }
 
-void writeDateAndTime(const DateParts& parts, const std::string& timeText, double timeLeft) {
-    config::Settings& s = config::settings();
+void writeDateAndTime(const config::Settings& s, const DateParts& parts, const std::string& timeText,
+                      double timeLeft) {
     bool known = true;
     std::string line = DateLine(parts, s.DateFormat, &known);
     if (!known)
@@ -157,9 +157,8 @@ std::string two(int n) {
 
 } // namespace
 
-void ClockUpdate() {
+void ClockUpdate(const config::Settings& s) {
     Trap("frmMain.ClockUpdate", [&] {
-        const config::Settings& s = config::settings();
         const GridState& g = grid();
         const DisplayState& d = displayState();
         if (g.DispRemaining > 0 || g.BlinkTest == 1)
@@ -202,21 +201,21 @@ void ClockUpdate() {
     });
 }
 
-void TimerIdleClock_Timer() {
+void TimerIdleClock_Timer(const config::Settings& s) {
     Trap("frmMain.TimerIdleClock_Timer", [&] {
         if (audio::engineState().IdleClockShown == 1)
             return;
         setIdleClockShown(1);
-        ClockUpdate();
+        ClockUpdate(s);
         gridTimers().TimerClock.setEnabled(true);
     });
 }
 
-void TimerClock_Timer() {
+void TimerClock_Timer(const config::Settings& s) {
     Trap("frmMain.TimerClock_Timer", [&] {
         displayState().ClockSepOn = 1;
         gridTimers().TimerReleaseSep.setEnabled(true);
-        ClockUpdate();
+        ClockUpdate(s);
     });
 }
 
@@ -233,18 +232,18 @@ void TimerReleaseSep_Timer() {
     });
 }
 
-void TimerTimeAndTA_Timer() {
-    DateTimeUpdate();
+void TimerTimeAndTA_Timer(const config::Settings& s) {
+    DateTimeUpdate(s);
     displayLinks().checkAnnouncementTime();
 }
 
-void StartClock() {
+void StartClock(const config::Settings& s) {
     Trap("frmMain.StartClock", [&] {
         if (startup::programValues().IdleClockShown == 1)
             audio::engineState().IdleClockShown = 1;
         startup::programValues().IdleClockShown = audio::engineState().IdleClockShown;
         gridTimers().TimerClock.setEnabled(true);
-        ClockUpdate();
+        ClockUpdate(s);
     });
 }
 
@@ -263,9 +262,8 @@ void ClearIdleClock() {
     });
 }
 
-void DateTimeUpdate() {
+void DateTimeUpdate(const config::Settings& s) {
     Trap("frmMain.DateTimeUpdate", [&] {
-        const config::Settings& s = config::settings();
         if (s.MinimalView == 1)
             return;
         const Names n = namesForDisplay();
@@ -274,25 +272,26 @@ void DateTimeUpdate() {
         const DateParts parts{n.days[std::size_t(d.dayOfWeek() % 7)], n.months[std::size_t(d.month() - 1)],
                               two(d.day()), std::to_string(d.year())};
         const QTime t = now.time();
-        writeDateAndTime(parts, FormatClockTime(t.hour(), t.minute(), t.second(), s.TimeFormat), n.timeLeft);
+        writeDateAndTime(s, parts, FormatClockTime(t.hour(), t.minute(), t.second(), s.TimeFormat),
+                         n.timeLeft);
     });
 }
 
-void DateTimeDemo() {
+void DateTimeDemo(const config::Settings& s) {
     Trap("frmMain.DateTimeDemo", [&] {
         const Names n = namesForDisplay();
         const QDate d = ui::Clock::now().date();
         const DateParts parts{n.days[6], n.months[std::size_t(d.month() - 1)], "32", "2042"};
-        writeDateAndTime(parts, FormatClockTime(1, 42, 19, config::settings().TimeFormat), n.timeLeft);
+        writeDateAndTime(s, parts, FormatClockTime(1, 42, 19, s.TimeFormat), n.timeLeft);
     });
 }
 
-void ConnectClockTimers() {
+void ConnectClockTimers(const config::Settings& s) {
     GridTimers& t = gridTimers();
-    t.TimerIdleClock.Tick = [] { TimerIdleClock_Timer(); };
-    t.TimerClock.Tick = [] { TimerClock_Timer(); };
+    t.TimerIdleClock.Tick = [&s] { TimerIdleClock_Timer(s); };
+    t.TimerClock.Tick = [&s] { TimerClock_Timer(s); };
     t.TimerReleaseSep.Tick = [] { TimerReleaseSep_Timer(); };
-    t.TimerTimeAndTA.Tick = [] { TimerTimeAndTA_Timer(); };
+    t.TimerTimeAndTA.Tick = [&s] { TimerTimeAndTA_Timer(s); };
 }
 
 } // namespace sr::mainwindow

@@ -4,6 +4,10 @@
 // date at :11 to :13 and :41 to :43); holding the display shows the date, holding the announcement
 // indicator the next announcement time. The 1 s time tick writes the date and time lines in the chosen
 // formats with the day and month names of the interface language. UI thread only.
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 // What a screen reader calls the display's digits: "Remaining time", or what they show instead.
@@ -11,25 +15,25 @@ void NameDisplayDigits(const char* name);
 
 // Draws the clock, the date or the next announcement time into the digit labels (nothing while a
 // countdown runs or the warning test is held).
-void ClockUpdate();
-void TimerIdleClock_Timer();
-void TimerClock_Timer();
+void ClockUpdate(const config::Settings& s);
+void TimerIdleClock_Timer(const config::Settings& s);
+void TimerClock_Timer(const config::Settings& s);
 void TimerReleaseSep_Timer();
 // The 1 s time tick: the date and time lines, then the announcement's own check.
-void TimerTimeAndTA_Timer();
+void TimerTimeAndTA_Timer(const config::Settings& s);
 
 // Start-up in minimal view and entering minimal view: the clock tick on and the clock drawn once.
-void StartClock();
+void StartClock(const config::Settings& s);
 // A jingle starts or minimal view is left: the clock's timers off, its symbols hidden, "." between the
 // seconds and tenths again.
 void ClearIdleClock();
 
 // The date and time lines of the normal view.
-void DateTimeUpdate();
+void DateTimeUpdate(const config::Settings& s);
 // A fixed sample date and time on the display (the settings opener's demonstration), in either view.
-void DateTimeDemo();
+void DateTimeDemo(const config::Settings& s);
 
-// Attaches the clock's timers (once).
-void ConnectClockTimers();
+// Attaches the clock's timers (once); they read `s` at each tick.
+void ConnectClockTimers(const config::Settings& s);
 
 } // namespace sr::mainwindow

@@ -177,13 +177,12 @@ void relayout() {
 
 } // namespace
 
-void DrawDisplay() {
+void DrawDisplay(const config::Settings& s) {
     Trap("frmMain.DrawDisplay", [&] {
         if (startup::programValues().MainNotReady == 1)
             return;
         ui::Form& f = displayForm();
         const MainControls& c = displayControls();
-        const config::Settings& s = config::settings();
         DisplayState& d = displayState();
         auto* display = c.picDispBack;
         auto* panel = c.fraPanel;
@@ -245,9 +244,8 @@ void DrawDisplay() {
     });
 }
 
-void PlayModeIcons() {
+void PlayModeIcons(const config::Settings& s) {
     Trap("frmMain.PlayModeIcons", [&] {
-        const config::Settings& s = config::settings();
         const MainControls& c = displayControls();
         const PlayModeGlyphs g =
             PlayModeIconGlyphs(s.MinimalView == 1, shown(c.ckAutoMix), shown(c.ckAutoRep), shown(c.ckTouch),
@@ -261,16 +259,15 @@ void PlayModeIcons() {
     });
 }
 
-void ChangeVUchan() {
+void ChangeVUchan(config::Settings& s) {
     Trap("frmMain.ChangeVUchan", [&] {
-        config::Settings& s = config::settings();
         s.VUchan = s.VUchan == 1 ? 0 : 1;
         if (auto* src = GridControls().lblVUSrc)
             src->setCaption(s.VUchan == 1 ? "q" : "p");
     });
 }
 
-void ErrClick() {
+void ErrClick(const config::Settings& s) {
     Trap("frmMain.ErrClick", [&] {
         auto* icon = GridControls().lblErr;
         if (!icon)
@@ -291,9 +288,9 @@ void ErrClick() {
                     w->hide();
             // Under the palette the buttons now hold: after New that is none, and the user names it.
             auto* list = GridControls().lstPal;
-            const std::string& palette = config::settings().PaletteIndex;
+            const std::string& palette = s.PaletteIndex;
             if (list && !list->Text().isEmpty() && !palette.empty()) {
-                palette::SaveOpenPalette(config::settings(), palette);
+                palette::SaveOpenPalette(s, palette);
             } else if (auto* box = GridControls().txtSave; !box || box->isHidden()) {
                 ChangeTab(config::settings(), 0);
                 SavePal(config::settings(), 1);
@@ -306,21 +303,20 @@ void ErrClick() {
         }
         icon->setVisible(false);
         icon->setCaption(QString());
-        if (config::settings().MinimalView == 1)
+        if (s.MinimalView == 1)
             for (int i = 0; i < 2; ++i)
                 if (auto* p = GridControls().lblPlayMode[std::size_t(i)])
                     p->setVisible(true);
     });
 }
 
-void switchDisPalName() {
+void switchDisPalName(config::Settings& s) {
     Trap("frmMain.switchDisPalName", [&] {
-        config::Settings& s = config::settings();
         if (s.MinimalView != 1 && s.LockDisPalName == 1)
             return;
         if (s.MinimalView == 1 && s.DateEnabled == 1) {
             displayState().DateHeld = 1;
-            ClockUpdate();
+            ClockUpdate(s);
         } else {
             s.DisPalName = s.DisPalName == 1 ? 0 : 1;
             displayLinks().setDisPalNameBox(s.DisPalName);
@@ -329,38 +325,37 @@ void switchDisPalName() {
     });
 }
 
-void switchDisPalNameRelease() {
+void switchDisPalNameRelease(const config::Settings& s) {
     Trap("frmMain.switchDisPalNameRelease", [&] {
-        const config::Settings& s = config::settings();
         if (s.MinimalView == 1 && s.DateEnabled == 1) {
             displayState().DateHeld = 0;
-            ClockUpdate();
+            ClockUpdate(s);
         }
     });
 }
 
-void lblTa_MouseDown() {
+void lblTa_MouseDown(const config::Settings& s) {
     Trap("frmMain.lblTa_MouseDown", [&] {
-        if (config::settings().MinimalView != 1)
+        if (s.MinimalView != 1)
             return;
         displayState().TaLabelHeld = -1;
-        ClockUpdate();
+        ClockUpdate(s);
     });
 }
 
-void lblTa_MouseUp() {
+void lblTa_MouseUp(const config::Settings& s) {
     Trap("frmMain.lblTa_MouseUp", [&] {
-        if (config::settings().MinimalView != 1)
+        if (s.MinimalView != 1)
             return;
         displayState().TaLabelHeld = 0;
-        ClockUpdate();
+        ClockUpdate(s);
     });
 }
 
-void ConnectDisplay() {
+void ConnectDisplay(config::Settings& s) {
     const MainControls& c = GridControls();
-    auto press = [](int, int, float, float) { switchDisPalName(); };
-    auto release = [](int, int, float, float) { switchDisPalNameRelease(); };
+    auto press = [&s](int, int, float, float) { switchDisPalName(s); };
+    auto release = [&s](int, int, float, float) { switchDisPalNameRelease(s); };
     auto both = [&](ui::MouseEvents* m) {
         if (!m)
             return;
@@ -375,12 +370,12 @@ void ConnectDisplay() {
     for (ui::Label* l : c.lblPlayMode)
         both(l);
     if (auto* e = c.lblErr) {
-        e->MouseDown = [](int, int, float, float) { ErrClick(); };
+        e->MouseDown = [&s](int, int, float, float) { ErrClick(s); };
         e->MouseUp = release;
     }
     if (auto* ta = c.lblTa) {
-        ta->MouseDown = [](int, int, float, float) { lblTa_MouseDown(); };
-        ta->MouseUp = [](int, int, float, float) { lblTa_MouseUp(); };
+        ta->MouseDown = [&s](int, int, float, float) { lblTa_MouseDown(s); };
+        ta->MouseUp = [&s](int, int, float, float) { lblTa_MouseUp(s); };
     }
     for (ui::Label* l : {c.txtDisPal, c.lblDate, c.lblTime})
         if (l)

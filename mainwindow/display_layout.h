@@ -8,6 +8,10 @@
 #include <functional>
 #include <string>
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::ui {
 class Form;
 }
@@ -79,16 +83,16 @@ void InstallDisplayLinks(DisplayLinks* links);
 bool DisplayLinksInstalled();
 DisplayLinks& displayLinks();
 
-void DrawDisplay();
-void PlayModeIcons();
-void ChangeVUchan();
-void ErrClick();
-void switchDisPalName();
-void switchDisPalNameRelease();
-void lblTa_MouseDown();
-void lblTa_MouseUp();
+void DrawDisplay(const config::Settings& s);
+void PlayModeIcons(const config::Settings& s);
+void ChangeVUchan(config::Settings& s);
+void ErrClick(const config::Settings& s);
+void switchDisPalName(config::Settings& s);
+void switchDisPalNameRelease(const config::Settings& s);
+void lblTa_MouseDown(const config::Settings& s);
+void lblTa_MouseUp(const config::Settings& s);
 // Attaches the display's press and release handlers and the VU source clicks on the grid's window (once
 // per window).
-void ConnectDisplay();
+void ConnectDisplay(config::Settings& s);
 
 } // namespace sr::mainwindow

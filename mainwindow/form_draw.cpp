@@ -180,7 +180,7 @@ void placeGrid(frmMain& f, const config::Settings& s) {
 }
 
 void placeSelectionBoxes(frmMain& f, const config::Settings& s) {
-    for (int i : frmMain::slotsInUse()) {
+    for (int i : frmMain::slotsInUse(s)) {
         if (!f.groupExists(i))
             continue;
         const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
@@ -198,9 +198,8 @@ void placeSelectionBoxes(frmMain& f, const config::Settings& s) {
 
 } // namespace
 
-void HotJinglesDraw() {
+void HotJinglesDraw(const config::Settings& s) {
     Trap("frmMain.HotJinglesDraw", [&] {
-        const config::Settings& s = config::settings();
         if (s.HotJinglesPos == 0)
             return;
         frmMain& f = MainForm();
@@ -234,15 +233,14 @@ void HotJinglesDraw() {
     });
 }
 
-void TopLeds(int btn) {
+void TopLeds(const config::Settings& s, int btn) {
     frmMain& f = MainForm();
     Trap("frmMain.TopLeds", [&] {
-        const config::Settings& s = config::settings();
         const int last = 95 + 2 * int(s.JinglesCols);
         for (int i = 0; i <= last && i < audio::kSlotCount; ++i) {
             if (btn != -1 && i != btn)
                 continue;
-            if (!frmMain::slotInUse(i) || !f.groupExists(i))
+            if (!frmMain::slotInUse(s, i) || !f.groupExists(i))
                 continue; // a slot whose group is still being built is skipped
             const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
             auto* bar = f.picture("JRemLev", i);
@@ -287,7 +285,7 @@ void TopLeds(int btn) {
     });
 }
 
-void FormDraw(const std::string& drawtype) {
+void FormDraw(config::Settings& s, const std::string& drawtype) {
     frmMain& f = MainForm();
     if (f.buildingGroups > 0) {
         // Runs once when the groups are built; an "init" asked for meanwhile wins over a plain pass.
@@ -300,7 +298,6 @@ void FormDraw(const std::string& drawtype) {
         return;
     Trap("frmMain.FormDraw", [&] {
         std::optional<UpdateLock> lock; // an error releases it on the way out, before the report
-        config::Settings& s = config::settings();
         const bool init = drawtype == "init";
 
         mainValues().CurWinState = state;
@@ -323,18 +320,18 @@ void FormDraw(const std::string& drawtype) {
                 g->setTop(startup::programValues().EdgeOffset);
         f.pass.anchor = GridAnchor::Middle;
 
-        HotJinglesDraw();
+        HotJinglesDraw(s);
         if (s.MinimalView == 1)
-            MinimalStripStage(f, init);
+            MinimalStripStage(f, s, init);
         else
-            NormalPanelStage(f, init);
+            NormalPanelStage(f, s, init);
 
         if (auto* mic = f.control("btMicPush"); mic)
             if (auto* led = f.control("MicOL"))
                 ui::geometry::move(led, ui::geometry::left(mic) + 60, ui::geometry::top(mic) + 60);
 
         TabDraw(s, s.ActiveTab);
-        PlayModeIcons();
+        PlayModeIcons(s);
         if (init) {
             show(f.control("VuL"), true);
             show(f.control("VuR"), true);
@@ -351,21 +348,21 @@ void FormDraw(const std::string& drawtype) {
 
         bool stacked = false;
         // A position that is none of the six leaves the meters and the frames as the last pass put them.
-        if (MeterStage(f, init, stacked) && !stacked)
+        if (MeterStage(f, s, init, stacked) && !stacked)
             stackFrames(f, s);
 
         f.label("lblPlayMode", 0)->setTop(330);
         f.label("lblPlayMode", 1)->setTop(f.label("lblPlayMode", 0)->Top() + 165);
-        DrawDisplay();
+        DrawDisplay(s);
         placeGrid(f, s);
 
-        TopLeds(-1);
+        TopLeds(s, -1);
         if (modifierState().SelectorsShown == -1)
             placeSelectionBoxes(f, s);
 
         if (auto* taButton = f.get<ui::lvButtons_H>("b_tmAnJin"))
             f.picture("fx_LEDtmAnJin")->setLeft(taButton->Left() + taButton->Width() - 330);
-        UpdateJLblFont();
+        UpdateJLblFont(s);
         lock.reset();
         if (mainValues().RecallGridBusy != 1)
             settingsDialogLayout().endGridWait();

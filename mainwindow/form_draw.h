@@ -5,12 +5,16 @@
 // UI thread only; the pass pumps events once, as its last step.
 #include <string>
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
-void FormDraw(const std::string& drawtype);
+void FormDraw(config::Settings& s, const std::string& drawtype);
 // Heights and rows of the hot-jingle buttons and the height of their frame.
-void HotJinglesDraw();
+void HotJinglesDraw(const config::Settings& s);
 // Vertical places, colours and visibility of the LEDs, bars and badges: -1 every slot in use, else one.
-void TopLeds(int btn);
+void TopLeds(const config::Settings& s, int btn);
 
 } // namespace sr::mainwindow

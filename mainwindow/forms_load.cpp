@@ -121,7 +121,7 @@ void fillMainWindow(config::Settings& s, GroupProgress* splash) {
         if (auto* c = f.checkBox("ckNoAutomixLive"))
             c->setValue(s.NoAutomixLive == 1 ? 1 : 0);
     });
-    FillStep([&] { SwitchDarkMode(s.DarkMode == 1 ? "1" : "0"); });
+    FillStep([&] { SwitchDarkMode(s, s.DarkMode == 1 ? "1" : "0"); });
     FillStep([&] {
         const ListColours c = PaletteListColours(s.DarkLstPal, s.RevLstPalCol, s.PalColor, s.DispBackCol);
         for (const char* name : {"lstPal", "txtSave"}) {

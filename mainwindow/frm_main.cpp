@@ -57,7 +57,7 @@ void frmMain::tmrResize_Timer() {
     m_tmrResize->stop();
     if (startup::programValues().MainNotReady == 1 || config::runState().ResettingSettings == 1)
         return;
-    FormDraw("");
+    FormDraw(settings(), "");
 }
 
 bool frmMain::groupExists(int slot) const {
@@ -67,8 +67,7 @@ bool frmMain::groupExists(int slot) const {
            button(slot) != nullptr;
 }
 
-bool frmMain::slotInUse(int slot) {
-    const config::Settings& s = config::settings();
+bool frmMain::slotInUse(const config::Settings& s, int slot) {
     if (slot < 0 || slot >= audio::kSlotCount)
         return false;
     if (slot < audio::kHotSlotBase)
@@ -76,10 +75,10 @@ bool frmMain::slotInUse(int slot) {
     return slot <= 95 + 2 * int(s.JinglesCols);
 }
 
-std::vector<int> frmMain::slotsInUse() {
+std::vector<int> frmMain::slotsInUse(const config::Settings& s) {
     std::vector<int> inUse;
     for (int slot = 0; slot < audio::kSlotCount; ++slot)
-        if (slotInUse(slot))
+        if (slotInUse(s, slot))
             inUse.push_back(slot);
     return inUse;
 }

@@ -60,8 +60,8 @@ public:
     std::array<SlotGroup, audio::kSlotCount> groups{};
     void bindGroup(int slot);
     // Every slot in use: 0 to MaxJID, then 96 to 95 + 2 x JinglesCols.
-    static std::vector<int> slotsInUse();
-    static bool slotInUse(int slot);
+    static std::vector<int> slotsInUse(const config::Settings& s);
+    static bool slotInUse(const config::Settings& s, int slot);
 
     // The fixed controls around the grid, made by the design.
     MainControls fixed;

@@ -34,9 +34,9 @@ public:
         const auto pass = std::exchange(m_form.deferredPass, std::nullopt);
         const bool leds = std::exchange(m_form.deferredTopLeds, false);
         if (pass)
-            FormDraw(*pass);
+            FormDraw(m_form.settings(), *pass);
         else if (leds)
-            TopLeds(-1);
+            TopLeds(m_form.settings(), -1);
     }
 
 private:
@@ -151,7 +151,7 @@ void DrawJButtons(config::Settings& s, std::uint8_t loadSlots, GroupProgress* sp
         lock.emplace(f);
         for (int slot = 1; slot < audio::kSlotCount; ++slot) {
             const std::size_t k = std::size_t(slot);
-            if (!frmMain::slotInUse(slot)) {
+            if (!frmMain::slotInUse(s, slot)) {
                 if (exists[k] == 1)
                     hideGroup(f, slot);
             } else {

@@ -75,7 +75,7 @@ QWidget* homeOf(frmMain& f, const ControlHome& h) {
     return f.control(QString::fromStdString(h.container));
 }
 
-void restoreHomes(frmMain& f, const config::Settings& s) {
+void restoreHomes(frmMain& f, config::Settings& s) {
     f.fixed.fraTabMin->setVisible(false);
     for (const ControlHome& h : NormalViewHomes(s.DisplayJingleSearch == 1)) {
         QWidget* c = f.control(QString::fromStdString(h.name));
@@ -114,14 +114,13 @@ void restoreHomes(frmMain& f, const config::Settings& s) {
     f.fixed.fraPanelBorder->Move(0, 0);
     f.fixed.fraPanel->setVisible(true);
     f.fixed.fraMic->setVisible(true);
-    ChangeTab(config::settings(), config::settings().ActiveTab);
+    ChangeTab(s, s.ActiveTab);
     startup::startupHooks().LnStrings("frmMain");
 }
 
 } // namespace
 
-void NormalPanelStage(frmMain& f, bool init) {
-    const config::Settings& s = config::settings();
+void NormalPanelStage(frmMain& f, config::Settings& s, bool init) {
     if (init)
         restoreHomes(f, s);
 
@@ -195,8 +194,7 @@ void NormalPanelStage(frmMain& f, bool init) {
     gridLinks().TmAnnFormat();
 }
 
-void MinimalStripStage(frmMain& f, bool init) {
-    const config::Settings& s = config::settings();
+void MinimalStripStage(frmMain& f, const config::Settings& s, bool init) {
     auto* strip = f.fixed.fraTabMin;
     StripInput in;
     in.clientWidth = RoundEven(f.ScaleWidth());
@@ -316,8 +314,7 @@ void MinimalStripStage(frmMain& f, bool init) {
     f.fixed.fraTabMinBorder->Move(0, 0, strip->Width(), strip->Height());
 }
 
-bool MeterStage(frmMain& f, bool init, bool& stacked) {
-    const config::Settings& s = config::settings();
+bool MeterStage(frmMain& f, const config::Settings& s, bool init, bool& stacked) {
     auto* vuL = f.fixed.VuL;
     auto* vuR = f.fixed.VuR;
     auto* vu = f.fixed.fraVu;

@@ -6,6 +6,10 @@
 // write the results back. UI thread only, inside FormDraw.
 #include <string>
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 class frmMain;
@@ -25,9 +29,9 @@ void InstallSettingsDialogLayout(SettingsDialogLayout* layout);
 SettingsDialogLayout& settingsDialogLayout();
 bool SettingsDialogLayoutInstalled();
 
-void NormalPanelStage(frmMain& f, bool init);
-void MinimalStripStage(frmMain& f, bool init);
+void NormalPanelStage(frmMain& f, config::Settings& s, bool init);
+void MinimalStripStage(frmMain& f, const config::Settings& s, bool init);
 // Returns false for a meter position that is none of the six: the frames keep their places.
-bool MeterStage(frmMain& f, bool init, bool& stacked);
+bool MeterStage(frmMain& f, const config::Settings& s, bool init, bool& stacked);
 
 } // namespace sr::mainwindow

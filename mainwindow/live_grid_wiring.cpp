@@ -98,8 +98,8 @@ private:
 
 void bindTimers(config::Settings& s) {
     GridTimers& t = gridTimers();
-    t.TimerDispAndJButtons.Tick = [] {
-        TimerDispAndJButtons_Timer();
+    t.TimerDispAndJButtons.Tick = [&s] {
+        TimerDispAndJButtons_Timer(s);
         AfterRefreshTick();
     };
     t.TimerWarnBlink.Tick = [] { TimerWarnBlink_Timer(); };
@@ -260,8 +260,8 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
 
     bindPaletteFiles();
     bindTimers(settings);
-    ConnectDisplay();
-    ConnectClockTimers();
+    ConnectDisplay(settings);
+    ConnectClockTimers(settings);
     gridTimers().TimerTimeAndTA.setEnabled(true);
 }
 

@@ -46,8 +46,8 @@ void LoadFormAtStart(config::Settings& settings, const std::string& formName, Gr
         AttachGrid(MainForm(), MainForm().fixed, settings);
 }
 
-void DrawMainWindow(const std::string& drawType) {
-    FormDraw(drawType);
+void DrawMainWindow(config::Settings& settings, const std::string& drawType) {
+    FormDraw(settings, drawType);
     ConnectJingleButtons(); // a rebuilt grid has new buttons
 }
 

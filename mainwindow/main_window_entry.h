@@ -22,6 +22,6 @@ void ShowMainWindowAtStart();
 void LoadFormAtStart(config::Settings& settings, const std::string& formName,
                      GroupProgress* splash = nullptr);
 // The layout of the main window, the events of a rebuilt grid's buttons connected.
-void DrawMainWindow(const std::string& drawType);
+void DrawMainWindow(config::Settings& settings, const std::string& drawType);
 
 } // namespace sr::mainwindow

@@ -121,8 +121,8 @@ void sendAvailable(int i) {
     audio::slotArrays().OutJingleLast[std::size_t(i)] = msg;
 }
 
-void playingSlot(int i, const SlotControls& c, bool playing, ui::lvButtons_H* b, TickValues& v) {
-    const config::Settings& s = config::settings();
+void playingSlot(const config::Settings& s, int i, const SlotControls& c, bool playing, ui::lvButtons_H* b,
+                 TickValues& v) {
     const GridState& g = grid();
     audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
     const audio::StreamHandle ch = j.play();
@@ -160,8 +160,8 @@ void playingSlot(int i, const SlotControls& c, bool playing, ui::lvButtons_H* b,
     }
 }
 
-void idleSlot(int i, const SlotControls& c, ui::lvButtons_H* b, bool resetEffects) {
-    const config::Settings& s = config::settings();
+void idleSlot(const config::Settings& s, int i, const SlotControls& c, ui::lvButtons_H* b,
+              bool resetEffects) {
     const GridState& g = grid();
     audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
     ui::PictureBox* bar = c.remaining;
@@ -225,8 +225,7 @@ std::vector<int> blinkingSlots() {
     return out;
 }
 
-std::string taJingleCaption() {
-    const config::Settings& s = config::settings();
+std::string taJingleCaption(const config::Settings& s) {
     std::string c = audio::btCaption(audio::engineState().TAJinglePath);
     if (s.JDispDuration == 1)
         c += "\r\n (" + grid().TAJingleDuration + ")";
@@ -234,8 +233,7 @@ std::string taJingleCaption() {
 }
 
 // Steps 1 and 2 of the second half: the announcement and the jingle after it.
-void announcement(TickValues& v) {
-    const config::Settings& s = config::settings();
+void announcement(const config::Settings& s, TickValues& v) {
     GridState& g = grid();
     const std::int32_t theme = mainwindow::theme().ThemeBackColor;
     auto* ck = GridControls().ckTmAnn;
@@ -266,7 +264,7 @@ void announcement(TickValues& v) {
     if (!audio::StreamStopped(tj)) {
         if (jb && jb->BackColor() != s.PlayingColor && annOn) {
             if (s.MinimalView != 1)
-                jb->setCaption(QString::fromStdString(taJingleCaption()));
+                jb->setCaption(QString::fromStdString(taJingleCaption(s)));
             back(jb, s.PlayingColor);
             fore(jb, s.PlayingFColor);
         }
@@ -282,7 +280,7 @@ void announcement(TickValues& v) {
         const bool hasJingle = !audio::engineState().TAJinglePath.empty();
         if (hasJingle && jb->BackColor() == s.taColorShaded && s.taColorShaded != theme) {
             if (s.MinimalView != 1) {
-                const QString c = QString::fromStdString(taJingleCaption());
+                const QString c = QString::fromStdString(taJingleCaption(s));
                 if (jb->Caption() != c)
                     jb->setCaption(c);
             }
@@ -308,8 +306,7 @@ void leaveIdleClock() {
             sep->setCaption(".");
 }
 
-void warning(const TickValues& v) {
-    const config::Settings& s = config::settings();
+void warning(const config::Settings& s, const TickValues& v) {
     const GridState& g = grid();
     if (g.BlinkTest == 1) {
         if (!gridTimers().TimerWarnBlink.Enabled())
@@ -342,8 +339,7 @@ void announcementReset() {
 }
 
 // A slot fading out to its stop (the announcement's auto mix among them) keeps its fade.
-void duckByTime() {
-    const config::Settings& s = config::settings();
+void duckByTime(const config::Settings& s) {
     GridState& g = grid();
     const audio::StreamHandle live = audio::engineState().LiveStream;
     const bool mixByTa = ToggleOn(GridControls().ckMixByTa);
@@ -371,8 +367,7 @@ void duckByTime() {
     }
 }
 
-IdleKey idleKey(int last) {
-    const config::Settings& s = config::settings();
+IdleKey idleKey(const config::Settings& s, int last) {
     const GridState& g = grid();
     IdleKey k;
     k.audio = audio::PlayStateChanges();
@@ -443,7 +438,7 @@ bool RefreshFoundIdle() {
     return tickState().foundIdle;
 }
 
-void TimerDispAndJButtons_Timer() {
+void TimerDispAndJButtons_Timer(const config::Settings& s) {
     tickState().foundIdle = false;
     Trap("frmMain.TimerDispAndJButtons_Timer", [&] {
         if (std::uint64_t late = 0; audio::CheckLatePeriods(ui::Clock::tickCount(), &late))
@@ -456,7 +451,6 @@ void TimerDispAndJButtons_Timer() {
                 ErrDisp("no", false,
                         f.lost ? OutputLostText(o != 0, f.device, false)
                                : OutputFailureText(o != 0, f.device, f.code, f.playingOn));
-        const config::Settings& s = config::settings();
         GridState& g = grid();
         TickValues v;
         g.AutoDuckTrigger = 0;
@@ -464,7 +458,7 @@ void TimerDispAndJButtons_Timer() {
         const int last = std::min(audio::kSlotCount - 1, 95 + 2 * int(s.JinglesCols));
         IdlePass& idle = idlePass();
         const std::int64_t now = ui::Clock::tickCount();
-        IdleKey before = idleKey(last);
+        IdleKey before = idleKey(s, last);
         const bool unchanged = idle.settled && before == idle.key;
         const bool skip = unchanged && blinking.empty() && now - idle.at < 1000;
         bool allIdle = true;
@@ -481,24 +475,24 @@ void TimerDispAndJButtons_Timer() {
             const audio::StreamHandle play = audio::Jingles()[std::size_t(i)].play();
             if (!audio::StreamStopped(play)) {
                 allIdle = false;
-                playingSlot(i, c, audio::StreamPlaying(play), b, v);
+                playingSlot(s, i, c, audio::StreamPlaying(play), b, v);
             } else {
                 // Effects of a slot found idle by a settled pass, with no play state changed since,
                 // have rendered nothing since that pass reset them.
-                idleSlot(i, c, b, !unchanged);
+                idleSlot(s, i, c, b, !unchanged);
             }
         }
         if (skip) {
             g.DispLoopIndex = last;
         } else {
             // Settled only when this pass changed nothing that the next one would read.
-            idle.settled = allIdle && blinking.empty() && idleKey(last) == before;
+            idle.settled = allIdle && blinking.empty() && idleKey(s, last) == before;
             idle.at = now;
             idle.key = std::move(before);
         }
         audio::engineState().MinRemaining = v.m;
 
-        announcement(v);
+        announcement(s, v);
         g.ForegroundRemaining = v.fg;
         g.ShortestDuration = v.d;
         // Ducking is decided once, from the final foreground minimum, so it cannot flutter.
@@ -506,7 +500,7 @@ void TimerDispAndJButtons_Timer() {
             g.AutoDuckTrigger = 1;
 
         g.DispRemaining = v.m;
-        warning(v);
+        warning(s, v);
 
         if (s.MinimalView == 1) {
             if (g.DispRemaining <= 0) {
@@ -536,7 +530,7 @@ void TimerDispAndJButtons_Timer() {
                     ps->setValue(false);
 
         if (s.AutoDuckMode == 1)
-            duckByTime();
+            duckByTime(s);
         tickState().foundIdle = quietAfter(v);
     });
 }

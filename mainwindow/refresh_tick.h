@@ -15,6 +15,10 @@
 #include "platform/ui/lv_button.h"
 #include "platform/ui/picture_box.h"
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 // The controls the tick paints for one slot. The tick visits every slot 10 to 100 times a second, so
@@ -67,7 +71,7 @@ struct RefreshTickState {
 void InstallRefreshTickState(RefreshTickState* state);
 RefreshTickState* InstalledRefreshTickState();
 
-void TimerDispAndJButtons_Timer();
+void TimerDispAndJButtons_Timer(const config::Settings& s);
 
 // Whether the last tick found the grid idle: nothing plays or blinks, no announcement, external source,
 // ducking or warning runs, and the slot pass had nothing left to change.

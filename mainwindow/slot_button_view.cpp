@@ -29,15 +29,15 @@ const char* markerName(audio::SlotMarker m) {
     return "pm_Jingle";
 }
 
-std::int32_t labelFontColour() {
-    return std::int32_t(config::settings().JLabelFontColor.toNumber());
+std::int32_t labelFontColour(const config::Settings& s) {
+    return std::int32_t(s.JLabelFontColor.toNumber());
 }
 
 } // namespace
 
 void ButtonPainter::SlotLoaded(int slot, const audio::SlotLoad& load) {
     if (auto* b = button(slot)) {
-        const ButtonCaption words = SlotLoadWords(load, CaptionOptions());
+        const ButtonCaption words = SlotLoadWords(load, CaptionOptions(settings()));
         ShowSlotLoad(*b, words);
         if (words.change && words.caption.empty())
             emptied(*b, slot);
@@ -52,24 +52,24 @@ void ButtonPainter::SetMarkerVisible(int slot, audio::SlotMarker m, bool visible
 void ButtonPainter::SlotChanged(int slot, audio::SlotEvent event) {
     using E = audio::SlotEvent;
     audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
-    const config::Settings& s = config::settings();
+    const config::Settings& s = settings();
     const ForeColourRule rule = CurrentForeColourRule();
     const auto face = [&] { return FaceColourFor(j.BTNCol, s.ShadeOffsetVal, rule.themeBack); };
     switch (event) {
     case E::KeysRead:
         j.FaceColor = face();
-        j.TextColor = labelFontColour();
+        j.TextColor = labelFontColour(s);
         break;
     case E::PlaylistRead:
         j.FaceColor = face();
         j.TextColor =
-            j.BTNCol == "vbButtonFace" ? labelFontColour() : GetForeColor(j.FaceColor, "jingle", rule);
+            j.BTNCol == "vbButtonFace" ? labelFontColour(s) : GetForeColor(j.FaceColor, "jingle", rule);
         paint(slot, j.FaceColor, j.TextColor);
         break;
     case E::NoFile:
         paint(slot, rule.themeBack, rule.themeFore);
         j.FaceColor = rule.themeBack;
-        j.TextColor = labelFontColour();
+        j.TextColor = labelFontColour(s);
         break;
     case E::ReloadPending:
         paint(slot, s.PlayingColorAnotherPal, s.PlayingFColor);
@@ -92,7 +92,7 @@ void ButtonPainter::SlotChanged(int slot, audio::SlotEvent event) {
     case E::Loaded:
         if (j.BTNCol == "vbButtonFace") {
             j.FaceColor = rule.themeBack;
-            j.TextColor = labelFontColour();
+            j.TextColor = labelFontColour(s);
         } else {
             j.FaceColor = face();
             j.TextColor = GetForeColor(j.FaceColor, "jingle", rule);
@@ -153,7 +153,7 @@ void ButtonPainter::showPlayMode(int slot, int mode) {
 void ButtonPainter::finish(int slot) {
     const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
     const audio::EngineState& state = audio::engineState();
-    const config::Settings& s = config::settings();
+    const config::Settings& s = settings();
     if (state.TAJinglePickerArmed && state.TAJinglePath.empty() && !j.Path.empty() && j.FileMissing == 0)
         paint(slot, s.taColorShaded, GetForeColor(s.taColorShaded, "jingle", CurrentForeColourRule()));
     if (j.ReloadPending != 0)
@@ -164,6 +164,7 @@ namespace {
 
 class MainWindowButtons final : public ButtonPainter {
 protected:
+    const config::Settings& settings() const override { return MainForm().settings(); }
     ui::lvButtons_H* button(int slot) const override {
         return MainForm().groupExists(slot) ? MainForm().button(slot) : nullptr;
     }

@@ -6,6 +6,10 @@
 
 #include "audio/engine_links.h"
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::ui {
 class lvButtons_H;
 class PictureBox;
@@ -21,6 +25,8 @@ public:
     void SetMarkerVisible(int slot, audio::SlotMarker marker, bool visible) override;
 
 protected:
+    // The settings of the window it paints on.
+    virtual const config::Settings& settings() const = 0;
     virtual ui::lvButtons_H* button(int slot) const = 0;
     virtual ui::PictureBox* picture(const char* name, int slot) const = 0;
     // A load left the button without a caption.

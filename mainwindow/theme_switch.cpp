@@ -94,9 +94,9 @@ void paintMainWindow(frmMain& f, const ThemeState& t, bool dark) {
         paintWhenThemed(f, name, back, fore, t.PrevBackColor);
 }
 
-void paintJingleButtons(frmMain& f, const ThemeState& t) {
+void paintJingleButtons(frmMain& f, const config::Settings& s, const ThemeState& t) {
     auto& table = audio::Jingles();
-    for (int i : frmMain::slotsInUse()) {
+    for (int i : frmMain::slotsInUse(s)) {
         if (!f.groupExists(i))
             continue;
         ui::lvButtons_H* b = f.button(i);
@@ -113,8 +113,7 @@ void paintJingleButtons(frmMain& f, const ThemeState& t) {
     }
 }
 
-void paintSearchWindow(ui::Form& w, const ThemeState& t) {
-    const config::Settings& s = config::settings();
+void paintSearchWindow(ui::Form& w, const config::Settings& s, const ThemeState& t) {
     ui::setControlBackColor(&w, t.ThemeBackColor);
     for (const char* name : {"txtJSearch", "lstPalRes", "lstJingRes"})
         paint(w, name, s.DispBackCol, s.PalColor);
@@ -165,11 +164,10 @@ ThemedWindows* InstalledThemedWindows() {
     return g_themed;
 }
 
-void SwitchDarkMode(const std::string& mode) {
+void SwitchDarkMode(config::Settings& s, const std::string& mode) {
     frmMain& f = MainForm();
     UpdateLock lock(f);
     Trap("SwitchDarkMode (mainwindow/theme_switch.cpp)", [&] {
-        config::Settings& s = config::settings();
         const ThemeColours c = ThemeColoursFor(mode, s.DarkBackColor, s.DarkForeColor);
         s.DarkMode = c.dark ? 1 : 0;
         ThemeState& t = theme();
@@ -178,28 +176,27 @@ void SwitchDarkMode(const std::string& mode) {
         t.ThemeBorderColor = c.border;
 
         paintMainWindow(f, t, c.dark);
-        paintJingleButtons(f, t);
+        paintJingleButtons(f, s, t);
         t.PrevBackColor = t.ThemeBackColor;
         if (ThemedWindows* w = InstalledThemedWindows()) {
             if (ui::Form* search = w->searchWindow())
-                paintSearchWindow(*search, t);
+                paintSearchWindow(*search, s, t);
             if (ui::Form* list = w->shortcutList())
                 paintShortcutList(*list, t);
         }
     });
 }
 
-void ShadeToolColours() {
-    config::deriveToolColours(config::settings());
+void ShadeToolColours(config::Settings& s) {
+    config::deriveToolColours(s);
 }
 
-void ReColorizeBtn() {
+void ReColorizeBtn(config::Settings& s) {
     Trap("ReColorizeBtn (mainwindow/theme_switch.cpp)", [&] {
         frmMain& f = MainForm();
-        config::Settings& s = config::settings();
         const ThemeState& t = theme();
         const GridState& g = grid();
-        ShadeToolColours();
+        ShadeToolColours(s);
 
         const std::pair<const char*, std::int32_t> leds[] = {
             {"ps_LED", s.psColorShaded}, {"ns_LED", s.nsColorShaded}, {"ar_LED", s.arColorShaded},
@@ -252,7 +249,7 @@ void ReColorizeBtn() {
 
         auto& table = audio::Jingles();
         const std::int32_t labelColour = LabelColourValue(s.JLabelFontColor.toText());
-        for (int i : frmMain::slotsInUse()) {
+        for (int i : frmMain::slotsInUse(s)) {
             if (!f.groupExists(i))
                 continue;
             audio::JingleSlot& j = table[std::size_t(i)];

@@ -7,6 +7,10 @@
 
 class QWidget;
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::ui {
 class Form;
 }
@@ -36,11 +40,11 @@ void InstallThemedWindows(ThemedWindows* windows);
 ThemedWindows* InstalledThemedWindows();
 
 // Sets the theme state and repaints the main window, the search window and the shortcut list.
-void SwitchDarkMode(const std::string& mode);
+void SwitchDarkMode(config::Settings& s, const std::string& mode);
 // Recomputes the shaded tool colours and repaints the LEDs, the buttons that are on and the jingle
 // buttons (their armed-tool colour, or their own colour shaded).
-void ReColorizeBtn();
+void ReColorizeBtn(config::Settings& s);
 // The fifteen shaded colours from the settings and the shade offset.
-void ShadeToolColours();
+void ShadeToolColours(config::Settings& s);
 
 } // namespace sr::mainwindow

@@ -84,7 +84,7 @@ void frmSett::connectButtons() {
     cmbHotJinglesHeight->Click.connect(guarded("frmSett.cmbHotJinglesHeight_Click", [this] {
         values().HotJinglesHeight = std::int16_t(cmbHotJinglesHeight->Text().toInt());
         relayout("init");
-        mainwindow::UpdateJLblFont();
+        mainwindow::UpdateJLblFont(values());
     }));
     ckJoinedJButtons->Click.connect(guarded("frmSett.ckJoinedJButtons_Click", [this] {
         const bool joined = ckJoinedJButtons->Value() == ui::vbChecked;
@@ -96,44 +96,44 @@ void frmSett::connectButtons() {
     cmbJLblFrmt->Click.connect(guarded("frmSett.cmbJLblFrmt_Click", [this] {
         values().JLabelFormat =
             std::int16_t(std::max(0, cmbJLblFrmt->findText(cmbJLblFrmt->Text(), Qt::MatchExactly)));
-        mainwindow::RewriteJingle();
+        mainwindow::RewriteJingle(values());
     }));
     TxtJLblSep->Change.connect(guarded("frmSett.TxtJLblSep_Change", [this] {
         values().JLabelSeparator = TxtJLblSep->Text().toStdString();
-        mainwindow::RewriteJingle();
+        mainwindow::RewriteJingle(values());
     }));
     ckJDispDuration->Click.connect(guarded("frmSett.ckJDispDuration_Click", [this] {
         values().JDispDuration = ticked(ckJDispDuration);
-        mainwindow::RewriteJingle();
+        mainwindow::RewriteJingle(values());
     }));
     ckJU2Sp->Click.connect(guarded("frmSett.ckJU2Sp_Click", [this] {
         values().JU2Sp = ticked(ckJU2Sp);
-        mainwindow::RewriteJingle();
+        mainwindow::RewriteJingle(values());
     }));
     cmbJLblFont->Click.connect(guarded("frmSett.cmbJLblFont_Click", [this] {
         values().JLabelFont = cmbJLblFont->Text().toStdString();
-        mainwindow::UpdateJLblFont();
+        mainwindow::UpdateJLblFont(values());
     }));
     // No guard: the fill and the reset apply the size through the box.
     TxtJLblSz->Change.connect([this] {
         Trap("frmSett.TxtJLblSz_Change", [this] {
             if (auto size = LabelFontSize(TxtJLblSz->Text().toStdString())) {
                 values().JLabelFontSize = *size;
-                mainwindow::UpdateJLblFont();
+                mainwindow::UpdateJLblFont(values());
             }
         });
     });
     ckJFontAutoSize->Click.connect(guarded("frmSett.ckJFontAutoSize_Click", [this] {
         values().JLabelAutoSize = ticked(ckJFontAutoSize);
-        mainwindow::UpdateJLblFont();
+        mainwindow::UpdateJLblFont(values());
     }));
     ckJFontBold->Click.connect(guarded("frmSett.ckJFontBold_Click", [this] {
         values().JLabelFontBold = ticked(ckJFontBold);
-        mainwindow::UpdateJLblFont();
+        mainwindow::UpdateJLblFont(values());
     }));
     ckJFontItalic->Click.connect(guarded("frmSett.ckJFontItalic_Click", [this] {
         values().JLabelFontItalic = ticked(ckJFontItalic);
-        mainwindow::UpdateJLblFont();
+        mainwindow::UpdateJLblFont(values());
     }));
     cmbJNumbPos->Click.connect(guarded("frmSett.cmbJNumbPos_Click", [this] {
         values().JNumbPos = std::uint8_t(std::max(0, cmbJNumbPos->ListIndex()));
@@ -141,15 +141,15 @@ void frmSett::connectButtons() {
     }));
     cmbJRemLevPos->Click.connect(guarded("frmSett.cmbJRemLevPos_Click", [this] {
         values().JRemLevPos = std::int16_t(std::max(0, cmbJRemLevPos->ListIndex()));
-        mainwindow::TopLeds(-1);
+        mainwindow::TopLeds(values(), -1);
     }));
     cmbJRemLevThickness->Click.connect(guarded("frmSett.cmbJRemLevThickness_Click", [this] {
         values().JRemLevThickness = std::uint8_t(std::max(0, cmbJRemLevThickness->ListIndex()));
-        mainwindow::TopLeds(-1);
+        mainwindow::TopLeds(values(), -1);
     }));
     ckJRemLevTrBg->Click.connect(guarded("frmSett.ckJRemLevTrBg_Click", [this] {
         values().JRemLevTrBg = ticked(ckJRemLevTrBg);
-        mainwindow::TopLeds(-1);
+        mainwindow::TopLeds(values(), -1);
     }));
     for (ui::PictureBox* box :
          {ColFt, ColFtCB, ColPJ, ColPJF, ColPJAnotherPal, ColJRemLev, ColJRemLevBg, ColJRemLevBgPl})
@@ -163,7 +163,7 @@ void frmSett::connectButtons() {
     btJRemLevColBgCopy->Click.connect(guarded("frmSett.btJRemLevColBgCopy_Click", [this] {
         ColJRemLevBgPl->setBackColor(ColJRemLevBg->BackColor());
         values().JRemLevColBgPl = ColJRemLevBg->BackColor();
-        mainwindow::TopLeds(-1);
+        mainwindow::TopLeds(values(), -1);
     }));
 }
 
@@ -239,7 +239,7 @@ void frmSett::LabelColour_MouseDown(ui::PictureBox* box, int button) {
         box->setBackColor(colour);
         if (box == ColFt) {
             s.JLabelFontColor = config::SettingVariant::fromNumber(colour);
-            recolourPlainButtons(mainwindow::frmMain::slotsInUse(), false);
+            recolourPlainButtons(mainwindow::frmMain::slotsInUse(s), false);
         } else if (box == ColFtCB) {
             s.JLabelFontColorCB = config::SettingVariant::fromNumber(colour);
             std::vector<int> first100(100);
@@ -262,7 +262,7 @@ void frmSett::LabelColour_MouseDown(ui::PictureBox* box, int button) {
         if (box == ColFt || box == ColFtCB) {
             settingsLinks().ReColorizeBtn();
         } else if (box == ColJRemLev || box == ColJRemLevBg || box == ColJRemLevBgPl) {
-            mainwindow::TopLeds(-1);
+            mainwindow::TopLeds(values(), -1);
         }
     });
 }

@@ -91,7 +91,7 @@ void frmSett::ckDarkMode_Click() {
         }
         // Buttons in the plain face get their caption colour for the new mode.
         if (auto* m = dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow()))
-            for (int slot : mainwindow::frmMain::slotsInUse()) {
+            for (int slot : mainwindow::frmMain::slotsInUse(s)) {
                 audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
                 ui::lvButtons_H* b = m->groupExists(slot) ? m->button(slot) : nullptr;
                 if (!b || j.BTNCol != "vbButtonFace" || j.FileMissing != 0)

@@ -97,7 +97,7 @@ void OpenSettings() {
         const audio::EngineState& keys = audio::engineState();
         if (keys.CtrlDown != 0 && keys.ShiftDown != 0) {
             mainwindow::gridTimers().TimerTimeAndTA.setEnabled(false);
-            mainwindow::DateTimeDemo();
+            mainwindow::DateTimeDemo(s);
             return;
         }
         if (keys.CtrlDown != 0) {

@@ -44,7 +44,7 @@ void dialogDefaults(frmSett& f, const config::Settings& s) {
     const int font = f.cmbJLblFont->findText(QString::fromStdString(s.JLabelFont), Qt::MatchExactly);
     if (font >= 0)
         f.cmbJLblFont->setListIndex(font);
-    mainwindow::UpdateJLblFont();
+    mainwindow::UpdateJLblFont(s);
     SetProcessPriority(s.ProcPriority);
     f.SlideAmix->DblClick.raise();
     f.SlideShade_dblClick();
@@ -61,7 +61,7 @@ void dialogDefaults(frmSett& f, const config::Settings& s) {
 void windowDefaults(frmSett& f, mainwindow::frmMain& m) {
     config::Settings& s = config::settings();
     startup::ProgramValues& v = startup::programValues();
-    mainwindow::RewriteJingle();
+    mainwindow::RewriteJingle(s);
     s.MinimalView = 0;
     s.MinimalTop = 0;
     f.MinimalViewTog();

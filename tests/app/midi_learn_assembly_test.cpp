@@ -192,7 +192,7 @@ TEST_F(MidiLearnAssembly, APaletteSaveThatHidesTheDialogEndsLearning) {
     ASSERT_NE(icon, nullptr);
     icon->setCaption("f");
     icon->setVisible(true);
-    mainwindow::ErrClick();
+    mainwindow::ErrClick(config::settings());
     EXPECT_TRUE(testing::pumpUntil(5000, [] { return audio::engineState().MIDILearn == 0; }));
     EXPECT_FALSE(s.isVisible());
     EXPECT_EQ(MidiIni(), before);

@@ -43,6 +43,7 @@ struct EditGridLinks : TestGridLinks {
 // The window's painting of the engine's events on the fixture's own buttons, markers and bars left alone.
 class FormButtons : public mainwindow::ButtonPainter {
 protected:
+    const config::Settings& settings() const override { return config::settings(); }
     ui::lvButtons_H* button(int slot) const override { return mainwindow::GridSlot(slot).b_jingle; }
     ui::PictureBox* picture(const char*, int) const override { return nullptr; }
 };

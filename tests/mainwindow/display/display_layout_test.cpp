@@ -109,7 +109,7 @@ TEST(DisplayArithmetic, PlayModeIconGlyphs) {
 
 TEST_F(DisplayTest, DrawDisplayPlacesTheLinesAndCutsTheHundredthsByWindowWidth) {
     form->resize(883, 700); // 13245 twips
-    mainwindow::DrawDisplay();
+    mainwindow::DrawDisplay(config::settings());
     EXPECT_TRUE(L("lblPosMisC")->Visible());
     EXPECT_EQ(mainwindow::displayState().CSecFits, 255);
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1275);
@@ -120,20 +120,20 @@ TEST_F(DisplayTest, DrawDisplayPlacesTheLinesAndCutsTheHundredthsByWindowWidth) 
 
     form->resize(882, 700); // 13230 twips
     config::settings().DisPalName = 0;
-    mainwindow::DrawDisplay();
+    mainwindow::DrawDisplay(config::settings());
     EXPECT_FALSE(L("lblPosMisC")->Visible());
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1095);
     EXPECT_FALSE(L("txtDisPal")->Visible());
     EXPECT_EQ(Top("lblDate"), 780);
 
     config::settings().MIDIAutoHide = 0;
-    mainwindow::DrawDisplay();
+    mainwindow::DrawDisplay(config::settings());
     EXPECT_TRUE(L("lblMIDIDevice")->Visible());
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1275);
     EXPECT_EQ(Top("lblMIDIDevice"), 780 + 75 + 180);
 
     config::settings().MinimalView = 1;
-    mainwindow::DrawDisplay();
+    mainwindow::DrawDisplay(config::settings());
     EXPECT_TRUE(L("lblPosMisC")->Visible()) << "minimal view shows the hundredths whatever the width";
 }
 
@@ -141,29 +141,29 @@ TEST_F(DisplayTest, DateAndTimeLinesByDisplayWidthAndLanguageLists) {
     ui::ManualTime::enable(QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))); // a Thursday
     auto* display = form->get<ui::PictureBox>("picDispBack");
     display->setWidth(4000);
-    mainwindow::DateTimeUpdate();
+    mainwindow::DateTimeUpdate(config::settings());
     EXPECT_EQ(L("lblDate")->Caption(), "Thu 05 March 2026");
     EXPECT_EQ(L("lblTime")->Caption(), "14:07:09");
     EXPECT_EQ(L("lblTime")->Left(), 2800);
     display->setWidth(3999);
     config::settings().DateFormat = "yyyy mmmm dd ddd";
     config::settings().TimeFormat = "hh:mm:ss AM/PM";
-    mainwindow::DateTimeUpdate();
+    mainwindow::DateTimeUpdate(config::settings());
     EXPECT_EQ(L("lblDate")->Caption(), "2026 Mar 05 Thu");
     EXPECT_EQ(L("lblTime")->Caption(), "02:07:09 PM");
     EXPECT_EQ(L("lblTime")->Left(), 2220);
     // An unknown format is shown as the first and the format box moves to the last.
     config::settings().DateFormat = "dd/mm";
-    mainwindow::DateTimeUpdate();
+    mainwindow::DateTimeUpdate(config::settings());
     EXPECT_EQ(L("lblDate")->Caption(), "Thu 05 Mar 2026");
     EXPECT_EQ(config::settings().DateFormat, "yyyy mmmm dd ddd");
     // In minimal view the clock shows the date: the lines stay.
     config::settings().MinimalView = 1;
     ui::ManualTime::advance(2000);
-    mainwindow::DateTimeUpdate();
+    mainwindow::DateTimeUpdate(config::settings());
     EXPECT_EQ(L("lblTime")->Caption(), "02:07:09 PM");
     // The demonstration works in either view, with fixed parts.
-    mainwindow::DateTimeDemo();
+    mainwindow::DateTimeDemo(config::settings());
     EXPECT_EQ(L("lblDate")->Caption(), "2042 Mar 32 Sat");
     EXPECT_EQ(L("lblTime")->Caption(), "01:42:19 AM");
 }
@@ -195,7 +195,7 @@ TEST_F(DisplayTest, StatusIconClickOnANotificationOpensTheForumPage) {
     config::settings().MinimalView = 1;
     L("lblErr")->setCaption("x");
     L("lblErr")->setVisible(true);
-    mainwindow::ErrClick();
+    mainwindow::ErrClick(config::settings());
     EXPECT_TRUE(opened().size() == 1u);
     EXPECT_FALSE(L("lblErr")->Visible());
     EXPECT_TRUE(form->get<ui::Label>("lblPlayMode", 0)->Visible());

@@ -23,6 +23,7 @@ public:
     explicit GridButtons(ui::Form& form) : m_form(form) {}
 
 protected:
+    const config::Settings& settings() const override { return config::settings(); }
     ui::lvButtons_H* button(int slot) const override { return m_form.get<ui::lvButtons_H>("b_jingle", slot); }
     ui::PictureBox* picture(const char* name, int slot) const override {
         return m_form.get<ui::PictureBox>(QString::fromLatin1(name), slot);

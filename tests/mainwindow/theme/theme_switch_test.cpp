@@ -86,7 +86,7 @@ TEST_F(ThemeTest, DarkAndLightRepaintTheWindowAndKeepTheToggleThatIsOn) {
     // Touch play is on: its face shows the tool colour.
     ui::setControlBackColor(MainForm().control("ckTouch"), s.tcColorShaded);
 
-    SwitchDarkMode("1");
+    SwitchDarkMode(config::settings(), "1");
     EXPECT_EQ(s.DarkMode, 1);
     for (const char* name : {"btExit", "btStop", "ckAutoRep", "ckAutoMix", "btSettings"}) {
         EXPECT_EQ(back(name), 0x202020) << name;
@@ -103,11 +103,11 @@ TEST_F(ThemeTest, DarkAndLightRepaintTheWindowAndKeepTheToggleThatIsOn) {
 
     // A changed dark background recolours the off toggles: they still show the previous theme's face.
     s.DarkBackColor = 0x303030;
-    SwitchDarkMode("1");
+    SwitchDarkMode(config::settings(), "1");
     EXPECT_EQ(back("ckAutoRep"), 0x303030);
     EXPECT_EQ(back("ckTouch"), s.tcColorShaded);
 
-    SwitchDarkMode("0");
+    SwitchDarkMode(config::settings(), "0");
     EXPECT_EQ(s.DarkMode, 0);
     EXPECT_EQ(back("btExit"), kSystemButtonFace);
     EXPECT_EQ(fore("btExit"), 0);
@@ -117,13 +117,13 @@ TEST_F(ThemeTest, DarkAndLightRepaintTheWindowAndKeepTheToggleThatIsOn) {
     EXPECT_EQ(ui::controlBorderColor(MainForm().control("fraJinglesBorder")).value_or(-1), 0x808080);
 
     // A mode text that is no number changes nothing.
-    SwitchDarkMode("dark");
+    SwitchDarkMode(config::settings(), "dark");
     EXPECT_EQ(theme().ThemeBackColor, kSystemButtonFace);
     EXPECT_EQ(s.DarkMode, 0);
 }
 
 TEST_F(ThemeTest, AnOffscreenDarkWindowIsSavedForReview) {
-    SwitchDarkMode("1");
+    SwitchDarkMode(config::settings(), "1");
     MainForm().repaint();
     const QImage shot = MainForm().grab().toImage();
     ASSERT_FALSE(shot.isNull());
@@ -160,7 +160,7 @@ TEST_F(ThemeTest, RecolouringFollowsTheArmedTool) {
             MainForm().button(slot)->setBackColor(0x123456);
         grid().ToolArmed = -1;
         grid().ArmedToolCode = c.code;
-        ReColorizeBtn();
+        ReColorizeBtn(config::settings());
         const std::int32_t armed = s.*c.colour;
         EXPECT_EQ(back(c.tool), armed);
         EXPECT_EQ(back("b_jingle", 0) == armed, c.slot0);
@@ -175,7 +175,7 @@ TEST_F(ThemeTest, RecolouringFollowsTheArmedTool) {
     j[0].BTNCol = "#FF0000";
     MainForm().button(2)->setBackColor(0x445566);
     MainForm().button(1)->setBackColor(0x123456);
-    ReColorizeBtn();
+    ReColorizeBtn(config::settings());
     EXPECT_EQ(back("b_jingle", 0), ShadeColor(0x0000FF, 20));
     EXPECT_EQ(j[0].FaceColor, back("b_jingle", 0));
     EXPECT_EQ(fore("b_jingle", 0), j[0].TextColor);

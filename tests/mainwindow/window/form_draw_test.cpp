@@ -57,13 +57,13 @@ protected:
                   "Path_12=/srv/jingles/café_crème.ogg\r\nPath_29=/srv/jingles/LAST_ONE.flac\r\n");
         writeFile(path("HotJingles.ini"), "[HotJingles]\r\nPath_0=/srv/jingles/applause.wav\r\n");
         showMainWindow();
-        for (int slot : frmMain::slotsInUse()) {
+        for (int slot : frmMain::slotsInUse(config::settings())) {
             if (slot < audio::kHotSlotBase)
                 audio::openNames(std::int16_t(slot), "Morning", 0);
             else
                 audio::openNames(std::int16_t(slot), "HotJingles", -1);
         }
-        RewriteJingle();
+        RewriteJingle(config::settings());
     }
 };
 
@@ -73,7 +73,7 @@ TEST_F(LayoutPassTest, MainwindowGridMatchesTheLayoutArithmetic) {
     prepare();
     frmMain& f = MainForm();
     const config::Settings& s = config::settings();
-    FormDraw("init");
+    FormDraw(config::settings(), "init");
 
     // The frames: the panel below, the grid above it, the hot rows under the grid.
     auto* jingles = f.picture("fraJingles");
@@ -132,7 +132,7 @@ TEST_F(LayoutPassTest, MainwindowJoinedButtonsWithHotRowsAboveSitOnTheFrameBotto
     prepare("JoinedJButtons=1\r\nHotJinglesPos=1\r\nJRemLevPos=2\r\nJRemLevThickness=0\r\nJRemLevTrBg=0\r\n");
     frmMain& f = MainForm();
     audio::Jingles()[4].ReloadPending = audio::kTrue;
-    FormDraw("");
+    FormDraw(config::settings(), "");
     auto* jingles = f.picture("fraJingles");
     const GridGeometry g = ComputeGrid({jingles->Width(), jingles->Height(), 0, 5, 6, GridAnchor::Bottom});
     EXPECT_EQ(g.cell(29).bottom(), RoundEven(jingles->Height()));
@@ -150,17 +150,17 @@ TEST_F(LayoutPassTest, MainwindowJoinedButtonsWithHotRowsAboveSitOnTheFrameBotto
 TEST_F(LayoutPassTest, MainwindowTopLedsTouchesOnlyTheSlotAskedForInUse) {
     prepare("JinglesRows=4\r\nJinglesCols=4\r\n");
     frmMain& f = MainForm();
-    FormDraw("");
+    FormDraw(config::settings(), "");
     for (int slot : {4, 5, 6}) {
         f.picture("pm_Jingle", slot)->setTop(1);
         f.picture("JRemLev", slot)->setHeight(15);
     }
     config::settings().JRemLevThickness = 2;
-    TopLeds(5);
+    TopLeds(config::settings(), 5);
     EXPECT_EQ(f.picture("JRemLev", 5)->Height(), 45);
     EXPECT_EQ(f.picture("JRemLev", 4)->Height(), 15);
     EXPECT_EQ(f.picture("pm_Jingle", 6)->Top(), 1);
-    TopLeds(20); // above MaxJID 15: nothing
+    TopLeds(config::settings(), 20); // above MaxJID 15: nothing
     EXPECT_EQ(f.picture("JRemLev", 6)->Height(), 15);
 }
 
@@ -169,7 +169,7 @@ TEST_F(LayoutPassTest, MainwindowSelectionBoxesKeepTheBadgeCornerAcrossAPass) {
     frmMain& f = MainForm();
     modifierState().SelectorsShown = -1;
     audio::Jingles()[12].LoadError = 2;
-    FormDraw("");
+    FormDraw(config::settings(), "");
     modifierState().SelectorsShown = 0;
     EXPECT_TRUE(f.checkBox("ckJingSel", 0)->Visible());
     EXPECT_FALSE(f.picture("picbtnumber", 0)->Visible());
@@ -183,7 +183,7 @@ TEST_F(LayoutPassTest, MainwindowMeterSourceGlyphAndWindowValues) {
     prepare();
     frmMain& f = MainForm();
     config::settings().VUchan = 1;
-    FormDraw("");
+    FormDraw(config::settings(), "");
     EXPECT_FALSE(f.label("lblVUSrc")->Visible()); // no auxiliary output
     EXPECT_EQ(config::settings().VUchan, 0);
     EXPECT_EQ(config::settings().WindowMode, 0);
@@ -221,7 +221,7 @@ TEST_F(LayoutPassTest, MainwindowAFailingStageEndsThePassAndLeavesTheWindowUnloc
                 throw VbError(5, "Invalid procedure call or argument");
             }
         } failing;
-        FormDraw("init");
+        FormDraw(config::settings(), "init");
         EXPECT_NE(ErrorReportTopic.find("frmMain.FormDraw"), std::string::npos) << ErrorReportTopic;
         EXPECT_EQ(f.updateLocks, 0);
         EXPECT_EQ(ui::lockedWindow(), nullptr);
@@ -231,11 +231,11 @@ TEST_F(LayoutPassTest, MainwindowAFailingStageEndsThePassAndLeavesTheWindowUnloc
     dialog.gridWaitsEnded = 0;
     // On a loaded machine the window's own settle pass after a resize can run inside a pass's event
     // pump and end the wait once more: count that it ended, and that a busy pass adds nothing.
-    FormDraw(""); // the next pass lays the window out again
+    FormDraw(config::settings(), ""); // the next pass lays the window out again
     EXPECT_GE(dialog.gridWaitsEnded, 1);
     const int ended = dialog.gridWaitsEnded;
     mainValues().RecallGridBusy = 1; // a grid reset in progress keeps its wait state
-    FormDraw("");
+    FormDraw(config::settings(), "");
     EXPECT_EQ(dialog.gridWaitsEnded, ended);
     mainValues().RecallGridBusy = 0;
     SetErrorReportHost(nullptr);
@@ -247,14 +247,14 @@ TEST_F(LayoutPassTest, MainwindowAPassWhileMinimisedOrNotReadyChangesNothing) {
     frmMain& f = MainForm();
     config::settings().WinWidth = 1234;
     startup::programValues().MainNotReady = 1;
-    FormDraw("init");
+    FormDraw(config::settings(), "init");
     startup::programValues().MainNotReady = 0;
     EXPECT_EQ(config::settings().WinWidth, 1234);
     f.setWindowStateValue(1);
     if (f.WindowState() != 1)
         GTEST_SKIP() << "the platform does not minimise";
     mainValues().CurWinState = 7;
-    FormDraw("");
+    FormDraw(config::settings(), "");
     EXPECT_EQ(mainValues().CurWinState, 7);
     EXPECT_EQ(config::settings().WinWidth, 1234);
 }
@@ -273,7 +273,7 @@ TEST_F(LayoutPassTest, CaptionsRedrawnKeepAMissingAndANonAudioFileApart) {
     audio::JingleSlot& text = audio::Jingles()[7];
     text.DecodeFailed = audio::kTrue;
     text.LoadError = BASS_ERROR_FILEFORM;
-    RewriteJingle();
+    RewriteJingle(config::settings());
     frmMain& f = MainForm();
     EXPECT_EQ(f.button(0)->Caption().toStdString(), "Morning Show... \r\nFile not found");
     EXPECT_EQ(f.button(7)->Caption().toStdString(), "News && Weather... \r\nCannot be read as audio");

@@ -119,8 +119,8 @@ TEST_F(WindowTest, MainwindowPassesAskedForDuringTheBuildRunOnceAfterIt) {
         double percent = 0;
         void addSplashPercent(double step) override {
             percent += step;
-            FormDraw("");
-            TopLeds(-1);
+            FormDraw(config::settings(), "");
+            TopLeds(config::settings(), -1);
         }
     } tick;
     DrawJButtons(config::settings(), 0, &tick);

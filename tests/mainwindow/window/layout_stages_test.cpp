@@ -73,7 +73,7 @@ TEST_F(StagesTest, MainwindowEveryMeterPositionLaysOutWithoutOverlap) {
             SCOPED_TRACE(std::string("VUPos ") + pos + " HotJinglesPos " + hot);
             config::settings().VUPos = pos;
             config::settings().HotJinglesPos = std::uint8_t(std::stoi(hot));
-            FormDraw("init");
+            FormDraw(config::settings(), "init");
             QCoreApplication::processEvents();
 
             std::vector<std::pair<std::string, QRect>> visible;
@@ -91,7 +91,7 @@ TEST_F(StagesTest, MainwindowEveryMeterPositionLaysOutWithoutOverlap) {
                 add("VuL", f.control("VuL"));
                 add("VuR", f.control("VuR"));
             }
-            for (int slot : frmMain::slotsInUse())
+            for (int slot : frmMain::slotsInUse(config::settings()))
                 add("b_jingle" + std::to_string(slot), f.button(slot));
             for (std::size_t a = 0; a < visible.size(); ++a)
                 for (std::size_t b = a + 1; b < visible.size(); ++b)
@@ -135,7 +135,7 @@ TEST_F(StagesTest, MainwindowEveryMeterPositionLaysOutWithoutOverlap) {
 TEST_F(StagesTest, MainwindowBandBelowTheGridFollowsTheWindowWidth) {
     prepare("VUPos=r\r\nHotJinglesPos=2\r\nInputEnabled=1\r\n");
     frmMain& f = MainForm();
-    FormDraw("init");
+    FormDraw(config::settings(), "init");
     TabAreaInput in;
     in.clientWidth = twips(f.ScaleWidth());
     in.clientHeight = twips(f.ScaleHeight());
@@ -162,7 +162,7 @@ TEST_F(StagesTest, MainwindowBandBelowTheGridFollowsTheWindowWidth) {
 
     // Single-output mode keeps the microphone frame hidden and gives the tabs the wider formula.
     config::settings().DeviceSingleActive = 1;
-    FormDraw("init");
+    FormDraw(config::settings(), "init");
     EXPECT_FALSE(f.picture("fraMic")->Visible());
     in.micInUse = false;
     EXPECT_EQ(rectOf(f.picture("fraPanel")), ComputeTabArea(in).panel);
@@ -171,15 +171,15 @@ TEST_F(StagesTest, MainwindowBandBelowTheGridFollowsTheWindowWidth) {
 TEST_F(StagesTest, MainwindowMinimalViewBorrowsThePanelOnlyInAnInitPass) {
     prepare("VUPos=r\r\nHotJinglesPos=2\r\nInputEnabled=1\r\n");
     frmMain& f = MainForm();
-    FormDraw("init");
+    FormDraw(config::settings(), "init");
     ui::PictureBox* panel = f.picture("fraPanel");
     ui::PictureBox* strip = f.picture("fraTabMin");
     config::settings().MinimalView = 1;
-    FormDraw(""); // a plain pass moves nothing between the panel and the strip
+    FormDraw(config::settings(), ""); // a plain pass moves nothing between the panel and the strip
     EXPECT_EQ(f.control("btExit")->parentWidget(), panel);
     EXPECT_EQ(f.get<ui::lvButtons_H>("btExit")->Caption(), "Exit");
 
-    FormDraw("init");
+    FormDraw(config::settings(), "init");
     EXPECT_EQ(f.control("btExit")->parentWidget(), strip);
     EXPECT_EQ(f.get<ui::lvButtons_H>("btExit")->Caption(), "e");
     EXPECT_EQ(f.get<ui::lvButtons_H>("btExit")->FontName(), kIconFace);
@@ -207,7 +207,7 @@ TEST_F(StagesTest, MainwindowMinimalViewBorrowsThePanelOnlyInAnInitPass) {
     // The play modes whose toggles are not in the strip show on the display.
     config::settings().AutoMix = 1;
     config::settings().Touch = 1;
-    PlayModeIcons();
+    PlayModeIcons(config::settings());
     EXPECT_EQ(f.label("lblPlayMode", 0)->Caption(), f.control("ckAutoMix")->isVisibleTo(&f) ? "" : "a");
 
     // Back to the normal view: every borrowed control goes home with its font and caption back.
@@ -217,7 +217,7 @@ TEST_F(StagesTest, MainwindowMinimalViewBorrowsThePanelOnlyInAnInitPass) {
         languageFills.push_back(form);
         f.get<ui::lvButtons_H>("btExit")->setCaption("Exit");
     };
-    FormDraw("init");
+    FormDraw(config::settings(), "init");
     EXPECT_EQ(f.control("btExit")->parentWidget(), panel);
     EXPECT_EQ(f.get<ui::lvButtons_H>("btExit")->Caption(), "Exit");
     EXPECT_EQ(f.get<ui::lvButtons_H>("btExit")->FontName(), "Arial");
@@ -230,7 +230,7 @@ TEST_F(StagesTest, MainwindowMinimalViewBorrowsThePanelOnlyInAnInitPass) {
 TEST_F(StagesTest, MainwindowAResizeLaysTheWindowOutOnceItSettles) {
     prepare("VUPos=t\r\nHotJinglesPos=1\r\n");
     frmMain& f = MainForm();
-    FormDraw("init");
+    FormDraw(config::settings(), "init");
     dialog.gridWaitsEnded = 0;
     for (int w : {1100, 1200, 1300})
         f.resize(w, 800); // a burst of size changes
@@ -252,7 +252,7 @@ TEST_F(StagesTest, MainwindowAResizeLaysTheWindowOutOnceItSettles) {
 TEST_F(StagesTest, MainwindowControlsAreFoundByTheirAccessibleNames) {
     prepare("VUPos=r\r\n");
     frmMain& f = MainForm();
-    FormDraw("init");
+    FormDraw(config::settings(), "init");
     EXPECT_EQ(f.control("btStop")->accessibleName(), "STOP ALL");
     EXPECT_EQ(f.control("btStop")->accessibleDescription(), "btStop");
     EXPECT_EQ(f.control("ckTab", 2)->accessibleDescription(), "ckTab(2)");
