@@ -266,7 +266,7 @@ void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
 
     BindStartup(parts, reportHost, midiState);
     bindMainWindow(parts, reportHost);
-    mainwindow::InstallIdleRest();
+    mainwindow::InstallIdleRest(config::settings());
     bindMidi(midiState);
     bindLanguage(parts);
     BindEditing(parts, midiState);

@@ -76,7 +76,7 @@ public:
     void midiControlMenu(const std::string& tag) override { OpenMidiControlMenu(m_midi.tables, tag); }
     void ResetOption() override { editing::ResetOption(config::settings()); }
     void CkAssignTog() override { editing::CkAssignTog(config::settings()); }
-    void HideSelectors() override { mainwindow::HideSelectors(); }
+    void HideSelectors() override { mainwindow::HideSelectors(config::settings()); }
     void ResetJingles(int all) override { editing::ResetJingles(all); }
     bool isLocked(int slot) override { return editing::IsLocked(config::settings().PaletteIndex, slot); }
 
@@ -124,7 +124,7 @@ public:
     void btMinimalView_Click() override { settings::Sett().btMinimalView_Click(); }
     void showHotJinglesPos(int index) override { settings::showHotJinglesPos(index); }
     void FormDraw(const std::string& drawType) override { startup::startupHooks().FormDraw(drawType); }
-    void ChangeWindowMode() override { mainwindow::ChangeWindowMode(); }
+    void ChangeWindowMode() override { mainwindow::ChangeWindowMode(config::settings()); }
     void setFullScreenBox(int value) override { settings::setFullScreenBox(value); }
     void DeleteObj() override { mainwindow::DeleteObj(config::settings()); }
     void ShowConsole() override { startup::ShowConsole(&mainwindow::MainForm()); }

@@ -24,9 +24,8 @@ void back(ui::PictureBox* p, std::int32_t c) {
 
 } // namespace
 
-void TimerWarnBlink_Timer() {
+void TimerWarnBlink_Timer(const config::Settings& s) {
     Trap("frmMain.TimerWarnBlink_Timer", [&] {
-        const config::Settings& s = config::settings();
         GridState& g = grid();
         if (s.BlinkWarn == 0) {
             SetDigitColour(s.RemainColor);
@@ -64,9 +63,8 @@ void TimerWarnBlink_Timer() {
     });
 }
 
-void TimerControlFlash_Timer() {
+void TimerControlFlash_Timer(const config::Settings& s) {
     Trap("frmMain.TimerControlFlash_Timer", [&] {
-        const config::Settings& s = config::settings();
         GridState& g = grid();
         g.FlashPhase = g.FlashPhase ? 0 : 1;
         for (int i = 0; i < audio::kSlotCount; ++i) {
@@ -118,9 +116,8 @@ void TimerControlFlash_Timer() {
     });
 }
 
-void TimerFadeOutLED_Timer() {
+void TimerFadeOutLED_Timer(const config::Settings& s) {
     Trap("frmMain.TimerFadeOutLED_Timer", [&] {
-        const config::Settings& s = config::settings();
         GridState& g = grid();
         g.FadeLedPhase = g.FadeLedPhase ? 0 : 1;
         for (int i = 0; i < audio::kSlotCount; ++i) {

@@ -3,11 +3,15 @@
 // sequence LEDs, the status icon's blink and timeout and the external source's connection text (every
 // 500 ms), the LEDs of stop fades (every 100 ms) and the notification glyphs (every 750 ms).
 // UI thread only.
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
-void TimerWarnBlink_Timer();
-void TimerControlFlash_Timer();
-void TimerFadeOutLED_Timer();
+void TimerWarnBlink_Timer(const config::Settings& s);
+void TimerControlFlash_Timer(const config::Settings& s);
+void TimerFadeOutLED_Timer(const config::Settings& s);
 void TimerNotif_Timer();
 
 } // namespace sr::mainwindow

@@ -267,7 +267,7 @@ void ChangeVUchan(config::Settings& s) {
     });
 }
 
-void ErrClick(const config::Settings& s) {
+void ErrClick(config::Settings& s) {
     Trap("frmMain.ErrClick", [&] {
         auto* icon = GridControls().lblErr;
         if (!icon)
@@ -292,8 +292,8 @@ void ErrClick(const config::Settings& s) {
             if (list && !list->Text().isEmpty() && !palette.empty()) {
                 palette::SaveOpenPalette(s, palette);
             } else if (auto* box = GridControls().txtSave; !box || box->isHidden()) {
-                ChangeTab(config::settings(), 0);
-                SavePal(config::settings(), 1);
+                ChangeTab(s, 0);
+                SavePal(s, 1);
             }
         } else if (c == "j" || c == "b") {
             gridTimers().TimerNotif.setEnabled(false);

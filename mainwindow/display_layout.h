@@ -86,7 +86,7 @@ DisplayLinks& displayLinks();
 void DrawDisplay(const config::Settings& s);
 void PlayModeIcons(const config::Settings& s);
 void ChangeVUchan(config::Settings& s);
-void ErrClick(const config::Settings& s);
+void ErrClick(config::Settings& s);
 void switchDisPalName(config::Settings& s);
 void switchDisPalNameRelease(const config::Settings& s);
 void lblTa_MouseDown(const config::Settings& s);

@@ -67,7 +67,7 @@ bool anyStopFade() {
 void followModifiers() {
     for (int key : {ui::vbKeyControl, ui::vbKeyShift, ui::vbKeyMenu})
         (void)ui::InputState::GetAsyncKeyState(key);
-    TimerKeyModifiers_Timer();
+    TimerKeyModifiers_Timer(Handed(rest().settings));
     AfterModifierLook();
 }
 
@@ -152,7 +152,7 @@ IdleRestState* InstalledIdleRestState() {
     return owner().installed();
 }
 
-void InstallIdleRest() {
+void InstallIdleRest(const config::Settings& settings) {
     IdleRestState& r = rest();
     // The wake-up filter is a child of the application, found again by its name: one per application.
     const QString name = QStringLiteral("sr.idleRestWakeFilter");
@@ -168,6 +168,7 @@ void InstallIdleRest() {
         }
     }
     r = IdleRestState{};
+    r.settings = &settings;
     r.installed = true;
     r.audio = audio::PlayStateChanges();
 }
@@ -191,7 +192,7 @@ void WakeIdleTimers() {
         return;
     GridTimers& t = gridTimers();
     if (r.refresh && t.TimerDispAndJButtons.Interval() == kRestingRefreshMs)
-        t.TimerDispAndJButtons.setInterval(TimerIntervalMs(RefreshInterval(config::settings().Dispspeed)));
+        t.TimerDispAndJButtons.setInterval(TimerIntervalMs(RefreshInterval(Handed(r.settings).Dispspeed)));
     for (auto [rested, timer] :
          {std::pair{r.meters, &t.TimerVU}, std::pair{r.fade, &t.TimerFadeOutLED},
           std::pair{r.flash, &t.TimerControlFlash}, std::pair{r.place, &t.TimerMainPos}})

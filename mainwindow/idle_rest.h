@@ -10,6 +10,10 @@
 // UI thread only.
 #include <cstdint>
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 // The grid must have been found idle this long before the timers rest.
@@ -24,13 +28,14 @@ struct IdleRestState {
     bool refresh = false, meters = false, fade = false, flash = false, place = false;
     bool modifiersRead = false;   // the flags and the hint line have been set once from the keys held
     unsigned long long audio = 0; // the play-state count last seen
+    const config::Settings* settings = nullptr; // handed by the install
 };
 void InstallIdleRestState(IdleRestState* state);
 IdleRestState* InstalledIdleRestState();
 
 // Once the grid's timers are bound: installs the wake-ups (once per application) and the modifier
-// following.
-void InstallIdleRest();
+// following, which read `settings`.
+void InstallIdleRest(const config::Settings& settings);
 bool IdleRestInstalled();
 // Every resting timer back to its running pace; the settle time counts afresh.
 void WakeIdleTimers();

@@ -102,9 +102,9 @@ void bindTimers(config::Settings& s) {
         TimerDispAndJButtons_Timer(s);
         AfterRefreshTick();
     };
-    t.TimerWarnBlink.Tick = [] { TimerWarnBlink_Timer(); };
-    t.TimerControlFlash.Tick = [] { TimerControlFlash_Timer(); };
-    t.TimerFadeOutLED.Tick = [] { TimerFadeOutLED_Timer(); };
+    t.TimerWarnBlink.Tick = [&s] { TimerWarnBlink_Timer(s); };
+    t.TimerControlFlash.Tick = [&s] { TimerControlFlash_Timer(s); };
+    t.TimerFadeOutLED.Tick = [&s] { TimerFadeOutLED_Timer(s); };
     t.TimerNotif.Tick = [] { TimerNotif_Timer(); };
     t.TimerLoadPal.Tick = [&s] { TimerLoadPal_Timer(s); };
     t.Timerlstpaltop.Tick = [&s] { Timerlstpaltop_Timer(s); };
@@ -121,8 +121,8 @@ void bindTimers(config::Settings& s) {
         if (!audio::engineState().TimerVUFDEnabled)
             gridTimers().TimerVUFD.setEnabled(false);
     };
-    t.TimerKeyModifiers.Tick = [] {
-        TimerKeyModifiers_Timer();
+    t.TimerKeyModifiers.Tick = [&s] {
+        TimerKeyModifiers_Timer(s);
         AfterModifierLook();
     };
     t.TimerPgUpDnPalLst.Tick = [] { TimerPgUpDnPalLst_Timer(); };

@@ -97,7 +97,7 @@ void Form_QueryUnload(config::Settings& s, int& cancel) {
                         if (auto* box = GridControls().txtSave)
                             box->setFocus();
                     } else {
-                        ErrClick(config::settings());
+                        ErrClick(s);
                     }
                     g.PowerOffArmed = false;
                     return;

@@ -19,13 +19,13 @@ void LoadMainWindow(config::Settings& settings) {
 
 void ShowMainWindowAtStart() {
     frmMain& f = MainForm();
-    RestoreMainWindowPlace(&f);
     config::Settings& s = f.settings();
+    RestoreMainWindowPlace(&f, s);
     if (s.WinState == 2)
         f.showMaximized();
     else {
         f.Show();
-        KeepOuterSizeOnceFramed(&f);
+        KeepOuterSizeOnceFramed(&f, s);
     }
     // The window itself holds the focus at start, as it would with any tab: left to the toolkit, a shown
     // stream address box would take it and type the shortcut letters.
@@ -33,7 +33,7 @@ void ShowMainWindowAtStart() {
     ShowStartupCover();
     s.WindowMode = s.FullScreen == 1 ? 2 : 0;
     if (s.FullScreen == 1)
-        MainFS();
+        MainFS(s);
 }
 
 void LoadFormAtStart(config::Settings& settings, const std::string& formName, GroupProgress* splash) {

@@ -72,7 +72,7 @@ ModifierState* InstalledModifierState() {
     return modifierStateOwner().installed();
 }
 
-void TimerKeyModifiers_Timer() {
+void TimerKeyModifiers_Timer(const config::Settings& s) {
     Trap("frmMain.TimerKeyModifiers_Timer", [&] {
         audio::EngineState& l = audio::engineState();
         startup::ProgramValues& v = startup::programValues();
@@ -86,7 +86,7 @@ void TimerKeyModifiers_Timer() {
             if (v.ClipSource == -1)
                 hintText("mlblSelJtomove");
             if (m.SelectorsShown == 0)
-                ShowSelectors();
+                ShowSelectors(s);
         } else if (ctrl && shift && !alt) {
             showHint(true);
             if (v.ClipSource == -1)
@@ -105,7 +105,7 @@ void TimerKeyModifiers_Timer() {
             if (!noticeShown())
                 showHint(false);
             if (m.SelectorsShown == -1)
-                HideSelectors();
+                HideSelectors(s);
             v.FileToAssign.clear();
         }
         // A pending cut or copy lives only while the combination it was made under stays held.
@@ -150,12 +150,12 @@ void ShowDisplayNotice(const std::string& text) {
     });
 }
 
-void ShowSelectors() {
+void ShowSelectors(const config::Settings& s) {
     Trap("frmMain.ShowSelectors", [&] {
         ModifierState& m = modifierState();
         if (startup::programValues().MainNotReady == 1 || m.SelectorsShown == -1)
             return;
-        const bool numberInCorner = config::settings().JNumbPos == 2;
+        const bool numberInCorner = s.JNumbPos == 2;
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!InUseSlot(i) || !eligible(i))
                 continue;
@@ -174,12 +174,12 @@ void ShowSelectors() {
     });
 }
 
-void HideSelectors() {
+void HideSelectors(const config::Settings& s) {
     Trap("frmMain.HideSelectors", [&] {
         ModifierState& m = modifierState();
         if (startup::programValues().MainNotReady == 1 || m.SelectorsShown == 0)
             return;
-        const bool numberInCorner = config::settings().JNumbPos == 2;
+        const bool numberInCorner = s.JNumbPos == 2;
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!InUseSlot(i))
                 continue;

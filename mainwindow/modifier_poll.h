@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 struct ModifierState {
@@ -22,15 +26,15 @@ void InstallModifierState(ModifierState* state);
 ModifierState* InstalledModifierState();
 
 // One poll (TimerKeyModifiers).
-void TimerKeyModifiers_Timer();
+void TimerKeyModifiers_Timer(const config::Settings& s);
 
 // Shows `text` on the display's message line in place of the date and time for a few seconds.
 void ShowDisplayNotice(const std::string& text);
 
 // The selection boxes ckJingSel: shown on every live slot holding a usable jingle or a playlist,
 // hidden with their ticks cleared, or all ticked while shown.
-void ShowSelectors();
-void HideSelectors();
+void ShowSelectors(const config::Settings& s);
+void HideSelectors(const config::Settings& s);
 void SelectAllJings();
 
 } // namespace sr::mainwindow

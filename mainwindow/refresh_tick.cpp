@@ -316,11 +316,11 @@ void warning(const config::Settings& s, const TickValues& v) {
     if (g.DispRemaining <= 0)
         return;
     if (g.DispRemaining > s.RemainWarn)
-        StopWarning();
+        StopWarning(s);
     else if (s.WarnAllJ == 1 || v.d > s.RemainWarn)
-        StartWarning();
+        StartWarning(s);
     else
-        StopWarning();
+        StopWarning(s);
 }
 
 void announcementReset() {
@@ -504,7 +504,7 @@ void TimerDispAndJButtons_Timer(const config::Settings& s) {
 
         if (s.MinimalView == 1) {
             if (g.DispRemaining <= 0) {
-                StopWarning();
+                StopWarning(s);
                 if (s.ClockEnabled == 1) {
                     if (!gridTimers().TimerIdleClock.Enabled())
                         gridTimers().TimerIdleClock.setEnabled(true);
@@ -519,7 +519,7 @@ void TimerDispAndJButtons_Timer(const config::Settings& s) {
         if (audio::engineState().IdleClockShown == 0) {
             ShowDigits(DigitsFor(g.DispRemaining, s.DispCSec == 1));
             if (g.DispRemaining <= 0 && gridTimers().TimerWarnBlink.Enabled())
-                ShowZeroAfterWarning(s.DispCSec == 1);
+                ShowZeroAfterWarning(s, s.DispCSec == 1);
         }
 
         announcementReset();

@@ -108,7 +108,7 @@ void ShowDigits(const DisplayDigits& d) {
     setCaption(c.lblPosMisC, d.misC);
 }
 
-void ShowZeroAfterWarning(bool hundredths) {
+void ShowZeroAfterWarning(const config::Settings& s, bool hundredths) {
     gridTimers().TimerWarnBlink.setEnabled(false);
     const MainControls& c = GridControls();
     for (ui::Label* l : {c.lblPosMinC, c.lblPosMinD, c.lblPosMin})
@@ -118,7 +118,7 @@ void ShowZeroAfterWarning(bool hundredths) {
     setCaption(c.lblPosSecU, "0");
     setCaption(c.lblPosMisD, "0");
     setCaption(c.lblPosMisC, hundredths ? "0" : "");
-    SetDigitColour(config::settings().CountDownColor);
+    SetDigitColour(s.CountDownColor);
 }
 
 void SetDigitColour(int colour) {
@@ -127,20 +127,20 @@ void SetDigitColour(int colour) {
             l->setForeColor(colour);
 }
 
-void StartWarning() {
+void StartWarning(const config::Settings& s) {
     ui::Timer& t = gridTimers().TimerWarnBlink;
     if (t.Enabled())
         return;
     t.setEnabled(true);
-    SetDigitColour(config::settings().RemainColor);
+    SetDigitColour(s.RemainColor);
 }
 
-void StopWarning() {
+void StopWarning(const config::Settings& s) {
     ui::Timer& t = gridTimers().TimerWarnBlink;
     if (!t.Enabled())
         return;
     t.setEnabled(false);
-    SetDigitColour(config::settings().CountDownColor);
+    SetDigitColour(s.CountDownColor);
 }
 
 } // namespace sr::mainwindow

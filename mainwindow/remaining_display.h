@@ -4,6 +4,10 @@
 #include <optional>
 #include <string>
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 // What the digits show for a remaining time in seconds. A label without a value keeps what it showed
@@ -23,12 +27,12 @@ std::string DigitsText(const DisplayDigits& d);
 // Writes the digits into the labels of the grid window.
 void ShowDigits(const DisplayDigits& d);
 // The display at zero after a warning ran: 00.0 (00.00) in CountDownColor, warning blink stopped.
-void ShowZeroAfterWarning(bool hundredths);
+void ShowZeroAfterWarning(const config::Settings& s, bool hundredths);
 
 // The warning: start enables TimerWarnBlink and paints the digits RemainColor (only when it is off);
 // stop disables it and paints them CountDownColor (only when it is on).
-void StartWarning();
-void StopWarning();
+void StartWarning(const config::Settings& s);
+void StopWarning(const config::Settings& s);
 void SetDigitColour(int colour);
 
 } // namespace sr::mainwindow

@@ -39,12 +39,11 @@ CFormBorder& formBorder() {
     return MainForm().border;
 }
 
-void MainFS() {
+void MainFS(const config::Settings& s) {
     Trap("frmMain.MainFS", [&] {
         frmMain& f = MainForm();
         f.border = CFormBorder{};
         f.border.setClient(&f);
-        config::Settings& s = config::settings();
         if (s.FullScreen == 1) {
             f.border.setTitlebar(false);
             if (f.isMaximized())
@@ -68,10 +67,9 @@ void fullScreenBox(int value) {
 }
 } // namespace
 
-void ChangeWindowMode() {
+void ChangeWindowMode(config::Settings& s) {
     Trap("ChangeWindowMode (mainwindow/window_modes.cpp)", [&] {
         frmMain& f = MainForm();
-        config::Settings& s = config::settings();
         switch (s.WindowMode) {
         case 0:
             if (!f.isMaximized() && !f.isFullScreen())
@@ -86,14 +84,14 @@ void ChangeWindowMode() {
             fullScreenBox(1);
             s.FullScreen = 1;
             s.WindowMode = 2;
-            MainFS();
+            MainFS(s);
             break;
         case 2:
             f.showNormal();
             fullScreenBox(0);
             s.FullScreen = 0;
             s.WindowMode = 0;
-            MainFS();
+            MainFS(s);
             if (normalPlace().isValid())
                 f.setGeometry(normalPlace());
             break;

@@ -3,6 +3,10 @@
 // title bar), and the form-border object that takes the title bar off and puts it back.
 class QWidget;
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 class CFormBorder {
@@ -21,8 +25,8 @@ private:
 CFormBorder& formBorder();
 
 // Applies FullScreen to the main window.
-void MainFS();
+void MainFS(const config::Settings& s);
 // One F11 step: normal -> maximised -> full screen -> normal.
-void ChangeWindowMode();
+void ChangeWindowMode(config::Settings& s);
 
 } // namespace sr::mainwindow

@@ -66,9 +66,8 @@ void RemoveMinSize(QWidget* window) {
     window->setProperty(kMinSizeBefore, QVariant());
 }
 
-void RestoreMainWindowPlace(QWidget* window) {
+void RestoreMainWindowPlace(QWidget* window, const config::Settings& s) {
     SetMinSize(window, MainMinWidth, MainMinHeight);
-    const config::Settings& s = config::settings();
     if (s.WinState != 0 || s.WinWidth <= 0 || s.WinHeight <= 0)
         return;
     const double tpp = ui::TwipsPerPixel();
@@ -91,17 +90,16 @@ void RestoreMainWindowPlace(QWidget* window) {
     window->move(int(std::lround(p.left / tpp)), int(std::lround(p.top / tpp)));
 }
 
-void KeepOuterSizeOnceFramed(QWidget* window) {
-    const config::Settings& s = config::settings();
+void KeepOuterSizeOnceFramed(QWidget* window, const config::Settings& s) {
     if (!window || s.WinState != 0 || s.WinWidth <= 0 || s.WinHeight <= 0)
         return;
     auto* poll = new QTimer(window);
     auto* clock = new QElapsedTimer;
     clock->start();
-    QObject::connect(poll, &QTimer::timeout, window, [window, poll, clock] {
+    QObject::connect(poll, &QTimer::timeout, window, [window, poll, clock, &s] {
         const bool framed = window->frameGeometry().size() != window->geometry().size();
         if (framed)
-            RestoreMainWindowPlace(window);
+            RestoreMainWindowPlace(window, s);
         if (framed || clock->elapsed() > 3000) {
             poll->stop();
             poll->deleteLater();

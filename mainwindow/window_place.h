@@ -4,6 +4,10 @@
 
 class QWidget;
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 struct PlaceArea {
@@ -31,10 +35,10 @@ void SetMinSize(QWidget* window, int minWidth, int minHeight);
 void RemoveMinSize(QWidget* window);
 
 // Places the main window as it was left (normal state only) and gives it its minimum size.
-void RestoreMainWindowPlace(QWidget* window);
+void RestoreMainWindowPlace(QWidget* window, const config::Settings& s);
 
 // Once the window manager has framed the shown window, takes the frame off the client size, so the outer
 // size is the stored one and a restart does not grow the window by its frame.
-void KeepOuterSizeOnceFramed(QWidget* window);
+void KeepOuterSizeOnceFramed(QWidget* window, const config::Settings& s);
 
 } // namespace sr::mainwindow

@@ -107,7 +107,7 @@ void frmSett::ckFullScreen_Click() {
                 m->setWindowStateValue(PreFullScreenState);
             s.FullScreen = 0;
         }
-        mainwindow::MainFS();
+        mainwindow::MainFS(s);
     });
 }
 

@@ -75,7 +75,7 @@ void windowDefaults(frmSett& f, mainwindow::frmMain& m) {
         f.ckFullScreen->setValue(ui::vbUnchecked);
         s.FullScreen = 0;
         s.WindowMode = 0;
-        mainwindow::MainFS(); // the title bar back
+        mainwindow::MainFS(s); // the title bar back
         m.showNormal();
         s.WinWidth = 13320;
         ui::geometry::setWidth(&m, s.WinWidth);

@@ -18,7 +18,7 @@ TEST_F(ModesTest, F11CyclesNormalMaximisedFullScreenAndBack) {
         bool maximised, titleBar;
     } steps[] = {{1, 0, true, true}, {2, 1, true, false}, {0, 0, false, true}, {1, 0, true, true}};
     for (const Step& step : steps) {
-        ChangeWindowMode();
+        ChangeWindowMode(config::settings());
         EXPECT_EQ(s.WindowMode, step.mode);
         EXPECT_EQ(s.FullScreen, step.fullScreen) << "mode " << step.mode;
         EXPECT_EQ(f.isMaximized(), step.maximised) << "mode " << step.mode;
@@ -26,7 +26,7 @@ TEST_F(ModesTest, F11CyclesNormalMaximisedFullScreenAndBack) {
         EXPECT_TRUE(f.isVisible()) << "mode " << step.mode;
     }
     s.WindowMode = 7; // not a mode: nothing happens
-    ChangeWindowMode();
+    ChangeWindowMode(config::settings());
     EXPECT_EQ(s.WindowMode, 7);
     EXPECT_TRUE(f.isMaximized());
 }
@@ -37,13 +37,13 @@ TEST_F(ModesTest, FullScreenFromTheSettingsTakesTheTitleBarOff) {
     config::Settings& s = config::settings();
     s.FullScreen = 1;
     s.WindowMode = 2;
-    MainFS();
+    MainFS(config::settings());
     EXPECT_TRUE(f.isMaximized());
     EXPECT_FALSE(formBorder().Titlebar());
     EXPECT_EQ(formBorder().Client(), &f);
     s.FullScreen = 0;
     s.WindowMode = 1;
-    MainFS();
+    MainFS(config::settings());
     EXPECT_TRUE(formBorder().Titlebar());
     EXPECT_FALSE(f.isMaximized());
 }
