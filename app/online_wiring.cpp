@@ -60,10 +60,12 @@ public:
     }
 
     config::Settings& playerSettings() override { return m_settings; }
+    QPointer<online::frmUpdateNews>& window() override { return m_window; }
 
 private:
     QtErrorReportHost& m_reportHost;
     config::Settings& m_settings;
+    QPointer<online::frmUpdateNews> m_window;
 };
 
 // What the settings dialog's Support tab starts.

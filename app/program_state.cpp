@@ -14,6 +14,7 @@
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_trace.h"
+#include "core/startup/startup_windows.h"
 #include "editing/clip.h"
 #include "editing/playlist_editor.h"
 #include "editing/playlists.h"
@@ -67,6 +68,7 @@ struct ProgramState {
     startup::ProgramValues programValues;
     config::RunState runState;
     startup::StartupTrace startupTrace;
+    startup::StartupWindows startupWindows;
     startup::AudioLibrary audioLibrary;
     language::LanguageValues languageValues;
     settings::DialogState settingsDialog;
@@ -121,6 +123,7 @@ const StateRow kStates[] = {
     SR_STATE(startup, ProgramValues, programValues),
     SR_STATE(config, RunState, runState),
     SR_STATE(startup, StartupTrace, startupTrace),
+    SR_STATE(startup, StartupWindows, startupWindows),
     SR_STATE(startup, AudioLibrary, audioLibrary),
     SR_STATE(language, LanguageValues, languageValues),
     SR_STATE(settings, DialogState, settingsDialog),

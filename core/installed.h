@@ -18,10 +18,12 @@ template <class I> I& Installed(I* impl) {
     return *impl;
 }
 
-// A state object a subsystem was handed at its entry, read by a later handler of it.
-template <class S> S& HandedState(S* state) {
+// A state object a subsystem or window was handed at its entry (or by the command that opened it), read
+// by a later handler: a handler that runs before any hand-over is the same fault as a read before the
+// install.
+template <class State> State& Handed(State* state) {
     if (state == nullptr) [[unlikely]]
-        NoInstalledState(typeid(S).name());
+        NoInstalledState(typeid(State).name());
     return *state;
 }
 

@@ -28,12 +28,4 @@ private:
     std::atomic<State*> m_installed{nullptr};
 };
 
-// A state object that a window keeps from the command that opened it: a handler that runs before any
-// opening handed one is the same fault as a read before the install.
-template <class State> State& Handed(State* state) {
-    if (state == nullptr) [[unlikely]]
-        NoInstalledState(typeid(State).name());
-    return *state;
-}
-
 } // namespace sr

@@ -30,8 +30,7 @@ namespace sr::editing {
 namespace {
 
 cImpulse& playlistIni() {
-    static cImpulse ini;
-    return ini;
+    return playlists().ini;
 }
 
 std::string item(const std::string& palette, int slot) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/cimpulse.h"
+
 class QWidget;
 
 namespace sr::editing {
@@ -14,6 +16,7 @@ namespace sr::editing {
 struct PlaylistState {
     bool PlaylistsEnabled = false;
     std::string PlaylistIniPath;
+    cImpulse ini; // playlist.ini, bound at the start-up step
     // Every item of every playlist once, in the order met; a fresh table holds one empty element.
     std::vector<std::string> LockedFiles{std::string()};
 };

@@ -82,7 +82,7 @@ void clFXSet(config::Settings& settings, int slot) {
 }
 
 config::Settings& frmFX::playerSettings() const {
-    return HandedState(m_settings);
+    return Handed(m_settings);
 }
 
 int frmFX::slot() const {

@@ -5,9 +5,15 @@
 //
 // Thread contract: user-interface thread only.
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace sr::ui {
+class Form;
+}
 
 namespace sr::language {
 
@@ -25,6 +31,10 @@ struct LanguageValues {
     std::string mMonthNamesShort{kBuiltinMonthNamesShort}; // ... when it is narrow
     std::string sProcPrio{kBuiltinProcPrio};               // the five process-priority items
     std::string shlpln;                                    // suffix of the help file's name
+    // The windows whose texts the table writes, and the fills of those that are not Forms, by name
+    // (language/window_registry.h).
+    std::map<std::string, std::function<ui::Form*()>, std::less<>> windows;
+    std::map<std::string, std::function<void()>, std::less<>> fills;
 };
 
 // app/ builds the program's values and installs them; nullptr goes back to the table's own.

@@ -1,7 +1,8 @@
 #pragma once
 // The windows whose texts LnStrings writes, by name. The language table does not link the windows: each
 // registers a function that returns it, creating and loading it when it does not exist yet (its load step
-// runs first, as on any first use). A name without a registration simply has no window to fill.
+// runs first, as on any first use). A name without a registration simply has no window to fill. The
+// registrations are kept in the installed LanguageValues (language/language_values.h).
 //
 // Thread contract: user-interface thread only.
 #include <array>

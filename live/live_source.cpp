@@ -61,14 +61,11 @@ LiveSourceState& state() {
 
 // Pending opens outlive the window: a worker still connecting at the end keeps only its own record.
 ui::Timer& openPoll() {
-    static ui::Timer t(nullptr, 50, false);
-    return t;
+    return state().openPoll;
 }
 
-// A finite stream's end, seen while its source is on: the tab goes back to Stopped as after a press.
 ui::Timer& endWatch() {
-    static ui::Timer t(nullptr, 250, false);
-    return t;
+    return state().TimerStreamEnd;
 }
 
 void watchForEnd(config::Settings& settings) {
@@ -297,13 +294,11 @@ private:
 } // namespace
 
 ui::Timer& TimerFadOutLive() {
-    static ui::Timer t(nullptr, 100, false);
-    return t;
+    return state().TimerFadOutLive;
 }
 
 ui::Timer& TimerAutoMixStreamByTA() {
-    static ui::Timer t(nullptr, 50, false);
-    return t;
+    return state().TimerAutoMixStreamByTA;
 }
 
 double LiveLevel(const config::Settings& s) {

@@ -53,13 +53,20 @@ ui::Timer& TimerAutoMixStreamByTA();
 
 struct UrlOpen;
 // What the tab keeps between presses: the recording device, whether the source playing is a recording
-// channel, the last address played and an address being opened. app/ builds the program's one.
+// channel, the last address played, an address being opened and the tab's timers (AttachLiveSource binds
+// them). app/ builds the program's one, on the user-interface thread.
 struct LiveSourceState {
     std::int16_t LiveRecDevice = 0;
     bool recording = false; // the source now in LiveStream is a recording channel
     std::string LastStreamUrl;
     std::shared_ptr<UrlOpen> opening;
     std::string openingText; // the source text as typed, for the status line and the list
+    ui::Timer TimerFadOutLive{nullptr, 100, false};
+    ui::Timer TimerAutoMixStreamByTA{nullptr, 50, false};
+    // Takes up the result of an address being opened.
+    ui::Timer openPoll{nullptr, 50, false};
+    // A finite stream's end, seen while its source is on: the tab goes back to Stopped as after a press.
+    ui::Timer TimerStreamEnd{nullptr, 250, false};
 };
 // nullptr goes back to the subsystem's own.
 void InstallLiveSourceState(LiveSourceState* state);

@@ -104,8 +104,7 @@ MicState& micState() {
 }
 
 ui::Timer& TimerTOrelease() {
-    static ui::Timer timer(nullptr, 1000, false);
-    return timer;
+    return micState().TimerTOrelease;
 }
 
 void MicPush(const config::Settings& s) {

@@ -32,10 +32,12 @@ void InstallMicLinks(MicLinks* links);
 bool MicLinksInstalled();
 MicLinks& micLinks();
 
-// The push and talk-over flags. app/ builds the program's one.
+// The push and talk-over flags, and TimerTOrelease (AttachMicButtons binds it). app/ builds the program's
+// one, on the user-interface thread.
 struct MicState {
     std::uint8_t MicPushed = 0;
     std::uint8_t TalkOverOn = 0;
+    ui::Timer TimerTOrelease{nullptr, 1000, false};
 };
 // nullptr goes back to the subsystem's own.
 void InstallMicState(MicState* state);

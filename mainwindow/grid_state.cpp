@@ -26,16 +26,6 @@ StateOwner<GridMidi>& midiOwner() {
     return o;
 }
 
-struct AttachedForm {
-    QPointer<ui::Form> form;
-    const MainControls* controls = nullptr;
-};
-
-AttachedForm& attached() {
-    static AttachedForm a;
-    return a;
-}
-
 } // namespace
 
 GridState& grid() {
@@ -81,15 +71,18 @@ bool GridLinksInstalled() {
 }
 
 ui::Form* GridForm() {
-    return attached().form.data();
+    const GridState* g = InstalledGridState();
+    return g ? g->form.data() : nullptr;
 }
 void setGridForm(ui::Form* form, const MainControls* controls) {
-    attached() = {form, form ? controls : nullptr};
+    GridState& g = grid();
+    g.form = form;
+    g.controls = form ? controls : nullptr;
 }
 const MainControls& GridControls() {
     static const MainControls none;
-    const AttachedForm& a = attached();
-    return a.form && a.controls ? *a.controls : none;
+    const GridState* g = InstalledGridState();
+    return g && g->form && g->controls ? *g->controls : none;
 }
 
 SlotGroup GridSlot(int slot) {

@@ -9,6 +9,7 @@
 // modifier flags, IdleClockShown, LastPlayedJID) from EngState().
 //
 // UI thread only.
+#include <QPointer>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -51,6 +52,9 @@ struct GridState {
     // Holding Exit armed power-off for this close only (the stored settings stay as they are).
     bool PowerOffArmed = false;
     bool ExitWithoutQuestion = false; // a session end or the error stop: close, save and free, ask nothing
+    // The window the grid works on and its fixed controls (setGridForm).
+    QPointer<ui::Form> form;
+    const MainControls* controls = nullptr;
 };
 
 GridState& grid();
@@ -132,7 +136,7 @@ GridLinks& gridLinks();
 bool GridLinksInstalled();
 
 // The window the grid works on (frmMain; tests give their own) and its fixed controls, which live as long
-// as the window.
+// as the window; kept in the grid's state, so none without one installed.
 ui::Form* GridForm();
 void setGridForm(ui::Form* form, const MainControls* controls);
 // The fixed controls of that window; all nullptr without one.

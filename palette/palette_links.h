@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "palette/palette_search_index.h"
+
 namespace sr::palette {
 
 // The palette list box `lstPal` (sorted).
@@ -44,6 +46,8 @@ struct PaletteFileState {
     // many opens have run: a save held back during an open runs only for the palette the slots then hold.
     std::string OpenedPalette;
     std::uint32_t PaletteOpenCount = 0;
+    // The jingle search index (JingleIndex()), never empty.
+    std::vector<JingleIndexEntry> jingleIndex = std::vector<JingleIndexEntry>(1);
 };
 // nullptr goes back to the palette files' own.
 void InstallPaletteFileState(PaletteFileState* state);

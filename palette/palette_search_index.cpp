@@ -7,14 +7,14 @@
 #include "core/accents.h"
 #include "core/config/settings_values.h"
 #include "core/ini_objects.h"
+#include "palette/palette_links.h"
 #include "platform/ini/ini_document.h"
 #include "platform/ini/profile.h"
 
 namespace sr::palette {
 
 std::vector<JingleIndexEntry>& JingleIndex() {
-    static std::vector<JingleIndexEntry> index(1);
-    return index;
+    return paletteFileState().jingleIndex;
 }
 
 void AddJing(std::vector<JingleIndexEntry>& index, const std::string& palette, const std::string& caption,

@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "core/startup/startup_windows.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_ops.h"
 
@@ -17,8 +18,7 @@ namespace sr::startup {
 namespace {
 
 QPointer<ConsoleWindow>& instance() {
-    static QPointer<ConsoleWindow> w;
-    return w;
+    return startupWindows().console;
 }
 
 int px(double twips) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "core/startup/program_values.h"
+#include "core/startup/startup_windows.h"
 #include "platform/ui/twips.h"
 
 namespace sr::startup {
@@ -18,8 +19,7 @@ int px(double twips) {
 }
 
 QPointer<SplashWindow>& splashInstance() {
-    static QPointer<SplashWindow> w;
-    return w;
+    return startupWindows().splash;
 }
 
 SplashUnloadHandler* g_unloadHandler = nullptr;

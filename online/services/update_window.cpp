@@ -572,22 +572,16 @@ void frmUpdateNews::downloadFailed(const std::string& part, const std::string& w
         ui::Shell::OpenUrl(Q(siteUrl() + "/?download"));
 }
 
-namespace {
-// Owned by the main window it opens over: the pointer follows the window when that one deletes it.
-QPointer<frmUpdateNews>& instance() {
-    static QPointer<frmUpdateNews> w;
-    return w;
-}
-} // namespace
-
 frmUpdateNews& UpdateNews() {
-    if (!instance())
-        instance() = new frmUpdateNews(updateNewsLinks().playerSettings(), updateNewsLinks().mainWindow());
-    return *instance();
+    UpdateNewsLinks& links = updateNewsLinks();
+    QPointer<frmUpdateNews>& w = links.window();
+    if (!w)
+        w = new frmUpdateNews(links.playerSettings(), links.mainWindow());
+    return *w;
 }
 
 bool UpdateNewsLoaded() {
-    return instance() != nullptr;
+    return updateNewsLinks().window() != nullptr;
 }
 
 } // namespace sr::online

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
@@ -28,6 +29,8 @@ struct Settings;
 }
 
 namespace sr::online {
+
+class frmUpdateNews;
 
 // What the window needs of the rest of the program; the program implements it.
 class UpdateNewsLinks {
@@ -51,6 +54,9 @@ public:
     // The player's settings the window reads and changes (CheckUpdate, UpdateChannel, PRAfterDate,
     // IgnoredUpdate, the support account): app/'s one object, handed to the window when it is made.
     virtual config::Settings& playerSettings() = 0;
+    // Where the program keeps the window for the run: UpdateNews() makes it there at its first use. The
+    // pointer follows the window when the main window it opens over deletes it.
+    virtual QPointer<frmUpdateNews>& window() = 0;
 };
 // Installed by the assembly before the window is first used (nullptr takes it away).
 void InstallUpdateNewsLinks(UpdateNewsLinks* links);

@@ -6,6 +6,7 @@
 
 #include "audio/device_lists.h"
 #include "audio/slot_play.h"
+#include "language/language_values.h"
 #include "language/ln_strings.h"
 #include "language/window_registry.h"
 #include "live/frm_mixer.h"
@@ -161,6 +162,7 @@ TEST_F(MicFixture, ThePushAndTheLatchFollowTheirTruthTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh<live::MicState, live::InstallMicState, live::InstalledMicState> freshMic;
+        live::AttachMicButtons(config::settings()); // binds the fresh state's TimerTOrelease
         live::TimerTOrelease().setEnabled(false);
         live::TimerTOrelease().setInterval(config::settings().InTORelease);
         for (const char* b : {"btMicPush", "btMicTO"})
@@ -502,6 +504,7 @@ TEST_F(MixerFixture, SwitchingTheInputOffWhileLatchedRestoresAfterTheReleaseDela
 }
 
 TEST_F(MixerFixture, TheLanguageTableSetsTheWindowsTexts) {
+    Fresh<language::LanguageValues, language::InstallLanguageValues, language::InstalledLanguageValues> table;
     language::RegisterLanguageWindow("frmMixer", []() -> ui::Form* { return &live::Mixer(); });
     WriteLanguage("[English]\nmixLblDevice=Main,Aux\nmixLblVol=Level\nmixfrmMixerFreq=Rate\n"
                   "mixOptDevBy=place\nmixCmbAutoDuckMode=By level,By time\n"

@@ -37,10 +37,10 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
-    sr::testing::FreshGridTimers, sr::testing::FreshMainValues, sr::testing::FreshTheme,
-    sr::testing::FreshDisplay, sr::testing::FreshModifiers, sr::testing::FreshSettingsFill,
-    sr::testing::FreshGridMidi, sr::testing::FreshGridState, sr::testing::FreshErrorTrap,
-    sr::testing::FreshEngineShared, sr::testing::FreshSettingsLoad,
+    sr::testing::FreshStartupWindows, sr::testing::FreshGridTimers, sr::testing::FreshMainValues,
+    sr::testing::FreshTheme, sr::testing::FreshDisplay, sr::testing::FreshModifiers,
+    sr::testing::FreshSettingsFill, sr::testing::FreshGridMidi, sr::testing::FreshGridState,
+    sr::testing::FreshErrorTrap, sr::testing::FreshEngineShared, sr::testing::FreshSettingsLoad,
     sr::testing::Fresh<sr::settings::DialogState, sr::settings::InstallDialogState,
                        sr::settings::InstalledDialogState>>();
 } // namespace

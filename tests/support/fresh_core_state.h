@@ -7,6 +7,7 @@
 #include "core/error_trap_state.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_trace.h"
+#include "core/startup/startup_windows.h"
 #include "tests/support/fresh_state.h"
 
 #include <algorithm>
@@ -55,6 +56,8 @@ using FreshProgramValues =
     Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>;
 using FreshStartupTrace =
     Fresh<startup::StartupTrace, startup::InstallStartupTrace, startup::InstalledStartupTrace>;
+using FreshStartupWindows =
+    Fresh<startup::StartupWindows, startup::InstallStartupWindows, startup::InstalledStartupWindows>;
 
 // The settings values and the data files' paths, which nearly every subsystem reads.
 struct FreshSettingsAndPaths {

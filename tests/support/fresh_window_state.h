@@ -37,12 +37,14 @@ using FreshRefreshTick = Fresh<mainwindow::RefreshTickState, mainwindow::Install
 using FreshSettingsFill = Fresh<mainwindow::SettingsFillResult, mainwindow::InstallSettingsFillResult,
                                 mainwindow::InstalledSettingsFillResult>;
 
-// What the live grid's code reads besides the grid itself: the settings, the timers, which rest, the keys.
+// What the live grid's code reads besides the grid itself: the settings, the timers, which rest, the keys,
+// and start-up's windows (the debug console it writes to).
 struct FreshGridSurroundings {
     FreshSettingsAndPaths settings;
     FreshGridTimers timers;
     FreshIdleRest idleRest;
     FreshModifiers modifiers;
+    FreshStartupWindows startupWindows;
 };
 
 } // namespace sr::testing

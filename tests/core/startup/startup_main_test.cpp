@@ -17,6 +17,7 @@
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_main.h"
 #include "core/startup/startup_trace.h"
+#include "core/startup/startup_windows.h"
 #include "core/version.h"
 #include "platform/ini/ini_store.h"
 #include "tests/core/config/test_save_hooks.h"
@@ -85,6 +86,7 @@ protected:
     sr::testing::Fresh<AudioLibrary, InstallAudioLibrary, InstalledAudioLibrary> audioLibrary;
     sr::testing::Fresh<config::RunState, config::InstallRunState, config::InstalledRunState> freshRun;
     sr::testing::Fresh<StartupTrace, InstallStartupTrace, InstalledStartupTrace> freshTrace;
+    sr::testing::Fresh<StartupWindows, InstallStartupWindows, InstalledStartupWindows> freshWindows;
     sr::testing::FreshSettings freshSettings;
     sr::testing::Fresh<ProgramValues, InstallProgramValues, InstalledProgramValues> freshValues;
     sr::testing::TestSaveHooks m_save;

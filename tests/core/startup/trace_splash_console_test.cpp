@@ -147,7 +147,8 @@ TEST(Console, StaysAboveItsOwnerOnly) {
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshErrorTrap, sr::testing::FreshSettingsLoad>();
+    sr::testing::InstallForTheRun<sr::testing::FreshErrorTrap, sr::testing::FreshSettingsLoad,
+                                  sr::testing::FreshStartupWindows>();
 } // namespace
 
 namespace sr::startup {

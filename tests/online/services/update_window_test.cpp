@@ -71,7 +71,9 @@ struct Recorded : UpdateNewsLinks {
     void closeReportWindow() override { ++reportClosed; }
     void enableReportSend() override { ++sendEnabled; }
     config::Settings& playerSettings() override { return config::settings(); }
+    QPointer<frmUpdateNews>& window() override { return made; }
 
+    QPointer<frmUpdateNews> made;
     int updateReady = 0, mainClosed = 0, notifications = 0, reportClosed = 0, sendEnabled = 0,
         accountTimer = 0;
     std::vector<std::pair<std::string, int>> accountButton;
