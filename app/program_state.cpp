@@ -41,6 +41,7 @@
 #include "midi/midi_log.h"
 #include "midi/midi_state.h"
 #include "palette/palette_links.h"
+#include "palette/slot_looks.h"
 #include "settings/dialog_state.h"
 
 namespace sr::app {
@@ -60,6 +61,7 @@ struct ProgramState {
     midi::MidiInRing midiInRing;
     editing::Clip clip;
     palette::PaletteFileState paletteFiles;
+    palette::SlotLooks slotLooks;
     live::TimeAnnounceState timeAnnounce;
     live::TimeEntryState timeEntry;
     live::MicState mic;
@@ -115,6 +117,7 @@ const StateRow kStates[] = {
     SR_STATE(midi, MidiFaultLog, midiFaults),
     SR_STATE(editing, Clip, clip),
     SR_STATE(palette, PaletteFileState, paletteFiles),
+    SR_STATE(palette, SlotLooks, slotLooks),
     SR_STATE(live, TimeAnnounceState, timeAnnounce),
     SR_STATE(live, TimeEntryState, timeEntry),
     SR_STATE(live, MicState, mic),

@@ -55,12 +55,24 @@ enum class SlotEvent {
     SequenceReleased, // a press let its sequence loop run on to the end
 };
 
+// A button's saved keys, as openNames reads them (its key number added to the stem).
+class ButtonKeyText {
+public:
+    virtual std::string text(const char* stem) const = 0;
+
+protected:
+    ~ButtonKeyText() = default;
+};
+
 // A jingle button with its remaining-time bar and markers (`b_jingle`, `JRemLev`, `pm_Jingle`, ...).
 class SlotButtonView {
 public:
     virtual ~SlotButtonView() = default;
     virtual void SlotLoaded(int slot, const SlotLoad& load) = 0;
     virtual void SlotChanged(int slot, SlotEvent event) = 0;
+    // The keys of the button's look, which the engine leaves to the window: handed where openNames reads
+    // a playlist's or a file's keys, nullptr where the slot is emptied (the look goes back to its default).
+    virtual void LookRead(int slot, const ButtonKeyText* keys) = 0;
     virtual void SetMarkerVisible(int slot, SlotMarker marker, bool visible) = 0;
 };
 

@@ -59,13 +59,10 @@ struct JingleSlot : SlotPlayback {
     std::uint8_t AutoDuck = 0;          // 1 background (ducked), 0 no choice stored, 2 switched off
     std::string AutoDuckText;           // the AutoDuck_ key as read
     std::int16_t DecodeFailed = kFalse; // integer flag
-    std::string BTNCol;
-    std::int32_t FaceColor = 0;
-    double CueStart = 0;        // bytes
-    double Duration = 0;        // seconds
-    std::int32_t EndOffset = 0; // bytes
+    double CueStart = 0;                // bytes
+    double Duration = 0;                // seconds
+    std::int32_t EndOffset = 0;         // bytes
     std::int16_t LoadError = 0;
-    std::int32_t TextColor = 0;
     std::int32_t BaseFreq = 0;
     std::string FXV;
     std::int16_t ReloadPending = kFalse; // integer flag

@@ -21,12 +21,12 @@ std::string lower(std::string text) {
 
 // Reads one button's keys; a key that does not convert takes its default, and only the first such key
 // of the button is reported.
-class ButtonKeys {
+class ButtonKeys final : public ButtonKeyText {
 public:
     ButtonKeys(cImpulse& ini, std::string section, int number)
         : m_ini(ini), m_section(std::move(section)), m_number(number) {}
 
-    std::string text(const char* stem) {
+    std::string text(const char* stem) const override {
         if (m_section.empty())
             return {};
         return m_ini.ReadValue(stem + std::to_string(m_number), 0, m_section, "");
@@ -107,7 +107,7 @@ void EmptySlotFields(std::int16_t slot) {
     j.FadeOut.store(0);
     j.FadeAttrib.store(kFadeAttribLinear);
     j.LogFadeOut = j.LoopFadeOut = 0;
-    j.BTNCol = "vbButtonFace";
+    slotButtons().LookRead(slot, nullptr);
     j.PlayMod = 0;
     j.Duration = 0;
     j.CueStart = 0;
@@ -164,10 +164,9 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
         const bool playlists = state.PlaylistsEnabled && hot != -1;
         const std::string playlist = playlists && !usable ? keys.text("Playlist_") : std::string();
         if (!playlist.empty()) {
-            // A playlist button: no stream; the window paints it by its BTNCol_ key, the caption and
-            // marker come from the playlist.
-            const std::string btnCol = keys.text("BTNCol_");
-            j.BTNCol = btnCol.empty() ? "vbButtonFace" : btnCol;
+            // A playlist button: no stream; the window paints it by its look, the caption and marker come
+            // from the playlist.
+            view.LookRead(slot, &keys);
             j.SlotType = 2;
             j.Playlist = playlist;
             for (SlotMarker m : {SlotMarker::PlayMode, SlotMarker::Loop, SlotMarker::Sequence})
@@ -203,8 +202,7 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
         j.FadeOut.store(keys.number("FadeOut_", std::int32_t(0), toLong));
         j.LogFadeOut = keys.number("LogFadeOut_", std::uint8_t(0), toByte);
         j.LoopFadeOut = keys.number("LoopFadeOut_", std::uint8_t(0), toByte);
-        const std::string btnCol = keys.text("BTNCol_");
-        j.BTNCol = btnCol.empty() ? "vbButtonFace" : btnCol;
+        view.LookRead(slot, &keys);
         j.PlayMod = keys.number("PlayMod_", std::uint8_t(0), toByte);
         j.CueStart = keys.number("CueStart_", 0.0, toDouble);
         j.StopPos = keys.number("StopPos_", 0.0, toDouble);

@@ -12,6 +12,7 @@
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
+#include "palette/slot_looks.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
@@ -75,12 +76,12 @@ void CkAssignTog(const config::Settings& settings) {
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!mainwindow::InUseSlot(i) || J(i).playing() != 0)
                 continue;
-            const audio::JingleSlot& j = J(i);
+            const std::int32_t face = palette::slotLook(i).FaceColor;
             auto* b = mainwindow::GridSlot(i).b_jingle;
-            if (j.FileMissing == audio::kTrue)
+            if (J(i).FileMissing == audio::kTrue)
                 paintTool(b, theme, 0x0000FF);
             else
-                paintTool(b, j.FaceColor, mainwindow::GetForeColor(j.FaceColor, "jingle"));
+                paintTool(b, face, mainwindow::GetForeColor(face, "jingle"));
         }
     });
 }
@@ -137,7 +138,7 @@ void clAssign(config::Settings& st, int s) {
         j.CueStart = 0;
         j.StopPos = 0;
         j.EndOffset = 0;
-        j.BTNCol = "vbButtonFace";
+        palette::slotLook(s).BTNCol = "vbButtonFace";
 
         HideMarkers(s);
         if (auto* b = mainwindow::GridSlot(s).b_jingle) {

@@ -13,6 +13,7 @@
 #include "mainwindow/theme_state.h"
 #include "palette/palette_links.h"
 #include "palette/palette_state.h"
+#include "palette/slot_looks.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
@@ -43,7 +44,7 @@ ui::CheckBox* box(int slot) {
     return mainwindow::GridSlot(slot).ckJingSel;
 }
 
-Carried carry(const audio::JingleSlot& j) {
+Carried carry(const audio::JingleSlot& j, const palette::SlotLook& look) {
     Carried c;
     c.Volm = double(std::int64_t(j.Volm));
     c.AutoDuck = j.AutoDuck;
@@ -62,14 +63,14 @@ Carried carry(const audio::JingleSlot& j) {
     c.LoopLength = j.LoopLength;
     c.FadeOut = j.FadeOut.load();
     c.FadeAttr = j.FadeAttrib.load();
-    c.BTNCol = j.BTNCol;
+    c.BTNCol = look.BTNCol;
     c.FXV = j.FXV;
     c.CueStart = j.CueStart;
     c.StopPos = j.StopPos;
     return c;
 }
 
-void write(audio::JingleSlot& j, const std::string& path, const Carried& c) {
+void write(audio::JingleSlot& j, palette::SlotLook& look, const std::string& path, const Carried& c) {
     j.Path = path;
     j.Volm = c.Volm;
     j.AutoDuck = c.AutoDuck;
@@ -88,7 +89,7 @@ void write(audio::JingleSlot& j, const std::string& path, const Carried& c) {
     j.LoopLength = c.LoopLength;
     j.FadeOut.store(c.FadeOut);
     j.FadeAttrib.store(c.FadeAttr);
-    j.BTNCol = c.BTNCol;
+    look.BTNCol = c.BTNCol;
     j.FXV = c.FXV;
     j.CueStart = c.CueStart;
     j.StopPos = c.StopPos;
@@ -111,7 +112,7 @@ void emptySource(int s) {
     j.FXV.clear();
     j.setPlay(0);
     j.Volm = 100;
-    j.BTNCol = "vbButtonFace";
+    palette::slotLook(s).BTNCol = "vbButtonFace";
     if (auto* b = mainwindow::GridSlot(s).b_jingle) {
         b->setCaption(QString());
         b->setToolTipText(QString());
@@ -156,7 +157,7 @@ void takeClip(int s, const std::string& mode) {
     c.caption = b ? b->Caption().toStdString() : CaptionOf(s);
     c.ref = j.SlotType == 2 ? j.Playlist : j.Path;
     if (c.ref.find('.') != std::string::npos) {
-        c.jingle = carry(j);
+        c.jingle = carry(j, palette::slotLook(s));
         v.FileToAssign = c.ref;
     }
 }
@@ -178,7 +179,7 @@ void paste(int t) {
     if (b)
         b->setCaption(QString::fromStdString(c.caption));
     if (c.ref.find('.') != std::string::npos) {
-        write(j, c.ref, c.jingle);
+        write(j, palette::slotLook(t), c.ref, c.jingle);
         // Only beside the other boxes: with none shown (a copy with Shift held, a paste from the menu) the
         // key release that hides them never comes, and the box would stay drawn on the button.
         if (auto* sel = box(t); sel && b && mainwindow::modifierState().SelectorsShown == -1) {

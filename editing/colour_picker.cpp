@@ -15,6 +15,7 @@
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
+#include "palette/slot_looks.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/input_state.h"
@@ -132,20 +133,20 @@ void frmColPick::Color_Click(int index) {
             if (!ValidSlot(s))
                 continue;
             PaintToolOff(&mainwindow::MainControls::ckColorI);
-            audio::JingleSlot& j = J(s);
+            palette::SlotLook& look = palette::slotLook(s);
             std::int32_t face = theme;
             if (index >= kPickerCells - 1 || index < 0) {
-                j.BTNCol = "vbButtonFace";
+                look.BTNCol = "vbButtonFace";
             } else {
                 const std::int32_t c = PickerColors()[std::size_t(index)];
-                j.BTNCol = ColorToHex(c);
+                look.BTNCol = ColorToHex(c);
                 face = shaded(m_settings, c);
             }
-            j.FaceColor = face;
-            j.TextColor = mainwindow::GetForeColor(face, "jingle");
+            look.FaceColor = face;
+            look.TextColor = mainwindow::GetForeColor(face, "jingle");
             if (auto* b = mainwindow::GridSlot(s).b_jingle) {
                 b->setBackColor(face);
-                b->setForeColor(j.TextColor);
+                b->setForeColor(look.TextColor);
             }
         }
         ResetJingles(-1);
@@ -243,8 +244,8 @@ void clColorSet(const config::Settings& settings, int slot) {
             ResetJingles(slot);
         TimerCloseColorPicker().setEnabled(true);
         if (auto* b = mainwindow::GridSlot(slot).b_jingle) {
-            b->setBackColor(J(slot).FaceColor);
-            b->setForeColor(J(slot).TextColor);
+            b->setBackColor(palette::slotLook(slot).FaceColor);
+            b->setForeColor(palette::slotLook(slot).TextColor);
         }
         ui::setTopMost(&picker, true);
         shown = true;

@@ -13,6 +13,7 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/jingle_buttons.h"
 #include "mainwindow/theme_state.h"
+#include "palette/slot_looks.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/message_box.h"
@@ -79,6 +80,7 @@ void DelJing(const config::Settings& settings, int slot, bool forceDelete) {
         if (!ValidSlot(slot) || J(slot).Path.empty())
             return;
         audio::JingleSlot& j = J(slot);
+        palette::SlotLook& look = palette::slotLook(slot);
         showDateAndTime();
         const audio::EngineState& l = audio::engineState();
         const bool deleting = forceDelete || (l.AltDown != 0 && l.CtrlDown != 0 && l.ShiftDown == 0);
@@ -104,16 +106,16 @@ void DelJing(const config::Settings& settings, int slot, bool forceDelete) {
         }
         emptyButton(slot);
         audio::EmptySlotFields(std::int16_t(slot));
-        j.FaceColor = mainwindow::theme().ThemeBackColor;
-        j.TextColor = labelColour(settings);
+        look.FaceColor = mainwindow::theme().ThemeBackColor;
+        look.TextColor = labelColour(settings);
         if (auto* n = mainwindow::GridSlot(slot).lblbtnumber)
             n->setForeColor(labelColour(settings));
         HideMarkers(slot);
         if (auto* pm = mainwindow::GridSlot(slot).pm_Jingle)
             pm->setVisible(false);
         if (auto* b = mainwindow::GridSlot(slot).b_jingle) {
-            b->setBackColor(j.FaceColor);
-            b->setForeColor(j.TextColor);
+            b->setBackColor(look.FaceColor);
+            b->setForeColor(look.TextColor);
         }
         MarkPaletteChanged();
     });
@@ -142,13 +144,14 @@ void ClearSelection(const config::Settings& settings) {
             if (!ValidSlot(s))
                 continue;
             audio::JingleSlot& j = J(s);
+            palette::SlotLook& look = palette::slotLook(s);
             freePlayed(j);
             emptyButton(s);
             j.Path.clear();
             j.PlayMod = 0;
-            j.BTNCol = "vbButtonFace";
-            j.FaceColor = mainwindow::theme().ThemeBackColor;
-            j.TextColor = text;
+            look.BTNCol = "vbButtonFace";
+            look.FaceColor = mainwindow::theme().ThemeBackColor;
+            look.TextColor = text;
             j.Loop = 0;
             j.FileMissing = audio::kFalse;
             j.SlotType = 0;
@@ -164,7 +167,7 @@ void ClearSelection(const config::Settings& settings) {
                 pic->setVisible(false);
             HideMarkers(s);
             if (auto* b = mainwindow::GridSlot(s).b_jingle) {
-                b->setBackColor(j.FaceColor);
+                b->setBackColor(look.FaceColor);
                 b->setForeColor(text);
             }
             if (auto* n = mainwindow::GridSlot(s).lblbtnumber)
@@ -184,13 +187,14 @@ void ResetJingles(int except) {
             if (!b)
                 continue;
             const audio::JingleSlot& j = J(i);
+            const palette::SlotLook& look = palette::slotLook(i);
             if (j.FileMissing != 0) {
                 b->setBackColor(mainwindow::theme().ThemeBackColor);
                 b->setForeColor(0x0000FF);
             } else {
-                const bool own = !j.BTNCol.empty() && j.BTNCol != "vbButtonFace";
-                b->setBackColor(own ? j.FaceColor : mainwindow::theme().ThemeBackColor);
-                b->setForeColor(j.TextColor);
+                const bool own = !look.BTNCol.empty() && look.BTNCol != "vbButtonFace";
+                b->setBackColor(own ? look.FaceColor : mainwindow::theme().ThemeBackColor);
+                b->setForeColor(look.TextColor);
             }
         }
     });

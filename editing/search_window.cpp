@@ -27,6 +27,7 @@
 #include "palette/palette_links.h"
 #include "palette/palette_open.h"
 #include "palette/palette_search_index.h"
+#include "palette/slot_looks.h"
 #include "peakbar/glowbar.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/clock.h"
@@ -737,13 +738,13 @@ void TimerFindJingles_Timer() {
             auto* b = GridSlot(i).b_jingle;
             if (!b || i < 0 || i >= audio::kSlotCount)
                 continue;
-            const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+            const palette::SlotLook& look = palette::slotLook(i);
             if (st.FindJinglesPhase == 1) {
-                b->setBackColor(j.FaceColor);
-                b->setForeColor(j.TextColor);
+                b->setBackColor(look.FaceColor);
+                b->setForeColor(look.TextColor);
             } else {
-                b->setBackColor(j.TextColor);
-                b->setForeColor(j.FaceColor);
+                b->setBackColor(look.TextColor);
+                b->setForeColor(look.FaceColor);
             }
         }
         if (st.FindJinglesPhase == 0)

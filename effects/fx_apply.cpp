@@ -21,6 +21,7 @@
 #include "mainwindow/jingle_menu_items.h"
 #include "mainwindow/slot_button_view.h"
 #include "mainwindow/theme_state.h"
+#include "palette/slot_looks.h"
 #include "platform/ui/menu.h"
 
 namespace sr::effects {
@@ -97,7 +98,7 @@ void frmFX::OKfx() {
         if (!audio::StreamStopped(play))
             mainwindow::PaintSlotButton(s, st.PlayingColor, st.PlayingFColor);
         else // the button's own face (the theme's face for an uncoloured one)
-            mainwindow::PaintSlotButton(s, j.FaceColor, j.TextColor);
+            mainwindow::PaintSlotButton(s, palette::slotLook(s).FaceColor, palette::slotLook(s).TextColor);
         if (auto* fxi = mainwindow::GridControls().ckFXI) {
             fxi->setBackColor(mainwindow::theme().ThemeBackColor);
             fxi->setForeColor(mainwindow::theme().ThemeForeColor);

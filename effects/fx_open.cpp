@@ -23,6 +23,7 @@
 #include "mainwindow/grid_state.h"
 #include "palette/palette_links.h"
 #include "palette/palette_state.h"
+#include "palette/slot_looks.h"
 #include "platform/ui/colour.h"
 
 namespace sr::effects {
@@ -189,7 +190,7 @@ bool frmFX::Fill(config::Settings& settings, int s) {
 
         const config::Settings& st = settings;
         const audio::StreamHandle play = j.play(), source = j.source();
-        ckPlay->setBackColor(colourOf(j.BTNCol));
+        ckPlay->setBackColor(colourOf(palette::slotLook(s).BTNCol));
         m_stopSync = 0;
         m_stopSyncStream = 0;
         LoopOutTestArmed = 0;

@@ -23,6 +23,7 @@
 #include "mainwindow/settings_fill.h"
 #include "mainwindow/slot_button_view.h"
 #include "mainwindow/theme_state.h"
+#include "palette/slot_looks.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
@@ -91,10 +92,12 @@ void restoreButtons() {
         if (!mainwindow::InUseSlot(i))
             continue;
         const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+        const palette::SlotLook& look = palette::slotLook(i);
         if (j.FileMissing == 0)
-            mainwindow::PaintSlotButton(i, j.FaceColor, mainwindow::GetForeColor(j.FaceColor, "jingle"));
+            mainwindow::PaintSlotButton(i, look.FaceColor,
+                                        mainwindow::GetForeColor(look.FaceColor, "jingle"));
         else if (auto* b = mainwindow::GridSlot(i).b_jingle)
-            b->setBackColor(j.FaceColor);
+            b->setBackColor(look.FaceColor);
     }
 }
 
@@ -309,8 +312,9 @@ void b_tmAnJinTog() {
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!mainwindow::InUseSlot(i))
                 continue;
-            audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
-            j.FaceColor = mainwindow::SlotButtonBack(i);
+            const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+            palette::SlotLook& look = palette::slotLook(i);
+            look.FaceColor = mainwindow::SlotButtonBack(i);
             if (!j.Path.empty() && j.FileMissing == 0)
                 mainwindow::PaintSlotButton(i, s.taColorShaded,
                                             mainwindow::GetForeColor(s.taColorShaded, "jingle"));
@@ -340,11 +344,12 @@ void clTmAn(int slot, bool arm) {
             if (!mainwindow::InUseSlot(i))
                 continue;
             const audio::JingleSlot& other = audio::Jingles()[std::size_t(i)];
-            if (!audio::StreamStopped(other.play()))
+            if (!audio::StreamStopped(other.play())) {
                 mainwindow::PaintSlotButton(i, s.PlayingColor, s.PlayingFColor);
-            else
-                mainwindow::PaintSlotButton(i, other.FaceColor,
-                                            mainwindow::GetForeColor(other.FaceColor, "jingle"));
+            } else {
+                const std::int32_t face = palette::slotLook(i).FaceColor;
+                mainwindow::PaintSlotButton(i, face, mainwindow::GetForeColor(face, "jingle"));
+            }
         }
         l.TAJinglePath = j.Path;
         g.TAJingleDuration = seconds2msd(j.Duration);

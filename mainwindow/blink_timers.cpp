@@ -9,6 +9,7 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/remaining_display.h"
+#include "palette/slot_looks.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/picture_box.h"
@@ -38,6 +39,7 @@ void TimerWarnBlink_Timer(const config::Settings& s) {
                     if (!bar)
                         continue;
                     const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+                    const palette::SlotLook& look = palette::slotLook(i);
                     if (g.WarnBlinkPhase == 1) {
                         if (s.JRemLevPos != 0) {
                             if (g.BlinkTest == 1)
@@ -45,7 +47,7 @@ void TimerWarnBlink_Timer(const config::Settings& s) {
                             back(bar, s.JRemLevCol);
                         }
                     } else if (s.JRemLevTrBg == 1) {
-                        std::int32_t c = j.FaceColor;
+                        std::int32_t c = look.FaceColor;
                         if (j.playing() != 0)
                             c = s.PlayingColor;
                         if (j.ReloadPending != 0)

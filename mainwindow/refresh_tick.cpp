@@ -25,6 +25,7 @@
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/remaining_display.h"
 #include "mainwindow/theme_state.h"
+#include "palette/slot_looks.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/control.h"
@@ -164,6 +165,7 @@ void idleSlot(const config::Settings& s, int i, const SlotControls& c, ui::lvBut
               bool resetEffects) {
     const GridState& g = grid();
     audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+    const palette::SlotLook& look = palette::slotLook(i);
     ui::PictureBox* bar = c.remaining;
     if (g.BlinkTest == 1)
         width(bar, b->Width() - 60);
@@ -177,15 +179,15 @@ void idleSlot(const config::Settings& s, int i, const SlotControls& c, ui::lvBut
                 back(b, theme);
                 fore(b, 255);
             }
-        } else if (!j.BTNCol.empty() && j.BTNCol != "vbButtonFace") {
-            if (b->BackColor() != j.FaceColor) {
-                back(b, j.FaceColor);
-                fore(b, j.TextColor);
+        } else if (!look.BTNCol.empty() && look.BTNCol != "vbButtonFace") {
+            if (b->BackColor() != look.FaceColor) {
+                back(b, look.FaceColor);
+                fore(b, look.TextColor);
                 sendAvailable(i);
             }
         } else if (b->BackColor() != theme) {
             back(b, theme);
-            fore(b, j.TextColor);
+            fore(b, look.TextColor);
             sendAvailable(i);
         }
     }
@@ -384,6 +386,7 @@ IdleKey idleKey(const config::Settings& s, int last) {
     k.startupDone = startup::programValues().StartupDone;
     for (int i = 0; i <= last; ++i) {
         const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+        const palette::SlotLook& look = palette::slotLook(i);
         SlotKey& sk = k.slot[std::size_t(i)];
         sk.play = j.play();
         sk.exists = audio::slotArrays().JButtonExists[std::size_t(i)];
@@ -392,9 +395,9 @@ IdleKey idleKey(const config::Settings& s, int last) {
         sk.playing = j.playing();
         sk.missing = j.FileMissing;
         sk.reload = j.ReloadPending;
-        sk.face = j.FaceColor;
-        sk.text = j.TextColor;
-        sk.colour = j.BTNCol;
+        sk.face = look.FaceColor;
+        sk.text = look.TextColor;
+        sk.colour = look.BTNCol;
     }
     return k;
 }

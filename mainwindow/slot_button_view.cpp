@@ -11,6 +11,7 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/jingle_buttons.h"
 #include "mainwindow/theme_state.h"
+#include "palette/slot_looks.h"
 
 namespace sr::mainwindow {
 namespace {
@@ -49,55 +50,60 @@ void ButtonPainter::SetMarkerVisible(int slot, audio::SlotMarker m, bool visible
         p->setVisible(visible);
 }
 
+void ButtonPainter::LookRead(int slot, const audio::ButtonKeyText* keys) {
+    palette::ReadLook(slot, keys);
+}
+
 void ButtonPainter::SlotChanged(int slot, audio::SlotEvent event) {
     using E = audio::SlotEvent;
-    audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+    const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+    palette::SlotLook& look = palette::slotLook(slot);
     const config::Settings& s = settings();
     const ForeColourRule rule = CurrentForeColourRule();
-    const auto face = [&] { return FaceColourFor(j.BTNCol, s.ShadeOffsetVal, rule.themeBack); };
+    const auto face = [&] { return FaceColourFor(look.BTNCol, s.ShadeOffsetVal, rule.themeBack); };
     switch (event) {
     case E::KeysRead:
-        j.FaceColor = face();
-        j.TextColor = labelFontColour(s);
+        look.FaceColor = face();
+        look.TextColor = labelFontColour(s);
         break;
     case E::PlaylistRead:
-        j.FaceColor = face();
-        j.TextColor =
-            j.BTNCol == "vbButtonFace" ? labelFontColour(s) : GetForeColor(j.FaceColor, "jingle", rule);
-        paint(slot, j.FaceColor, j.TextColor);
+        look.FaceColor = face();
+        look.TextColor =
+            look.BTNCol == "vbButtonFace" ? labelFontColour(s) : GetForeColor(look.FaceColor, "jingle", rule);
+        paint(slot, look.FaceColor, look.TextColor);
         break;
     case E::NoFile:
         paint(slot, rule.themeBack, rule.themeFore);
-        j.FaceColor = rule.themeBack;
-        j.TextColor = labelFontColour(s);
+        look.FaceColor = rule.themeBack;
+        look.TextColor = labelFontColour(s);
         break;
     case E::ReloadPending:
         paint(slot, s.PlayingColorAnotherPal, s.PlayingFColor);
-        j.FaceColor = face();
+        look.FaceColor = face();
         break;
     case E::OpenHeld:
         finish(slot);
         break;
     case E::Cleared:
-        j.TextColor = GetForeColor(backColour(slot), "jingle", rule);
-        paintText(slot, j.TextColor);
+        look.TextColor = GetForeColor(backColour(slot), "jingle", rule);
+        paintText(slot, look.TextColor);
         finish(slot);
         break;
     case E::NotLoaded:
         paint(slot, rule.themeBack, 255);
-        j.FaceColor = rule.themeBack;
+        look.FaceColor = rule.themeBack;
         showPlayMode(slot, j.PlayMod);
         finish(slot);
         break;
     case E::Loaded:
-        if (j.BTNCol == "vbButtonFace") {
-            j.FaceColor = rule.themeBack;
-            j.TextColor = labelFontColour(s);
+        if (look.BTNCol == "vbButtonFace") {
+            look.FaceColor = rule.themeBack;
+            look.TextColor = labelFontColour(s);
         } else {
-            j.FaceColor = face();
-            j.TextColor = GetForeColor(j.FaceColor, "jingle", rule);
+            look.FaceColor = face();
+            look.TextColor = GetForeColor(look.FaceColor, "jingle", rule);
         }
-        paintText(slot, j.TextColor);
+        paintText(slot, look.TextColor);
         if (j.Seq == 0)
             showPlayMode(slot, j.PlayMod);
         finish(slot);

@@ -22,6 +22,7 @@ class ButtonPainter : public audio::SlotButtonView {
 public:
     void SlotLoaded(int slot, const audio::SlotLoad& load) override;
     void SlotChanged(int slot, audio::SlotEvent event) override;
+    void LookRead(int slot, const audio::ButtonKeyText* keys) override;
     void SetMarkerVisible(int slot, audio::SlotMarker marker, bool visible) override;
 
 protected:

@@ -14,6 +14,7 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
+#include "palette/slot_looks.h"
 #include "platform/ui/control_colours.h"
 #include "platform/ui/form.h"
 
@@ -100,16 +101,17 @@ void paintJingleButtons(frmMain& f, const config::Settings& s, const ThemeState&
         if (!f.groupExists(i))
             continue;
         ui::lvButtons_H* b = f.button(i);
-        audio::JingleSlot& j = table[std::size_t(i)];
+        const audio::JingleSlot& j = table[std::size_t(i)];
+        palette::SlotLook& look = palette::slotLook(i);
         b->setBackColor(t.ThemeBackColor);
         if (j.FileMissing != 0 || j.DecodeFailed != 0) {
             b->setForeColor(0xFF);
             continue;
         }
-        const std::int32_t face = j.BTNCol == "vbButtonFace" ? t.ThemeBackColor : j.FaceColor;
+        const std::int32_t face = look.BTNCol == "vbButtonFace" ? t.ThemeBackColor : look.FaceColor;
         b->setBackColor(face);
-        j.TextColor = GetForeColor(face, "jingle");
-        b->setForeColor(j.TextColor);
+        look.TextColor = GetForeColor(face, "jingle");
+        b->setForeColor(look.TextColor);
     }
 }
 
@@ -253,6 +255,7 @@ void ReColorizeBtn(config::Settings& s) {
             if (!f.groupExists(i))
                 continue;
             audio::JingleSlot& j = table[std::size_t(i)];
+            palette::SlotLook& look = palette::slotLook(i);
             ui::lvButtons_H* b = f.button(i);
             ui::setControlBackColor(f.picture("pm_Jingle", i), PlayMod2Color(j.PlayMod).first);
             ui::setControlBackColor(f.picture("lp_Jingle", i), s.lpColorShaded);
@@ -269,12 +272,12 @@ void ReColorizeBtn(config::Settings& s) {
                 if (code == "ass")
                     b->setBackColor(s.assColorShaded);
                 b->setForeColor(GetForeColor(b->BackColor(), "jingle"));
-            } else if (j.FileMissing == 0 && j.BTNCol != "vbButtonFace") {
-                const RGBColor rgb = HexToRGB(j.BTNCol);
-                j.FaceColor = ShadeColor(rgb.R + rgb.G * 256 + rgb.B * 65536, s.ShadeOffsetVal);
-                b->setBackColor(j.FaceColor);
-                j.TextColor = GetForeColor(b->BackColor(), "jingle");
-                b->setForeColor(j.TextColor);
+            } else if (j.FileMissing == 0 && look.BTNCol != "vbButtonFace") {
+                const RGBColor rgb = HexToRGB(look.BTNCol);
+                look.FaceColor = ShadeColor(rgb.R + rgb.G * 256 + rgb.B * 65536, s.ShadeOffsetVal);
+                b->setBackColor(look.FaceColor);
+                look.TextColor = GetForeColor(b->BackColor(), "jingle");
+                b->setForeColor(look.TextColor);
             }
             if (j.Path.empty()) {
                 b->setForeColor(labelColour);

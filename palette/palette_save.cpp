@@ -21,6 +21,7 @@
 #include "palette/palette_links.h"
 #include "palette/palette_remove.h"
 #include "palette/palette_state.h"
+#include "palette/slot_looks.h"
 #include "platform/ini/profile.h"
 
 namespace sr::palette {
@@ -126,8 +127,8 @@ void writeButton(const config::Settings& s, cImpulse& ini, const std::string& se
         put("LogFadeOut_", CStr(j.LogFadeOut));
     if (j.LoopFadeOut != 0)
         put("LoopFadeOut_", CStr(j.LoopFadeOut));
-    if (j.BTNCol != "vbButtonFace")
-        put("BTNCol_", j.BTNCol);
+    if (const std::string& colour = slotLook(slot).BTNCol; colour != "vbButtonFace")
+        put("BTNCol_", colour);
     if (j.PlayMod != 0)
         put("PlayMod_", CStr(j.PlayMod));
     if (j.CueStart != 0)
@@ -143,8 +144,8 @@ void writePlaylistButton(cImpulse& ini, const std::string& section, int slot, Sa
     const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
     const int n = audio::SlotKeyNumber(slot);
     step([&] { ini.WriteValue(ButtonKey("Playlist_", n), 0, section, "", j.Playlist); });
-    if (j.BTNCol != "vbButtonFace")
-        step([&] { ini.WriteValue(ButtonKey("BTNCol_", n), 0, section, "", j.BTNCol); });
+    if (const std::string& colour = slotLook(slot).BTNCol; colour != "vbButtonFace")
+        step([&] { ini.WriteValue(ButtonKey("BTNCol_", n), 0, section, "", colour); });
 }
 
 // The button keys of a section that is kept: the buttons are written anew below, so a key that a slot no

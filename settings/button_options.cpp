@@ -14,6 +14,7 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/jingle_buttons.h"
 #include "mainwindow/main_values.h"
+#include "palette/slot_looks.h"
 #include "platform/ui/events.h"
 #include "platform/ui/message_box.h"
 #include "settings/dialog_state.h"
@@ -58,12 +59,13 @@ void recolourPlainButtons(const std::vector<int>& slotList, bool withoutFileToo)
     for (int slot : slotList) {
         if (!m->groupExists(slot))
             continue;
-        audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
-        if (j.BTNCol != "vbButtonFace" || j.FileMissing != 0 || (!withoutFileToo && j.Path.empty()))
+        const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+        palette::SlotLook& look = palette::slotLook(slot);
+        if (look.BTNCol != "vbButtonFace" || j.FileMissing != 0 || (!withoutFileToo && j.Path.empty()))
             continue;
         ui::lvButtons_H* b = m->button(slot);
-        j.TextColor = mainwindow::GetForeColor(b->BackColor(), "jingle");
-        b->setForeColor(j.TextColor);
+        look.TextColor = mainwindow::GetForeColor(b->BackColor(), "jingle");
+        b->setForeColor(look.TextColor);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/frm_main.h"
+#include "palette/slot_looks.h"
 #include "settings/colour_boxes.h"
 #include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
@@ -92,12 +93,13 @@ void frmSett::ckDarkMode_Click() {
         // Buttons in the plain face get their caption colour for the new mode.
         if (auto* m = dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow()))
             for (int slot : mainwindow::frmMain::slotsInUse(s)) {
-                audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+                const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+                palette::SlotLook& look = palette::slotLook(slot);
                 ui::lvButtons_H* b = m->groupExists(slot) ? m->button(slot) : nullptr;
-                if (!b || j.BTNCol != "vbButtonFace" || j.FileMissing != 0)
+                if (!b || look.BTNCol != "vbButtonFace" || j.FileMissing != 0)
                     continue;
-                j.TextColor = mainwindow::GetForeColor(b->BackColor(), "jingle");
-                b->setForeColor(j.TextColor);
+                look.TextColor = mainwindow::GetForeColor(b->BackColor(), "jingle");
+                b->setForeColor(look.TextColor);
             }
         startup::startupHooks().LnStrings("frmSett");
         recolour();

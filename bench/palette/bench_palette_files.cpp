@@ -34,6 +34,7 @@
 #include "palette/palette_links.h"
 #include "palette/palette_open.h"
 #include "palette/palette_save.h"
+#include "palette/slot_looks.h"
 #include "platform/audio/audio_testing.h"
 #include "platform/os/atomic_file.h"
 #include "tests/platform/audio/encoded_files.h"
@@ -85,6 +86,7 @@ struct Studio {
     // The state the engine runs on, the benchmark's own.
     sr::testing::FreshEngineStates engineStates;
     sr::testing::FreshPaletteFiles paletteFiles;
+    sr::testing::FreshSlotLooks slotLooks;
     QTemporaryDir dir;
     // No window above the palette files and the engine: plain links, and views that paint nothing.
     sr::testing::ScopedEngineLinks<sr::testing::PlainEngineLinks> engineLinks;
@@ -133,7 +135,7 @@ struct Studio {
             j.LoopOut = 40000;
             j.FadeOut.store(250);
             j.LogFadeOut = j.LoopFadeOut = 1;
-            j.BTNCol = "#336699";
+            sr::palette::slotLook(slot).BTNCol = "#336699";
             j.PlayMod = 3;
             j.CueStart = double(kCueFrames);
             j.StopPos = 80000;

@@ -34,7 +34,7 @@ TEST_F(SlotLoadTest, AbsentKeysTakeTheirDefaults) {
     EXPECT_EQ(j.StopPos, 0);
     EXPECT_EQ(j.CueStart, 0);
     EXPECT_EQ(j.FadeAttrib.load(), audio::kFadeAttribLinear);
-    EXPECT_EQ(j.BTNCol, "vbButtonFace");
+    EXPECT_EQ(Button(4).look, "vbButtonFace");
     EXPECT_EQ(Button(4).events.back(), audio::SlotEvent::KeysRead);
     EXPECT_EQ(j.SlotType, 0);
     Key(4, "LogFadeOut_", "1");
@@ -60,7 +60,7 @@ TEST_F(SlotLoadTest, UpperCaseAndAiffExtensionsAreKept) {
 TEST_F(SlotLoadTest, BadKeyIsReportedOnceAndTheLoadGoesOn) {
     J(2).Seq = 1;
     J(2).FadeOut.store(9999);
-    J(2).BTNCol = "#112233";
+    Button(2).look = "#112233";
     Key(2, "Path_", dir.file("a.wav"));
     Key(2, "Loop_", "letters");
     Key(2, "LoopIn_", "also bad");
@@ -80,7 +80,7 @@ TEST_F(SlotLoadTest, BadKeyIsReportedOnceAndTheLoadGoesOn) {
     EXPECT_EQ(j.Seq, 0);
     EXPECT_EQ(j.FadeOut.load(), 300);
     EXPECT_EQ(j.PlayMod, 3);
-    EXPECT_EQ(j.BTNCol, "vbButtonFace");
+    EXPECT_EQ(Button(2).look, "vbButtonFace");
 }
 
 TEST_F(SlotLoadTest, HotJingleReadsItsOwnKeyNumber) {

@@ -74,8 +74,8 @@ TEST_F(PickerTest, EachCellStoresItsColourRedFirstAndPaintsItShaded) {
         config::settings().ShadeOffsetVal = c.offset;
         Pick(c.cell);
         editing::clColorSet(config::settings(), 1);
-        EXPECT_EQ(J(1).BTNCol, c.stored) << c.cell;
-        EXPECT_EQ(J(1).FaceColor, c.face) << c.cell;
+        EXPECT_EQ(palette::slotLook(1).BTNCol, c.stored) << c.cell;
+        EXPECT_EQ(palette::slotLook(1).FaceColor, c.face) << c.cell;
         EXPECT_EQ(Button(1)->BackColor(), c.face) << c.cell;
         EXPECT_EQ(Button(1)->ForeColor(), mainwindow::GetForeColor(c.face, "jingle")) << c.cell;
         EXPECT_EQ(SavedKey("BTNCol_1"), c.stored) << c.cell;
@@ -84,14 +84,14 @@ TEST_F(PickerTest, EachCellStoresItsColourRedFirstAndPaintsItShaded) {
     // "Delete color" gives the default face back, which the palette file leaves out.
     Pick(24);
     editing::clColorSet(config::settings(), 1);
-    EXPECT_EQ(J(1).BTNCol, "vbButtonFace");
+    EXPECT_EQ(palette::slotLook(1).BTNCol, "vbButtonFace");
     EXPECT_EQ(Button(1)->BackColor(), kTheme);
     EXPECT_EQ(SavedKey("BTNCol_1"), "(none)");
     EXPECT_EQ(startup::programValues().PaletteChanged, 255);
 }
 
 TEST_F(PickerTest, AClickOutsideClosesItWithoutAChange) {
-    J(0).BTNCol = "00FF00";
+    palette::slotLook(0).BTNCol = "00FF00";
     WhileOpen([] {
         ui::InputState::setMouseButtons(Qt::LeftButton);
         const QRect r = ui::form<editing::frmColPick>(config::settings()).frameGeometry();
@@ -101,7 +101,7 @@ TEST_F(PickerTest, AClickOutsideClosesItWithoutAChange) {
     startup::programValues().PaletteChanged = 0;
     editing::clColorSet(config::settings(), 0);
     EXPECT_FALSE(ui::formLoaded<editing::frmColPick>());
-    EXPECT_EQ(J(0).BTNCol, "00FF00");
+    EXPECT_EQ(palette::slotLook(0).BTNCol, "00FF00");
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
     EXPECT_EQ(startup::programValues().PaletteChanged, 0);
 }
@@ -113,17 +113,17 @@ TEST_F(PickerTest, CtrlWithTwoTickedBoxesColoursExactlyThose) {
     Pick(6);
     editing::clColorSet(config::settings(), 1); // the clicked button is not among the ticked ones
     audio::engineState().CtrlDown = 0;
-    EXPECT_EQ(J(0).BTNCol, "00FFFF");
-    EXPECT_EQ(J(2).BTNCol, "00FFFF");
-    EXPECT_NE(J(1).BTNCol, "00FFFF");
+    EXPECT_EQ(palette::slotLook(0).BTNCol, "00FFFF");
+    EXPECT_EQ(palette::slotLook(2).BTNCol, "00FFFF");
+    EXPECT_NE(palette::slotLook(1).BTNCol, "00FFFF");
     // One box ticked: the clicked button alone.
     form->get<ui::CheckBox>("ckJingSel", 2)->setValue(0);
     audio::engineState().CtrlDown = -1;
     Pick(0);
     editing::clColorSet(config::settings(), 1);
     audio::engineState().CtrlDown = 0;
-    EXPECT_EQ(J(1).BTNCol, "FF00FF");
-    EXPECT_EQ(J(0).BTNCol, "00FFFF");
+    EXPECT_EQ(palette::slotLook(1).BTNCol, "FF00FF");
+    EXPECT_EQ(palette::slotLook(0).BTNCol, "00FFFF");
 }
 
 TEST_F(PickerTest, TheColourToolOpensThePickerOnceTheButtonIsReleased) {
@@ -137,7 +137,7 @@ TEST_F(PickerTest, TheColourToolOpensThePickerOnceTheButtonIsReleased) {
     ui::InputState::setMouseButtons(Qt::NoButton);
     Pick(10);
     ui::ManualTime::advance(60);
-    EXPECT_EQ(J(2).BTNCol, "00FF00");
+    EXPECT_EQ(palette::slotLook(2).BTNCol, "00FF00");
     EXPECT_EQ(form->get<ui::lvButtons_H>("ckColorI")->BackColor(), kTheme);
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
     EXPECT_EQ(mainwindow::grid().ArmedToolCode, "");

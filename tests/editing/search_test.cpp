@@ -94,8 +94,9 @@ TEST_F(SearchTest, PickingAPaletteOpensItAndBlinksItsMatches) {
     int swapped = 0;
     for (int t = 0; t < 30 && editing::TimerFindJingles().Enabled(); ++t) {
         ui::ManualTime::advance(200);
-        if (!mainwindow::grid().FindJinglesList.empty() && Button(3)->BackColor() == J(3).TextColor &&
-            J(3).TextColor != J(3).FaceColor)
+        if (!mainwindow::grid().FindJinglesList.empty() &&
+            Button(3)->BackColor() == palette::slotLook(3).TextColor &&
+            palette::slotLook(3).TextColor != palette::slotLook(3).FaceColor)
             ++swapped;
     }
     EXPECT_EQ(swapped, 5);

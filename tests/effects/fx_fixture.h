@@ -20,6 +20,7 @@
 #include "palette/palette_links.h"
 #include "tests/audio/engine_fixture.h"
 #include "tests/mainwindow/grid/test_grid_links.h"
+#include "tests/support/look_reading_buttons.h"
 #include "tests/support/test_palette_links.h"
 
 namespace sr::testing {
@@ -28,6 +29,7 @@ class FxFixture : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        lookButtons.Bind();
         StartGraph();
         QFile::remove(QString::fromStdString(dir.file("language.ini")));
         QFile::copy(QStringLiteral(SR_SOURCE_DIR "/language/language_original.ini"),
@@ -51,6 +53,7 @@ protected:
             effects::FX().TimerPos.setEnabled(false);
             effects::FX().hide();
         }
+        lookButtons.Unbind();
         EngineFixture::TearDown();
     }
 
@@ -94,6 +97,8 @@ protected:
     Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues> freshValues;
     TestPaletteLinks paletteLinks;
     sr::testing::TestGridLinks gridLinks;
+    Fresh<palette::SlotLooks, palette::InstallSlotLooks, palette::InstalledSlotLooks> slotLooks;
+    LookReadingButtons lookButtons;
 };
 
 } // namespace sr::testing

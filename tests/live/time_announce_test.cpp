@@ -218,7 +218,7 @@ TEST_F(TimeAnnounce, AtTheSecondJinglesAndTheLiveSourceFadeAndThePickedJingleFol
     live::clTmAn(0, false);
     EXPECT_EQ(B("b_tmAnJin")->Caption().toStdString(), "jingle");
     EXPECT_NE(audio::engineState().TAJingleStream.load(), 0u);
-    EXPECT_EQ(Button(0)->BackColor(), J(0).FaceColor);
+    EXPECT_EQ(Button(0)->BackColor(), palette::slotLook(0).FaceColor);
 
     startMs = NowMs();
     StepTo(10, 30, 500);
@@ -319,7 +319,7 @@ TEST_F(TimeAnnounce, ThePickerAndDisarming) {
     EXPECT_EQ(audio::engineState().TAJingleStream.load(), 0u);
     EXPECT_EQ(B("ckTmAnn")->Caption(), "Time announce");
     EXPECT_EQ(B("b_tmAnJin")->Caption(), "Jingle to play after...");
-    EXPECT_EQ(Button(1)->BackColor(), J(1).FaceColor);
+    EXPECT_EQ(Button(1)->BackColor(), palette::slotLook(1).FaceColor);
     EXPECT_FALSE(Box("DTDelay")->isEnabled());
 }
 

@@ -1,5 +1,7 @@
 // Opening palettes and the hot jingles: the two passes with events between buttons, a slot that still
 // plays, commands that arrive during the open, the palette choice at start-up and the file test.
+#include <algorithm>
+
 #include "audio/slot_play.h"
 #include "palette/palette_open.h"
 #include "palette/palette_save.h"
@@ -23,7 +25,8 @@ protected:
         ResetButtons();
         Fill(3, dir.file("b é.wav")).PlayMod = 2;
         Fill(4, dir.file("c.wav"));
-        Fill(10, dir.file("c.wav")).BTNCol = "#00FF00";
+        Fill(10, dir.file("c.wav"));
+        palette::slotLook(10).BTNCol = "#00FF00";
         palette::SaveOpenPalette(config::settings(), "B");
         ResetButtons();
         notices.clear();
@@ -48,12 +51,33 @@ TEST_F(PaletteOpenTest, OpensEveryButtonAndTheHotJingles) {
     EXPECT_EQ(J(3).Path, dir.file("b é.wav"));
     EXPECT_EQ(J(3).PlayMod, 2);
     EXPECT_EQ(J(3).SlotType, 1);
-    EXPECT_EQ(J(10).BTNCol, "#00FF00");
+    EXPECT_EQ(palette::slotLook(10).BTNCol, "#00FF00");
     EXPECT_EQ(J(0).Path, "");
     EXPECT_EQ(J(98).Path, dir.file("c.wav"));
     EXPECT_EQ(J(98).SlotType, 1);
     EXPECT_EQ(palette::paletteFileState().displayPaletteName, "B");
     EXPECT_EQ(palette::paletteFileState().OpenedPalette, "B");
+}
+
+// A palette opened and saved again is written back line for line: each button keeps its own colour, a
+// playlist button's too, and none is carried over from the palette open before it.
+TEST_F(PaletteOpenTest, APaletteOpenedAndSavedAgainIsUnchanged) {
+    audio::engineState().PlaylistsEnabled = true;
+    cImpulse pal(PalFile());
+    pal.WriteValue("Path_10", 0, "A", "", dir.file("c.wav")); // B colours this button, A does not
+    pal.WriteValue("Playlist_20", 0, "B", "", "1234");
+    pal.WriteValue("BTNCol_20", 0, "B", "", "#0000FF");
+    for (const char* name : {"A", "B"}) { // the keys in the order a save writes them
+        Open(name);
+        palette::SaveOpenPalette(config::settings(), name);
+    }
+    const auto saved = OwnView(PalFile()); // each section's lines in their order
+    ASSERT_EQ(std::count(saved.at("B").begin(), saved.at("B").end(), "BTNCol_20=#0000FF"), 1);
+    for (const char* name : {"A", "B", "A"}) {
+        Open(name);
+        palette::SaveOpenPalette(config::settings(), name);
+        EXPECT_EQ(OwnView(PalFile()), saved) << name;
+    }
 }
 
 TEST_F(PaletteOpenTest, EveryKeyIsReadBeforeTheFirstStreamOpensAndEventsRunAfterEachButton) {

@@ -12,10 +12,12 @@
 #include "palette/palette_keys.h"
 #include "palette/palette_links.h"
 #include "palette/palette_state.h"
+#include "palette/slot_looks.h"
 #include "platform/ini/profile.h"
 #include "platform/os/atomic_file.h"
 #include "tests/audio/engine_fixture.h"
 #include "tests/support/headless_palette_list.h"
+#include "tests/support/look_reading_buttons.h"
 #include "tests/support/test_palette_links.h"
 
 namespace sr::testing {
@@ -39,6 +41,7 @@ class PaletteFixture : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        lookButtons.Bind();
         paletteList.Bind();
         palette::SaveMode.clear();
         palette::JingleMoved = 0;
@@ -61,6 +64,7 @@ protected:
         SetStatusIconView(nullptr);
         paletteList.Unbind();
         palette::SaveMode.clear();
+        lookButtons.Unbind();
         EngineFixture::TearDown();
     }
 
@@ -72,7 +76,7 @@ protected:
         audio::JingleSlot& j = J(slot);
         j.Path = path;
         j.Volm = 100;
-        j.BTNCol = "vbButtonFace";
+        palette::slotLook(slot).BTNCol = "vbButtonFace";
         j.BaseFreq = kRate;
         j.FXV = NeutralFXV(kRate);
         j.FadeAttrib.store(audio::kFadeAttribLinear);
@@ -133,8 +137,10 @@ sys.stdout.buffer.write('\n'.join(out).encode('utf-8'))
     std::vector<std::string> notices;
     Fresh<palette::PaletteFileState, palette::InstallPaletteFileState, palette::InstalledPaletteFileState>
         paletteState;
+    Fresh<palette::SlotLooks, palette::InstallSlotLooks, palette::InstalledSlotLooks> slotLooks;
     TestPaletteLinks links;
     test::HeadlessPaletteList paletteList;
+    LookReadingButtons lookButtons;
 };
 
 } // namespace sr::testing

@@ -18,6 +18,7 @@ struct ButtonState {
     audio::SlotLoad load;                 // what the last open of the button's file gave
     std::vector<audio::SlotEvent> events; // what else the engine told of the slot, in order
     std::array<bool, 4> markerVisible{};
+    std::string look; // the BTNCol_ key it was last handed, "vbButtonFace" for none or an emptied slot
 };
 
 class HeadlessButtons : public audio::SlotButtonView {
@@ -25,6 +26,10 @@ public:
     std::array<ButtonState, audio::kSlotCount> state{};
     void SlotLoaded(int slot, const audio::SlotLoad& l) override { state[slot].load = l; }
     void SlotChanged(int slot, audio::SlotEvent e) override { state[slot].events.push_back(e); }
+    void LookRead(int slot, const audio::ButtonKeyText* keys) override {
+        const std::string key = keys ? keys->text("BTNCol_") : std::string();
+        state[slot].look = key.empty() ? "vbButtonFace" : key;
+    }
     void SetMarkerVisible(int slot, audio::SlotMarker m, bool v) override {
         state[slot].markerVisible[int(m)] = v;
     }
@@ -66,6 +71,7 @@ class NoButtons : public audio::SlotButtonView {
 public:
     void SlotLoaded(int, const audio::SlotLoad&) override {}
     void SlotChanged(int, audio::SlotEvent) override {}
+    void LookRead(int, const audio::ButtonKeyText*) override {}
     void SetMarkerVisible(int, audio::SlotMarker, bool) override {}
 };
 class NoMeter : public audio::MeterView {

@@ -92,11 +92,10 @@ TEST_F(MainwindowButtonPainter, EachLoadPaintsTheFaceTheTextAndThePlayModeMarker
         Button(1)->setBackColor(0x123456);
         audio::openNames(1, "Test", 0);
         audio::openStreams(1);
-        const audio::JingleSlot& j = J(1);
-        EXPECT_EQ(j.FaceColor, c.face);
+        EXPECT_EQ(palette::slotLook(1).FaceColor, c.face);
         EXPECT_EQ(Button(1)->ForeColor(), c.text);
         if (c.keys) {
-            EXPECT_EQ(j.TextColor, c.fileThere ? c.text : labelColour);
+            EXPECT_EQ(palette::slotLook(1).TextColor, c.fileThere ? c.text : labelColour);
         }
         EXPECT_EQ(Button(1)->BackColor(), c.fileThere && c.keys ? 0x123456 : c.back)
             << "a loaded button keeps its face until the grid paints it idle";

@@ -19,6 +19,7 @@
 #include "mainwindow/refresh_tick.h"
 #include "mainwindow/theme_state.h"
 #include "palette/palette_links.h"
+#include "palette/slot_looks.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
@@ -32,6 +33,7 @@
 #include "tests/mainwindow/display/test_display_links.h"
 #include "tests/mainwindow/grid/test_grid_links.h"
 #include "tests/support/fresh_state.h"
+#include "tests/support/look_reading_buttons.h"
 #include "tests/support/test_startup_hooks.h"
 
 namespace sr::testing {
@@ -40,6 +42,7 @@ class GridFixture : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        lookButtons.Bind();
         ui::ManualTime::enable();
         ui::MsgBoxScript::enable();
         ui::MsgBoxScript::clear();
@@ -74,6 +77,7 @@ protected:
         ui::ShellRecorder::disable();
         ui::MsgBoxScript::disable();
         ui::ManualTime::disable();
+        lookButtons.Unbind();
         EngineFixture::TearDown();
     }
 
@@ -139,6 +143,8 @@ protected:
     std::vector<std::pair<std::string, std::int32_t>> midi;
     Fresh<palette::PaletteFileState, palette::InstallPaletteFileState, palette::InstalledPaletteFileState>
         paletteState;
+    Fresh<palette::SlotLooks, palette::InstallSlotLooks, palette::InstalledSlotLooks> slotLooks;
+    LookReadingButtons lookButtons;
     Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues> freshValues;
     Fresh<mainwindow::GridState, mainwindow::InstallGridState, mainwindow::InstalledGridState> freshGrid;
     Fresh<mainwindow::GridMidi, mainwindow::InstallGridMidi, mainwindow::InstalledGridMidi> freshGridMidi;

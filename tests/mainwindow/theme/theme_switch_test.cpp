@@ -48,13 +48,13 @@ protected:
         setGridForm(&MainForm(), &MainForm().fixed);
         auto& j = audio::Jingles();
         j[0].Path = "/srv/jingles/café.mp3";
-        j[0].BTNCol = "#FF0000";
-        j[0].FaceColor = 0x0000FF;
+        palette::slotLook(0).BTNCol = "#FF0000";
+        palette::slotLook(0).FaceColor = 0x0000FF;
         j[1].Path = "/srv/jingles/gone & lost.wav";
         j[1].FileMissing = -1;
         j[2].Path = "/srv/jingles/plain.wav";
-        j[2].BTNCol = "vbButtonFace";
-        j[5].BTNCol = "vbButtonFace"; // as the palette load leaves an empty button
+        palette::slotLook(2).BTNCol = "vbButtonFace";
+        palette::slotLook(5).BTNCol = "vbButtonFace"; // as the palette load leaves an empty button
     }
     sr::testing::Fresh<GridState, InstallGridState, InstalledGridState> freshGrid;
 };
@@ -140,7 +140,7 @@ TEST_F(ThemeTest, RecolouringFollowsTheArmedTool) {
     auto& j = audio::Jingles();
     MainForm().picture("sq_Jingle", 0)->setVisible(true); // slot 0 is in sequence mode
     j[3].Path = "/srv/jingles/third.wav";
-    j[3].BTNCol = "#00FF00";
+    palette::slotLook(3).BTNCol = "#00FF00";
 
     struct Case {
         const char* code;
@@ -172,13 +172,13 @@ TEST_F(ThemeTest, RecolouringFollowsTheArmedTool) {
     // No tool armed: a colour text is shaded onto the button; the face colour and missing files keep theirs.
     grid().ToolArmed = 0;
     grid().ArmedToolCode.clear();
-    j[0].BTNCol = "#FF0000";
+    palette::slotLook(0).BTNCol = "#FF0000";
     MainForm().button(2)->setBackColor(0x445566);
     MainForm().button(1)->setBackColor(0x123456);
     ReColorizeBtn(config::settings());
     EXPECT_EQ(back("b_jingle", 0), ShadeColor(0x0000FF, 20));
-    EXPECT_EQ(j[0].FaceColor, back("b_jingle", 0));
-    EXPECT_EQ(fore("b_jingle", 0), j[0].TextColor);
+    EXPECT_EQ(palette::slotLook(0).FaceColor, back("b_jingle", 0));
+    EXPECT_EQ(fore("b_jingle", 0), palette::slotLook(0).TextColor);
     EXPECT_EQ(back("b_jingle", 2), 0x445566);
     EXPECT_EQ(back("b_jingle", 1), 0x123456);
     EXPECT_EQ(back("ps_LED"), s.psColorShaded);

@@ -19,6 +19,7 @@
 #include "mainwindow/layout_stages.h"
 #include "mainwindow/main_window_entry.h"
 #include "mainwindow/private_fonts.h"
+#include "palette/slot_looks.h"
 #include "platform/ui/twips.h"
 #include "tests/core/config/test_save_hooks.h"
 #include "tests/core/qt_app_env.h"
@@ -80,6 +81,8 @@ protected:
     QTemporaryDir m_dir;
     std::string m_folder;
     sr::testing::Fresh<audio::SlotTable, audio::InstallSlotTable, audio::InstalledSlotTable> slotTable;
+    sr::testing::Fresh<sr::palette::SlotLooks, sr::palette::InstallSlotLooks, sr::palette::InstalledSlotLooks>
+        slotLooks;
     sr::testing::Fresh<config::RunState, config::InstallRunState, config::InstalledRunState> freshRun;
     sr::testing::FreshSettings freshSettings;
     sr::testing::Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>

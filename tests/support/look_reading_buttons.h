@@ -1,0 +1,43 @@
+#pragma once
+// The engine's buttons for the fixtures that run the palette files or the grid without the main window:
+// every call goes on to the view installed before (the fixture's HeadlessButtons), and each button's look
+// is read into the palette's table as the main window's buttons read it. Bind after the fixture's views,
+// unbind before they go.
+#include "audio/engine_links.h"
+#include "palette/slot_looks.h"
+
+namespace sr::testing {
+
+class LookReadingButtons final : public audio::SlotButtonView {
+public:
+    LookReadingButtons() = default;
+    LookReadingButtons(const LookReadingButtons&) = delete;
+    LookReadingButtons& operator=(const LookReadingButtons&) = delete;
+    ~LookReadingButtons() override { Unbind(); }
+
+    void Bind() {
+        m_inner = audio::engineViews().buttons;
+        audio::InstallButtons(this);
+    }
+    void Unbind() {
+        if (m_inner != nullptr && audio::engineViews().buttons == this)
+            audio::InstallButtons(m_inner);
+        m_inner = nullptr;
+    }
+
+    void SlotLoaded(int slot, const audio::SlotLoad& load) override { inner().SlotLoaded(slot, load); }
+    void SlotChanged(int slot, audio::SlotEvent event) override { inner().SlotChanged(slot, event); }
+    void SetMarkerVisible(int slot, audio::SlotMarker marker, bool visible) override {
+        inner().SetMarkerVisible(slot, marker, visible);
+    }
+    void LookRead(int slot, const audio::ButtonKeyText* keys) override {
+        inner().LookRead(slot, keys);
+        palette::ReadLook(slot, keys);
+    }
+
+private:
+    audio::SlotButtonView& inner() { return *m_inner; }
+    audio::SlotButtonView* m_inner = nullptr;
+};
+
+} // namespace sr::testing
