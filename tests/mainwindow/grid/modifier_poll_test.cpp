@@ -12,10 +12,11 @@
 #include "tests/support/state_for_the_run.h"
 
 namespace {
-// The state the code under test reads besides its own, fresh for each test process.
+// The state the code under test reads besides its own, fresh for each test process; the start-up windows
+// for the console, which a trace line reaches on a busy machine.
 [[maybe_unused]] const bool kStateForTheRun =
     sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshGridTimers,
-                                  sr::testing::FreshIdleRest>();
+                                  sr::testing::FreshIdleRest, sr::testing::FreshStartupWindows>();
 } // namespace
 
 namespace sr::testing {

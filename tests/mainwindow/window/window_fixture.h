@@ -87,6 +87,7 @@ protected:
     sr::testing::FreshSettings freshSettings;
     sr::testing::Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>
         freshValues;
+    sr::testing::FreshStartupWindows startupWindows; // the console, which a trace line of the tick may reach
     sr::testing::TestDisplayLinks displayLinks;
     sr::testing::TestGridLinks gridLinks;
     sr::testing::TestSaveHooks saveHooks;
