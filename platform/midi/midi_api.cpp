@@ -2,12 +2,14 @@
 // state, its queued long-data buffers and the callback.
 #include "platform/midi/midi_api.h"
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/midi/midi_backend.h"
 #include "platform/sync/lock.h"
@@ -17,49 +19,106 @@ namespace {
 
 using midiplat::backend;
 
+// The long-data buffers queued for the input: the user-interface thread adds them, the driver's thread
+// takes them, with no lock between (single producer, single consumer; a reset takes the rest once the
+// driver's thread has left the device).
+class HeaderQueue {
+public:
+    static constexpr std::uint32_t kSize = 256;
+
+    bool push(MIDIHDR* h) noexcept {
+        const std::uint32_t w = m_write.load(std::memory_order_relaxed);
+        if (w - m_read.load(std::memory_order_acquire) >= kSize)
+            return false;
+        m_slots[w % kSize] = h;
+        m_write.store(w + 1, std::memory_order_release);
+        return true;
+    }
+    MIDIHDR* pop() noexcept {
+        const std::uint32_t r = m_read.load(std::memory_order_relaxed);
+        if (m_write.load(std::memory_order_acquire) == r)
+            return nullptr;
+        MIDIHDR* h = m_slots[r % kSize];
+        m_read.store(r + 1, std::memory_order_release);
+        return h;
+    }
+    bool empty() const noexcept {
+        return m_write.load(std::memory_order_acquire) == m_read.load(std::memory_order_acquire);
+    }
+
+private:
+    std::array<MIDIHDR*, kSize> m_slots{};
+    std::atomic<std::uint32_t> m_write{0}, m_read{0};
+};
+
+// The driver's thread may be a JACK cycle, which must never wait: it reaches the device through atomics
+// only. It counts itself in while it delivers, so that a stop or a reset, which turns the input off and
+// then waits for it to leave, never calls the program's callback while the driver's thread does.
 struct InDevice : midiplat::InputSink {
     HMIDIIN handle = 0;
     MidiInProc callback = nullptr;
     DWORD_PTR instance = 0;
     bool status = false; // MIDI_IO_STATUS
-    // Every call of the callback happens under this lock, whichever thread makes it, so the program's
-    // callback never runs twice at once.
-    sync::Mutex cbMutex;
-    bool started SR_GUARDED_BY(cbMutex) = false;
-    std::chrono::steady_clock::time_point startTime SR_GUARDED_BY(cbMutex){};
-    std::deque<MIDIHDR*> queue SR_GUARDED_BY(cbMutex);
+    std::atomic<bool> started{false};
+    std::atomic<std::int64_t> startNs{0}; // steady clock at midiInStart
+    std::atomic<int> delivering{0};
+    HeaderQueue queue;
     std::unique_ptr<midiplat::InputPort> port;
 
-    DWORD_PTR stamp() const SR_REQUIRES(cbMutex) {
-        return DWORD_PTR(std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - startTime)
-                             .count());
+    DWORD_PTR stamp() const noexcept {
+        const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count();
+        return DWORD_PTR((now - startNs.load(std::memory_order_acquire)) / 1'000'000);
     }
     void call(std::uint32_t msg, DWORD_PTR p1, DWORD_PTR p2) {
         if (callback)
             callback(handle, msg, instance, p1, p2);
     }
+    // User-interface thread: after this the driver's thread delivers nothing until the next start.
+    void turnOff() noexcept {
+        started.store(false);
+        while (delivering.load() != 0)
+            std::this_thread::yield();
+    }
     bool onShort(std::uint32_t packed) noexcept override {
-        sync::LockGuard lock(cbMutex);
-        if (!started)
+        const Delivery d(*this);
+        if (!d.on)
             return false;
         call(MIM_DATA, packed, stamp());
         return true;
     }
     bool onLong(const std::uint8_t* data, std::size_t size) noexcept override {
-        sync::LockGuard lock(cbMutex);
-        if (!started || queue.empty())
+        const Delivery d(*this);
+        if (!d.on)
+            return false;
+        MIDIHDR* h = queue.pop();
+        if (!h)
             return false; // no buffer queued: the data is lost
-        MIDIHDR* h = queue.front();
-        queue.pop_front();
         const std::size_t n = std::min<std::size_t>(size, h->dwBufferLength);
         if (h->lpData && n)
             std::memcpy(h->lpData, data, n);
         h->dwBytesRecorded = std::uint32_t(n);
-        h->dwFlags = (h->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
+        std::atomic_ref<std::uint32_t>(h->dwFlags).fetch_and(~MHDR_INQUEUE);
+        std::atomic_ref<std::uint32_t>(h->dwFlags).fetch_or(MHDR_DONE);
         call(MIM_LONGDATA, reinterpret_cast<DWORD_PTR>(h), stamp());
         return true;
     }
+
+private:
+    // Counted in before the input's state is read (both sequentially consistent, as turnOff's are), so
+    // either turnOff sees it in and waits, or it sees the input off.
+    struct Delivery {
+        explicit Delivery(InDevice& d) : dev(d) {
+            dev.delivering.fetch_add(1);
+            on = dev.started.load();
+        }
+        ~Delivery() { dev.delivering.fetch_sub(1); }
+        Delivery(const Delivery&) = delete;
+        Delivery& operator=(const Delivery&) = delete;
+        InDevice& dev;
+        bool on = false;
+    };
 };
 
 struct OutDevice {
@@ -174,10 +233,7 @@ MMRESULT midiInOpen(HMIDIIN* handle, std::uint32_t id, MidiInProc callback, DWOR
         g_ins[dev->handle] = dev;
     }
     *handle = dev->handle;
-    {
-        sync::LockGuard lock(dev->cbMutex);
-        dev->call(MIM_OPEN, 0, 0);
-    }
+    dev->call(MIM_OPEN, 0, 0); // not started: the driver's thread delivers nothing yet
     return MMSYSERR_NOERROR;
 }
 
@@ -200,10 +256,13 @@ MMRESULT midiInAddBuffer(HMIDIIN handle, MIDIHDR* header, std::uint32_t size) {
         return MMSYSERR_INVALPARAM;
     if (!(header->dwFlags & MHDR_PREPARED))
         return MIDIERR_UNPREPARED;
-    sync::LockGuard lock(dev->cbMutex);
-    header->dwFlags = (header->dwFlags & ~MHDR_DONE) | MHDR_INQUEUE;
+    const std::uint32_t flags = header->dwFlags;
+    header->dwFlags = (flags & ~MHDR_DONE) | MHDR_INQUEUE;
     header->dwBytesRecorded = 0;
-    dev->queue.push_back(header);
+    if (!dev->queue.push(header)) {
+        header->dwFlags = flags;
+        return MMSYSERR_NOMEM;
+    }
     return MMSYSERR_NOERROR;
 }
 
@@ -213,8 +272,8 @@ MMRESULT midiInUnprepareHeader(HMIDIIN handle, MIDIHDR* header, std::uint32_t) {
         return MMSYSERR_INVALHANDLE;
     if (!header)
         return MMSYSERR_INVALPARAM;
-    sync::LockGuard lock(dev->cbMutex);
-    if (header->dwFlags & MHDR_INQUEUE)
+    // The driver's thread clears the flag as it hands the buffer back.
+    if (std::atomic_ref<std::uint32_t>(header->dwFlags).load() & MHDR_INQUEUE)
         return MIDIERR_STILLPLAYING;
     header->dwFlags &= ~MHDR_PREPARED;
     return MMSYSERR_NOERROR;
@@ -224,10 +283,12 @@ MMRESULT midiInStart(HMIDIIN handle) {
     auto dev = findIn(handle);
     if (!dev)
         return MMSYSERR_INVALHANDLE;
-    sync::LockGuard lock(dev->cbMutex);
-    if (!dev->started) {
-        dev->started = true;
-        dev->startTime = std::chrono::steady_clock::now();
+    if (!dev->started.load()) {
+        dev->startNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count(),
+                           std::memory_order_release);
+        dev->started.store(true);
     }
     return MMSYSERR_NOERROR;
 }
@@ -236,8 +297,7 @@ MMRESULT midiInStop(HMIDIIN handle) {
     auto dev = findIn(handle);
     if (!dev)
         return MMSYSERR_INVALHANDLE;
-    sync::LockGuard lock(dev->cbMutex);
-    dev->started = false;
+    dev->turnOff();
     return MMSYSERR_NOERROR;
 }
 
@@ -245,11 +305,8 @@ MMRESULT midiInReset(HMIDIIN handle) {
     auto dev = findIn(handle);
     if (!dev)
         return MMSYSERR_INVALHANDLE;
-    sync::LockGuard lock(dev->cbMutex);
-    dev->started = false;
-    while (!dev->queue.empty()) {
-        MIDIHDR* h = dev->queue.front();
-        dev->queue.pop_front();
+    dev->turnOff();
+    while (MIDIHDR* h = dev->queue.pop()) {
         h->dwBytesRecorded = 0;
         h->dwFlags = (h->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
         dev->call(MIM_LONGDATA, reinterpret_cast<DWORD_PTR>(h), dev->stamp());
@@ -264,17 +321,13 @@ MMRESULT midiInClose(HMIDIIN handle) {
         auto it = g_ins.find(handle);
         if (it == g_ins.end())
             return MMSYSERR_INVALHANDLE;
-        {
-            sync::LockGuard cb(it->second->cbMutex);
-            if (!it->second->queue.empty())
-                return MIDIERR_STILLPLAYING;
-        }
+        if (!it->second->queue.empty())
+            return MIDIERR_STILLPLAYING;
         dev = it->second;
         g_ins.erase(it);
     }
     dev->port.reset(); // the backend calls the sink no more after this
-    sync::LockGuard lock(dev->cbMutex);
-    dev->started = false;
+    dev->turnOff();
     dev->call(MIM_CLOSE, 0, 0);
     return MMSYSERR_NOERROR;
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -115,6 +117,42 @@ TEST_F(MidiApiTest, LongDataFillsQueuedBuffersAndResetReturnsTheRest) {
     EXPECT_EQ(hdr[1].dwBytesRecorded, 0u);
     for (auto& x : hdr)
         EXPECT_EQ(midiInUnprepareHeader(h, &x, 64), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiInClose(h), MMSYSERR_NOERROR);
+}
+
+// The driver's thread may be a JACK cycle, which holds up the whole server's graph while it waits: it must
+// never wait for the user-interface thread, here one that is inside the program's callback in a reset.
+TEST_F(MidiApiTest, TheDriversThreadNeverWaitsForTheProgramsCallbackInAReset) {
+    static std::promise<void> inReset;
+    static std::shared_future<void> release;
+    inReset = {};
+    std::promise<void> releaser;
+    release = releaser.get_future().share();
+    midiplat::testing::AddInput("Pad");
+    HMIDIIN h = 0;
+    const MidiInProc blocking = [](HMIDIIN, std::uint32_t msg, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+        if (msg == MIM_LONGDATA) {
+            inReset.set_value();
+            release.wait_for(std::chrono::seconds(30));
+        }
+    };
+    ASSERT_EQ(midiInOpen(&h, 0, blocking, 0, CALLBACK_FUNCTION), MMSYSERR_NOERROR);
+    char data[4] = {};
+    MIDIHDR hdr;
+    hdr.lpData = data;
+    hdr.dwBufferLength = 4;
+    ASSERT_EQ(midiInPrepareHeader(h, &hdr, 64), MMSYSERR_NOERROR);
+    ASSERT_EQ(midiInAddBuffer(h, &hdr, 64), MMSYSERR_NOERROR);
+    midiInStart(h);
+    std::thread reset([h] { midiInReset(h); });
+    inReset.get_future().wait();
+    auto driver = std::async(std::launch::async, [] { return midiplat::testing::Inject("Pad", 0x7F4090); });
+    const bool returned = driver.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    releaser.set_value();
+    reset.join();
+    EXPECT_TRUE(returned) << "the driver's thread waited while the reset called the program";
+    EXPECT_FALSE(driver.get()); // the input is off from the reset on
+    EXPECT_EQ(midiInUnprepareHeader(h, &hdr, 64), MMSYSERR_NOERROR);
     EXPECT_EQ(midiInClose(h), MMSYSERR_NOERROR);
 }
 
