@@ -2,9 +2,9 @@
 
 #include "audio/audio_devices.h"
 #include "audio/engine_links.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/ini_objects.h"
 #include "core/text_utils.h"
 #include "platform/audio/bass_api.h"
 
@@ -112,7 +112,8 @@ void ListInDev(config::Settings& s) {
                         s.DeviceIn = 0;
                     lists.Select(DeviceListView::Input, s.DeviceIn);
                 } else {
-                    const std::string remembered = SRini.ReadValue("DeviceInName", 0, "Settings", "");
+                    const std::string remembered =
+                        config::runState().SRini.ReadValue("DeviceInName", 0, "Settings", "");
                     if (!remembered.empty()) {
                         s.DeviceInName = remembered;
                         int k = -1;

@@ -5,14 +5,9 @@
 
 namespace sr {
 
-inline cImpulse SRini;          // sr.ini, section "Settings"
-inline cImpulse AccountIni;     // account.ini, section "SupportForumAccount"
-inline cImpulse PaletteIni;     // palette.ini, callers name the palette's section
-inline cImpulse HotJinglesIni;  // HotJingles.ini, callers name "HotJingles"
-inline cImpulse LanguageIni;    // language.ini, section: the interface language
-inline cImpulse MIDIini;        // MIDI.ini, section: the current MIDI device
-inline cImpulse DISPpresetsIni; // DISPpresets.ini
-inline cImpulse VUpresetsIni;   // VUpresets.ini
-inline cImpulse FXpresetsIni;   // FXpresets.ini
+inline cImpulse PaletteIni;    // palette.ini, callers name the palette's section
+inline cImpulse HotJinglesIni; // HotJingles.ini, callers name "HotJingles"
+inline cImpulse LanguageIni;   // language.ini, section: the interface language
+inline cImpulse MIDIini;       // MIDI.ini, section: the current MIDI device
 
 } // namespace sr

@@ -11,7 +11,6 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
-#include "core/ini_objects.h"
 #include "core/startup/console_window.h"
 #include "core/state_owner.h"
 #include "core/text_utils.h"
@@ -73,7 +72,7 @@ void SetPlaylistsEnabled(bool on) {
 }
 
 void ReadPlaylistsSwitch() {
-    const std::string v = SRini.ReadValue("PlaylistsEnabled", 0, "", "");
+    const std::string v = config::runState().SRini.ReadValue("PlaylistsEnabled", 0, "", "");
     SetPlaylistsEnabled(v == "1" || v == "-1");
 }
 

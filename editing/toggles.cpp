@@ -1,9 +1,9 @@
 #include "editing/toggles.h"
 
 #include "audio/engine_links.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/ini_objects.h"
 #include "core/installed.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
@@ -80,7 +80,7 @@ void exclusiveToggle(config::Settings& s, bool autoRepeat) {
     sendFixed(fixed);
     // Auto repeat is kept at once, so a crash later does not lose it; touch play is never written.
     if (autoRepeat)
-        SRini.WriteValue("Autorepeat", 0, "", "", std::to_string(s.Autorepeat));
+        config::runState().SRini.WriteValue("Autorepeat", 0, "", "", std::to_string(s.Autorepeat));
     toggleLinks().PlayModeIcons();
     toggleLinks().PlayModesTogglesMIDIOut(autoRepeat ? "ckAutoRep" : "ckTouch");
 }

@@ -14,6 +14,7 @@
 
 #include "audio/engine_types.h"
 #include "audio/jingle_slot.h"
+#include "core/cimpulse.h"
 #include "effects/fx_rules.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/form.h"
@@ -140,6 +141,8 @@ public:
     void cmbFXpreset_Click();
     void btAddFXpreset_Click();
     void btDelFXpreset_Click();
+    // FXpresets.ini; each use binds it to the path start-up recorded.
+    cImpulse FXpresetsIni;
 
     // Preview.
     void Play();
@@ -184,6 +187,7 @@ private:
     void connectTimeBoxes(TimeBoxes& boxes, int triple);
     void effectsTail();
     void clearPresetBox();
+    cImpulse& presetsFile();
     void stoppedColour();
     void showPlaying();
     void quickFade(std::function<void()> then);

@@ -6,9 +6,9 @@
 #include "audio/slot_stop.h"
 #include "audio/slot_transport.h"
 #include "core/cimpulse.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/ini_objects.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
@@ -107,11 +107,11 @@ void frmFX::OKfx() {
         st.ActiveFXTab = std::uint8_t(tab);
         double stored = -1;
         try {
-            stored = CDbl(SRini.ReadValue("ActiveFXTab", 0, "Settings", "0"));
+            stored = CDbl(config::runState().SRini.ReadValue("ActiveFXTab", 0, "Settings", "0"));
         } catch (...) {
         }
         if (stored != tab)
-            SRini.WriteValue("ActiveFXTab", 0, "Settings", "", std::to_string(tab));
+            config::runState().SRini.WriteValue("ActiveFXTab", 0, "Settings", "", std::to_string(tab));
         TimerPos.setEnabled(false);
         audio::DisableBuffering(play);
         clearPresetBox();

@@ -7,7 +7,6 @@
 #include "core/cimpulse.h"
 #include "core/config/run_state.h"
 #include "core/error_trap.h"
-#include "core/ini_objects.h"
 #include "core/text_utils.h"
 #include "core/vb_convert.h"
 #include "core/vb_strings.h"
@@ -48,11 +47,11 @@ void frmFX::FXpresetsRefresh() {
             const QFileInfo file(QString::fromStdString(path));
             if (!file.exists() || file.size() == 0)
                 return;
-            FXpresetsIni.SetFileName(path);
-            FXpresetsIni.LoadSectionNames();
+            cImpulse& ini = presetsFile();
+            ini.LoadSectionNames();
             std::vector<std::string> names;
-            for (std::int32_t i = 1; i <= FXpresetsIni.SectionCount(); ++i)
-                names.push_back(FXpresetsIni.SectionName(i));
+            for (std::int32_t i = 1; i <= ini.SectionCount(); ++i)
+                names.push_back(ini.SectionName(i));
             std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
                 return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
             });
@@ -80,12 +79,17 @@ void frmFX::cmbFXpreset_Change() {
     });
 }
 
+cImpulse& frmFX::presetsFile() {
+    FXpresetsIni.SetFileName(config::runState().FXpresetsPath);
+    return FXpresetsIni;
+}
+
 void frmFX::cmbFXpreset_Click() {
     Trap("frmFX.cmbFXpreset_Click", [&] {
         if (m_refreshingPresets || cmbFXpreset->ListIndex() < 0)
             return;
         const std::string name = cmbFXpreset->List(cmbFXpreset->ListIndex()).toStdString();
-        const std::vector<std::string> parts = Split(FXpresetsIni.ReadValue("FXP", 0, name, ""), ",");
+        const std::vector<std::string> parts = Split(presetsFile().ReadValue("FXP", 0, name, ""), ",");
         const int s = slot();
         audio::JingleSlot& j = edited();
         auto item = [&](std::size_t k) {
@@ -144,8 +148,9 @@ void frmFX::btAddFXpreset_Click() {
                      cmbFXpreset->List(i).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0;
         if (exists && !ask(this, "fxMsrp", name))
             return;
-        FXpresetsIni.DeleteSection(name);
-        FXpresetsIni.WriteValue("FXP", 0, name, "", values);
+        cImpulse& ini = presetsFile();
+        ini.DeleteSection(name);
+        ini.WriteValue("FXP", 0, name, "", values);
         FXpresetsRefresh();
         cmbFXpreset->setText(QString::fromStdString(name));
         btDelFXpreset->setEnabled(true);
@@ -157,7 +162,7 @@ void frmFX::btDelFXpreset_Click() {
         const std::string name = cmbFXpreset->Text().toStdString();
         if (name.empty() || !ask(this, "fxMsdp", name))
             return;
-        FXpresetsIni.DeleteSection(name);
+        presetsFile().DeleteSection(name);
         FXpresetsRefresh();
     });
 }

@@ -6,7 +6,6 @@
 
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/ini_objects.h"
 #include "core/program_folder.h"
 #include "core/state_owner.h"
 #include "core/vb_strings.h"
@@ -38,13 +37,12 @@ std::int32_t colourOf(const config::SettingVariant& v) {
 }
 
 void presetsRefresh(SettingsDialogControls& d, const char* file, ui::ComboBox* list, ui::lvButtons_H* add,
-                    ui::lvButtons_H* del, cImpulse& ini, const char* site) {
+                    ui::lvButtons_H* del, const char* site) {
     Trap(site, [&] {
         d.setItems(list, {});
         d.setEnabled(add, false);
         d.setEnabled(del, false);
-        ini.SetFileName(InProgramFolder(file));
-        d.setItems(list, SortedPresetNames(ini::GetPrivateProfileSectionNames(ini.FileName())));
+        d.setItems(list, SortedPresetNames(ini::GetPrivateProfileSectionNames(InProgramFolder(file))));
     });
 }
 
@@ -83,12 +81,12 @@ std::vector<std::string> SortedPresetNames(std::vector<std::string> sections) {
 void DISPpresetsRefresh(SettingsDialogControls& d) {
     const SettingsControls& t = d.table();
     presetsRefresh(d, "DISPpresets.ini", t.cmbDISPpreset, t.btAddDISPpreset, t.btDelDISPpreset,
-                   DISPpresetsIni, "DISPpresetsRefresh (mainwindow/settings_fill.cpp)");
+                   "DISPpresetsRefresh (mainwindow/settings_fill.cpp)");
 }
 
 void VUpresetsRefresh(SettingsDialogControls& d) {
     const SettingsControls& t = d.table();
-    presetsRefresh(d, "VUpresets.ini", t.cmbVUpreset, t.btAddVUpreset, t.btDelVUpreset, VUpresetsIni,
+    presetsRefresh(d, "VUpresets.ini", t.cmbVUpreset, t.btAddVUpreset, t.btDelVUpreset,
                    "VUpresetsRefresh (mainwindow/settings_fill.cpp)");
 }
 

@@ -9,9 +9,8 @@
 #include <utility>
 #include <vector>
 
-namespace sr {
-class cImpulse;
-}
+#include "core/cimpulse.h"
+
 namespace sr::ui {
 class CheckBox;
 class ComboBox;
@@ -29,6 +28,8 @@ bool isTicked(const ui::CheckBox* box);
 
 struct DialogState {
     bool fontListFilled = false; // the label-font list is filled on the first opening
+    // The preset lists' files; each use binds them to the paths start-up recorded.
+    cImpulse DISPpresetsIni, VUpresetsIni;
 };
 // app/ builds the program's one and installs it; nullptr goes back to the dialog's own.
 void InstallDialogState(DialogState* state);

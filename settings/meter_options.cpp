@@ -6,7 +6,6 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/ini_objects.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/forms_load.h"

@@ -1,8 +1,8 @@
 // The presets lists' shared steps: typing, Add with its replace question, Delete with its question, and
 // the rebuild at each opening of the dialog.
 #include "core/cimpulse.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
-#include "core/ini_objects.h"
 #include "core/startup/program_values.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/settings_fill.h"
@@ -32,10 +32,14 @@ void refreshDISP() {
 } // namespace
 
 PresetUi VUPresetUi(frmSett& f) {
-    return {f.cmbVUpreset, f.btAddVUpreset, f.btDelVUpreset, VUpresetsIni, refreshVU};
+    cImpulse& ini = dialogState().VUpresetsIni;
+    ini.SetFileName(config::runState().VUpresetsPath);
+    return {f.cmbVUpreset, f.btAddVUpreset, f.btDelVUpreset, ini, refreshVU};
 }
 PresetUi DISPPresetUi(frmSett& f) {
-    return {f.cmbDISPpreset, f.btAddDISPpreset, f.btDelDISPpreset, DISPpresetsIni, refreshDISP};
+    cImpulse& ini = dialogState().DISPpresetsIni;
+    ini.SetFileName(config::runState().DISPpresetsPath);
+    return {f.cmbDISPpreset, f.btAddDISPpreset, f.btDelDISPpreset, ini, refreshDISP};
 }
 
 bool AskOverDialog(const char* textKey, const std::string& name) {

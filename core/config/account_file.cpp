@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 
+#include "core/config/run_state.h"
 #include "core/config/trap.h"
-#include "core/ini_objects.h"
 
 namespace sr::config {
 namespace {
@@ -20,10 +20,10 @@ std::unique_ptr<DataProtector>& protectorSlot() {
 }
 
 std::string rd(const char* key) {
-    return AccountIni.ReadValue(key, 0, "", "");
+    return runState().AccountIni.ReadValue(key, 0, "", "");
 }
 void wr(const char* key, const std::string& value) {
-    AccountIni.WriteValue(key, 0, "", "", value);
+    runState().AccountIni.WriteValue(key, 0, "", "", value);
 }
 
 } // namespace
@@ -63,7 +63,7 @@ std::string passwordFromStored(const std::string& stored) {
 
 void DefaultAccount() {
     try {
-        AccountIni.SetSection("SupportForumAccount");
+        runState().AccountIni.SetSection("SupportForumAccount");
         wr("SupportUsername", "");
         wr("SupportPassword", "");
     } catch (const std::exception& e) {
@@ -72,7 +72,7 @@ void DefaultAccount() {
 }
 
 void LoadAccount(Settings& s) {
-    IniWriteBatch batch(AccountIni);
+    IniWriteBatch batch(runState().AccountIni);
     for (const char* key : {"SupportUsername", "SupportPassword"}) {
         if (rd(key).empty())
             wr(key, "");
@@ -103,7 +103,7 @@ void saveAccountKeys(const Settings& s) {
 } // namespace
 
 void SaveAccount(const Settings& s) {
-    IniWriteBatch batch(AccountIni);
+    IniWriteBatch batch(runState().AccountIni);
     saveAccountKeys(s);
     batch.Commit();
 }

@@ -6,9 +6,9 @@
 #include <map>
 #include <vector>
 
+#include "core/cimpulse.h"
 #include "core/config/file_ops.h"
 #include "core/config/key_table.h"
-#include "core/ini_objects.h"
 #include "core/version.h"
 #include "platform/ini/ini_document.h"
 
@@ -49,11 +49,12 @@ bool isCutShortDefaults(const std::string& path, const char* const* sections, in
 
 // Writes the default sections in one rewrite: into a new file, or the keys missing from a file whose
 // first write was cut short. Any other existing file is left as it is.
-void writePresets(cImpulse& ini, const std::string& path, const char* const* sections, int sectionCount,
+void writePresets(const std::string& path, const char* const* sections, int sectionCount,
                   const PresetKey* keys, int keyCount) {
     const bool created = !fileExists(path);
     if (!created && !isCutShortDefaults(path, sections, sectionCount, keys, keyCount))
         return;
+    cImpulse ini(path);
     IniWriteBatch batch(ini);
     for (int s = 0; s < sectionCount; ++s) {
         for (int k = 0; k < keyCount; ++k) {
@@ -235,7 +236,7 @@ void CreateDISPpresetsIfMissing(const std::string& path) {
         {"DispBackCol", {"0", "47031", "0"}},          {"RemainColor", {"33023", "8224", "40863"}},
         {"PalColor", {"16777088", "4369", "46003"}},
     };
-    writePresets(DISPpresetsIni, path, kSections, 3, kKeys, 5);
+    writePresets(path, kSections, 3, kKeys, 5);
 }
 
 void CreateVUpresetsIfMissing(const std::string& path) {
@@ -252,7 +253,7 @@ void CreateVUpresetsIfMissing(const std::string& path) {
         {"MidColor", {"65535", "33023", "32896", "38807"}},
         {"HiColor", {"255", "255", "15420", "52942"}},
     };
-    writePresets(VUpresetsIni, path, kSections, 4, kKeys, 10);
+    writePresets(path, kSections, 4, kKeys, 10);
 }
 
 void CreateFXpresetsIfMissing(const std::string& path) {
@@ -262,7 +263,7 @@ void CreateFXpresetsIfMissing(const std::string& path) {
          {"7,3,1,0,0,0,0,0,0,0,0", "0,0,0,0,1,3,7,0,0,0,0", "0,0,0,0,0,0,0,0,10,0,0",
           "0,0,0,0,0,0,0,1004,0,0,0"}},
     };
-    writePresets(FXpresetsIni, path, kSections, 4, kKeys, 1);
+    writePresets(path, kSections, 4, kKeys, 1);
 }
 
 } // namespace sr::config

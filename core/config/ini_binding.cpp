@@ -20,18 +20,15 @@ void BindIniObjects(const std::string& programFolder) {
     r.DISPpresetsPath = inProgramFolder("DISPpresets.ini");
     r.VUpresetsPath = inProgramFolder("VUpresets.ini");
     r.FXpresetsPath = inProgramFolder("FXpresets.ini");
-    SRini.SetFileName(r.SRiniPath);
-    SRini.SetSection("Settings");
-    AccountIni.SetFileName(r.AccountIniPath);
+    r.SRini.SetFileName(r.SRiniPath);
+    r.SRini.SetSection("Settings");
+    r.AccountIni.SetFileName(r.AccountIniPath);
     os::KeepPrivate(r.AccountIniPath); // it holds the support password
-    AccountIni.SetSection("SupportForumAccount");
+    r.AccountIni.SetSection("SupportForumAccount");
     PaletteIni.SetFileName(r.PaletteIniPath);
     HotJinglesIni.SetFileName(r.HotJinglesIniPath);
     LanguageIni.SetFileName(r.LanguageIniPath);
     MIDIini.SetFileName(r.MIDIiniPath);
-    DISPpresetsIni.SetFileName(r.DISPpresetsPath);
-    VUpresetsIni.SetFileName(r.VUpresetsPath);
-    FXpresetsIni.SetFileName(r.FXpresetsPath);
 }
 
 } // namespace sr::config

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/cimpulse.h"
+
 namespace sr::config {
 
 struct RunState {
@@ -15,6 +17,9 @@ struct RunState {
 
     std::string SRiniPath, AccountIniPath, PaletteIniPath, HotJinglesIniPath, LanguageIniPath;
     std::string MIDIiniPath, DISPpresetsPath, VUpresetsPath, FXpresetsPath;
+
+    // sr.ini (section "Settings") and account.ini (section "SupportForumAccount"), bound with the paths.
+    cImpulse SRini, AccountIni;
 };
 
 // app/ builds the program's one and installs it; nullptr goes back to config's own.

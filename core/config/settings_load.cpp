@@ -40,10 +40,10 @@ SettingsLoadRecord& record() {
 
 std::string rd(const char* key) {
     record().read.insert(folded(key));
-    return SRini.ReadValue(key, 0, "", "");
+    return runState().SRini.ReadValue(key, 0, "", "");
 }
 void wr(const char* key, const std::string& value) {
-    SRini.WriteValue(key, 0, "", "", value);
+    runState().SRini.WriteValue(key, 0, "", "", value);
 }
 
 const KeyDef& keyDef(const char* name) {
@@ -378,7 +378,7 @@ bool LoadSRini() {
     try {
         // The defaults written into the file reach the disk in one rewrite (a damaged file may need
         // hundreds of them).
-        IniWriteBatch batch(SRini);
+        IniWriteBatch batch(runState().SRini);
         loadSteps(settings());
         batch.Commit();
     } catch (const std::exception& e) {

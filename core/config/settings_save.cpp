@@ -16,7 +16,6 @@
 #include "core/config/settings_load.h"
 #include "core/config/settings_values.h"
 #include "core/config/trap.h"
-#include "core/ini_objects.h"
 #include "core/installed.h"
 #include "core/path_utils.h"
 #include "core/vb_strings.h"
@@ -26,13 +25,13 @@ namespace sr::config {
 namespace {
 
 std::string rd(const char* key) {
-    return SRini.ReadValue(key, 0, "", "");
+    return runState().SRini.ReadValue(key, 0, "", "");
 }
 void wr(const char* key, const std::string& value) {
     // A key the failed load never read, or whose value it refused, holds a default in memory: the
     // file's value stays until the setting is changed.
     if (SettingsKeyLoaded(key) && !SettingsKeepsUnreadable(key, value))
-        SRini.WriteValue(key, 0, "", "", value);
+        runState().SRini.WriteValue(key, 0, "", "", value);
 }
 
 bool numericDiffers(const std::string& stored, double value) {
@@ -291,10 +290,11 @@ bool settingsLineLess(const std::string& a, const std::string& b) {
 void SaveSRini() {
     try {
         // One rewrite for the whole save (and its sorting): a crash leaves the old file or the new one.
-        IniWriteBatch batch(SRini);
-        const std::string before = SRini.FileText();
+        IniWriteBatch batch(runState().SRini);
+        const std::string before = runState().SRini.FileText();
         saveSteps(settings());
-        if (runState().SRiniTimeNs < fileTimeNs(runState().SRiniPath) || SRini.FileText() != before)
+        if (runState().SRiniTimeNs < fileTimeNs(runState().SRiniPath) ||
+            runState().SRini.FileText() != before)
             SortSRini();
         batch.Commit();
     } catch (const std::exception& e) {

@@ -15,7 +15,6 @@
 #include "core/config/settings_values.h"
 #include "core/err_log.h"
 #include "core/error_trap.h"
-#include "core/ini_objects.h"
 #include "core/startup/console_window.h"
 #include "core/startup/program_values.h"
 #include "core/startup/splash_window.h"
@@ -99,7 +98,7 @@ void setLaterValues(config::Settings& s) {
     v.SiteUrl = IsCompiled() ? kPublicSiteUrl : kDevelopmentSiteUrl;
     // The setting "SiteUrl" names another site (a mirror, a test server): an https address only, so that
     // the account never travels in the clear.
-    const std::string site = SRini.ReadValue("SiteUrl");
+    const std::string site = runState().SRini.ReadValue("SiteUrl");
     if (site.rfind("https://", 0) == 0 && site.find_first_of(" /?#@", 8) == std::string::npos)
         v.SiteUrl = site;
     static const char* const kExt[24] = {"wma",  "wav",  "ogg",  "mpa", "mp3", "mp2", "mp1", "m4a",
@@ -173,7 +172,7 @@ void dataFilesAndSettings(config::Settings& s) {
     config::applyDefaults(s, resetting);
     // Every key that the start writes into sr.ini (Monitor, ErrorLog, the load's defaults) reaches the
     // disk in one rewrite: a start cut short leaves the old file or the new one.
-    IniWriteBatch settingsWrites(SRini);
+    IniWriteBatch settingsWrites(runState().SRini);
     runState().SRiniTimeNs = fileTimeNs(runState().SRiniPath);
     trace("sr.ini");
 

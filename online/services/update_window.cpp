@@ -17,7 +17,6 @@
 #include "core/config/settings_values.h"
 #include "core/err_log.h"
 #include "core/error_trap.h"
-#include "core/ini_objects.h"
 #include "core/installed.h"
 #include "core/startup/program_values.h"
 #include "core/version.h"
@@ -115,8 +114,8 @@ UpdateNewsLinks& updateNewsLinks() {
 
 SiteSettings ReadSiteSettings() {
     SiteSettings s;
-    s.caBundle = SRini.ReadValue("SiteCaBundle");
-    s.updateKey = SRini.ReadValue(kUpdateKeySetting);
+    s.caBundle = config::runState().SRini.ReadValue("SiteCaBundle");
+    s.updateKey = config::runState().SRini.ReadValue(kUpdateKeySetting);
     return s;
 }
 
@@ -356,9 +355,9 @@ void frmUpdateNews::ckCheckUpdate_Click() {
         config::Settings& s = m_settings;
         s.CheckUpdate = ckCheckUpdate->isChecked() ? 1 : 0;
         updateNewsLinks().setSettingsCheckUpdate(s.CheckUpdate == 1);
-        const std::string stored = SRini.ReadValue("CheckUpdate", 5);
+        const std::string stored = config::runState().SRini.ReadValue("CheckUpdate", 5);
         if (stored != std::to_string(s.CheckUpdate))
-            SRini.WriteValue("CheckUpdate", 0, "", "", std::to_string(s.CheckUpdate));
+            config::runState().SRini.WriteValue("CheckUpdate", 0, "", "", std::to_string(s.CheckUpdate));
     });
 }
 
@@ -382,11 +381,11 @@ void frmUpdateNews::btCancel_Click() {
                                         ? IgnoredVersionText(req->ResponseText().toStdString())
                                         : std::string();
         if (!ignored.empty())
-            SRini.WriteValue("IgnoredUpdate", 0, "", "", ignored);
+            config::runState().SRini.WriteValue("IgnoredUpdate", 0, "", "", ignored);
         config::Settings& s = m_settings;
         if (s.UpdateChannel == 1) {
             s.PRAfterDate = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
-            SRini.WriteValue("PRAfterDate", 0, "", "", s.PRAfterDate);
+            config::runState().SRini.WriteValue("PRAfterDate", 0, "", "", s.PRAfterDate);
         }
         hide();
         updateNewsLinks().focusBack();

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "audio/slot_play.h"
+#include "core/config/run_state.h"
 #include "core/ini_objects.h"
 #include "tests/audio/engine_fixture.h"
 #include "tests/support/fresh_core_state.h"
@@ -82,9 +83,9 @@ TEST_F(DevicesTest, OutputListsEndWithTheNoDeviceEntry) {
 }
 
 TEST_F(DevicesTest, RecordingDeviceByNameThatIsGoneSelectsNothing) {
-    SRini.SetFileName(dir.file("sr.ini"));
-    SRini.SetSection("Settings");
-    SRini.WriteValue("DeviceInName", 0, "Settings", "", "Unplugged mic");
+    config::runState().SRini.SetFileName(dir.file("sr.ini"));
+    config::runState().SRini.SetSection("Settings");
+    config::runState().SRini.WriteValue("DeviceInName", 0, "Settings", "", "Unplugged mic");
     auto& s = config::settings();
     s.SavDevBy = "Name";
     int rebuilt = 0;

@@ -3,6 +3,7 @@
 #include "tests/editing/edit_fixture.h"
 
 #include "core/cimpulse.h"
+#include "core/config/run_state.h"
 #include "core/ini_objects.h"
 #include "editing/editing_events.h"
 #include "editing/setters.h"
@@ -36,8 +37,8 @@ protected:
         audio::engineState().MidiOutHandle = kLedPort;
         mainwindow::gridMidi().MidiOutFixedHandle.bind(&fixedPort);
         toggleLinks.textsByName = true;
-        SRini.SetFileName(dir.file("sr.ini"));
-        SRini.SetSection("Settings");
+        config::runState().SRini.SetFileName(dir.file("sr.ini"));
+        config::runState().SRini.SetSection("Settings");
         for (int i = 0; i < audio::kSlotCount; ++i)
             if (mainwindow::InUseSlot(i) && !form->get<ui::PictureBox>("pm_Jingle", i))
                 form->add<ui::PictureBox>("pm_Jingle", i)->setVisible(false);
@@ -111,11 +112,11 @@ TEST_F(ToolsTest, AutoRepeatAndTouchExcludeEachOther) {
 
 TEST_F(ToolsTest, AutoRepeatIsWrittenAtOnceAndTouchNever) {
     editing::ckAutoRepTog(config::settings());
-    EXPECT_EQ(SRini.ReadValue("Autorepeat", 0, "", ""), "1");
+    EXPECT_EQ(config::runState().SRini.ReadValue("Autorepeat", 0, "", ""), "1");
     editing::ckTouchTog(config::settings());
     EXPECT_EQ(config::settings().Autorepeat, 0);
-    EXPECT_EQ(SRini.ReadValue("Autorepeat", 0, "", ""), "1");
-    EXPECT_EQ(SRini.ReadValue("Touch", 0, "", ""), "");
+    EXPECT_EQ(config::runState().SRini.ReadValue("Autorepeat", 0, "", ""), "1");
+    EXPECT_EQ(config::runState().SRini.ReadValue("Touch", 0, "", ""), "");
     EXPECT_EQ(startup::programValues().LastCtrlName, "CkTouch");
 }
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "audio/slot_play.h"
+#include "core/config/run_state.h"
 #include "core/status_icon.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/message_box.h"
@@ -419,16 +420,16 @@ TEST_F(FxEditorTest, AddingUnderAnExistingNameAsksAndNoKeepsTheOldValues) {
     f.btAddFXpreset->simulateClick();
     ASSERT_EQ(ui::MsgBoxScript::calls().size(), 1u);
     EXPECT_TRUE(ui::MsgBoxScript::calls()[0].prompt.contains("exists already"));
-    EXPECT_EQ(FXpresetsIni.ReadValue("FXP", 0, "Bass boost", ""), "7,3,1,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(effects::FX().FXpresetsIni.ReadValue("FXP", 0, "Bass boost", ""), "7,3,1,0,0,0,0,0,0,0,0");
     // A name the file cannot hold is refused.
     f.cmbFXpreset->setText("bad[name]");
     ui::MsgBoxScript::push(ui::vbOK);
     f.btAddFXpreset->simulateClick();
-    EXPECT_EQ(FXpresetsIni.ReadValue("FXP", 0, "bad[name]", "none"), "none");
+    EXPECT_EQ(effects::FX().FXpresetsIni.ReadValue("FXP", 0, "bad[name]", "none"), "none");
     // A new name is stored and listed.
     f.cmbFXpreset->setText("Warm");
     f.btAddFXpreset->simulateClick();
-    EXPECT_EQ(FXpresetsIni.ReadValue("FXP", 0, "Warm", ""), "-3,0,0,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(effects::FX().FXpresetsIni.ReadValue("FXP", 0, "Warm", ""), "-3,0,0,0,0,0,0,0,0,0,0");
     EXPECT_GE(f.cmbFXpreset->findText("Warm"), 0);
     ui::MsgBoxScript::push(ui::vbYes);
     f.btDelFXpreset->simulateClick();
@@ -446,7 +447,7 @@ TEST_F(FxEditorTest, APresetMadeAt48kHzGivesTheSameShareAt44k1) {
     EXPECT_EQ(f.lblSamplerateVal->Caption(), "45600 Hz");
     f.cmbFXpreset->setText("Slower");
     f.btAddFXpreset->simulateClick();
-    EXPECT_EQ(FXpresetsIni.ReadValue("FXP", 0, "Slower", ""), "0,0,0,0,0,0,0,0,0,-50,0");
+    EXPECT_EQ(effects::FX().FXpresetsIni.ReadValue("FXP", 0, "Slower", ""), "0,0,0,0,0,0,0,0,0,-50,0");
     f.OKfx();
 
     LoadTone(1, 1, "rate441.wav");
@@ -463,13 +464,14 @@ TEST_F(FxEditorTest, APresetMadeAt48kHzGivesTheSameShareAt44k1) {
 
 TEST_F(FxEditorTest, ClosingWritesTheTabOnceOnly) {
     LoadTone(0, 2);
-    auto stored = [] { return SRini.ReadValue("ActiveFXTab", 0, "Settings", "missing"); };
+    auto stored = [] { return config::runState().SRini.ReadValue("ActiveFXTab", 0, "Settings", "missing"); };
     effects::frmFX& f = Open(0);
     f.TabFX->setTab(1);
     f.OKfx();
     EXPECT_EQ(stored(), "1");
     const auto written = QFileInfo(QString::fromStdString(dir.file("sr.ini"))).lastModified();
-    SRini.WriteValue("Other", 0, "Settings", "", "x"); // a marker the next close must keep untouched
+    config::runState().SRini.WriteValue("Other", 0, "Settings", "",
+                                        "x"); // a marker the next close must keep untouched
     const std::string before = ReadBytes(dir.file("sr.ini"));
     Open(0).OKfx();
     EXPECT_EQ(ReadBytes(dir.file("sr.ini")), before);

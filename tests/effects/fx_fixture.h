@@ -38,10 +38,9 @@ protected:
         auto& run = config::runState();
         run.FXpresetsPath = dir.file("FXpresets.ini");
         run.SRiniPath = dir.file("sr.ini");
-        FXpresetsIni.SetFileName(run.FXpresetsPath);
         config::CreateFXpresetsIfMissing(run.FXpresetsPath);
-        SRini.SetFileName(run.SRiniPath);
-        SRini.SetSection("Settings");
+        config::runState().SRini.SetFileName(run.SRiniPath);
+        config::runState().SRini.SetSection("Settings");
         auto& v = *freshValues;
         v.MinLoopLength = 0.01;
         paletteLinks.statusGlyphHook = [this] { return glyph; };

@@ -103,7 +103,7 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
     // Start-up fills the window while the announce file is still missing.
     EXPECT_EQ(main->textOf("ckTmAnn"), "Annonce horaire\r\nFichier manquant");
     EXPECT_EQ(DayName(1), "dim.");
-    EXPECT_EQ(SRini.ReadValue("Sealed", 0, "", ""), "0");
+    EXPECT_EQ(config::runState().SRini.ReadValue("Sealed", 0, "", ""), "0");
 
     ClearLanguageWindows();
 }

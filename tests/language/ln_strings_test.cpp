@@ -70,7 +70,7 @@ TEST_F(DispatchTest, ANameOutsideTheTableRunsOnlyTheProbe) {
 TEST_F(DispatchTest, AChosenLanguageWithoutItsProbeTextGivesEnglishAndIsSavedAsEnglishAtExit) {
     WriteLanguage(kTwoLanguages);
     QFile::remove(QString::fromStdString(config::runState().SRiniPath));
-    SRini.WriteValue("Language", 0, "", "", "Deutsch");
+    config::runState().SRini.WriteValue("Language", 0, "", "", "Deutsch");
     config::settings().Language = "Deutsch";
     MainFixtureForm& main = registerMain();
 
@@ -82,7 +82,7 @@ TEST_F(DispatchTest, AChosenLanguageWithoutItsProbeTextGivesEnglishAndIsSavedAsE
     EXPECT_EQ(LangText("mTabCt1", "dflt", config::settings().Language), "Announce");
 
     config::SaveSRini();
-    EXPECT_EQ(SRini.ReadValue("Language", 0, "", ""), "English");
+    EXPECT_EQ(config::runState().SRini.ReadValue("Language", 0, "", ""), "English");
 }
 
 TEST_F(DispatchTest, AUsableLanguageNeverTakesEnglishKeyByKey) {

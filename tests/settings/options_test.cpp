@@ -67,6 +67,8 @@ protected:
         SetProgramFolder(m_folder);
         config::CreateVUpresetsIfMissing(path("VUpresets.ini"));
         config::CreateDISPpresetsIfMissing(path("DISPpresets.ini"));
+        config::runState().VUpresetsPath = path("VUpresets.ini");
+        config::runState().DISPpresetsPath = path("DISPpresets.ini");
         VUpresetsIni.SetFileName(path("VUpresets.ini"));
         DISPpresetsIni.SetFileName(path("DISPpresets.ini"));
         LanguageIni.SetFileName(path("language.ini"));
@@ -83,6 +85,8 @@ protected:
             audio::FreeBASS();
         SettingsFrameTest::TearDown();
     }
+    // The preset files as the test reads and writes them beside the dialog.
+    cImpulse VUpresetsIni, DISPpresetsIni;
     // Mixer mode on the silent device with a manual clock.
     void startGraph() {
         static const bool once = [] {

@@ -9,6 +9,7 @@
 #include "core/config/account_file.h"
 #include "core/config/account_protection.h"
 #include "core/config/file_ops.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_load.h"
 #include "core/ini_objects.h"
 #include "tests/core/config/config_fixture.h"
@@ -60,7 +61,7 @@ TEST_F(AccountTest, AClearTextPasswordIsReadAndStoredProtectedAtExit) {
     EXPECT_EQ(settings().SupportUsername, "Zoé");
     EXPECT_EQ(settings().SupportPassword, kSecret);
     SaveAccount(settings());
-    const std::string stored = AccountIni.ReadValue("SupportPassword", 0, "", "");
+    const std::string stored = config::runState().AccountIni.ReadValue("SupportPassword", 0, "", "");
     EXPECT_TRUE(isProtectedForm(stored));
     EXPECT_EQ(passwordFromStored(stored), kSecret);
     expectSecretInNoFile();
@@ -77,16 +78,16 @@ TEST_F(AccountTest, AClearTextPasswordIsReadAndStoredProtectedAtExit) {
 TEST_F(AccountTest, AValueThatCannotBeUnprotectedReadsEmptyAndStays) {
     settings().SupportPassword = kSecret;
     SaveAccount(settings());
-    const std::string stored = AccountIni.ReadValue("SupportPassword", 0, "", "");
+    const std::string stored = config::runState().AccountIni.ReadValue("SupportPassword", 0, "", "");
     m_protector->refuse = true; // the key file is gone, or the file comes from another user
     createEmptyIfMissing(path("sr.ini"));
     ASSERT_TRUE(LoadSRini());
     EXPECT_EQ(settings().SupportPassword, "");
     EXPECT_TRUE(m_reports.empty());
     SaveAccount(settings());
-    EXPECT_EQ(AccountIni.ReadValue("SupportPassword", 0, "", ""), stored);
+    EXPECT_EQ(config::runState().AccountIni.ReadValue("SupportPassword", 0, "", ""), stored);
 
-    AccountIni.WriteValue("SupportPassword", 0, "", "", "protected:%%%not base64");
+    config::runState().AccountIni.WriteValue("SupportPassword", 0, "", "", "protected:%%%not base64");
     EXPECT_EQ(passwordFromStored("protected:%%%not base64"), "");
 }
 
@@ -95,7 +96,7 @@ TEST_F(AccountTest, ClearingThePasswordRemovesTheKey) {
     SaveAccount(settings());
     settings().SupportPassword.clear();
     SaveAccount(settings());
-    EXPECT_EQ(AccountIni.ReadValue("SupportPassword", 0, "", "<missing>"), "<missing>");
+    EXPECT_EQ(config::runState().AccountIni.ReadValue("SupportPassword", 0, "", "<missing>"), "<missing>");
 }
 
 TEST_F(AccountTest, WithoutProtectionThePasswordIsNeverWrittenInTheClear) {

@@ -2,9 +2,9 @@
 
 #include <utime.h>
 
+#include "core/cimpulse.h"
 #include "core/config/data_files.h"
 #include "core/config/file_ops.h"
-#include "core/ini_objects.h"
 #include "platform/error/vb_error.h"
 #include "tests/core/config/config_fixture.h"
 
@@ -74,6 +74,8 @@ TEST_F(ConfigTest, PresetFilesGetTheirDefaultSectionsOnlyWhenCreated) {
     CreateVUpresetsIfMissing(path("VUpresets.ini"));
     CreateFXpresetsIfMissing(path("FXpresets.ini"));
     CreateUrlsFileIfMissing(path("urls.txt"));
+    cImpulse DISPpresetsIni(path("DISPpresets.ini")), VUpresetsIni(path("VUpresets.ini")),
+        FXpresetsIni(path("FXpresets.ini"));
     EXPECT_EQ(DISPpresetsIni.ReadValue("DispBackCol", 0, "LCD", ""), "47031");
     EXPECT_EQ(VUpresetsIni.ReadValue("HiColor", 0, "Negative LCD", ""), "52942");
     EXPECT_EQ(FXpresetsIni.ReadValue("FXP", 0, "Reverb 1 sec", ""), "0,0,0,0,0,0,0,1004,0,0,0");

@@ -5,6 +5,7 @@
 
 #include "core/config/file_ops.h"
 #include "core/config/key_table.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_load.h"
 #include "core/ini_objects.h"
 #include "tests/core/config/config_fixture.h"
@@ -18,7 +19,7 @@ using testing::readFile;
 using testing::writeFile;
 
 std::string fileValue(const std::string& key) {
-    return SRini.ReadValue(key, 0, "", "<missing>");
+    return config::runState().SRini.ReadValue(key, 0, "", "<missing>");
 }
 
 // The keys a first start writes, in order: every key with a default, "Sealed" in place of "Language",

@@ -17,7 +17,7 @@ using testing::keysOf;
 using testing::writeFile;
 
 std::string fileValue(const std::string& key) {
-    return SRini.ReadValue(key, 0, "", "<missing>");
+    return config::runState().SRini.ReadValue(key, 0, "", "<missing>");
 }
 
 class SaveTest : public ConfigTest {
@@ -173,7 +173,8 @@ TEST_F(SaveTest, AfterAFailedLoadTheSaveKeepsTheKeysTheLoadNeverRead) {
     const std::string account = testing::readFile(path("account.ini"));
     EXPECT_EQ(account.find("open"), std::string::npos) << account;
     EXPECT_NE(account.find("SupportUsername=ann"), std::string::npos) << account;
-    EXPECT_EQ(passwordFromStored(AccountIni.ReadValue("SupportPassword", 0, "SupportForumAccount", "")),
+    EXPECT_EQ(passwordFromStored(
+                  config::runState().AccountIni.ReadValue("SupportPassword", 0, "SupportForumAccount", "")),
               "open");
 
     // A complete load: every key is the program's again.
@@ -247,8 +248,8 @@ TEST_F(SaveTest, WindowStateAndMonitorFollowTheMainWindow) {
 
 TEST_F(SaveTest, AValueEmptiedOrReplacedByTextIsRewritten) {
     start();
-    SRini.WriteValue("RemainWarn", 0, "", "", "soon");
-    SRini.WriteValue("ProcPriority", 0, "", "", "");
+    config::runState().SRini.WriteValue("RemainWarn", 0, "", "", "soon");
+    config::runState().SRini.WriteValue("ProcPriority", 0, "", "", "");
     SaveSRini();
     EXPECT_EQ(fileValue("RemainWarn"), "3");
     EXPECT_EQ(fileValue("ProcPriority"), "32");

@@ -206,9 +206,9 @@ TEST_F(MainTest, ResetSettingsRecreatesTheFilesAndKeepsTheGridSize) {
     EXPECT_EQ(config::runState().ResettingSettings, 0);
     EXPECT_EQ(m_freeCalls, freeBefore);
     EXPECT_EQ(m_mixerCalls, mixersBefore);
-    EXPECT_EQ(SRini.ReadValue("JinglesRows", 0, "", ""), "7");
-    EXPECT_EQ(SRini.ReadValue("JinglesCols", 0, "", ""), "10");
-    EXPECT_EQ(SRini.ReadValue("SavDevBy", 0, "", "<missing>"), "<missing>");
+    EXPECT_EQ(config::runState().SRini.ReadValue("JinglesRows", 0, "", ""), "7");
+    EXPECT_EQ(config::runState().SRini.ReadValue("JinglesCols", 0, "", ""), "10");
+    EXPECT_EQ(config::runState().SRini.ReadValue("SavDevBy", 0, "", "<missing>"), "<missing>");
     EXPECT_EQ(readFile(path("account.ini")).size(), 0u);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path("Trace_start.log"))));
     EXPECT_TRUE(m_reports.empty());

@@ -32,8 +32,8 @@ protected:
     void SetUp() override {
         GridFixture::SetUp();
         config::runState().SRiniPath = dir.file("sr.ini");
-        SRini.SetFileName(dir.file("sr.ini"));
-        SRini.SetSection("Settings");
+        config::runState().SRini.SetFileName(dir.file("sr.ini"));
+        config::runState().SRini.SetSection("Settings");
         WriteBytes(dir.file("sr.ini"), "[Settings]\nActiveTab=0\n");
         startupCalls.freeBass = [this] { ++freed; };
         config::settings().ActiveTab = 2; // a change the close must save
@@ -44,7 +44,7 @@ protected:
         exit->simulatePress(button);
         exit->simulateRelease(button);
     }
-    std::string SavedTab() { return SRini.ReadValue("ActiveTab", 0, "Settings", ""); }
+    std::string SavedTab() { return config::runState().SRini.ReadValue("ActiveTab", 0, "Settings", ""); }
     std::vector<ui::ShellRequest> Programs() {
         std::vector<ui::ShellRequest> out;
         for (const auto& r : ui::ShellRecorder::requests())
@@ -186,7 +186,7 @@ TEST_F(GridLifecycle, HoldingExitArmsAPowerOffForThisCloseOnly) {
     // The stored settings stay as the user set them.
     EXPECT_EQ(s.ConfirmExit, 1);
     EXPECT_EQ(s.ShutdownOnQuit, 0);
-    EXPECT_NE(SRini.ReadValue("ShutdownOnQuit", 0, "Settings", ""), "1");
+    EXPECT_NE(config::runState().SRini.ReadValue("ShutdownOnQuit", 0, "Settings", ""), "1");
 }
 
 TEST_F(GridLifecycle, ARightClickOnExitNeitherArmsNorCloses) {

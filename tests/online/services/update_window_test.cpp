@@ -205,8 +205,8 @@ TEST_F(UpdateWindowTest, IgnoreStoresOnlyTheVersionOfTheReply) {
     window->show();
     window->btCancel_Click();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(SRini.ReadValue("IgnoredUpdate"), "1.0.4");
-    EXPECT_EQ(SRini.ReadValue("X", 0, "Other"), "");
+    EXPECT_EQ(config::runState().SRini.ReadValue("IgnoredUpdate"), "1.0.4");
+    EXPECT_EQ(config::runState().SRini.ReadValue("X", 0, "Other"), "");
 }
 
 // The site's version reply for a file of these bytes, signed (or not) as the case says.
