@@ -82,8 +82,13 @@ void loopCaption(const char* key) {
         b->setCaption(QString::fromStdString(mainwindow::LangText(key)));
 }
 
+// A file that is gone or cannot be read as audio: no tool acts on it, and it stays written in red.
+bool unreadable(const audio::JingleSlot& j) {
+    return j.FileMissing == audio::kTrue || j.DecodeFailed == audio::kTrue;
+}
+
 bool eligible(const audio::JingleSlot& j, Rule rule) {
-    const bool present = !j.Path.empty() && j.FileMissing == 0;
+    const bool present = !j.Path.empty() && !unreadable(j);
     switch (rule) {
     case Rule::PlayMode:
         return present && j.Seq == 0;
@@ -110,11 +115,11 @@ void paintJingles(Rule rule, std::int32_t colour) {
             b->setForeColor(mainwindow::GetForeColor(colour, "jingle"));
         } else {
             b->setBackColor(theme);
-            const bool loadedPresent = !j.Path.empty() && j.FileMissing == 0;
+            const bool loadedPresent = !j.Path.empty() && !unreadable(j);
             b->setForeColor(rule == Rule::Loop && loadedPresent ? mainwindow::GetForeColor(theme, "jingle")
                                                                 : mainwindow::theme().ThemeForeColor);
         }
-        if (j.FileMissing == audio::kTrue)
+        if (unreadable(j))
             b->setForeColor(0x0000FF);
     }
 }

@@ -174,7 +174,8 @@ void idleSlot(const config::Settings& s, int i, const SlotControls& c, ui::lvBut
 
     if (g.ToolArmed == 0) {
         const std::int32_t theme = mainwindow::theme().ThemeBackColor;
-        if (j.FileMissing == audio::kTrue) {
+        // A file that is gone or cannot be read as audio is written in red on the theme.
+        if (j.FileMissing == audio::kTrue || j.DecodeFailed == audio::kTrue) {
             if (!(b->BackColor() == theme && b->ForeColor() == 255)) {
                 back(b, theme);
                 fore(b, 255);
@@ -394,6 +395,7 @@ IdleKey idleKey(const config::Settings& s, int last) {
         sk.pressed = j.Pressed;
         sk.playing = j.playing();
         sk.missing = j.FileMissing;
+        sk.decodeFailed = j.DecodeFailed;
         sk.reload = j.ReloadPending;
         sk.face = look.FaceColor;
         sk.text = look.TextColor;

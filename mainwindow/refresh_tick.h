@@ -42,7 +42,7 @@ struct SlotControlCache {
 struct SlotKey {
     audio::StreamHandle play = 0;
     std::uint8_t exists = 0, state = 0, pressed = 0;
-    std::int16_t playing = 0, missing = 0, reload = 0;
+    std::int16_t playing = 0, missing = 0, decodeFailed = 0, reload = 0;
     std::int32_t face = 0, text = 0;
     std::string colour;
     bool operator==(const SlotKey&) const = default;

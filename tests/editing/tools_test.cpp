@@ -179,28 +179,31 @@ TEST_F(ToolsTest, ArmingAToolShadesTheButtonsItCanActOn) {
     J(2).FileMissing = audio::kTrue;
     Assign(3, Tone("fading.wav"));
     J(3).setState(audio::kPlayStopping);
+    Assign(4, Tone("noise.wav"));
+    J(4).DecodeFailed = audio::kTrue;
     const config::Settings& s = config::settings();
     struct Case {
         const char* tool;
         std::int32_t colour;
-        std::array<bool, 5> eligible; // slots 0 to 4 (4 is empty)
+        std::array<bool, 6> eligible; // slots 0 to 5 (5 is empty)
         const char* code;
     } cases[] = {
-        {"ckAutoRepI", s.arColorShaded, {true, false, false, true, false}, "ar"},
-        {"ckNoStopI", s.nsColorShaded, {true, false, false, true, false}, "ns"},
-        {"ckColorI", s.coColorShaded, {true, true, false, true, false}, "co"},
-        {"ckFXI", s.fxColorShaded, {true, true, false, true, false}, "fx"},
-        {"ckLoopI", s.lpColorShaded, {true, true, false, false, false}, "lp"},
+        {"ckAutoRepI", s.arColorShaded, {true, false, false, true, false, false}, "ar"},
+        {"ckNoStopI", s.nsColorShaded, {true, false, false, true, false, false}, "ns"},
+        {"ckColorI", s.coColorShaded, {true, true, false, true, false, false}, "co"},
+        {"ckFXI", s.fxColorShaded, {true, true, false, true, false, false}, "fx"},
+        {"ckLoopI", s.lpColorShaded, {true, true, false, false, false, false}, "lp"},
     };
     for (const Case& c : cases) {
         Press(c.tool, 2); // any mouse button arms
         EXPECT_EQ(Face(c.tool), c.colour) << c.tool;
         EXPECT_EQ(mainwindow::grid().ToolArmed, -1) << c.tool;
         EXPECT_EQ(mainwindow::grid().ArmedToolCode, c.code) << c.tool;
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 6; ++i)
             EXPECT_EQ(Button(i)->BackColor(), c.eligible[std::size_t(i)] ? c.colour : kTheme)
                 << c.tool << " slot " << i;
         EXPECT_EQ(Button(2)->ForeColor(), 0x0000FF) << "a lost file is written in red";
+        EXPECT_EQ(Button(4)->ForeColor(), 0x0000FF) << "a file that is no audio is written in red";
         // Only the tool pressed last shows armed.
         for (const char* other : {"ckPlayStopI", "ckAutoRepI", "ckTouchI", "ckNoStopI", "ckFXI", "ckColorI"})
             if (std::string(other) != c.tool) {

@@ -5,7 +5,8 @@
 // typed into the search shows folded and finds its matches. Nothing set up is lost: settings beside
 // another section, trimmed preset files, a refused palette name (said why), an unnamed palette at Exit,
 // a palette switch with unsaved edits, an edit followed by a late render period, cuts and pastes across
-// palettes with Ctrl held, a renamed file that other buttons play.
+// palettes with Ctrl held, a renamed file that other buttons play, the red of a button that cannot be
+// read as audio through a tool armed and put away.
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -87,6 +88,22 @@ bool captionShows(Player& player, int slot, const QString& start) {
 // A Ctrl+click has taken its cut: the display asks for the target.
 bool cutTaken(Player& player) {
     return waitFor(5000, [&] { return player.text("lblDispMessage") == "Click the target button"; });
+}
+
+// The pixels of a jingle button that are plainly red, in a look at the screen.
+int redPixels(const Player& player, int slot) {
+    const auto area = player.area("description", QString("b_jingle(%1)").arg(slot));
+    const QImage shot = screenshot(player.display());
+    if (!area || shot.isNull())
+        return -1;
+    const QRect r = area->intersected(shot.rect());
+    int red = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            red += qRed(c) > 160 && qGreen(c) < 90 && qBlue(c) < 90;
+        }
+    return red;
 }
 
 } // namespace
@@ -398,6 +415,39 @@ void deleteSlot(Player& player, const QString& folder, int slot) {
 }
 
 } // namespace
+
+// A button whose file holds no audio says so in red, and still does after a tool was armed over the grid
+// and put away again; no tool takes it meanwhile.
+TEST(EditsEndToEnd, AButtonThatCannotBeReadAsAudioStaysRedAfterAToolWasArmedAndPutAway) {
+    if (!Player::available() || !tool("/usr/bin/openbox"))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(makeFolder(folder, {{"Morning", kNames.mid(0, 2)}}, "PaletteIndex=Morning\r\n"));
+    ASSERT_TRUE(writeFiles(folder, {{"bravo.wav", "This is a text, not a sound.\r\n"}}));
+    Player player;
+    ASSERT_TRUE(player.start(folder)) << "the main window never showed";
+    ASSERT_TRUE(
+        waitFor(15000, [&] { return player.text("b_jingle(1)").contains("Cannot be read as audio"); }))
+        << "the button shows \"" << player.text("b_jingle(1)").toStdString() << "\"";
+    ASSERT_TRUE(player.press("tab", "Options", {}));
+    stillScreen(player);
+    const int before = redPixels(player, 1);
+    ASSERT_GT(before, 20) << "the button is not written in red";
+    EXPECT_LT(redPixels(player, 0), 5);
+    ASSERT_TRUE(player.press("ckColorI"));
+    stillScreen(player);
+    EXPECT_GT(redPixels(player, 1), before / 2) << "arming the colour tool took the red away";
+    saveScreenshot(player.display(), artefact("edits_e2e_not_audio_armed.png"));
+    ASSERT_TRUE(player.press("ckColorI"));
+    stillScreen(player);
+    // The grid's tick repaints idle buttons at its own pace: give it a few.
+    EXPECT_TRUE(waitFor(5000, [&] { return redPixels(player, 1) > before / 2; }))
+        << "putting the tool away took the red away: " << redPixels(player, 1) << " of " << before;
+    saveScreenshot(player.display(), artefact("edits_e2e_not_audio_after.png"));
+    ASSERT_TRUE(player.click("description", "btExit"));
+    EXPECT_TRUE(player.app().waitForFinished(20000));
+}
 
 TEST(EditsEndToEnd, SettingsBesideAnotherSectionOrBelowAKeyLineSurviveTwoRuns) {
     if (!Player::available() || !tool("/usr/bin/openbox"))
