@@ -273,7 +273,7 @@ void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     BindEngineLinks(parts, midiState);
     BindSettingsDialog(parts, midiState);
     BindEffectsEditor();
-    BindBackupCommands(parts, midiState.actions);
+    BindBackupCommands(parts, midiState);
     BindDisplay(parts);
     BindTimeAnnounce(parts);
     BindMicAndMixer(parts, midiState);

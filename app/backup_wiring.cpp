@@ -23,6 +23,7 @@
 #include "mainwindow/palette_list.h"
 #include "mainwindow/stop_tabs.h"
 #include "midi/midi_bindings.h"
+#include "midi/midi_state.h"
 #include "palette/palette_open.h"
 #include "platform/ini/profile.h"
 #include "platform/os/shell_open.h"
@@ -85,8 +86,8 @@ class ProgramBackup final : public backup::BackupProgram,
                             public backup::RestoreReload,
                             public backup::PurgeHost {
 public:
-    ProgramBackup(backup::BackupPanel& panel, backup::CloseGuard& guard, midi::MidiActions& midiActions)
-        : m_panel(panel), m_guard(guard), m_midiActions(midiActions) {}
+    ProgramBackup(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi)
+        : m_panel(panel), m_guard(guard), m_midi(midi) {}
 
     // The program's keeping.
     backup::SelectionInput selectionInput() override {
@@ -112,7 +113,8 @@ public:
         const auto& s = config::settings();
         backup::BackupItems o;
         o.config = o.hotJingles = o.palette = o.dispPresets = o.fxPresets = o.urls = true;
-        o.midiPresets = MIDIini.SectionCount() > 0 && sizeOf(config::runState().MIDIiniPath) > 0;
+        o.midiPresets =
+            m_midi.tables.MIDIini.SectionCount() > 0 && sizeOf(config::runState().MIDIiniPath) > 0;
         o.account = !s.SupportUsername.empty() || !s.SupportPassword.empty();
         return o;
     }
@@ -199,7 +201,7 @@ public:
         startup::startupHooks().FormsLoad("frmMain");
         mainwindow::FormDraw(config::settings(), "init");
     }
-    void reloadMidiPresets() override { midi::LoadMIDIPresets(m_midiActions); }
+    void reloadMidiPresets() override { midi::LoadMIDIPresets(m_midi.tables, m_midi.actions); }
     std::string checkStoredPalette() override {
         auto& s = config::settings();
         s.PaletteIndex = palette::CheckSection(s.PaletteIndex);
@@ -238,7 +240,7 @@ public:
 private:
     backup::BackupPanel& m_panel;
     backup::CloseGuard& m_guard;
-    midi::MidiActions& m_midiActions;
+    const midi::MidiContext m_midi;
 };
 
 // Holds the program's side for as long as the commands live.
@@ -301,8 +303,8 @@ struct BoundCommands {
 } // namespace
 
 std::unique_ptr<backup::BackupCommands>
-MakeBackupCommands(backup::BackupPanel& panel, backup::CloseGuard& guard, midi::MidiActions& midiActions) {
-    auto program = std::make_unique<ProgramBackup>(panel, guard, midiActions);
+MakeBackupCommands(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi) {
+    auto program = std::make_unique<ProgramBackup>(panel, guard, midi);
     return std::make_unique<OwnedCommands>(panel, std::move(program));
 }
 
@@ -311,8 +313,8 @@ namespace {
 // The close guard over the main window and the settings window's commands, made at their first use
 // (their windows are made with them).
 struct BackupParts {
-    explicit BackupParts(midi::MidiActions& actions) : midiActions(actions) {}
-    midi::MidiActions& midiActions;
+    explicit BackupParts(const midi::MidiContext& m) : midi(m) {}
+    const midi::MidiContext midi;
     ProgramCloseGuardHost host;
     backup::CloseGuard guard{host};
     std::unique_ptr<BoundCommands> bound;
@@ -320,7 +322,7 @@ struct BackupParts {
     BoundCommands& commands() {
         if (!bound) {
             bound = std::make_unique<BoundCommands>(guard);
-            bound->commands = MakeBackupCommands(bound->panel, guard, midiActions);
+            bound->commands = MakeBackupCommands(bound->panel, guard, midi);
         }
         return *bound;
     }
@@ -346,8 +348,8 @@ private:
 
 } // namespace
 
-void BindBackupCommands(Assembly& parts, midi::MidiActions& midiActions) {
-    BackupParts& backup = parts.makeOne<BackupParts>(midiActions);
+void BindBackupCommands(Assembly& parts, const midi::MidiContext& midi) {
+    BackupParts& backup = parts.makeOne<BackupParts>(midi);
     settings::InstallBackupButtonLinks(&parts.make<ProgramBackupButtons>(backup));
     QCoreApplication::instance()->installEventFilter(&backup.guard);
 }

@@ -10,7 +10,7 @@ namespace sr::backup {
 class CloseGuard;
 }
 namespace sr::midi {
-class MidiActions;
+struct MidiContext;
 }
 
 namespace sr::app {
@@ -19,12 +19,12 @@ class Assembly;
 
 // The commands of the settings window's Backup, Restore and Purge buttons, over the real program.
 std::unique_ptr<backup::BackupCommands>
-MakeBackupCommands(backup::BackupPanel& panel, backup::CloseGuard& guard, midi::MidiActions& midiActions);
+MakeBackupCommands(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi);
 
 // Binds the settings window's Backup, Restore and Purge buttons to the commands (made on first use) and
 // keeps the main window from closing while a backup or restore runs: a close then cancels the run and
 // comes again when it has ended.
-void BindBackupCommands(Assembly& parts, midi::MidiActions& midiActions);
+void BindBackupCommands(Assembly& parts, const midi::MidiContext& midi);
 // The commands and their windows go before the application object does.
 void ReleaseBackupCommands(Assembly& parts);
 // The commands as bound (made on first use); for tests of the assembled program.

@@ -178,7 +178,7 @@ public:
     }
     void startMIDIDeviceTimer() override { midi::TimerMIDIDevices().setEnabled(true); }
     void TimerMIDIDevices_Timer() override { midi::TimerMIDIDevices_Timer(m_midi); }
-    void LoadMIDIPresets() override { midi::LoadMIDIPresets(m_midi.actions); }
+    void LoadMIDIPresets() override { midi::LoadMIDIPresets(m_midi.tables, m_midi.actions); }
     void SetMIDIOutFixedDevice() override { midi::SetMIDIOutFixedDevice(m_midi); }
     void LnStrings(const std::string& formName) override {
         language::LnStrings(config::settings(), formName);

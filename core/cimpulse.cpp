@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "core/ini_objects.h"
 #include "core/vb_convert.h"
 #include "platform/error/vb_error.h"
 #include "platform/ini/profile.h"
@@ -117,11 +116,6 @@ void CopySection(cImpulse& ini, std::string_view sourceSection, std::string_view
         const std::string value = ini.ReadValue(key, 0, sourceSection, "");
         ini.WriteValue(key, 0, targetSection, "", value);
     }
-}
-
-void CopySection(std::string_view sourceSection, std::string_view targetSection,
-                 const std::string& filePath) {
-    CopySection(MIDIini, sourceSection, targetSection, filePath);
 }
 
 } // namespace sr

@@ -90,7 +90,5 @@ private:
 // the target; keys only the target holds stay). Errors are raised to the caller.
 void CopySection(cImpulse& ini, std::string_view sourceSection, std::string_view targetSection,
                  const std::string& filePath);
-// The program's form: through MIDIini.
-void CopySection(std::string_view sourceSection, std::string_view targetSection, const std::string& filePath);
 
 } // namespace sr

@@ -8,6 +8,5 @@ namespace sr {
 inline cImpulse PaletteIni;    // palette.ini, callers name the palette's section
 inline cImpulse HotJinglesIni; // HotJingles.ini, callers name "HotJingles"
 inline cImpulse LanguageIni;   // language.ini, section: the interface language
-inline cImpulse MIDIini;       // MIDI.ini, section: the current MIDI device
 
 } // namespace sr

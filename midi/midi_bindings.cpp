@@ -7,7 +7,6 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/ini_objects.h"
 #include "midi/midi_actions.h"
 #include "midi/midi_device_choices.h"
 #include "midi/midi_devices.h"
@@ -148,11 +147,11 @@ bool storable(const std::string& f, Field kind) {
 // Writes key by key; the first failing write of a save is reported, the save goes on with the next key.
 class KeyWriter {
 public:
-    KeyWriter(std::string section, std::string site)
-        : m_section(std::move(section)), m_site(std::move(site)) {}
+    KeyWriter(cImpulse& ini, std::string section, std::string site)
+        : m_ini(ini), m_section(std::move(section)), m_site(std::move(site)) {}
     void put(const std::string& key, const std::string& value) {
         try {
-            MIDIini.WriteValue(key, 0, m_section, "", value);
+            m_ini.WriteValue(key, 0, m_section, "", value);
         } catch (...) {
             if (!m_reported) {
                 m_reported = true;
@@ -162,6 +161,7 @@ public:
     }
 
 private:
+    cImpulse& m_ini;
     std::string m_section, m_site;
     bool m_reported = false;
 };
@@ -183,6 +183,11 @@ int FindChoice(const std::vector<std::string>& list, const std::string& name) {
 
 int LastBindingSlot(const config::Settings& settings) {
     return std::min(audio::kSlotCount - 1, 95 + 2 * int(settings.JinglesCols));
+}
+
+cImpulse& MidiFile(MidiTables& tables) {
+    tables.MIDIini.SetFileName(config::runState().MIDIiniPath);
+    return tables.MIDIini;
 }
 
 void ClearBindings(MidiTables& tables) {
@@ -211,11 +216,12 @@ void LoadMIDI(const MidiContext& midi) {
 
 void LoadMIDIdatas(MidiTables& tables, const std::string& section, const config::Settings& settings) {
     Trap("LoadMIDIdatas (midi/midi_bindings.cpp)", [&] {
-        MIDIini.SetSection(section);
+        cImpulse& ini = MidiFile(tables);
+        ini.SetSection(section);
         ClearBindings(tables);
         auto& in = tables.in;
         auto& out = tables.out;
-        auto read = [](const std::string& key) { return MIDIini.ReadValue(key, 0, "", ""); };
+        auto read = [&ini](const std::string& key) { return ini.ReadValue(key, 0, "", ""); };
 
         for (int n = 0; n <= LastBindingSlot(settings); ++n) {
             const std::string key = "Jingle" + std::to_string(n);
@@ -297,26 +303,28 @@ void LoadMIDIdatas(MidiTables& tables, const std::string& section, const config:
     });
 }
 
-void LoadMIDIPresets(MidiActions& actions) {
+void LoadMIDIPresets(MidiTables& tables, MidiActions& actions) {
     Trap("LoadMIDIPresets (midi/midi_bindings.cpp)", [&] {
         const QFileInfo file(QString::fromStdString(config::runState().MIDIiniPath));
         if (!file.exists() || file.size() < 10)
             return;
-        MIDIini.LoadSectionNames();
+        cImpulse& ini = MidiFile(tables);
+        ini.LoadSectionNames();
         std::vector<std::string> entries;
-        if (MIDIini.SectionCount() > 0) {
+        if (ini.SectionCount() > 0) {
             entries.push_back("");
-            for (int i = 1; i <= MIDIini.SectionCount(); ++i)
-                entries.push_back(MIDIini.SectionName(i));
+            for (int i = 1; i <= ini.SectionCount(); ++i)
+                entries.push_back(ini.SectionName(i));
         }
         std::sort(entries.begin(), entries.end());
         actions.setPresetList(entries);
     });
 }
 
-void CloseFileMIDI(const InBindings& in, const std::string& section, MidiActions& actions,
+void CloseFileMIDI(MidiTables& tables, const std::string& section, MidiActions& actions,
                    const config::Settings& settings) {
-    KeyWriter w(section, "CloseFileMIDI (midi/midi_bindings.cpp)");
+    const InBindings& in = tables.in;
+    KeyWriter w(MidiFile(tables), section, "CloseFileMIDI (midi/midi_bindings.cpp)");
     auto pair = [&](const PairKey& k) {
         const std::string& a = in.*k.first;
         const std::string& b = in.*k.second;
@@ -349,11 +357,13 @@ void CloseFileMIDI(const InBindings& in, const std::string& section, MidiActions
         else
             w.put(key, "");
     }
-    LoadMIDIPresets(actions);
+    LoadMIDIPresets(tables, actions);
 }
 
-void CloseFileMIDIOut(OutMessages& out, const config::Settings& settings) {
-    KeyWriter w(MIDIini.Section(), "CloseFileMIDIOut (midi/midi_bindings.cpp)");
+void CloseFileMIDIOut(MidiTables& tables, const config::Settings& settings) {
+    OutMessages& out = tables.out;
+    cImpulse& ini = MidiFile(tables);
+    KeyWriter w(ini, ini.Section(), "CloseFileMIDIOut (midi/midi_bindings.cpp)");
     auto valid = [](const std::string& m) { return IsValidMessage(m); };
     auto clean = [&](std::string& m) {
         if (!m.empty() && !valid(m)) {
@@ -392,15 +402,17 @@ void CloseFileMIDIOut(OutMessages& out, const config::Settings& settings) {
     PublishSlotLeds(out);
 }
 
-std::string MIDIassignedTo(InBindings& in, const std::string& section, const std::string& press,
+std::string MIDIassignedTo(MidiTables& tables, const std::string& section, const std::string& press,
                            const std::string& release, MidiActions& actions,
                            const config::Settings& settings) {
     return TrapOr("MIDIassignedTo (midi/midi_bindings.cpp)", {}, [&]() -> std::string {
         if (!Bound(press) && !Bound(release))
             return {};
-        MIDIini.SetSection(section);
+        InBindings& in = tables.in;
+        cImpulse& ini = MidiFile(tables);
+        ini.SetSection(section);
         auto matches = [&](const std::string& key) {
-            const auto f = split(MIDIini.ReadValue(key, 0, "", ""));
+            const auto f = split(ini.ReadValue(key, 0, "", ""));
             return f.size() >= 2 && f[0] == press && f[1] == release;
         };
         for (int n = 0; n <= LastBindingSlot(settings); ++n) {
@@ -410,7 +422,7 @@ std::string MIDIassignedTo(InBindings& in, const std::string& section, const std
             in.JinglePress[n].clear();
             in.JingleRelease[n].clear();
             in.JingleVelocity[n] = kVelocityUnbound;
-            MIDIini.WriteValue(key, 0, "", "", "");
+            ini.WriteValue(key, 0, "", "", "");
             return n < audio::kHotSlotBase
                        ? LanguageIniText("mJingle") + " " + std::to_string(n)
                        : LanguageIniText("mHotJingle") + " " + std::to_string(n - audio::kHotSlotBase);
@@ -447,7 +459,7 @@ std::string MIDIassignedTo(InBindings& in, const std::string& section, const std
                     (in.*k.first).clear();
                     (in.*k.second).clear();
                 }
-            MIDIini.WriteValue(o.key, 0, "", "", "");
+            ini.WriteValue(o.key, 0, "", "", "");
             return o.name;
         }
         return {};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio/jingle_slot.h"
+#include "core/cimpulse.h"
 
 namespace sr::config {
 struct Settings;
@@ -53,7 +54,11 @@ struct OutMessages {
 struct MidiTables {
     InBindings in;
     OutMessages out;
+    // MIDI.ini, its current section the device last loaded; MidiFile binds it to the path start-up
+    // recorded.
+    cImpulse MIDIini;
 };
+cImpulse& MidiFile(MidiTables& tables);
 
 // Built by the assembly, which hands them on in MidiContext.
 
@@ -71,21 +76,21 @@ int LastBindingSlot(const config::Settings& settings);
 // Opens the input named MIDIDevice (first exact match in the input list), starts it and loads its
 // section. A device not listed is neither opened nor loaded.
 void LoadMIDI(const MidiContext& midi);
-// Makes `section` current in MIDIini; clears every table, then fills them from the section.
+// Makes `section` current in the tables' MIDIini; clears every table, then fills them from the section.
 void LoadMIDIdatas(MidiTables& tables, const std::string& section, const config::Settings& settings);
 // Lists the sections of MIDI.ini (an empty entry first) in the preset list `actions` shows; a file under
 // 10 bytes leaves the list as it is.
-void LoadMIDIPresets(MidiActions& actions);
+void LoadMIDIPresets(MidiTables& tables, MidiActions& actions);
 // Writes the input keys of `section` from the input tables, then LoadMIDIPresets.
-void CloseFileMIDI(const InBindings& in, const std::string& section, MidiActions& actions,
+void CloseFileMIDI(MidiTables& tables, const std::string& section, MidiActions& actions,
                    const config::Settings& settings);
-// Writes the output keys of MIDIini's current section from the output tables (a message that is not
-// valid is cleared in the table and stored empty).
-void CloseFileMIDIOut(OutMessages& out, const config::Settings& settings);
+// Writes the output keys of the tables' MIDIini's current section from the output tables (a message that is
+// not valid is cleared in the table and stored empty).
+void CloseFileMIDIOut(MidiTables& tables, const config::Settings& settings);
 // Finds the binding stored in `section` whose press and release fields equal `press` and `release`,
 // unbinds it in memory and in the file and returns its display name (the captions `actions` gives); ""
 // when none (or both unbound).
-std::string MIDIassignedTo(InBindings& in, const std::string& section, const std::string& press,
+std::string MIDIassignedTo(MidiTables& tables, const std::string& section, const std::string& press,
                            const std::string& release, MidiActions& actions,
                            const config::Settings& settings);
 

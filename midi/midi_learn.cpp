@@ -10,7 +10,6 @@
 #include "core/config/settings_values.h"
 #include "core/core_hooks.h"
 #include "core/error_trap.h"
-#include "core/ini_objects.h"
 #include "core/startup/console_window.h"
 #include "core/startup/program_values.h"
 #include "midi/midi_actions.h"
@@ -457,7 +456,7 @@ void MidiButtonDialog::btOK_Click() {
     auto& l = learn();
     auto& in = context().tables.in;
     MidiActions& actions = context().actions; // still there after the close below
-    const std::string previous = MIDIassignedTo(in, context().settings.MIDIDevice, l.LearnPress,
+    const std::string previous = MIDIassignedTo(context().tables, context().settings.MIDIDevice, l.LearnPress,
                                                 l.LearnRelease, actions, context().settings);
     std::string name;
     const int slot = l.EditJingle;
@@ -473,7 +472,7 @@ void MidiButtonDialog::btOK_Click() {
         in.*t->release = l.LearnRelease;
         name = actions.caption(t->tag);
     }
-    CloseFileMIDI(in, context().settings.MIDIDevice, actions, context().settings);
+    CloseFileMIDI(context().tables, context().settings.MIDIDevice, actions, context().settings);
     bool allEmpty = true;
     std::array<std::string, 4> message;
     for (int r = 0; r < 4; ++r) {
@@ -498,7 +497,7 @@ void MidiButtonDialog::btOK_Click() {
                 out.*t->rows[r] = message[r];
         MIDIOut(context(), out.*t->resting, ports.MidiOutHandle);
     }
-    CloseFileMIDIOut(context().tables.out, context().settings);
+    CloseFileMIDIOut(context().tables, context().settings);
     MIDIOut(context(), out.OutStopAllIdle, ports.MidiOutHandle);
     MIDIOut(context(), out.OutPaletteUpIdle, ports.MidiOutHandle);
     MIDIOut(context(), out.OutPaletteDownIdle, ports.MidiOutHandle);
@@ -633,12 +632,12 @@ void MidiScrollDialog::btOK_Click() {
     auto& l = learn();
     InBindings& in = context().tables.in;
     MidiActions& actions = context().actions; // still there after the close below
-    const std::string previous = MIDIassignedTo(in, context().settings.MIDIDevice, l.LearnPress,
+    const std::string previous = MIDIassignedTo(context().tables, context().settings.MIDIDevice, l.LearnPress,
                                                 l.LearnRelease, actions, context().settings);
     const std::string name = LanguageIniText("mListPal");
     in.InPaletteScrollClockwise = l.LearnPress;
     in.InPaletteScrollAntiClockwise = l.LearnRelease;
-    CloseFileMIDI(in, context().settings.MIDIDevice, actions, context().settings);
+    CloseFileMIDI(context().tables, context().settings.MIDIDevice, actions, context().settings);
     btCancel_Click();
     WarnMoved(actions, previous, name);
 }
@@ -728,7 +727,7 @@ void MidiFaderDialog::btOK_Click() {
     InBindings& in = context().tables.in;
     const std::uint8_t reverse = ckReverse->Value() == 1 ? 1 : 0;
     MidiActions& actions = context().actions; // still there after the close below
-    const std::string previous = MIDIassignedTo(in, context().settings.MIDIDevice, l.LearnPress,
+    const std::string previous = MIDIassignedTo(context().tables, context().settings.MIDIDevice, l.LearnPress,
                                                 std::to_string(reverse), actions, context().settings);
     std::string name;
     if (target == "Vol") {
@@ -740,7 +739,7 @@ void MidiFaderDialog::btOK_Click() {
         in.InAutoMixTime = l.LearnPress;
         in.InAutoMixTimeReverse = reverse;
     }
-    CloseFileMIDI(in, context().settings.MIDIDevice, actions, context().settings);
+    CloseFileMIDI(context().tables, context().settings.MIDIDevice, actions, context().settings);
     btCancel_Click();
     WarnMoved(actions, previous, name);
 }
@@ -800,8 +799,8 @@ void MidiResetDialog::btOK_Click() {
         m += b->Text().toStdString();
     }
     context().tables.out.OutReset = complete ? m : std::string();
-    MIDIini.SetSection(context().settings.MIDIDevice);
-    CloseFileMIDIOut(context().tables.out, context().settings);
+    MidiFile(context().tables).SetSection(context().settings.MIDIDevice);
+    CloseFileMIDIOut(context().tables, context().settings);
     btCancel_Click();
 }
 

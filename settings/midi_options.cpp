@@ -8,7 +8,6 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/ini_objects.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/grid_state.h"
@@ -193,7 +192,7 @@ void frmSett::ckMIDIEnable_Click(int index) {
             EnableDisableMIDIInOut("in", false);
             sendReset(m, mc.ports.MidiOutHandle);
             midi::CloseMidiInDevice(mc.ports);
-            midi::CloseFileMIDI(m.tables.in, s.MIDIDevice, m.actions, m.settings);
+            midi::CloseFileMIDI(m.tables, s.MIDIDevice, m.actions, m.settings);
             s.MIDIEnabled = 0;
             mc.supervision.MIDIInOpen = 0;
             midi::TimerMIDI().setEnabled(false);
@@ -275,15 +274,15 @@ void frmSett::btMIDICopy_Click() {
         const std::string device = cmbInDevsGUI->Text().toStdString();
         if (preset.empty() || device.empty() || preset == device)
             return;
-        CopySection(preset, device, config::runState().MIDIiniPath);
+        const midi::MidiContext m = midiControl();
+        CopySection(midi::MidiFile(m.tables), preset, device, config::runState().MIDIiniPath);
         cmbMIDIpresets->setListIndex(0);
         btMIDICopy->setEnabled(false);
         btMIDIDelete->setEnabled(false);
-        const midi::MidiContext m = midiControl();
         midi::CloseMidiInDevice(m.control.ports);
         values().MIDIDevice = device;
         midi::LoadMIDI(m);
-        midi::LoadMIDIPresets(m.actions);
+        midi::LoadMIDIPresets(m.tables, m.actions);
         midi::MIDIOutRefresh(m, false);
     } catch (...) {
         // Ends quietly where it failed.
@@ -295,8 +294,9 @@ void frmSett::btMIDIDelete_Click() {
         const std::string preset = cmbMIDIpresets->Text().toStdString();
         if (preset.empty() || !AskOverDialog("sMIDIClear", preset))
             return;
-        MIDIini.DeleteSection(preset);
-        midi::LoadMIDIPresets(midiControl().actions);
+        const midi::MidiContext m = midiControl();
+        midi::MidiFile(m.tables).DeleteSection(preset);
+        midi::LoadMIDIPresets(m.tables, m.actions);
     } catch (...) {
     }
 }

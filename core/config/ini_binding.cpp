@@ -28,7 +28,6 @@ void BindIniObjects(const std::string& programFolder) {
     PaletteIni.SetFileName(r.PaletteIniPath);
     HotJinglesIni.SetFileName(r.HotJinglesIniPath);
     LanguageIni.SetFileName(r.LanguageIniPath);
-    MIDIini.SetFileName(r.MIDIiniPath);
 }
 
 } // namespace sr::config

@@ -79,8 +79,8 @@ TEST_F(BindingsTest, ASectionRoundTripsUnchanged) {
     EXPECT_EQ(out.OutJingleDown[110], "");
     EXPECT_EQ(audio::engineState().OutJingleUnAvail[0], "902003"); // the engine's copy for the slot opening
 
-    midi::CloseFileMIDI(mc.tables.in, "Pad", mc.actions, mc.settings);
-    midi::CloseFileMIDIOut(mc.tables.out, mc.settings);
+    midi::CloseFileMIDI(mc.tables, "Pad", mc.actions, mc.settings);
+    midi::CloseFileMIDIOut(mc.tables, mc.settings);
     EXPECT_EQ(File(), kPadSection);
     EXPECT_EQ(TakeReportedSite(), "");
 }
@@ -103,19 +103,20 @@ TEST_F(BindingsTest, UnboundKeysAreDeletedOnSave) {
     out.OutJingleDown[3].clear();
     out.OutJingleAvail[0] = "9020"; // too short: made empty, in memory too
     out.OutStopAllPressed = out.OutStopAllIdle = "";
-    midi::CloseFileMIDI(mc.tables.in, "Pad", mc.actions, mc.settings);
-    midi::CloseFileMIDIOut(mc.tables.out, mc.settings);
-    EXPECT_EQ(MIDIini.ReadValue("Jingle3", 0, "Pad", "none"), "none");
-    EXPECT_EQ(MIDIini.ReadValue("Jingle4", 0, "Pad", ""), "9044,0,255");
-    EXPECT_EQ(MIDIini.ReadValue("MainVolume", 0, "Pad", "none"), "none");
-    EXPECT_EQ(MIDIini.ReadValue("AutoMixTime", 0, "Pad", ""), "B008,1");
-    EXPECT_EQ(MIDIini.ReadValue("StopAll", 0, "Pad", "none"), "none");
-    EXPECT_EQ(MIDIini.ReadValue("OutJingle3", 0, "Pad", "none"), "none");
-    EXPECT_EQ(MIDIini.ReadValue("OutJingle0", 0, "Pad", ""), "902001,,902003,902004");
+    midi::CloseFileMIDI(mc.tables, "Pad", mc.actions, mc.settings);
+    midi::CloseFileMIDIOut(mc.tables, mc.settings);
+    EXPECT_EQ(midi::MidiFile(mc.tables).ReadValue("Jingle3", 0, "Pad", "none"), "none");
+    EXPECT_EQ(midi::MidiFile(mc.tables).ReadValue("Jingle4", 0, "Pad", ""), "9044,0,255");
+    EXPECT_EQ(midi::MidiFile(mc.tables).ReadValue("MainVolume", 0, "Pad", "none"), "none");
+    EXPECT_EQ(midi::MidiFile(mc.tables).ReadValue("AutoMixTime", 0, "Pad", ""), "B008,1");
+    EXPECT_EQ(midi::MidiFile(mc.tables).ReadValue("StopAll", 0, "Pad", "none"), "none");
+    EXPECT_EQ(midi::MidiFile(mc.tables).ReadValue("OutJingle3", 0, "Pad", "none"), "none");
+    EXPECT_EQ(midi::MidiFile(mc.tables).ReadValue("OutJingle0", 0, "Pad", ""), "902001,,902003,902004");
     EXPECT_EQ(out.OutJingleAvail[0], "");
-    EXPECT_EQ(MIDIini.ReadValue("OutStopAll", 0, "Pad", "none"), "none");
-    EXPECT_EQ(MIDIini.ReadValue("Jingle110", 0, "Pad", ""), "9050,905000,10"); // left alone
-    EXPECT_EQ(MIDIini.ReadValue("OutJingle110", 0, "Pad", ""), "905001,905002,905003,905004");
+    EXPECT_EQ(midi::MidiFile(mc.tables).ReadValue("OutStopAll", 0, "Pad", "none"), "none");
+    EXPECT_EQ(midi::MidiFile(mc.tables).ReadValue("Jingle110", 0, "Pad", ""), "9050,905000,10"); // left alone
+    EXPECT_EQ(midi::MidiFile(mc.tables).ReadValue("OutJingle110", 0, "Pad", ""),
+              "905001,905002,905003,905004");
 }
 
 TEST_F(BindingsTest, MalformedKeysAreUnboundAndTheRestLoads) {
@@ -165,7 +166,7 @@ TEST_F(BindingsTest, LoadingASectionClearsWhatTheLastDeviceLeft) {
     midi::LoadMIDIdatas(mc.tables, "Pad", mc.settings);
     ASSERT_EQ(tables->out.OutReset, "B00000");
     midi::LoadMIDIdatas(mc.tables, "Other", mc.settings);
-    EXPECT_EQ(MIDIini.Section(), "Other");
+    EXPECT_EQ(midi::MidiFile(mc.tables).Section(), "Other");
     EXPECT_EQ(tables->out.OutReset, "");
     EXPECT_EQ(tables->out.OutJingleDown[0], "");
     EXPECT_EQ(audio::engineState().OutJingleUnAvail[0], "");
@@ -192,47 +193,45 @@ TEST_F(AssignedToTest, FindsTheControlByItsExactFields) {
         {"0", "801300", "Jingle 8", "Jingle8"}, // before the touch-play control with the same pair
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", c.press, c.release, mc.actions, mc.settings),
-                  c.name)
+        EXPECT_EQ(midi::MIDIassignedTo(mc.tables, "Pad", c.press, c.release, mc.actions, mc.settings), c.name)
             << c.key;
-        EXPECT_EQ(MIDIini.ReadValue(c.key, 0, "Pad", "gone"), "gone") << c.key;
+        EXPECT_EQ(midi::MidiFile(mc.tables).ReadValue(c.key, 0, "Pad", "gone"), "gone") << c.key;
     }
     EXPECT_FALSE(midi::Bound(tables->in.JinglePress[3]));
     EXPECT_EQ(tables->in.JingleVelocity[3], midi::kVelocityUnbound);
     EXPECT_FALSE(midi::Bound(tables->in.InMainVolume));
     EXPECT_EQ(tables->in.InMainVolumeReverse, 0);
     EXPECT_EQ(tables->in.TouchPlayRelease, "801300"); // the jingle took the match
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "0", "801300", mc.actions, mc.settings),
-              "Touch play");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables, "Pad", "0", "801300", mc.actions, mc.settings), "Touch play");
     EXPECT_FALSE(midi::Bound(tables->in.TouchPlayRelease));
 }
 
 TEST_F(AssignedToTest, PartsOfAStoredValueDoNotMatch) {
     // "0,904000" is a part of Jingle3's "9040,904000,10": it must not unbind that jingle.
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "0", "904000", mc.actions, mc.settings), "");
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "040", "904000", mc.actions, mc.settings), "");
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "9040", "90400", mc.actions, mc.settings), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables, "Pad", "0", "904000", mc.actions, mc.settings), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables, "Pad", "040", "904000", mc.actions, mc.settings), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables, "Pad", "9040", "90400", mc.actions, mc.settings), "");
     // Both unbound: Jingle7 (velocity only) keeps its key.
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "0", "0", mc.actions, mc.settings), "");
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "", "", mc.actions, mc.settings), "");
-    EXPECT_EQ(MIDIini.ReadValue("Jingle3", 0, "Pad", ""), "9040,904000,10");
-    EXPECT_EQ(MIDIini.ReadValue("Jingle7", 0, "Pad", ""), "0,0,100");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables, "Pad", "0", "0", mc.actions, mc.settings), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables, "Pad", "", "", mc.actions, mc.settings), "");
+    EXPECT_EQ(midi::MidiFile(mc.tables).ReadValue("Jingle3", 0, "Pad", ""), "9040,904000,10");
+    EXPECT_EQ(midi::MidiFile(mc.tables).ReadValue("Jingle7", 0, "Pad", ""), "0,0,100");
     EXPECT_EQ(tables->in.JinglePress[3], "9040");
     // A binding beyond the grid in use is not searched.
-    EXPECT_EQ(midi::MIDIassignedTo(mc.tables.in, "Pad", "9050", "905000", mc.actions, mc.settings), "");
+    EXPECT_EQ(midi::MIDIassignedTo(mc.tables, "Pad", "9050", "905000", mc.actions, mc.settings), "");
 }
 
 TEST_F(BindingsTest, PresetListHoldsTheSectionsSortedAfterAnEmptyEntry) {
     actions.setPresetList({"kept"});
     WriteMidiIni("[A]\r\n");
-    midi::LoadMIDIPresets(mc.actions); // under 10 bytes: the list stays
+    midi::LoadMIDIPresets(mc.tables, mc.actions); // under 10 bytes: the list stays
     EXPECT_EQ(actions.presetList(), (TextList{"kept"}));
     WriteMidiIni("[Zeta]\r\nJingle1=9041,804100,255\r\n[Alpha pad é]\r\nOutReset=B00000\r\n");
-    midi::LoadMIDIPresets(mc.actions);
+    midi::LoadMIDIPresets(mc.tables, mc.actions);
     EXPECT_EQ(actions.presetList(), (TextList{"", "Alpha pad é", "Zeta"}));
     // Saving a device's bindings creates its section and lists it.
     tables->in.JinglePress[0] = "9020";
-    midi::CloseFileMIDI(mc.tables.in, "New pad", mc.actions, mc.settings);
+    midi::CloseFileMIDI(mc.tables, "New pad", mc.actions, mc.settings);
     EXPECT_EQ(actions.presetList(), (TextList{"", "Alpha pad é", "New pad", "Zeta"}));
 }
 

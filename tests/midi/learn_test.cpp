@@ -53,7 +53,7 @@ protected:
         Connect();
         learn.Take();
     }
-    std::string Key(const char* key) { return MIDIini.ReadValue(key, 0, "Pad", "none"); }
+    std::string Key(const char* key) { return midi::MidiFile(mc.tables).ReadValue(key, 0, "Pad", "none"); }
     static std::string Caption(const ui::Label* l) { return l->Caption().toStdString(); }
     static bool Played(const std::vector<std::string>& calls) {
         for (const auto& c : calls)
@@ -212,7 +212,7 @@ TEST_F(LearnTest, TheResetDialogWritesItsKeyFromTheThreeBoxes) {
         }
         r.btOK_Click();
         EXPECT_EQ(tables->out.OutReset, c.key) << c.a << c.b << c.c;
-        EXPECT_EQ(MIDIini.ReadValue("OutReset", 0, "Pad", "none"), *c.key ? c.key : "none");
+        EXPECT_EQ(midi::MidiFile(mc.tables).ReadValue("OutReset", 0, "Pad", "none"), *c.key ? c.key : "none");
         EXPECT_EQ(audio::engineState().MIDILearn, 0);
     }
 }

@@ -14,7 +14,6 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_defaults.h"
 #include "core/config/settings_values.h"
-#include "core/ini_objects.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_control.h"
 #include "midi/midi_device_choices.h"
@@ -120,8 +119,8 @@ public:
         auto& run = config::runState();
         run.programFolder = folder;
         run.MIDIiniPath = midiIni;
-        MIDIini.SetFileName(midiIni);
-        MIDIini.SetSection("");
+        m.tables.MIDIini.SetFileName(midiIni);
+        m.tables.MIDIini.SetSection("");
         midi::LoadMIDIOutFixeddatas(m.control.fixed, m.settings);
         MidiEngineLinks().midiOut = [m](const std::string& text, std::int32_t port) {
             midi::MIDIOut(m, text, port);

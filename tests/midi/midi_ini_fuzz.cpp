@@ -47,9 +47,9 @@ protected:
     // Saves the tables as the program does on closing the device: one rewrite of the file.
     std::string Save() {
         {
-            IniWriteBatch batch(MIDIini);
-            midi::CloseFileMIDI(mc.tables.in, "Pad", mc.actions, mc.settings);
-            midi::CloseFileMIDIOut(mc.tables.out, mc.settings);
+            IniWriteBatch batch(midi::MidiFile(mc.tables));
+            midi::CloseFileMIDI(mc.tables, "Pad", mc.actions, mc.settings);
+            midi::CloseFileMIDIOut(mc.tables, mc.settings);
         }
         return ReadBytes(config::runState().MIDIiniPath);
     }

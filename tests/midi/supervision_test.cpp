@@ -224,7 +224,7 @@ TEST_F(SupervisionTest, RegistrationFillsTheEngineHooks) {
     midi::LoadMIDIOutFixeddatas(mc.control.fixed, mc.settings);
     EXPECT_EQ(mc.control.fixed.MIDIOutFixedNoteOn[1], "91017F");
     WriteMidiIni(std::string(kSection) + "[Second]\r\nJingle1=9041,804100,255\r\n");
-    midi::LoadMIDIPresets(mc.actions);
+    midi::LoadMIDIPresets(mc.tables, mc.actions);
     EXPECT_EQ(actions.presetList(), (TextList{"", "Pad", "Second"}));
 }
 
