@@ -507,7 +507,9 @@ void TimerDispAndJButtons_Timer(const config::Settings& s) {
         g.DispRemaining = v.m;
         warning(s, v);
 
-        if (s.MinimalView == 1) {
+        // The settings dialog's warning test, while held, owns the big digits and their colours.
+        const bool testHeld = g.BlinkTest == 1;
+        if (s.MinimalView == 1 && !testHeld) {
             if (g.DispRemaining <= 0) {
                 StopWarning(s);
                 if (s.ClockEnabled == 1) {
@@ -521,7 +523,7 @@ void TimerDispAndJButtons_Timer(const config::Settings& s) {
             }
         }
 
-        if (audio::engineState().IdleClockShown == 0) {
+        if (audio::engineState().IdleClockShown == 0 && !testHeld) {
             ShowDigits(DigitsFor(g.DispRemaining, s.DispCSec == 1));
             if (g.DispRemaining <= 0 && gridTimers().TimerWarnBlink.Enabled())
                 ShowZeroAfterWarning(s, s.DispCSec == 1);

@@ -1,5 +1,6 @@
 // The real player under Xvfb and openbox: F2 opens the settings dialog over the main window, an option
-// changed in it shows on the main window at once, Close hides the dialog and leaves the option in sr.ini.
+// changed in it shows on the main window at once, Close hides the dialog and leaves the option in sr.ini;
+// the warning test, held, shows its eights until let go.
 #include "tests/support/e2e/e2e_harness.h"
 
 #include <QTemporaryDir>
@@ -104,6 +105,35 @@ TEST_F(SettingsEndToEnd, ADisplayPresetIsWrittenAtOnceAndTheVolumeReachesTheSett
     ASSERT_TRUE(player.click("description", "btOK"));
     EXPECT_TRUE(waitFor(10000, [&] { return fileText(folder + "/sr.ini").contains("Volume=0"); }))
         << fileText(folder + "/sr.ini").toStdString();
+}
+
+// Held, the display tab's warning test shows the big digits as eights, as the warning will look, for as
+// long as it is held; let go, the display is the player's again.
+TEST_F(SettingsEndToEnd, TheWarningTestHeldShowsEightsUntilItIsLetGo) {
+    ASSERT_TRUE(start("ConfirmExit=0\r\nCheckUpdate=0\r\nActiveSTab=0\r\nMIDIEnabled=0\r\nBlinkWarn=5\r\n"))
+        << "the main window never showed";
+    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("btSearch"); }));
+    const auto digits = [&] { return player.textBy("namepart", "Remaining time"); };
+    const QString idle = digits();
+    ASSERT_TRUE(idle.startsWith("Remaining time ")) << idle.toStdString();
+    player.key("F2");
+    ASSERT_TRUE(waitFor(15000, [&] { return player.showing("btBlinkTest"); })) << "F2 shows the display tab";
+    const auto at = player.centre("description", "btBlinkTest");
+    ASSERT_TRUE(at);
+    player.xdotool({"mousemove", QString::number(at->x()), QString::number(at->y())});
+    player.xdotool({"mousedown", "1"});
+    QString held;
+    const bool eights = waitFor(5000, [&] { return (held = digits()).contains("8:88"); });
+    // Held on, for many of the display's ticks.
+    QString later;
+    const bool stayed = eights && !waitFor(1500, [&] { return !(later = digits()).contains("8:88"); });
+    saveScreenshot(player.display(), artefact("settings_warning_test.png"));
+    player.xdotool({"mouseup", "1"});
+    EXPECT_TRUE(eights) << "the test showed " << held.toStdString();
+    EXPECT_TRUE(stayed) << "the display took the digits back while the test was held: "
+                        << later.toStdString();
+    EXPECT_TRUE(waitFor(5000, [&] { return digits() == idle; }))
+        << "let go, it shows " << digits().toStdString();
 }
 
 // A window-manager close of the dialog (Alt+F4 through openbox) ends it as its Close button does: the

@@ -292,5 +292,49 @@ TEST_F(GridBlink, WarningBlinksTheDigitsOrTheBarsByTarget) {
     EXPECT_EQ(colours, std::set<std::int32_t>{s.RemainColor});
 }
 
+// Held, the settings dialog's warning test owns the big digits: the tick leaves the eights it wrote and
+// their blink alone, in either view, and takes the digits back once the test is let go.
+TEST_F(GridBlink, TheWarningTestKeepsItsDigitsUntilItIsLetGo) {
+    const FreshDisplay display; // the minimal view's idle clock reads it once the test is let go
+    config::Settings& s = config::settings();
+    s.BlinkWarn = 20; // 500 ms
+    s.BlinkTarget = 0;
+    s.RemainColor = 0x0080FF;
+    s.DispBackCol = 0;
+    mainwindow::gridTimers().TimerWarnBlink.setInterval(mainwindow::WarnBlinkInterval(s.BlinkWarn));
+    for (int minimal : {0, 1}) {
+        s.MinimalView = std::int16_t(minimal);
+        Step(500);
+        ASSERT_EQ(Digits(), "00.0") << "view " << minimal;
+        // What the test button's press writes.
+        for (const char* n :
+             {"lblPosMinD", "lblPosMin", "lblPosSecD", "lblPosSecU", "lblPosMisD", "lblPosMisC"})
+            L(n)->setCaption("8");
+        for (const char* n : {"lblPosMinD", "lblPosMin"})
+            L(n)->setVisible(true);
+        L("sepms")->setCaption(":");
+        mainwindow::grid().BlinkTest = 1;
+        std::set<std::int32_t> colours;
+        for (int k = 0; k < 12; ++k) {
+            Step(250);
+            EXPECT_EQ(L("lblPosSecU")->Caption(), "8")
+                << "view " << minimal << " after " << (k + 1) * 250 << " ms";
+            colours.insert(L("lblPosSecU")->ForeColor());
+        }
+        EXPECT_TRUE(mainwindow::gridTimers().TimerWarnBlink.Enabled()) << "view " << minimal;
+        EXPECT_TRUE(colours.count(s.RemainColor) && colours.count(s.DispBackCol))
+            << "view " << minimal << ": no blink";
+        const std::string held = Digits();
+        mainwindow::grid().BlinkTest = 0;
+        Step(1500);
+        // The normal view shows the zeros again, the minimal one its idle clock.
+        if (minimal == 0)
+            EXPECT_EQ(Digits(), "00.0");
+        else
+            EXPECT_NE(Digits(), held);
+        EXPECT_FALSE(mainwindow::gridTimers().TimerWarnBlink.Enabled()) << "view " << minimal;
+    }
+}
+
 } // namespace
 } // namespace sr::testing
