@@ -128,12 +128,11 @@ TEST(PlayerEndToEnd, APressThatNoOverlapHoldsBackIsShownOnTheDisplay) {
     ASSERT_TRUE(player.click("description", "b_jingle(0)"));
     ASSERT_TRUE(waitFor(15000, [&] { return capturedSound(folder).soundingMs >= 1000; })) << "nothing played";
     ASSERT_TRUE(player.click("description", "b_jingle(1)"));
-    EXPECT_TRUE(waitFor(5000,
-                        [&] {
-                            return player.showing("lblDispMessage") &&
-                                   player.text("lblDispMessage") ==
-                                       "Not started: No overlap while a jingle plays";
-                        }))
+    // The notice stands for 3 s: one look at the bus per try (the text of a shown control only), as a
+    // busy machine makes each look slow.
+    EXPECT_TRUE(waitFor(
+        5000,
+        [&] { return player.text("lblDispMessage") == "Not started: No overlap while a jingle plays"; }))
         << "the display shows '" << player.text("lblDispMessage").toStdString() << "'";
     saveScreenshot(player.display(), artefact("player_e2e_no_overlap.png"));
     EXPECT_TRUE(waitFor(10000, [&] {
