@@ -19,6 +19,7 @@
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/satellites.h"
 #include "mainwindow/tab_contents.h"
+#include "peakbar/glowbar.h"
 #include "platform/ui/events.h"
 
 namespace sr::mainwindow {
@@ -63,22 +64,21 @@ template <class T> void show(T* c, bool on) {
 
 void placeSatellitesH(frmMain& f, int slot, const TwipRect& b, std::int32_t remLevWidth, int jNumbPos) {
     const SatelliteColumns c = PlaceSatellitesH(slot, b, remLevWidth, jNumbPos);
-    auto* bar = f.picture("JRemLev", slot);
-    bar->setLeft(c.remLevLeft);
-    bar->setWidth(std::max(0, c.remLevWidth));
-    auto* track = f.picture("JremBG", slot);
-    track->setLeft(c.remLevLeft);
-    track->setWidth(std::max(0, c.remLevWidth));
-    f.picture("lp_Jingle", slot)->setLeft(c.loopLeft);
-    f.picture("pm_Jingle", slot)->setLeft(c.playModeLeft);
-    f.picture("sq_Jingle", slot)->setLeft(c.sequenceLeft);
-    auto* playlist = f.picture("picPlaylist", slot);
+    const SlotGroup& g = f.groups.at(std::size_t(slot));
+    g.JRemLev->setLeft(c.remLevLeft);
+    g.JRemLev->setWidth(std::max(0, c.remLevWidth));
+    g.JremBG->setLeft(c.remLevLeft);
+    g.JremBG->setWidth(std::max(0, c.remLevWidth));
+    g.lp_Jingle->setLeft(c.loopLeft);
+    g.pm_Jingle->setLeft(c.playModeLeft);
+    g.sq_Jingle->setLeft(c.sequenceLeft);
+    auto* playlist = g.picPlaylist;
     playlist->setLeft(c.playlistLeft);
-    if (auto* l = f.label("lblPlaylist", slot); l && l->Container() != playlist)
+    if (auto* l = g.lblPlaylist; l && l->Container() != playlist)
         l->setContainer(playlist);
     playlist->raise();
-    auto* badge = f.picture("picbtnumber", slot);
-    auto* number = f.label("lblbtnumber", slot);
+    auto* badge = g.picbtnumber;
+    auto* number = g.lblbtnumber;
     if (number && number->Container() != badge)
         number->setContainer(badge);
     badge->raise();
@@ -90,15 +90,15 @@ void placeSatellitesH(frmMain& f, int slot, const TwipRect& b, std::int32_t remL
             number->setLeft(c.labelLeft);
         }
     }
-    f.picture("fx_Jingle", slot)->setLeft(c.effectsLeft);
+    g.fx_Jingle->setLeft(c.effectsLeft);
 }
 
 void stackFrames(frmMain& f, const config::Settings& s) {
     StackingInput in;
     in.innerHeight = f.ScaleHeight();
-    in.stripHeight = f.picture("fraTabMin")->Height();
-    in.hotHeight = f.picture("fraHotJingles")->Height();
-    in.panelHeight = f.picture("fraPanel")->Height();
+    in.stripHeight = f.fixed.fraTabMin->Height();
+    in.hotHeight = f.fixed.fraHotJingles->Height();
+    in.panelHeight = f.fixed.fraPanel->Height();
     in.edgeOffset = startup::programValues().EdgeOffset;
     in.hotJinglesPos = s.HotJinglesPos;
     in.minimalView = s.MinimalView == 1;
@@ -107,11 +107,11 @@ void stackFrames(frmMain& f, const config::Settings& s) {
     in.hotJinglesGap = hotJinglesGap(s);
     const StackingResult r = StackFrames(in);
 
-    auto* hot = f.picture("fraHotJingles");
-    auto* jingles = f.picture("fraJingles");
+    auto* hot = f.fixed.fraHotJingles;
+    auto* jingles = f.fixed.fraJingles;
     hot->setVisible(r.hotVisible);
     if (r.tabMinTop)
-        f.picture("fraTabMin")->setTop(*r.tabMinTop);
+        f.fixed.fraTabMin->setTop(*r.tabMinTop);
     if (r.hotTop && s.HotJinglesPos == 1)
         hot->setTop(*r.hotTop);
     jingles->setTop(r.jinglesTop);
@@ -119,19 +119,19 @@ void stackFrames(frmMain& f, const config::Settings& s) {
     if (r.hotTop && s.HotJinglesPos == 2)
         hot->setTop(*r.hotTop);
     if (r.vuTop)
-        f.picture("fraVu")->setTop(*r.vuTop);
+        f.fixed.fraVu->setTop(*r.vuTop);
     if (r.anchor != GridAnchor::Middle)
         f.pass.anchor = r.anchor;
 }
 
 void placeGrid(frmMain& f, const config::Settings& s) {
-    auto* jingles = f.picture("fraJingles");
-    auto* hot = f.picture("fraHotJingles");
+    auto* jingles = f.fixed.fraJingles;
+    auto* hot = f.fixed.fraHotJingles;
     hot->setWidth(jingles->Width());
     hot->setLeft(jingles->Left());
-    auto* border = f.shape("fraJinglesBorder");
+    auto* border = f.fixed.fraJinglesBorder;
     border->Move(0, 0, jingles->Width(), jingles->Height());
-    auto* hotBorder = f.shape("fraHotJinglesBorder");
+    auto* hotBorder = f.fixed.fraHotJinglesBorder;
     hotBorder->setWidth(hot->Width());
     hotBorder->setHeight(hot->Height());
     border->setVisible(true);
@@ -187,12 +187,12 @@ void placeSelectionBoxes(frmMain& f, const config::Settings& s) {
         if (j.Path.empty() || j.LoadError != 0 || j.FileMissing != 0)
             continue;
         const TwipRect box = SelectionBox(rectOf(f.button(i)));
-        auto* sel = f.checkBox("ckJingSel", i);
+        auto* sel = f.groups.at(std::size_t(i)).ckJingSel;
         sel->Move(box.left, box.top);
         sel->setVisible(true);
         sel->raise();
         if (s.JNumbPos == 2)
-            f.picture("picbtnumber", i)->setVisible(false);
+            f.groups.at(std::size_t(i)).picbtnumber->setVisible(false);
     }
 }
 
@@ -218,7 +218,7 @@ void HotJinglesDraw(const config::Settings& s) {
             b->setTop(HotRowOf(i, c) == 0 ? r.firstTop : r.secondTop);
             b->setHeight(r.rowHeight);
         }
-        f.shape("fraHotJinglesBorder")->setVisible(true);
+        f.fixed.fraHotJinglesBorder->setVisible(true);
         // The frame follows the row height the first hot button really has.
         const double h =
             f.groupExists(audio::kHotSlotBase) ? f.button(audio::kHotSlotBase)->Height() : r.rowHeight;
@@ -226,7 +226,7 @@ void HotJinglesDraw(const config::Settings& s) {
         const bool oneRow = s.HotJinglesRows == 1;
         const std::int32_t frameHeight =
             in.joined ? (oneRow ? hh : 2 * hh) : (oneRow ? hh + 240 : 2 * hh + 360);
-        f.picture("fraHotJingles")->setHeight(frameHeight);
+        f.fixed.fraHotJingles->setHeight(frameHeight);
         for (int i = audio::kHotSlotBase + c; i <= 95 + 2 * c && i < audio::kSlotCount; ++i)
             if (f.groupExists(i))
                 f.button(i)->setVisible(!oneRow);
@@ -243,10 +243,11 @@ void TopLeds(const config::Settings& s, int btn) {
             if (!frmMain::slotInUse(s, i) || !f.groupExists(i))
                 continue; // a slot whose group is still being built is skipped
             const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
-            auto* bar = f.picture("JRemLev", i);
-            auto* track = f.picture("JremBG", i);
-            auto* pm = f.picture("pm_Jingle", i);
-            auto* badge = f.picture("picbtnumber", i);
+            const SlotGroup& g = f.groups.at(std::size_t(i));
+            auto* bar = g.JRemLev;
+            auto* track = g.JremBG;
+            auto* pm = g.pm_Jingle;
+            auto* badge = g.picbtnumber;
 
             SatelliteRowsInput in;
             in.button = rectOf(f.button(i));
@@ -261,7 +262,7 @@ void TopLeds(const config::Settings& s, int btn) {
             const SatelliteRows r = PlaceSatellitesV(in);
 
             badge->setVisible(r.badgeVisible);
-            f.picture("picPlaylist", i)->setTop(r.playlistTop);
+            g.picPlaylist->setTop(r.playlistTop);
             bar->setHeight(r.barHeight);
             badge->setTop(r.badgeTop);
             bar->setTop(r.barTop);
@@ -279,8 +280,8 @@ void TopLeds(const config::Settings& s, int btn) {
             if (r.trackVisible)
                 track->setVisible(*r.trackVisible);
             track->setBackColor(r.trackReloadColour ? s.JRemLevColBgPl : s.JRemLevColBg);
-            for (const char* led : {"lp_Jingle", "sq_Jingle", "fx_Jingle"})
-                f.picture(led, i)->setTop(r.ledTop);
+            for (auto* led : {g.lp_Jingle, g.sq_Jingle, g.fx_Jingle})
+                led->setTop(r.ledTop);
         }
     });
 }
@@ -312,11 +313,11 @@ void FormDraw(config::Settings& s, const std::string& drawtype) {
 
         const bool grips = !(state == 2 || s.FullScreen == 1);
         for (int i = 0; i < 8; ++i)
-            show(f.picture("picSizeGrip", i), grips);
+            show(f.fixed.picSizeGrip.at(std::size_t(i)), grips);
 
         lock.emplace(f);
         for (int i : {0, 1, 2, 6, 7})
-            if (auto* g = f.picture("picSizeGrip", i))
+            if (auto* g = f.fixed.picSizeGrip.at(std::size_t(i)))
                 g->setTop(startup::programValues().EdgeOffset);
         f.pass.anchor = GridAnchor::Middle;
 
@@ -326,17 +327,17 @@ void FormDraw(config::Settings& s, const std::string& drawtype) {
         else
             NormalPanelStage(f, s, init);
 
-        if (auto* mic = f.control("btMicPush"); mic)
-            if (auto* led = f.control("MicOL"))
+        if (auto* mic = f.fixed.btMicPush; mic)
+            if (auto* led = f.fixed.MicOL)
                 ui::geometry::move(led, ui::geometry::left(mic) + 60, ui::geometry::top(mic) + 60);
 
         TabDraw(s, s.ActiveTab);
         PlayModeIcons(s);
         if (init) {
-            show(f.control("VuL"), true);
-            show(f.control("VuR"), true);
+            show(f.fixed.VuL, true);
+            show(f.fixed.VuR, true);
         }
-        if (auto* src = f.label("lblVUSrc")) {
+        if (auto* src = f.fixed.lblVUSrc) {
             if (audio::audioGraph().OutDevice[1] != 0) {
                 src->setVisible(true);
                 src->setCaption(s.VUchan == 1 ? "q" : "p");
@@ -351,8 +352,8 @@ void FormDraw(config::Settings& s, const std::string& drawtype) {
         if (MeterStage(f, s, init, stacked) && !stacked)
             stackFrames(f, s);
 
-        f.label("lblPlayMode", 0)->setTop(330);
-        f.label("lblPlayMode", 1)->setTop(f.label("lblPlayMode", 0)->Top() + 165);
+        f.fixed.lblPlayMode[0]->setTop(330);
+        f.fixed.lblPlayMode[1]->setTop(f.fixed.lblPlayMode[0]->Top() + 165);
         DrawDisplay(s);
         placeGrid(f, s);
 
@@ -360,8 +361,8 @@ void FormDraw(config::Settings& s, const std::string& drawtype) {
         if (modifierState().SelectorsShown == -1)
             placeSelectionBoxes(f, s);
 
-        if (auto* taButton = f.get<ui::lvButtons_H>("b_tmAnJin"))
-            f.picture("fx_LEDtmAnJin")->setLeft(taButton->Left() + taButton->Width() - 330);
+        if (auto* taButton = f.fixed.b_tmAnJin)
+            f.fixed.fx_LEDtmAnJin->setLeft(taButton->Left() + taButton->Width() - 330);
         UpdateJLblFont(s);
         lock.reset();
         if (mainValues().RecallGridBusy != 1)

@@ -6,6 +6,7 @@
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
@@ -33,8 +34,8 @@ QWidget* ctl(const ui::Form& f, const char* name, int index = -1) {
     return f.control(QString::fromLatin1(name), index);
 }
 
-void caption(const ui::Form& f, const char* name, const std::string& text) {
-    ui::setControlCaption(ctl(f, name), QString::fromStdString(text));
+void caption(QWidget* c, const std::string& text) {
+    ui::setControlCaption(c, QString::fromStdString(text));
 }
 
 std::string twoDigits(int n) {
@@ -48,10 +49,9 @@ std::int32_t colourOf(const config::SettingVariant& v, std::int32_t fallback) {
     return std::isfinite(n) ? std::int32_t(std::llround(n)) : fallback;
 }
 
-void paintToggle(const ui::Form& f, const char* name, bool on, std::int32_t colour) {
-    QWidget* c = ctl(f, name);
-    if (auto* b = dynamic_cast<ui::lvButtons_H*>(c))
-        b->setValue(on);
+void paintToggle(ui::lvButtons_H* c, bool on, std::int32_t colour) {
+    if (c)
+        c->setValue(on);
     if (on) {
         ui::setControlBackColor(c, colour);
         ui::setControlForeColor(c, GetForeColor(colour, ""));
@@ -62,8 +62,7 @@ void paintToggle(const ui::Form& f, const char* name, bool on, std::int32_t colo
 }
 
 void fillMeters(frmMain& f, const config::Settings& s, int vuMax) {
-    for (const char* name : {"VuL", "VuR"}) {
-        auto* m = f.get<peakbar::Glowbar>(QString::fromLatin1(name));
+    for (auto* m : {f.fixed.VuL, f.fixed.VuR}) {
         if (!m)
             continue;
         m->setGradient(s.VUGradient == 1);
@@ -89,6 +88,7 @@ void fillMeters(frmMain& f, const config::Settings& s, int vuMax) {
 
 void fillMainWindow(config::Settings& s, GroupProgress* splash) {
     frmMain& f = MainForm();
+    const MainControls& m = f.fixed;
     FillStep([] {
         audio::EngineState& l = audio::engineState();
         l.CtrlDown = l.ShiftDown = l.AltDown = 0;
@@ -99,34 +99,34 @@ void fillMainWindow(config::Settings& s, GroupProgress* splash) {
         const QDate d = now.date();
         DateParts p{DayNames("")[std::size_t(d.dayOfWeek() % 7)], MonthNames("")[std::size_t(d.month() - 1)],
                     twoDigits(d.day()), std::to_string(d.year())};
-        caption(f, "lblDate", DateLine(p, s.DateFormat));
+        caption(m.lblDate, DateLine(p, s.DateFormat));
         const QTime t = now.time();
-        caption(f, "lblTime", FormatClockTime(t.hour(), t.minute(), t.second(), s.TimeFormat));
+        caption(m.lblTime, FormatClockTime(t.hour(), t.minute(), t.second(), s.TimeFormat));
     });
     FillStep([&] {
         const double coef = s.CoefVolLive.toNumber();
         int volume = 0;
-        if (auto* slider = f.get<ui::Slider>("SlideVolLive")) {
+        if (auto* slider = m.SlideVolLive) {
             slider->setThumbPicture(ui::thumbPicture(102));
             const double v = s.VolLive.toNumber();
             slider->setValue(std::isfinite(v) ? int(std::lround(v)) : 80);
             volume = slider->Value();
         }
-        caption(f, "btCoefVolLive", "x" + s.CoefVolLive.toText());
-        caption(f, "lblVolLive", std::to_string(std::llround(coef * volume)) + " %");
+        caption(m.btCoefVolLive, "x" + s.CoefVolLive.toText());
+        caption(m.lblVolLive, std::to_string(std::llround(coef * volume)) + " %");
     });
     FillStep([&] {
-        if (auto* c = f.checkBox("ckAutoDuckLive"))
+        if (auto* c = m.ckAutoDuckLive)
             c->setValue(s.LiveAutoDuck == 1 ? 1 : 0);
-        if (auto* c = f.checkBox("ckNoAutomixLive"))
+        if (auto* c = m.ckNoAutomixLive)
             c->setValue(s.NoAutomixLive == 1 ? 1 : 0);
     });
     FillStep([&] { SwitchDarkMode(s, s.DarkMode == 1 ? "1" : "0"); });
     FillStep([&] {
         const ListColours c = PaletteListColours(s.DarkLstPal, s.RevLstPalCol, s.PalColor, s.DispBackCol);
-        for (const char* name : {"lstPal", "txtSave"}) {
-            ui::setControlBackColor(ctl(f, name), c.back);
-            ui::setControlForeColor(ctl(f, name), c.fore);
+        for (QWidget* w : std::initializer_list<QWidget*>{m.lstPal, m.txtSave}) {
+            ui::setControlBackColor(w, c.back);
+            ui::setControlForeColor(w, c.fore);
         }
         if (SettingsDialogControls* d = SettingsDialogNow()) {
             d->setTick(d->table().ckRevLstPalCol, s.RevLstPalCol != 0 ? 1 : 0);
@@ -137,33 +137,32 @@ void fillMainWindow(config::Settings& s, GroupProgress* splash) {
         [&] { fillMeters(f, s, startup::programValues().VUMax > 0 ? startup::programValues().VUMax : 300); });
     FillStep([&] {
         const bool hundredths = s.MinimalView != 0 || s.DispCSec != 0;
-        if (auto* l = f.label("lblPosMisC"))
+        if (auto* l = m.lblPosMisC)
             l->setVisible(hundredths);
         const double left = hundredths ? 3270 : 2820;
-        for (const char* name : {"lblTa", "lblErr"})
-            if (auto* l = f.label(name))
+        for (auto* l : {m.lblTa, m.lblErr})
+            if (l)
                 l->setLeft(left);
     });
     FillStep([&] {
         const config::Settings& c = s;
-        const std::pair<const char*, std::int32_t> colours[] = {
-            {"lblTa", c.DateTimeColor},          {"lblErr", c.DateTimeColor},
-            {"lblDate", c.DateTimeColor},        {"lblTime", c.DateTimeColor},
-            {"lblMIDIDevice", c.DateTimeColor},  {"lblMIDIIcon", c.DateTimeColor},
-            {"lblDispMessage", c.DateTimeColor}, {"txtDisPal", c.PalColor}};
-        ui::setControlBackColor(ctl(f, "picDispBack"), c.DispBackCol);
-        for (const auto& [name, colour] : colours)
-            ui::setControlForeColor(ctl(f, name), colour);
-        for (int i = 0; i <= 2; ++i)
-            ui::setControlForeColor(ctl(f, "lblClock", i), c.CountDownColor);
-        for (const char* name : {"lblPosMinC", "lblPosMinD", "lblPosMin", "sepms", "lblPosSecD", "lblPosSecU",
-                                 "sepsd", "lblPosMisD", "lblPosMisC"})
-            ui::setControlForeColor(ctl(f, name), c.CountDownColor);
+        const std::pair<ui::Label*, std::int32_t> colours[] = {
+            {m.lblTa, c.DateTimeColor},          {m.lblErr, c.DateTimeColor},
+            {m.lblDate, c.DateTimeColor},        {m.lblTime, c.DateTimeColor},
+            {m.lblMIDIDevice, c.DateTimeColor},  {m.lblMIDIIcon, c.DateTimeColor},
+            {m.lblDispMessage, c.DateTimeColor}, {m.txtDisPal, c.PalColor}};
+        ui::setControlBackColor(m.picDispBack, c.DispBackCol);
+        for (const auto& [label, colour] : colours)
+            ui::setControlForeColor(label, colour);
+        for (ui::Label* l : m.lblClock)
+            ui::setControlForeColor(l, c.CountDownColor);
+        for (ui::Label* l : m.timeDigits())
+            ui::setControlForeColor(l, c.CountDownColor);
     });
     FillStep([&] {
-        caption(f, "DTMinute", twoDigits(s.TimeAnnMin));
-        caption(f, "DTSecond", twoDigits(s.TimeAnnSec));
-        caption(f, "DTDelay", twoDigits(s.TimeAnnDel));
+        caption(m.DTMinute, twoDigits(s.TimeAnnMin));
+        caption(m.DTSecond, twoDigits(s.TimeAnnSec));
+        caption(m.DTDelay, twoDigits(s.TimeAnnDel));
     });
     FillStep([&] {
         GridTimers& t = gridTimers();
@@ -175,9 +174,9 @@ void fillMainWindow(config::Settings& s, GroupProgress* splash) {
         const GlobalToggles g = ResolveGlobalToggles(s.Touch, s.Autorepeat);
         s.Touch = g.touch;
         s.Autorepeat = g.autorepeat;
-        paintToggle(f, "ckTouch", g.touch != 0, s.tcColorShaded);
-        paintToggle(f, "ckAutoRep", g.autorepeat != 0, s.arColorShaded);
-        paintToggle(f, "ckAutoMix", s.AutoMix == 1 || s.AutoMix == 2,
+        paintToggle(m.ckTouch, g.touch != 0, s.tcColorShaded);
+        paintToggle(m.ckAutoRep, g.autorepeat != 0, s.arColorShaded);
+        paintToggle(m.ckAutoMix, s.AutoMix == 1 || s.AutoMix == 2,
                     s.AutoMix == 1 ? s.amColorShaded : s.amColorInvShaded);
     });
 }
@@ -185,7 +184,7 @@ void fillMainWindow(config::Settings& s, GroupProgress* splash) {
 void fillSearchWindow(ui::Form& w) {
     const ThemeState& t = theme();
     ui::setControlBackColor(&w, t.ThemeBackColor);
-    const QWidget* list = ctl(MainForm(), "lstPal");
+    const QWidget* list = MainForm().fixed.lstPal;
     const std::int32_t back = ui::controlBackColor(list).value_or(0xFFFFFF);
     const std::int32_t fore = ui::controlForeColor(list).value_or(0);
     for (const char* name : {"txtJSearch", "lstPalRes", "lstJingRes"}) {

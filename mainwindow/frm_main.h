@@ -47,7 +47,9 @@ public:
     void handSettings(config::Settings& s) { m_settings = &s; }
     config::Settings& settings() const { return Handed(m_settings); }
 
-    ui::lvButtons_H* button(int slot) const { return get<ui::lvButtons_H>("b_jingle", slot); }
+    ui::lvButtons_H* button(int slot) const {
+        return slot >= 0 && slot < audio::kSlotCount ? groups[std::size_t(slot)].b_jingle : nullptr;
+    }
     ui::PictureBox* picture(const char* name, int slot = -1) const { return get<ui::PictureBox>(name, slot); }
     ui::Label* label(const char* name, int slot = -1) const { return get<ui::Label>(name, slot); }
     ui::CheckBox* checkBox(const char* name, int slot = -1) const { return get<ui::CheckBox>(name, slot); }

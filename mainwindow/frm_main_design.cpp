@@ -385,8 +385,8 @@ void buildStrip(ui::Form& f, MainControls& c) {
     auto* strip = c.fraTabMin =
         box(f, "fraTabMin", -1, &f, 11000, kStripButtonHeight + 240, ui::vbButtonFace, false);
     c.fraTabMinBorder = outline(f, "fraTabMinBorder", -1, strip, 11000, kStripButtonHeight + 240);
-    c.MinBt = command(f, "MinBt", 1, strip, 0, 0, 750, kStripButtonHeight, "");
-    c.MinBt->setVisible(false);
+    c.MinBt[0] = command(f, "MinBt", 1, strip, 0, 0, 750, kStripButtonHeight, "");
+    c.MinBt[0]->setVisible(false);
 }
 
 void buildMeters(ui::Form& f, MainControls& c) {

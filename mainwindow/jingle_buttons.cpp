@@ -75,8 +75,8 @@ void createGroup(frmMain& f, int slot) {
 }
 
 void hideGroup(frmMain& f, int slot) {
-    for (const char* name : kGroupArrays)
-        if (QWidget* c = f.control(name, slot))
+    for (QWidget* c : f.groups.at(std::size_t(slot)).stacked())
+        if (c)
             c->setVisible(false);
 }
 
@@ -84,18 +84,17 @@ void showGroup(frmMain& f, const config::Settings& s, int slot, std::uint8_t loa
     auto* b = f.button(slot);
     b->raise();
     b->setVisible(true);
-    QWidget* frame = f.control(slot < audio::kHotSlotBase ? "fraJingles" : "fraHotJingles");
-    for (const char* name : kGroupArrays) {
-        if (std::string_view(name) == "lblPlaylist" || std::string_view(name) == "lblbtnumber")
+    QWidget* frame = slot < audio::kHotSlotBase ? f.fixed.fraJingles : f.fixed.fraHotJingles;
+    const SlotGroup& g = f.groups.at(std::size_t(slot));
+    for (QWidget* c : g.stacked()) {
+        if (c == nullptr || c == g.lblPlaylist || c == g.lblbtnumber)
             continue;
-        if (QWidget* c = f.control(name, slot)) {
-            ui::geometry::setContainer(c, frame);
-            c->raise();
-        }
+        ui::geometry::setContainer(c, frame);
+        c->raise();
     }
     // The labels live inside their boxes; the boxes decide whether they show.
-    for (const char* name : {"lblPlaylist", "lblbtnumber"})
-        if (QWidget* c = f.control(name, slot))
+    for (QWidget* c : {g.lblPlaylist, g.lblbtnumber})
+        if (c)
             c->setVisible(true);
     audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
     if (j.Path.empty()) {
@@ -134,12 +133,12 @@ void DrawJButtons(config::Settings& s, std::uint8_t loadSlots, GroupProgress* sp
 
         exists[0] = 1;
         for (int slot = 1; slot < audio::kSlotCount; ++slot)
-            exists[std::size_t(slot)] = HasIndex(f, "b_jingle", std::int16_t(slot)) ? 1 : 0;
+            exists[std::size_t(slot)] = f.groups[std::size_t(slot)].b_jingle ? 1 : 0;
 
-        auto* number0 = f.picture("picbtnumber", 0);
+        auto* number0 = f.groups[0].picbtnumber;
         number0->setBorderStyle(0);
         number0->setHeight(120);
-        auto* label0 = f.label("lblbtnumber", 0);
+        auto* label0 = f.groups[0].lblbtnumber;
         label0->setTop(-45);
         label0->setFontSize(8);
 

@@ -1,6 +1,7 @@
 #include "mainwindow/layout_stages.h"
 
 #include <algorithm>
+#include <array>
 
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
@@ -69,6 +70,16 @@ bool livesIn(const QWidget* w, const QWidget* container) {
     return w && container && w->parentWidget() == container;
 }
 
+// The strip's optional element of a bit (nullptr for a value that is no element).
+ui::lvButtons_H* stripElement(const MainControls& c, int bit) {
+    const std::array<ui::lvButtons_H*, kStripBits.size()> byPosition = {
+        c.ckTmAnn, c.b_tmAnJin, c.ckPlayStream, c.ckAutoRep, c.ckTouch, c.ckAutoMix, c.btMicPush, c.btMicTO};
+    for (std::size_t i = 0; i < kStripBits.size(); ++i)
+        if (kStripBits[i] == bit)
+            return byPosition[i];
+    return nullptr;
+}
+
 QWidget* homeOf(frmMain& f, const ControlHome& h) {
     if (h.container == "fraTab")
         return f.fixed.fraTab[std::size_t(h.tab)];
@@ -102,10 +113,9 @@ void restoreHomes(frmMain& f, config::Settings& s) {
         const audio::EngineState& k = audio::engineState();
         const bool held = k.CtrlDown != 0 || k.ShiftDown != 0 || k.AltDown != 0;
         l->setVisible(held);
-        for (const char* n : {"lblDate", "lblTime"})
-            if (held)
-                if (auto* d = f.label(n))
-                    d->setVisible(false);
+        for (auto* d : {f.fixed.lblDate, f.fixed.lblTime})
+            if (held && d)
+                d->setVisible(false);
     }
     if (auto* l = f.fixed.txtDisPal)
         l->setVisible(true);
@@ -161,19 +171,19 @@ void NormalPanelStage(frmMain& f, config::Settings& s, bool init) {
     if (auto* search = f.fixed.btSearch; livesIn(search, panel))
         search->setVisible(s.DisplayJingleSearch == 1);
     f.fixed.fraPanelBorder->Move(0, 0, panel->Width(), panel->Height());
-    auto at = [&](const char* name, std::int32_t l) {
-        if (QWidget* w = f.control(name); livesIn(w, panel)) {
+    auto at = [&](QWidget* w, std::int32_t l) {
+        if (livesIn(w, panel)) {
             setLeft(w, l);
             setWidth(w, c.buttonWidth);
         }
     };
-    at("ckAutoRep", c.autoRepLeft);
-    at("ckTouch", c.touchLeft);
-    at("ckAutoMix", c.autoMixLeft);
-    at("btStop", c.stopLeft);
-    at("btExit", c.stopLeft);
-    for (const char* name : {"btDn", "btUp", "btSearch"})
-        if (QWidget* w = f.control(name); livesIn(w, panel))
+    at(f.fixed.ckAutoRep, c.autoRepLeft);
+    at(f.fixed.ckTouch, c.touchLeft);
+    at(f.fixed.ckAutoMix, c.autoMixLeft);
+    at(f.fixed.btStop, c.stopLeft);
+    at(f.fixed.btExit, c.stopLeft);
+    for (QWidget* w : {f.fixed.btDn, f.fixed.btUp, f.fixed.btSearch})
+        if (livesIn(w, panel))
             setWidth(w, c.buttonWidth);
     auto* display = f.fixed.picDispBack;
     if (livesIn(display, panel)) {
@@ -211,31 +221,31 @@ void MinimalStripStage(frmMain& f, const config::Settings& s, bool init) {
 
     if (init) {
         strip->setVisible(true);
-        auto glyph = [&](const char* name, const char* g) {
-            if (auto* b = f.get<ui::lvButtons_H>(name)) {
+        auto glyph = [&](ui::lvButtons_H* b, const char* g) {
+            if (b) {
                 setContainer(b, strip);
                 b->setTop(120);
                 b->setCaption(QString::fromLatin1(g));
                 setFont(b, kIconFace, 30, false);
             }
         };
-        glyph("btExit", "e");
+        glyph(f.fixed.btExit, "e");
         f.fixed.btExit->setVisible(true);
         setHeight(f.fixed.btExit, kStripButtonHeight);
         setWidth(f.fixed.btExit, 750);
-        glyph("btSettings", "t");
+        glyph(f.fixed.btSettings, "t");
         move(f.fixed.btSettings, 120, 120, 750, kStripButtonHeight);
         f.fixed.btSettings->setVisible(true);
-        glyph("btStop", "s");
+        glyph(f.fixed.btStop, "s");
         move(f.fixed.btStop, left(f.fixed.btStop), 120, 750, kStripButtonHeight);
         f.fixed.btStop->setVisible(true);
         for (int bit : {8, 16, 32})
-            glyph(StripElementControl(bit), StripElementGlyph(bit));
-        glyph("btUp", "p");
-        glyph("btDn", "q");
-        for (const char* name : {"btUp", "btDn"}) {
-            setHeight(f.control(name), kStripButtonHeight);
-            f.control(name)->setVisible(true);
+            glyph(stripElement(f.fixed, bit), StripElementGlyph(bit));
+        glyph(f.fixed.btUp, "p");
+        glyph(f.fixed.btDn, "q");
+        for (auto* b : {f.fixed.btUp, f.fixed.btDn}) {
+            setHeight(b, kStripButtonHeight);
+            b->setVisible(true);
         }
         if (auto* list = f.fixed.lstPal) {
             setContainer(list, strip);
@@ -249,16 +259,16 @@ void MinimalStripStage(frmMain& f, const config::Settings& s, bool init) {
         f.fixed.lblDispMessage->setVisible(false);
         f.fixed.txtDisPal->setVisible(false);
         for (int bit : {64, 128})
-            glyph(StripElementControl(bit), StripElementGlyph(bit));
+            glyph(stripElement(f.fixed, bit), StripElementGlyph(bit));
         if (auto* led = f.fixed.MicOL) {
             setContainer(led, strip);
             led->setVisible(true);
         }
-        glyph("btSearch", "m");
+        glyph(f.fixed.btSearch, "m");
         for (int bit : {1, 2, 4})
-            glyph(StripElementControl(bit), StripElementGlyph(bit));
+            glyph(stripElement(f.fixed, bit), StripElementGlyph(bit));
         for (int bit : kStripBits)
-            setHeight(f.control(StripElementControl(bit)), kStripButtonHeight);
+            setHeight(stripElement(f.fixed, bit), kStripButtonHeight);
         setHeight(f.fixed.btSearch, kStripButtonHeight);
         f.fixed.fraPanel->setVisible(false);
         f.fixed.fraMic->setVisible(false);
@@ -269,44 +279,41 @@ void MinimalStripStage(frmMain& f, const config::Settings& s, bool init) {
     }
 
     // Every pass: sizes, the right-hand group, the elements that fit in the user's order.
-    auto borrowed = [&](const char* name) -> QWidget* {
-        QWidget* w = f.control(name);
-        return livesIn(w, strip) ? w : nullptr;
-    };
-    for (const char* name : {"btUp", "btDn", "btSearch"})
-        if (QWidget* w = borrowed(name))
+    auto borrowed = [&](QWidget* w) -> QWidget* { return livesIn(w, strip) ? w : nullptr; };
+    for (QWidget* b : {f.fixed.btUp, f.fixed.btDn, f.fixed.btSearch})
+        if (QWidget* w = borrowed(b))
             setWidth(w, r.buttonWidth);
     for (std::size_t i = 0; i < kStripBits.size(); ++i) {
-        if (QWidget* w = borrowed(StripElementControl(kStripBits[i]))) {
+        if (QWidget* w = borrowed(stripElement(f.fixed, kStripBits[i]))) {
             setWidth(w, r.elementWidths[i]);
             w->setVisible(false);
         }
-        if (QWidget* m = f.control("MinBt", kStripBits[i]))
+        if (QWidget* m = f.fixed.MinBt[i])
             setWidth(m, r.elementWidths[i]);
     }
-    if (QWidget* w = borrowed("btExit"))
+    if (QWidget* w = borrowed(f.fixed.btExit))
         setLeft(w, r.exitLeft);
-    if (QWidget* w = borrowed("btStop"))
+    if (QWidget* w = borrowed(f.fixed.btStop))
         setLeft(w, r.stopLeft);
-    if (QWidget* w = borrowed("picDispBack"))
+    if (QWidget* w = borrowed(f.fixed.picDispBack))
         setLeft(w, r.displayLeft);
-    if (QWidget* w = borrowed("lstPal"))
+    if (QWidget* w = borrowed(f.fixed.lstPal))
         setWidth(w, r.paletteListWidth);
-    if (QWidget* w = borrowed("btUp"))
+    if (QWidget* w = borrowed(f.fixed.btUp))
         setLeft(w, r.upLeft);
-    if (QWidget* w = borrowed("btDn"))
+    if (QWidget* w = borrowed(f.fixed.btDn))
         setLeft(w, r.dnLeft);
-    if (QWidget* w = borrowed("btSearch")) {
+    if (QWidget* w = borrowed(f.fixed.btSearch)) {
         w->setVisible(r.searchVisible);
         if (r.searchVisible)
             setLeft(w, r.searchLeft);
     }
     for (const StripElement& e : r.shown)
-        if (QWidget* w = borrowed(StripElementControl(e.bit))) {
+        if (QWidget* w = borrowed(stripElement(f.fixed, e.bit))) {
             setLeft(w, e.left);
             w->setVisible(true);
         }
-    if (QWidget* led = borrowed("MicOL")) {
+    if (QWidget* led = borrowed(f.fixed.MicOL)) {
         QWidget* push = f.fixed.btMicPush;
         led->setVisible(push && !push->isHidden());
     }

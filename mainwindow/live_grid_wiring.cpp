@@ -196,8 +196,8 @@ void ConnectJingleButtons() {
     ui::Form* f = GridForm();
     if (!f)
         return;
-    for (int i : f->arrayIndexes(QStringLiteral("b_jingle"))) {
-        auto* b = f->get<ui::lvButtons_H>(QStringLiteral("b_jingle"), i);
+    for (int i = 0; i < audio::kSlotCount; ++i) {
+        auto* b = GridSlot(i).b_jingle;
         if (!b)
             continue;
         b->MouseDown = [i](int button, int shift, float, float) {

@@ -79,10 +79,11 @@ struct MainControls {
     ui::lvButtons_H *btMicTO = nullptr, *btMicPush = nullptr;
     ui::PictureBox* MicOL = nullptr;
 
-    // The minimal view's strip and the template of its buttons (element 1; the others are loaded from it).
+    // The minimal view's strip and its hidden width carriers, one per optional element at its kStripBits
+    // position: element 1 is in the design, the window's load makes the others from it.
     ui::PictureBox* fraTabMin = nullptr;
     ui::Shape* fraTabMinBorder = nullptr;
-    ui::lvButtons_H* MinBt = nullptr;
+    std::array<ui::lvButtons_H*, 8> MinBt{};
 
     // The level meters.
     ui::PictureBox* fraVu = nullptr;

@@ -7,6 +7,7 @@
 #include "core/config/run_state.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/frm_main_design.h"
+#include "mainwindow/minimal_strip.h"
 #include "mainwindow/private_fonts.h"
 #include "mainwindow/size_grips.h"
 #include "mainwindow/theme_state.h"
@@ -108,24 +109,24 @@ void MainFormLoad(frmMain& f) {
         ApplySymbolFonts(window);
 
     // The list marker template, copied to every slot's group.
-    if (auto* marker = f.picture("picPlaylist", 0)) {
+    if (auto* marker = f.groups[0].picPlaylist) {
         marker->setBorderStyle(0);
         ui::geometry::setWidth(marker, 150);
         ui::geometry::setHeight(marker, 150);
     }
-    if (auto* mark = f.label("lblPlaylist", 0))
+    if (auto* mark = f.groups[0].lblPlaylist)
         ui::geometry::setTop(mark, -30);
 
     // The strip's hidden width carriers, one per optional element (1 is in the design).
-    for (int bit : {2, 4, 8, 16, 32, 64, 128})
-        if (!f.control("MinBt", bit))
-            f.loadElement<ui::lvButtons_H>("MinBt", bit);
+    for (std::size_t i = 1; i < kStripBits.size(); ++i)
+        if (!f.fixed.MinBt[i])
+            f.fixed.MinBt[i] = f.loadElement<ui::lvButtons_H>("MinBt", kStripBits[i]);
 
-    if (auto* palette = f.label("txtDisPal"))
+    if (auto* palette = f.fixed.txtDisPal)
         palette->setCaption(QString());
 
     // The cover spans the whole screen, so that no size the window takes during start-up shows through.
-    if (auto* mask = f.picture("picMask")) {
+    if (auto* mask = f.fixed.picMask) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QSize size = screen ? screen->geometry().size() : QSize(1920, 1080);
         mask->setGeometry(0, 0, size.width(), size.height());
@@ -134,12 +135,12 @@ void MainFormLoad(frmMain& f) {
     SetMinSize(&f, MainMinWidth, MainMinHeight);
 
     // The loop, sequence and effects indicators of the jingle-after-announcement button.
-    if (auto* ta = f.get<ui::lvButtons_H>("b_tmAnJin")) {
-        for (const char* led : {"loop_LEDtmAnJin", "seq_LEDtmAnJin"})
-            if (auto* p = f.picture(led))
+    if (auto* ta = f.fixed.b_tmAnJin) {
+        for (auto* p : {f.fixed.loop_LEDtmAnJin, f.fixed.seq_LEDtmAnJin})
+            if (p)
                 ui::geometry::setLeft(p, ta->Left() + 60);
-        for (const char* led : {"fx_LEDtmAnJin", "loop_LEDtmAnJin", "seq_LEDtmAnJin"})
-            if (auto* p = f.picture(led))
+        for (auto* p : {f.fixed.fx_LEDtmAnJin, f.fixed.loop_LEDtmAnJin, f.fixed.seq_LEDtmAnJin})
+            if (p)
                 ui::geometry::setTop(p, ta->Top() + 60);
     }
     InstallWindowFrame(f);
@@ -147,7 +148,7 @@ void MainFormLoad(frmMain& f) {
 
 void ShowStartupCover() {
     frmMain& f = MainForm();
-    if (auto* mask = f.picture("picMask")) {
+    if (auto* mask = f.fixed.picMask) {
         mask->setBackColor(theme().ThemeBackColor);
         mask->raise();
         mask->setVisible(true);
@@ -155,7 +156,7 @@ void ShowStartupCover() {
 }
 
 void HideStartupCover() {
-    if (auto* mask = MainForm().picture("picMask"))
+    if (auto* mask = MainForm().fixed.picMask)
         mask->setVisible(false);
 }
 

@@ -75,7 +75,7 @@ QRectF GripRect(int index, double cw, double ch) {
 
 void InstallWindowFrame(frmMain& f) {
     for (int i = 0; i < 8; ++i) {
-        ui::PictureBox* g = f.picture("picSizeGrip", i);
+        ui::PictureBox* g = f.fixed.picSizeGrip[std::size_t(i)];
         if (!g)
             continue;
         g->setCursor(kGrips[i].cursor);
@@ -85,18 +85,19 @@ void InstallWindowFrame(frmMain& f) {
     }
     // Below every other control, the corners above the edges.
     for (int i = 1; i < 8; ++i)
-        if (auto* g = f.picture("picSizeGrip", i))
+        if (auto* g = f.fixed.picSizeGrip[std::size_t(i)])
             g->lower();
     for (int i : {0, 2, 4, 6})
-        if (auto* g = f.picture("picSizeGrip", i))
+        if (auto* g = f.fixed.picSizeGrip[std::size_t(i)])
             g->lower();
     PlaceSizeGrips(f);
     f.installEventFilter(new BackgroundDrag(&f));
-    for (const char* frame : {"fraHotJingles", "fraJingles", "fraPanel", "fraTabMin", "fraVu"})
-        if (auto* p = f.picture(frame))
+    const MainControls& c = f.fixed;
+    for (auto* p : {c.fraHotJingles, c.fraJingles, c.fraPanel, c.fraTabMin, c.fraVu})
+        if (p)
             p->MouseMove.connect([](int button, int, float, float) { Form_MouseMove(button); });
-    for (int i = 0; i < 8; ++i)
-        if (auto* p = f.picture("fraTab", i))
+    for (auto* p : c.fraTab)
+        if (p)
             p->MouseMove.connect([](int button, int, float, float) { Form_MouseMove(button); });
 }
 
@@ -104,7 +105,7 @@ void PlaceSizeGrips(frmMain& f) {
     Trap("frmMain.Form_Resize", [&] {
         const double cw = f.ScaleWidth(), ch = f.ScaleHeight();
         for (int i = 0; i < 8; ++i)
-            if (auto* g = f.picture("picSizeGrip", i)) {
+            if (auto* g = f.fixed.picSizeGrip[std::size_t(i)]) {
                 const QRectF r = GripRect(i, cw, ch);
                 g->Move(r.left(), r.top(), r.width(), r.height());
             }
@@ -125,12 +126,12 @@ void picSizeGrip_MouseDown(int index) {
     Trap("frmMainpicSizeGrip_MouseDown", [&] {
         frmMain& f = MainForm();
         for (int i = 0; i < 8; ++i)
-            if (auto* g = f.picture("picSizeGrip", i))
+            if (auto* g = f.fixed.picSizeGrip[std::size_t(i)])
                 g->hide();
         if (FrameLoops* loops = InstalledFrameLoops())
             loops->startResize(&f, GripEdges(index));
         for (int i = 0; i < 8; ++i)
-            if (auto* g = f.picture("picSizeGrip", i))
+            if (auto* g = f.fixed.picSizeGrip[std::size_t(i)])
                 g->show();
     });
 }

@@ -16,18 +16,18 @@
 namespace sr::mainwindow {
 namespace {
 
-const char* markerName(audio::SlotMarker m) {
+ui::PictureBox* marker(const SlotGroup& g, audio::SlotMarker m) {
     switch (m) {
     case audio::SlotMarker::PlayMode:
-        return "pm_Jingle";
+        return g.pm_Jingle;
     case audio::SlotMarker::Loop:
-        return "lp_Jingle";
+        return g.lp_Jingle;
     case audio::SlotMarker::Sequence:
-        return "sq_Jingle";
+        return g.sq_Jingle;
     case audio::SlotMarker::Effects:
-        return "fx_Jingle";
+        return g.fx_Jingle;
     }
-    return "pm_Jingle";
+    return g.pm_Jingle;
 }
 
 std::int32_t labelFontColour(const config::Settings& s) {
@@ -46,7 +46,7 @@ void ButtonPainter::SlotLoaded(int slot, const audio::SlotLoad& load) {
 }
 
 void ButtonPainter::SetMarkerVisible(int slot, audio::SlotMarker m, bool visible) {
-    if (auto* p = picture(markerName(m), slot))
+    if (auto* p = marker(group(slot), m))
         p->setVisible(visible);
 }
 
@@ -110,21 +110,21 @@ void ButtonPainter::SlotChanged(int slot, audio::SlotEvent event) {
         break;
     case E::Starting:
         // The whole of it remains: the bar spans the button but for its margins.
-        if (auto* bar = picture("JRemLev", slot)) {
+        if (auto* bar = group(slot).JRemLev) {
             auto* b = button(slot);
             bar->setWidth(std::max(0, (b ? std::int32_t(b->Width()) : 0) - 60));
             bar->setBackColor(s.JRemLevCol);
         }
-        if (auto* p = picture("fx_Jingle", slot))
+        if (auto* p = group(slot).fx_Jingle)
             p->setBackColor(s.fxColorShaded);
         break;
     case E::Playing:
         if (s.JRemLevPos > 0)
-            if (auto* bar = picture("JRemLev", slot))
+            if (auto* bar = group(slot).JRemLev)
                 bar->setVisible(true);
         break;
     case E::SequenceReleased:
-        if (auto* p = picture("sq_Jingle", slot))
+        if (auto* p = group(slot).sq_Jingle)
             p->setBackColor(s.sqColorShaded);
         break;
     }
@@ -147,7 +147,7 @@ void ButtonPainter::paintText(int slot, std::int32_t text) {
 }
 
 void ButtonPainter::showPlayMode(int slot, int mode) {
-    if (auto* p = picture("pm_Jingle", slot)) {
+    if (auto* p = group(slot).pm_Jingle) {
         const auto [colour, visible] = PlayMod2Color(mode);
         p->setBackColor(colour);
         p->setVisible(visible);
@@ -171,11 +171,9 @@ namespace {
 class MainWindowButtons final : public ButtonPainter {
 protected:
     const config::Settings& settings() const override { return MainForm().settings(); }
-    ui::lvButtons_H* button(int slot) const override {
-        return MainForm().groupExists(slot) ? MainForm().button(slot) : nullptr;
-    }
-    ui::PictureBox* picture(const char* name, int slot) const override {
-        return MainForm().groupExists(slot) ? MainForm().picture(name, slot) : nullptr;
+    SlotGroup group(int slot) const override {
+        const frmMain& f = MainForm();
+        return f.groupExists(slot) ? f.groups[std::size_t(slot)] : SlotGroup{};
     }
     void emptied(ui::lvButtons_H& b, int slot) override { nameEmptyButton(&b, slot); }
 };

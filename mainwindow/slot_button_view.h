@@ -5,15 +5,11 @@
 #include <cstdint>
 
 #include "audio/engine_links.h"
+#include "mainwindow/slot_group.h"
 
 namespace sr::config {
 struct Settings;
 }
-
-namespace sr::ui {
-class lvButtons_H;
-class PictureBox;
-} // namespace sr::ui
 
 namespace sr::mainwindow {
 
@@ -28,12 +24,12 @@ public:
 protected:
     // The settings of the window it paints on.
     virtual const config::Settings& settings() const = 0;
-    virtual ui::lvButtons_H* button(int slot) const = 0;
-    virtual ui::PictureBox* picture(const char* name, int slot) const = 0;
+    virtual SlotGroup group(int slot) const = 0;
     // A load left the button without a caption.
     virtual void emptied(ui::lvButtons_H&, int) {}
 
 private:
+    ui::lvButtons_H* button(int slot) const { return group(slot).b_jingle; }
     std::int32_t backColour(int slot) const;
     void paint(int slot, std::int32_t back, std::int32_t text);
     void paintText(int slot, std::int32_t text);

@@ -4,6 +4,8 @@
 // where it is used.
 //
 // Thread contract: user-interface thread only.
+#include <array>
+
 #include "platform/ui/check_box.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
@@ -21,6 +23,12 @@ struct SlotGroup {
     ui::Label* lblPlaylist = nullptr;
     ui::PictureBox* picbtnumber = nullptr;
     ui::Label* lblbtnumber = nullptr;
+
+    // The twelve in kGroupArrays' order, the stacking order from the bottom.
+    std::array<QWidget*, 12> stacked() const {
+        return {b_jingle,  JremBG,    JRemLev,     pm_Jingle,   lp_Jingle,   sq_Jingle,
+                fx_Jingle, ckJingSel, picPlaylist, lblPlaylist, picbtnumber, lblbtnumber};
+    }
 };
 
 // The group of `slot` on a window, found by the arrays' names: the main window binds each group so once it

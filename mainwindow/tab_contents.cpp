@@ -1,6 +1,7 @@
 #include "mainwindow/tab_contents.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/config/settings_values.h"
@@ -81,26 +82,26 @@ void TabDraw(const config::Settings& settings, int tab) {
         frmMain& f = MainForm();
         if (settings.MinimalView == 1 || f.WindowState() == 1 || tab < 0 || tab > 3)
             return;
-        QWidget* frame = f.control("fraTab", tab);
+        QWidget* frame = f.fixed.fraTab[std::size_t(tab)];
         if (!frame)
             return;
+        const MainControls& m = f.fixed;
         TabDesign d;
-        auto geometryOf = [&](const char* name) { return f.control(name); };
-        if (auto* c = geometryOf("ckTmAnn"))
+        if (auto* c = m.ckTmAnn)
             d.ckTmAnnLeft = RoundEven(ui::geometry::left(c));
-        if (auto* c = geometryOf("ckTmAnnAM"))
+        if (auto* c = m.ckTmAnnAM)
             d.ckTmAnnAMWidth = RoundEven(ui::geometry::width(c));
-        static const char* const kRow1[] = {"ckPlayStopI", "ckAutoRepI", "ckTouchI", "ckNoStopI"};
-        for (int i = 0; i < 4; ++i)
-            if (auto* c = geometryOf(kRow1[i]))
+        const std::array<QWidget*, 4> row1 = {m.ckPlayStopI, m.ckAutoRepI, m.ckTouchI, m.ckNoStopI};
+        for (std::size_t i = 0; i < row1.size(); ++i)
+            if (auto* c = row1[i])
                 d.ledTops[i] = RoundEven(ui::geometry::top(c));
-        if (auto* c = geometryOf("ckFXI"))
+        if (auto* c = m.ckFXI)
             d.fxTop = RoundEven(ui::geometry::top(c));
-        if (auto* c = geometryOf("cmbStream"))
+        if (auto* c = m.cmbStream)
             d.streamLeft = RoundEven(ui::geometry::left(c));
-        if (auto* c = geometryOf("SlideVolLive"))
+        if (auto* c = m.SlideVolLive)
             d.volumeLeft = RoundEven(ui::geometry::left(c));
-        if (auto* c = geometryOf("ckNoAutomixLive"))
+        if (auto* c = m.ckNoAutomixLive)
             d.noAutomixLeft = RoundEven(ui::geometry::left(c));
         const std::int32_t width = RoundEven(ui::geometry::width(frame));
         for (const TabPlace& p : ComputeTabContents(tab, width, RoundEven(ui::TwipsPerPixel()), d)) {

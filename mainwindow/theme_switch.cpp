@@ -1,6 +1,7 @@
 #include "mainwindow/theme_switch.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "audio/engine_links.h"
@@ -35,15 +36,12 @@ void paint(const ui::Form& f, const char* name, std::int32_t back, std::int32_t 
     paint(ctl(f, name, index), back, fore);
 }
 // Buttons judged by their value: only those that are off take the theme.
-void paintWhenOff(const ui::Form& f, const char* name, std::int32_t back, std::int32_t fore) {
-    QWidget* c = ctl(f, name);
+void paintWhenOff(QWidget* c, std::int32_t back, std::int32_t fore) {
     if (c && ui::controlValue(c).value_or(0) == 0)
         paint(c, back, fore);
 }
 // Toggles judged by their background: one still showing the previous theme (or the design face) is off.
-void paintWhenThemed(const ui::Form& f, const char* name, std::int32_t back, std::int32_t fore,
-                     std::int32_t previous) {
-    QWidget* c = ctl(f, name);
+void paintWhenThemed(QWidget* c, std::int32_t back, std::int32_t fore, std::int32_t previous) {
     if (!c)
         return;
     const auto now = ui::controlBackColor(c);
@@ -53,46 +51,48 @@ void paintWhenThemed(const ui::Form& f, const char* name, std::int32_t back, std
 
 void paintMainWindow(frmMain& f, const ThemeState& t, bool dark) {
     const std::int32_t back = t.ThemeBackColor, fore = t.ThemeForeColor;
-    for (const char* name : {"fraJinglesBorder", "fraHotJinglesBorder", "fraVUBorder", "fraPanelBorder",
-                             "fraMicBorder", "fraTabMinBorder"})
-        ui::setControlBorderColor(ctl(f, name), t.ThemeBorderColor);
-    for (int i = 0; i <= 3; ++i)
-        ui::setControlBorderColor(ctl(f, "fraTabBorder", i), t.ThemeBorderColor);
+    const MainControls& m = f.fixed;
+    for (QWidget* c : {m.fraJinglesBorder, m.fraHotJinglesBorder, m.fraVUBorder, m.fraPanelBorder,
+                       m.fraMicBorder, m.fraTabMinBorder})
+        ui::setControlBorderColor(c, t.ThemeBorderColor);
+    for (QWidget* c : m.fraTabBorder)
+        ui::setControlBorderColor(c, t.ThemeBorderColor);
 
     paint(&f, back, fore);
-    for (const char* name : {"infobidon", "infobidon2", "fraJingles", "fraHotJingles", "fraVu", "lblL",
-                             "lblR", "lblVUSrc", "fraPanel", "fraTabMin", "fraMic", "btUp", "btSearch",
-                             "btDn", "btStop", "btExit", "btMicTO", "btMicPush"})
-        paint(f, name, back, fore);
-    for (int i : f.arrayIndexes("picSizeGrip"))
-        ui::setControlBackColor(ctl(f, "picSizeGrip", i), back);
-    for (int i = 0; i <= 3; ++i) {
-        paint(f, "ckTab", back, fore, i);
-        paint(f, "fraTab", back, fore, i);
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             m.fraJingles, m.fraHotJingles, m.fraVu, m.lblL, m.lblR, m.lblVUSrc, m.fraPanel, m.fraTabMin,
+             m.fraMic, m.btUp, m.btSearch, m.btDn, m.btStop, m.btExit, m.btMicTO, m.btMicPush})
+        paint(c, back, fore);
+    for (QWidget* c : m.picSizeGrip)
+        ui::setControlBackColor(c, back);
+    for (std::size_t i = 0; i <= 3; ++i) {
+        paint(m.ckTab[i], back, fore);
+        paint(m.fraTab[i], back, fore);
     }
-    paint(f, "PalNameCar", back, fore);
-    for (const char* name : {"ckAssign", "btSave", "btDelPal", "btNew"})
-        paintWhenOff(f, name, back, fore);
+    paint(m.PalNameCar, back, fore);
+    for (QWidget* c : {m.ckAssign, m.btSave, m.btDelPal, m.btNew})
+        paintWhenOff(c, back, fore);
     const std::int32_t boxBack = dark ? 0 : 0xFFFFFF, boxFore = dark ? 0xFFFFFF : 0;
-    for (const char* name : {"DTMinute", "DTSecond", "DTDelay"})
-        paint(f, name, boxBack, boxFore);
-    for (const char* name : {"lblMinute", "lblSecond", "lblDelay"})
-        paint(f, name, back, fore);
-    for (const char* name : {"ckTmAnn", "ckTmAnnAM", "b_tmAnJin", "b_tmAnJinAM"})
-        paintWhenOff(f, name, back, fore);
+    for (QWidget* c : {m.DTMinute, m.DTSecond, m.DTDelay})
+        paint(c, boxBack, boxFore);
+    for (QWidget* c : {m.lblMinute, m.lblSecond, m.lblDelay})
+        paint(c, back, fore);
+    for (QWidget* c : {m.ckTmAnn, m.ckTmAnnAM, m.b_tmAnJin, m.b_tmAnJinAM})
+        paintWhenOff(c, back, fore);
     // The announcement cannot be armed without its sound file: its toggle keeps saying so in red.
     if (startup::programValues().TimeAnnouncerFound == 0)
-        if (QWidget* c = ctl(f, "ckTmAnn"); c && ui::controlValue(c).value_or(0) == 0)
+        if (QWidget* c = m.ckTmAnn; c && ui::controlValue(c).value_or(0) == 0)
             ui::setControlForeColor(c, kMissingFileRed);
-    for (const char* name : {"lblRemLoc", "ckAutoDuckLive", "ckNoAutomixLive", "lblVoleLive", "lblVolLive"})
-        paint(f, name, back, fore);
-    paint(f, "cmbStream", boxBack, boxFore);
-    paint(f, "SlideVolLive", back, fore);
-    for (const char* name : {"btCoefVolLive", "ckPlayStream", "ckMixByTa", "btRemUrl"})
-        paintWhenOff(f, name, back, fore);
-    for (const char* name : {"ckAutoRep", "ckTouch", "ckAutoMix", "ckPlayStopI", "ckAutoRepI", "ckTouchI",
-                             "ckNoStopI", "ckLoopI", "ckFXI", "ckColorI", "btSettings"})
-        paintWhenThemed(f, name, back, fore, t.PrevBackColor);
+    for (QWidget* c : std::initializer_list<QWidget*>{m.lblRemLoc, m.ckAutoDuckLive, m.ckNoAutomixLive,
+                                                      m.lblVoleLive, m.lblVolLive})
+        paint(c, back, fore);
+    paint(m.cmbStream, boxBack, boxFore);
+    paint(m.SlideVolLive, back, fore);
+    for (QWidget* c : {m.btCoefVolLive, m.ckPlayStream, m.ckMixByTa, m.btRemUrl})
+        paintWhenOff(c, back, fore);
+    for (QWidget* c : {m.ckAutoRep, m.ckTouch, m.ckAutoMix, m.ckPlayStopI, m.ckAutoRepI, m.ckTouchI,
+                       m.ckNoStopI, m.ckLoopI, m.ckFXI, m.ckColorI, m.btSettings})
+        paintWhenThemed(c, back, fore, t.PrevBackColor);
 }
 
 void paintJingleButtons(frmMain& f, const config::Settings& s, const ThemeState& t) {
@@ -200,54 +200,55 @@ void ReColorizeBtn(config::Settings& s) {
         const GridState& g = grid();
         ShadeToolColours(s);
 
-        const std::pair<const char*, std::int32_t> leds[] = {
-            {"ps_LED", s.psColorShaded}, {"ns_LED", s.nsColorShaded}, {"ar_LED", s.arColorShaded},
-            {"tc_LED", s.tcColorShaded}, {"lp_LED", s.lpColorShaded}, {"sq_LED", s.sqColorShaded},
-            {"fx_LED", s.fxColorShaded}};
-        for (const auto& [name, colour] : leds)
-            ui::setControlBackColor(ctl(f, name), colour);
+        const MainControls& m = f.fixed;
+        const std::pair<QWidget*, std::int32_t> leds[] = {
+            {m.ps_LED, s.psColorShaded}, {m.ns_LED, s.nsColorShaded}, {m.ar_LED, s.arColorShaded},
+            {m.tc_LED, s.tcColorShaded}, {m.lp_LED, s.lpColorShaded}, {m.sq_LED, s.sqColorShaded},
+            {m.fx_LED, s.fxColorShaded}};
+        for (const auto& [led, colour] : leds)
+            ui::setControlBackColor(led, colour);
 
         struct Tool {
             const char* code;
-            const char* button;
+            QWidget* button;
             std::int32_t colour;
         };
-        const Tool tools[] = {{"lp", "ckLoopI", s.lpColorShaded},     {"sq", "ckLoopI", s.sqColorShaded},
-                              {"fx", "ckFXI", s.fxColorShaded},       {"co", "ckColorI", s.coColorShaded},
-                              {"ar", "ckAutoRepI", s.arColorShaded},  {"tc", "ckTouchI", s.tcColorShaded},
-                              {"ps", "ckPlayStopI", s.psColorShaded}, {"ns", "ckNoStopI", s.nsColorShaded},
-                              {"ass", "ckAssign", s.assColorShaded},  {"sp", "btSave", s.spColorShaded}};
+        const Tool tools[] = {{"lp", m.ckLoopI, s.lpColorShaded},     {"sq", m.ckLoopI, s.sqColorShaded},
+                              {"fx", m.ckFXI, s.fxColorShaded},       {"co", m.ckColorI, s.coColorShaded},
+                              {"ar", m.ckAutoRepI, s.arColorShaded},  {"tc", m.ckTouchI, s.tcColorShaded},
+                              {"ps", m.ckPlayStopI, s.psColorShaded}, {"ns", m.ckNoStopI, s.nsColorShaded},
+                              {"ass", m.ckAssign, s.assColorShaded},  {"sp", m.btSave, s.spColorShaded}};
         std::int32_t armedColour = 0;
         for (const Tool& tool : tools)
             if (g.ArmedToolCode == tool.code) {
-                ui::setControlBackColor(ctl(f, tool.button), tool.colour);
+                ui::setControlBackColor(tool.button, tool.colour);
                 armedColour = tool.colour;
             }
         if (g.ArmedToolCode == "ta")
             armedColour = s.taColorShaded;
 
-        auto isOn = [&](const char* name) {
-            const auto back = ui::controlBackColor(ctl(f, name));
+        auto isOn = [&](const QWidget* c) {
+            const auto back = ui::controlBackColor(c);
             return back && *back != t.ThemeBackColor;
         };
-        if (isOn("ckAutoRep"))
-            ui::setControlBackColor(ctl(f, "ckAutoRep"), s.arColorShaded);
-        if (isOn("ckTouch"))
-            ui::setControlBackColor(ctl(f, "ckTouch"), s.tcColorShaded);
-        if (isOn("ckAutoMix")) {
+        if (isOn(m.ckAutoRep))
+            ui::setControlBackColor(m.ckAutoRep, s.arColorShaded);
+        if (isOn(m.ckTouch))
+            ui::setControlBackColor(m.ckTouch, s.tcColorShaded);
+        if (isOn(m.ckAutoMix)) {
             if (s.AutoMix == 1)
-                ui::setControlBackColor(ctl(f, "ckAutoMix"), s.amColorShaded);
+                ui::setControlBackColor(m.ckAutoMix, s.amColorShaded);
             else if (s.AutoMix == 2)
-                ui::setControlBackColor(ctl(f, "ckAutoMix"), s.amColorInvShaded);
+                ui::setControlBackColor(m.ckAutoMix, s.amColorInvShaded);
         }
-        for (const char* name : {"ckTmAnn", "b_tmAnJin", "ckTmAnnAM", "b_tmAnJinAM", "ckMixByTa"})
-            if (isOn(name))
-                ui::setControlBackColor(ctl(f, name), s.taColorShaded);
-        for (const char* name : {"ckAutoRep", "ckTouch", "ckAutoMix", "ckTmAnn", "b_tmAnJin", "ckTmAnnAM",
-                                 "b_tmAnJinAM", "ckMixByTa", "ckPlayStopI", "ckAutoRepI", "ckTouchI",
-                                 "ckNoStopI", "ckLoopI", "ckFXI", "ckColorI", "ckAssign", "btSave"})
-            if (isOn(name))
-                ui::setControlForeColor(ctl(f, name), GetForeColor(*ui::controlBackColor(ctl(f, name)), ""));
+        for (QWidget* c : {m.ckTmAnn, m.b_tmAnJin, m.ckTmAnnAM, m.b_tmAnJinAM, m.ckMixByTa})
+            if (isOn(c))
+                ui::setControlBackColor(c, s.taColorShaded);
+        for (QWidget* c : {m.ckAutoRep, m.ckTouch, m.ckAutoMix, m.ckTmAnn, m.b_tmAnJin, m.ckTmAnnAM,
+                           m.b_tmAnJinAM, m.ckMixByTa, m.ckPlayStopI, m.ckAutoRepI, m.ckTouchI, m.ckNoStopI,
+                           m.ckLoopI, m.ckFXI, m.ckColorI, m.ckAssign, m.btSave})
+            if (isOn(c))
+                ui::setControlForeColor(c, GetForeColor(*ui::controlBackColor(c), ""));
 
         auto& table = audio::Jingles();
         const std::int32_t labelColour = LabelColourValue(s.JLabelFontColor.toText());
@@ -257,14 +258,15 @@ void ReColorizeBtn(config::Settings& s) {
             audio::JingleSlot& j = table[std::size_t(i)];
             palette::SlotLook& look = palette::slotLook(i);
             ui::lvButtons_H* b = f.button(i);
-            ui::setControlBackColor(f.picture("pm_Jingle", i), PlayMod2Color(j.PlayMod).first);
-            ui::setControlBackColor(f.picture("lp_Jingle", i), s.lpColorShaded);
-            ui::setControlBackColor(f.picture("sq_Jingle", i), s.sqColorShaded);
-            ui::setControlBackColor(f.picture("fx_Jingle", i), s.fxColorShaded);
+            const SlotGroup& group = f.groups.at(std::size_t(i));
+            ui::setControlBackColor(group.pm_Jingle, PlayMod2Color(j.PlayMod).first);
+            ui::setControlBackColor(group.lp_Jingle, s.lpColorShaded);
+            ui::setControlBackColor(group.sq_Jingle, s.sqColorShaded);
+            ui::setControlBackColor(group.fx_Jingle, s.fxColorShaded);
             const bool hasFile = !j.Path.empty() && j.FileMissing == 0;
             if (g.ToolArmed != 0) {
                 const std::string& code = g.ArmedToolCode;
-                const bool sqHidden = !f.picture("sq_Jingle", i) || !f.picture("sq_Jingle", i)->Visible();
+                const bool sqHidden = !group.sq_Jingle || !group.sq_Jingle->Visible();
                 if (hasFile && (code == "lp" || code == "sq" || code == "fx" || code == "co" || code == "ta"))
                     b->setBackColor(armedColour);
                 if (hasFile && sqHidden && (code == "ar" || code == "tc" || code == "ps" || code == "ns"))
@@ -281,7 +283,7 @@ void ReColorizeBtn(config::Settings& s) {
             }
             if (j.Path.empty()) {
                 b->setForeColor(labelColour);
-                if (ui::Label* n = f.label("lblbtnumber", i))
+                if (ui::Label* n = group.lblbtnumber)
                     n->setForeColor(labelColour);
             }
         }

@@ -44,8 +44,11 @@ struct EditGridLinks : TestGridLinks {
 class FormButtons : public mainwindow::ButtonPainter {
 protected:
     const config::Settings& settings() const override { return config::settings(); }
-    ui::lvButtons_H* button(int slot) const override { return mainwindow::GridSlot(slot).b_jingle; }
-    ui::PictureBox* picture(const char*, int) const override { return nullptr; }
+    mainwindow::SlotGroup group(int slot) const override {
+        mainwindow::SlotGroup g;
+        g.b_jingle = mainwindow::GridSlot(slot).b_jingle;
+        return g;
+    }
 };
 
 class EditFixture : public GridFixture {

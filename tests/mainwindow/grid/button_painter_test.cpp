@@ -24,9 +24,8 @@ public:
 
 protected:
     const config::Settings& settings() const override { return config::settings(); }
-    ui::lvButtons_H* button(int slot) const override { return m_form.get<ui::lvButtons_H>("b_jingle", slot); }
-    ui::PictureBox* picture(const char* name, int slot) const override {
-        return m_form.get<ui::PictureBox>(QString::fromLatin1(name), slot);
+    mainwindow::SlotGroup group(int slot) const override {
+        return mainwindow::FindSlotGroup(m_form, slot, false);
     }
 
 private:
