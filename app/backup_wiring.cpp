@@ -9,7 +9,6 @@
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
 #include "core/file_utils.h"
-#include "core/ini_objects.h"
 #include "core/path_utils.h"
 #include "core/program_folder.h"
 #include "core/startup/program_values.h"
@@ -24,6 +23,7 @@
 #include "mainwindow/stop_tabs.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_state.h"
+#include "palette/palette_links.h"
 #include "palette/palette_open.h"
 #include "platform/ini/profile.h"
 #include "platform/os/shell_open.h"
@@ -187,8 +187,8 @@ public:
     bool cancelRequested() override { return m_panel.cancelRequested(); }
 
     // The reload's steps.
-    void reloadHotJingleNames() override { HotJinglesIni.LoadSectionNames(); }
-    void reloadPaletteNames() override { PaletteIni.LoadSectionNames(); }
+    void reloadHotJingleNames() override { palette::hotJinglesIni().LoadSectionNames(); }
+    void reloadPaletteNames() override { palette::paletteIni().LoadSectionNames(); }
     void refreshEffectsPresets() override { effects::FXpresetsRefreshOpen(); }
     void refreshDialogPresets() override { mainwindow::OpenDialogPresetsRefresh(); }
     void reloadStreamList() override { audio::engineLinks().ListPlayStreams(); }

@@ -5,8 +5,6 @@
 
 namespace sr {
 
-inline cImpulse PaletteIni;    // palette.ini, callers name the palette's section
-inline cImpulse HotJinglesIni; // HotJingles.ini, callers name "HotJingles"
-inline cImpulse LanguageIni;   // language.ini, section: the interface language
+inline cImpulse LanguageIni; // language.ini, section: the interface language
 
 } // namespace sr

@@ -10,7 +10,6 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
-#include "core/ini_objects.h"
 #include "core/program_folder.h"
 #include "core/startup/console_window.h"
 #include "core/startup/program_values.h"
@@ -115,7 +114,7 @@ void beforeChoice() {
 }
 
 std::string pathOf(const std::string& palette, int button) {
-    return PaletteIni.ReadValue("Path_" + std::to_string(button), 0, palette, "");
+    return palette::paletteIni().ReadValue("Path_" + std::to_string(button), 0, palette, "");
 }
 
 void openAndBlink() {

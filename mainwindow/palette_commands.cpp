@@ -7,7 +7,6 @@
 #include "audio/slot_load.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/ini_objects.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
@@ -124,7 +123,7 @@ bool saveUnderName(config::Settings& settings, const std::string& typed) {
             return false;
         // The renamed palette takes the other's place whole, not merged into its keys.
         if (rename)
-            PaletteIni.DeleteSection(other);
+            palette::paletteIni().DeleteSection(other);
     }
     settings.PaletteIndex = name;
     palette::CloseFile(settings, name, mode);
@@ -333,7 +332,7 @@ void btDelPal_MouseUp(config::Settings& settings, int) {
             return; // unsaved edits of the open palette stay as they are
         }
         if (!name.empty())
-            PaletteIni.DeleteSection(name);
+            palette::paletteIni().DeleteSection(name);
         for (int slot = 0; slot <= int(settings.MaxJID) && slot < audio::kHotSlotBase; ++slot)
             clearSlot(slot, false);
         lstPalRefresh();

@@ -9,7 +9,6 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/ini_objects.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
@@ -136,12 +135,13 @@ void lstPalRefresh() {
             if (l)
                 l->Clear();
             if (paletteFileHasSections()) {
-                PaletteIni.LoadSectionNames();
+                cImpulse& ini = palette::paletteIni();
+                ini.LoadSectionNames();
                 if (l) {
                     QStringList names;
-                    names.reserve(PaletteIni.SectionCount());
-                    for (int i = 1; i <= PaletteIni.SectionCount(); ++i)
-                        names.push_back(QString::fromStdString(PaletteIni.SectionName(i)));
+                    names.reserve(ini.SectionCount());
+                    for (int i = 1; i <= ini.SectionCount(); ++i)
+                        names.push_back(QString::fromStdString(ini.SectionName(i)));
                     l->AddItems(names);
                 }
             } else {
@@ -235,7 +235,7 @@ void lstpaldel(config::Settings& settings) {
         if (ui::MsgBox(prompt, ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2, "Stingrack",
                        GridForm()) != ui::vbYes)
             return;
-        PaletteIni.DeleteSection(l->Text().toStdString());
+        palette::paletteIni().DeleteSection(l->Text().toStdString());
         lstPalRefresh();
         if (l->ListCount() == 0)
             l->setListIndex(-1);

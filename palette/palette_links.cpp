@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/accents.h"
+#include "core/config/run_state.h"
 #include "core/error_trap.h"
 #include "core/installed.h"
 #include "core/state_owner.h"
@@ -38,6 +39,17 @@ PaletteFileState* InstalledPaletteFileState() {
 }
 PaletteFileState& paletteFileState() {
     return owner().get();
+}
+
+cImpulse& paletteIni() {
+    cImpulse& ini = paletteFileState().PaletteIni;
+    ini.SetFileName(config::runState().PaletteIniPath);
+    return ini;
+}
+cImpulse& hotJinglesIni() {
+    cImpulse& ini = paletteFileState().HotJinglesIni;
+    ini.SetFileName(config::runState().HotJinglesIniPath);
+    return ini;
 }
 
 PaletteListView& paletteListView() {

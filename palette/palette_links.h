@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cimpulse.h"
 #include "palette/palette_search_index.h"
 
 namespace sr::palette {
@@ -48,6 +49,9 @@ struct PaletteFileState {
     std::uint32_t PaletteOpenCount = 0;
     // The jingle search index (JingleIndex()), never empty.
     std::vector<JingleIndexEntry> jingleIndex = std::vector<JingleIndexEntry>(1);
+    // palette.ini (callers name the palette's section; the palette list's refresh loads the section
+    // names the search index walks) and HotJingles.ini.
+    cImpulse PaletteIni, HotJinglesIni;
 };
 // nullptr goes back to the palette files' own.
 void InstallPaletteFileState(PaletteFileState* state);
@@ -83,6 +87,9 @@ void InstallPaletteLinks(PaletteLinks* links);
 PaletteLinks& paletteLinks();
 PaletteLinks* InstalledPaletteLinks();
 PaletteFileState& paletteFileState();
+// The installed state's palette.ini and HotJingles.ini objects, bound to the paths start-up recorded.
+cImpulse& paletteIni();
+cImpulse& hotJinglesIni();
 PaletteListView& paletteListView();
 
 // The language file's text of a key, or the built-in English one.

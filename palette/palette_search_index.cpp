@@ -6,7 +6,6 @@
 #include "audio/slot_captions.h"
 #include "core/accents.h"
 #include "core/config/settings_values.h"
-#include "core/ini_objects.h"
 #include "palette/palette_links.h"
 #include "platform/ini/ini_document.h"
 #include "platform/ini/profile.h"
@@ -36,7 +35,7 @@ namespace {
 void sectionPaths(const std::string& palette, int last, std::vector<std::string>& paths) {
     paths.assign(std::size_t(last) + 1, std::string());
     std::vector<bool> seen(std::size_t(last) + 1, false);
-    for (const std::string& entry : ini::GetPrivateProfileSection(palette, PaletteIni.FileName())) {
+    for (const std::string& entry : ini::GetPrivateProfileSection(palette, paletteIni().FileName())) {
         const std::size_t eq = entry.find('=');
         if (eq == std::string::npos)
             continue;
@@ -61,8 +60,9 @@ void ListAllJing(const config::Settings& settings) {
     try {
         const int last = int(settings.MaxJID);
         std::vector<std::string> paths;
-        for (std::int32_t i = 1; i <= PaletteIni.SectionCount(); ++i) {
-            const std::string& palette = PaletteIni.SectionName(i);
+        const cImpulse& ini = paletteIni();
+        for (std::int32_t i = 1; i <= ini.SectionCount(); ++i) {
+            const std::string& palette = ini.SectionName(i);
             // One look at the file per palette, not one per button: thousands of palettes are indexed
             // while the start-up, and a session end waiting on it, go on.
             sectionPaths(palette, last, paths);

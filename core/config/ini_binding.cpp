@@ -25,8 +25,6 @@ void BindIniObjects(const std::string& programFolder) {
     r.AccountIni.SetFileName(r.AccountIniPath);
     os::KeepPrivate(r.AccountIniPath); // it holds the support password
     r.AccountIni.SetSection("SupportForumAccount");
-    PaletteIni.SetFileName(r.PaletteIniPath);
-    HotJinglesIni.SetFileName(r.HotJinglesIniPath);
     LanguageIni.SetFileName(r.LanguageIniPath);
 }
 

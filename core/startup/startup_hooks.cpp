@@ -2,11 +2,11 @@
 
 #include <dlfcn.h>
 
+#include "core/cimpulse.h"
 #include "core/config/file_ops.h"
 #include "core/config/run_state.h"
 #include "core/err_log.h"
 #include "core/error_trap.h"
-#include "core/ini_objects.h"
 #include "core/state_owner.h"
 #include "platform/ui/events.h"
 #include "platform/ui/input_state.h"
@@ -58,13 +58,14 @@ std::string PlainStartupHooks::audioLibraryFileVersion(const std::string& path) 
 
 // The palette name when palette.ini lists it, else the first listed palette, else the name itself.
 std::string PlainStartupHooks::CheckSection(const std::string& palette) {
-    if (config::fileLength(PaletteIni.FileName()) <= 0)
+    cImpulse file(config::runState().PaletteIniPath);
+    if (config::fileLength(file.FileName()) <= 0)
         return palette;
-    PaletteIni.LoadSectionNames();
-    for (int32_t i = 1; i <= PaletteIni.SectionCount(); ++i)
-        if (PaletteIni.SectionName(i) == palette)
+    file.LoadSectionNames();
+    for (int32_t i = 1; i <= file.SectionCount(); ++i)
+        if (file.SectionName(i) == palette)
             return palette;
-    return PaletteIni.SectionCount() > 0 ? PaletteIni.SectionName(1) : palette;
+    return file.SectionCount() > 0 ? file.SectionName(1) : palette;
 }
 
 void PlainStartupHooks::ErrorTrap(const std::string& site, const std::exception&) {

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "core/cimpulse.h"
-#include "core/ini_objects.h"
 #include "editing/search_window.h"
+#include "palette/palette_links.h"
 #include "palette/palette_search_index.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/list_box.h"
@@ -31,8 +31,8 @@ protected:
         Key(1, "Path_", other, "Morning");
         Key(2, "Path_", eclair2, "Evening");
         Key(0, "Path_", other, "Jingles");
-        PaletteIni.SetFileName(config::runState().PaletteIniPath);
-        PaletteIni.LoadSectionNames();
+        palette::paletteFileState().PaletteIni.SetFileName(config::runState().PaletteIniPath);
+        palette::paletteFileState().PaletteIni.LoadSectionNames();
         config::settings().BlinksJSearch = 5;
         config::settings().AutoClJSearchSec = 0;
         config::settings().ResultsInSearch = 0;

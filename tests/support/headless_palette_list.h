@@ -1,7 +1,7 @@
 #pragma once
 // A palette list that remembers what it is told; its refresh lists palette.ini's sections (through
-// PaletteIni, so that the search index sees the same names) in the list's sorted order. Header only: it
-// needs the palette files' headers, so only tests that link them include it.
+// the palette state's PaletteIni, so that the search index sees the same names) in the list's sorted
+// order. Header only: it needs the palette files' headers, so only tests that link them include it.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -9,7 +9,6 @@
 
 #include "core/accents.h"
 #include "core/config/run_state.h"
-#include "core/ini_objects.h"
 #include "palette/palette_links.h"
 
 namespace sr::test {
@@ -60,10 +59,10 @@ public:
         const std::string keep = Text();
         entries.clear();
         selected = -1;
-        PaletteIni.SetFileName(config::runState().PaletteIniPath);
-        PaletteIni.LoadSectionNames();
-        for (std::int32_t i = 1; i <= PaletteIni.SectionCount(); ++i)
-            entries.push_back(PaletteIni.SectionName(i));
+        cImpulse& ini = palette::paletteIni();
+        ini.LoadSectionNames();
+        for (std::int32_t i = 1; i <= ini.SectionCount(); ++i)
+            entries.push_back(ini.SectionName(i));
         std::stable_sort(entries.begin(), entries.end(),
                          [](const std::string& a, const std::string& b) { return SortKey(a) < SortKey(b); });
         SetText(keep);

@@ -5,12 +5,12 @@
 #include <QKeyEvent>
 
 #include "core/config/run_state.h"
-#include "core/ini_objects.h"
 #include "mainwindow/key_table.h"
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/palette_commands.h"
 #include "mainwindow/palette_list.h"
 #include "mainwindow/stop_tabs.h"
+#include "palette/palette_links.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
@@ -34,7 +34,7 @@ class GridKeys : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        PaletteIni.SetFileName(config::runState().PaletteIniPath);
+        palette::paletteFileState().PaletteIni.SetFileName(config::runState().PaletteIniPath);
         actions.shared = &log;
         links.log = &log;
         mainwindow::LastPalKey() = 0;

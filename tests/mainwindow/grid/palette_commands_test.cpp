@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "core/config/run_state.h"
-#include "core/ini_objects.h"
 #include "mainwindow/palette_commands.h"
 #include "mainwindow/palette_list.h"
+#include "palette/palette_links.h"
 #include "palette/palette_open.h"
 #include "palette/palette_state.h"
 #include "platform/ui/keys.h"
@@ -35,7 +35,7 @@ class GridPaletteCommands : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        PaletteIni.SetFileName(config::runState().PaletteIniPath);
+        palette::paletteFileState().PaletteIni.SetFileName(config::runState().PaletteIniPath);
         config::settings().spColorShaded = kShaded;
         startupCalls.openFile = [this](const std::string& name) {
             opened.push_back(name);

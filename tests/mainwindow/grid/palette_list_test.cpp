@@ -2,9 +2,9 @@
 // the hold jump, deleting the selected palette, and the centring rule.
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
-#include "core/ini_objects.h"
 #include "mainwindow/palette_list.h"
 #include "mainwindow/stop_tabs.h"
+#include "palette/palette_links.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
 #include "tests/support/fresh_core_state.h"
 #include "tests/support/fresh_window_state.h"
@@ -23,7 +23,7 @@ class GridPaletteList : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        PaletteIni.SetFileName(config::runState().PaletteIniPath);
+        palette::paletteFileState().PaletteIni.SetFileName(config::runState().PaletteIniPath);
         startupCalls.openFile = [this](const std::string& name) { opened.push_back(name); };
         mainwindow::gridTimers().TimerLoadPal.Tick.connect([this] { ++loads; });
     }
