@@ -1,5 +1,6 @@
 #include "app/midi_wiring.h"
 
+#include <array>
 #include <optional>
 
 #include "app/assembly.h"
@@ -88,16 +89,19 @@ public:
         else
             l->repaint();
     }
-    std::string caption(const std::string& control) override {
-        if (auto* b = Ctl<ui::lvButtons_H>(control.c_str()))
-            return b->Caption().toStdString();
-        // The settings dialog's fader labels and reset-message button.
-        QWidget* w = settings::Sett().control(QString::fromStdString(control));
-        if (auto* l = dynamic_cast<ui::Label*>(w))
-            return l->Caption().toStdString();
-        if (auto* b = dynamic_cast<ui::lvButtons_H*>(w))
-            return b->Caption().toStdString();
-        return midi::DesignCaption(control);
+    std::string caption(midi::CaptionOf control) override {
+        using C = midi::CaptionOf;
+        const settings::frmSett* sett = control >= C::lblGenVol ? &settings::Sett() : nullptr;
+        if (control == C::lblGenVol)
+            return sett->lblGenVol->Caption().toStdString();
+        if (control == C::lblAmx)
+            return sett->lblAmx->Caption().toStdString();
+        const mainwindow::MainControls& m = GridControls();
+        // The main window's in CaptionOf's order.
+        const std::array<ui::lvButtons_H*, 8> main = {m.btUp,    m.btDn,      m.btStop,  m.ckAutoRep,
+                                                      m.ckTouch, m.ckAutoMix, m.btMicTO, m.btMicPush};
+        ui::lvButtons_H* b = sett ? sett->btMIDIOutReset : main.at(std::size_t(control));
+        return b ? b->Caption().toStdString() : midi::DesignCaption(control);
     }
     int messageBox(const std::string& text, int flags, const std::string& title) override {
         return ui::MsgBox(QString::fromStdString(text), flags, QString::fromStdString(title));

@@ -123,7 +123,7 @@ struct SettingsControls {
     ui::TextBox* txtMIDIOutVel = nullptr;
 
     // Audio and files.
-    ui::Label *txtVol = nullptr, *lblSampleDir = nullptr;
+    ui::Label *lblGenVol = nullptr, *txtVol = nullptr, *lblAmx = nullptr, *lblSampleDir = nullptr;
     ui::Slider* SlideVol = nullptr;
     ui::lvButtons_H *btDevices = nullptr, *btBrowseSampleDir = nullptr, *btResetSampleDir = nullptr,
                     *btClearLog = nullptr;

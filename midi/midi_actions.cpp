@@ -1,21 +1,14 @@
 #include "midi/midi_actions.h"
 
-#include <map>
+#include <array>
 
 namespace sr::midi {
-std::string DesignCaption(const std::string& control) {
-    static const std::map<std::string, std::string> kDesign = {{"btUp", "Up"},
-                                                               {"btDn", "Down"},
-                                                               {"btStop", "STOP ALL"},
-                                                               {"ckAutoRep", "Auto repeat"},
-                                                               {"ckTouch", "Touch play"},
-                                                               {"ckAutoMix", "Auto mix"},
-                                                               {"btMicTO", "Talk over"},
-                                                               {"btMicPush", "Mic"},
-                                                               {"lblGenVol", "Main volume"},
-                                                               {"lblAmx", "Auto Mix time (ms)"}};
-    auto it = kDesign.find(control);
-    return it == kDesign.end() ? control : it->second;
+std::string DesignCaption(CaptionOf control) {
+    // In CaptionOf's order; the reset button has no design text and is named by its name.
+    static constexpr std::array<const char*, 11> kDesign = {
+        "Up",        "Down", "STOP ALL",    "Auto repeat",        "Touch play",    "Auto mix",
+        "Talk over", "Mic",  "Main volume", "Auto Mix time (ms)", "btMIDIOutReset"};
+    return kDesign.at(std::size_t(control));
 }
 
 } // namespace sr::midi

@@ -12,6 +12,21 @@
 
 namespace sr::midi {
 
+// The controls whose captions name what MIDI drives: the main window's, then the settings dialog's.
+enum class CaptionOf {
+    btUp,
+    btDn,
+    btStop,
+    ckAutoRep,
+    ckTouch,
+    ckAutoMix,
+    btMicTO,
+    btMicPush,
+    lblGenVol,
+    lblAmx,
+    btMIDIOutReset
+};
+
 class MidiActions {
 public:
     virtual ~MidiActions() = default;
@@ -51,9 +66,8 @@ public:
     virtual std::string midiDeviceLabel() = 0;
     virtual void setMidiDeviceLabel(const std::string& text, bool layout) = 0;
 
-    // Captions naming controls: "btUp", "btDn", "btStop", "ckAutoRep", "ckTouch", "ckAutoMix", "btMicTO",
-    // "btMicPush" (main window), "lblGenVol", "lblAmx", "btMIDIOutReset" (settings dialog).
-    virtual std::string caption(const std::string& control) = 0;
+    // The caption of a control that names what MIDI drives.
+    virtual std::string caption(CaptionOf control) = 0;
 
     // The settings dialog's preset list cmbMIDIpresets (sorted, the empty entry first).
     virtual void setPresetList(const std::vector<std::string>& entries) = 0;
@@ -74,6 +88,6 @@ public:
 
 // The English design texts of the controls caption() names (the control's name when it has none), for a
 // control that is not there to ask.
-std::string DesignCaption(const std::string& control);
+std::string DesignCaption(CaptionOf control);
 
 } // namespace sr::midi

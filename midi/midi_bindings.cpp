@@ -432,17 +432,13 @@ std::string MIDIassignedTo(MidiTables& tables, const std::string& section, const
             std::string name;
         };
         MidiActions& a = actions;
-        const Named order[] = {{"PaletteUp", a.caption("btUp")},
-                               {"PaletteDown", a.caption("btDn")},
-                               {"PaletteScroll", LanguageIniText("mListPal")},
-                               {"MainVolume", a.caption("lblGenVol")},
-                               {"AutoMixTime", a.caption("lblAmx")},
-                               {"AutoRepeat", a.caption("ckAutoRep")},
-                               {"TouchPlay", a.caption("ckTouch")},
-                               {"AutoMix", a.caption("ckAutoMix")},
-                               {"StopAll", a.caption("btStop")},
-                               {"TalkOver", a.caption("btMicTO")},
-                               {"MicON", a.caption("btMicPush")}};
+        const Named order[] = {
+            {"PaletteUp", a.caption(CaptionOf::btUp)},      {"PaletteDown", a.caption(CaptionOf::btDn)},
+            {"PaletteScroll", LanguageIniText("mListPal")}, {"MainVolume", a.caption(CaptionOf::lblGenVol)},
+            {"AutoMixTime", a.caption(CaptionOf::lblAmx)},  {"AutoRepeat", a.caption(CaptionOf::ckAutoRep)},
+            {"TouchPlay", a.caption(CaptionOf::ckTouch)},   {"AutoMix", a.caption(CaptionOf::ckAutoMix)},
+            {"StopAll", a.caption(CaptionOf::btStop)},      {"TalkOver", a.caption(CaptionOf::btMicTO)},
+            {"MicON", a.caption(CaptionOf::btMicPush)}};
         for (const auto& o : order) {
             if (!matches(o.key))
                 continue;

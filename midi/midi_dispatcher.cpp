@@ -159,14 +159,15 @@ void Dispatch::mainVolumeFader(int value) const {
     s.DeviceVolume[0] = std::uint8_t(n);
     m_actions.showMainVolume(n);
     audio::SetMainVolume(n, s.DeviceSingleActive == 1, 5);
-    m_actions.setMidiDeviceLabel(m_actions.caption("lblGenVol") + " " + std::to_string(n) + " %", false);
+    m_actions.setMidiDeviceLabel(m_actions.caption(CaptionOf::lblGenVol) + " " + std::to_string(n) + " %",
+                                 false);
 }
 
 void Dispatch::autoMixTimeFader(int value) const {
     const int t = AutoMixTimeFromFader(value, m_tables.in.InAutoMixTimeReverse == 1);
     m_midi.settings.AutoMixTime = std::int16_t(t);
     m_actions.showAutoMixTime(t);
-    m_actions.setMidiDeviceLabel(m_actions.caption("lblAmx") + " " + std::to_string(t), false);
+    m_actions.setMidiDeviceLabel(m_actions.caption(CaptionOf::lblAmx) + " " + std::to_string(t), false);
 }
 
 void Dispatch::jingleRelease(int n) const {

@@ -87,7 +87,8 @@ std::string AsLearnText(const std::string& field) {
 }
 
 struct ButtonTarget {
-    const char* tag;
+    const char* tag; // the learn target's name, as MIDI.ini and the learn dialogs know it
+    CaptionOf captioned;
     std::string InBindings::*press;
     std::string InBindings::*release;
     std::array<std::string OutMessages::*, 4> rows; // null: the target has no such row
@@ -100,42 +101,49 @@ const std::array<ButtonTarget, 8>& ButtonTargets() {
     using O = OutMessages;
     static const std::array<ButtonTarget, 8> t{{
         {"btUp",
+         CaptionOf::btUp,
          &I::InPaletteUpPress,
          &I::InPaletteUpRelease,
          {&O::OutPaletteUpPressed, &O::OutPaletteUpIdle},
          {"", "mMIDIOutlblAvailB"},
          &O::OutPaletteUpIdle},
         {"btDn",
+         CaptionOf::btDn,
          &I::InPaletteDownPress,
          &I::InPaletteDownRelease,
          {&O::OutPaletteDownPressed, &O::OutPaletteDownIdle},
          {"", "mMIDIOutlblAvailB"},
          &O::OutPaletteDownIdle},
         {"ckAutoRep",
+         CaptionOf::ckAutoRep,
          &I::InAutoRepeatPress,
          &I::InAutoRepeatRelease,
          {&O::OutAutoRepeatPressed, &O::OutAutoRepeatOff, &O::OutAutoRepeatOn},
          {"", "mMIDIOutlblAvailB", "mMIDIOutlblUnAvailB"},
          &O::OutAutoRepeatOff},
         {"ckTouch",
+         CaptionOf::ckTouch,
          &I::TouchPlayPress,
          &I::TouchPlayRelease,
          {&O::OutTouchPlayPressed, &O::OutTouchPlayOff, &O::OutTouchPlayOn},
          {"", "mMIDIOutlblAvailB", "mMIDIOutlblUnAvailB"},
          &O::OutTouchPlayOff},
         {"ckAutoMix",
+         CaptionOf::ckAutoMix,
          &I::InAutoMixPress,
          &I::InAutoMixRelease,
          {&O::OutAutoMixPressed, &O::OutAutoMixMode0, &O::OutAutoMixMode1, &O::OutAutoMixMode2},
          {"", "mMIDIOutlblAvailB", "mMIDIOutlblUnAvailB", ""},
          &O::OutAutoMixMode0},
         {"btStop",
+         CaptionOf::btStop,
          &I::InStopAllPress,
          &I::InStopAllRelease,
          {&O::OutStopAllPressed, &O::OutStopAllIdle},
          {"", "mMIDIOutlblAvailB"},
          &O::OutStopAllIdle},
         {"btMicTO",
+         CaptionOf::btMicTO,
          &I::InTalkOverPress,
          &I::InTalkOverRelease,
          {&O::OutTalkOverPressed, &O::OutTalkOverIdle, &O::OutTalkOverOn},
@@ -143,6 +151,7 @@ const std::array<ButtonTarget, 8>& ButtonTargets() {
          &O::OutTalkOverIdle},
         // The fourth row is stored on OK but not offered when the dialog opens.
         {"btMicPush",
+         CaptionOf::btMicPush,
          &I::InMicONPress,
          &I::InMicONRelease,
          {&O::OutMicONPressed, &O::OutMicONIdle, &O::OutMicONOn, &O::OutMicONSpare},
@@ -470,7 +479,7 @@ void MidiButtonDialog::btOK_Click() {
     } else if (const auto* t = FindButtonTarget(l.LearnTarget, false)) {
         in.*t->press = l.LearnPress;
         in.*t->release = l.LearnRelease;
-        name = actions.caption(t->tag);
+        name = actions.caption(t->captioned);
     }
     CloseFileMIDI(context().tables, context().settings.MIDIDevice, actions, context().settings);
     bool allEmpty = true;
@@ -731,11 +740,11 @@ void MidiFaderDialog::btOK_Click() {
                                                 std::to_string(reverse), actions, context().settings);
     std::string name;
     if (target == "Vol") {
-        name = actions.caption("lblGenVol");
+        name = actions.caption(CaptionOf::lblGenVol);
         in.InMainVolume = l.LearnPress;
         in.InMainVolumeReverse = reverse;
     } else if (target == "Amix") {
-        name = actions.caption("lblAmx");
+        name = actions.caption(CaptionOf::lblAmx);
         in.InAutoMixTime = l.LearnPress;
         in.InAutoMixTimeReverse = reverse;
     }
@@ -908,7 +917,8 @@ void FillButtonDialog(const MidiContext& midi, const std::string& tag, std::int1
             if (t->rows[r] && !(micPush && r == 3))
                 showRow(r, midi.tables.out.*t->rows[r], t->labels[r]);
         if (std::string(t->tag) == "ckAutoMix" && d.rowLabels[3]->Caption().isEmpty())
-            d.rowLabels[3]->setCaption(QString::fromStdString(midi.actions.caption("ckAutoMix")) + " 2");
+            d.rowLabels[3]->setCaption(QString::fromStdString(midi.actions.caption(CaptionOf::ckAutoMix)) +
+                                       " 2");
     }
     // Layout, the same for every target.
     for (int i = 0; i < 3; ++i) {
@@ -973,14 +983,14 @@ void clMIDI(const MidiContext& midi, const std::string& tag, std::int16_t slot, 
             d.lblVelocityCode->setCaption(QString::number(d.SlideVelocity->Value()));
         } else if (t) {
             name = std::string(t->tag) == "ckAutoMix" ? LanguageIniText("mckAutoMix")
-                                                      : midi.actions.caption(t->tag);
+                                                      : midi.actions.caption(t->captioned);
             take(in.*t->press, in.*t->release);
         } else if (tag == "lstPal") {
             name = LanguageIniText("mListPal");
             take(in.InPaletteScrollClockwise, in.InPaletteScrollAntiClockwise);
         } else if (tag == "Vol" || tag == "Amix") {
             const bool vol = tag == "Vol";
-            name = midi.actions.caption(vol ? "lblGenVol" : "lblAmx");
+            name = midi.actions.caption(vol ? CaptionOf::lblGenVol : CaptionOf::lblAmx);
             const std::string& prefix = vol ? in.InMainVolume : in.InAutoMixTime;
             l.LearnPress = AsLearnText(prefix);
             l.LearnRelease = std::to_string(vol ? in.InMainVolumeReverse : in.InAutoMixTimeReverse);
@@ -1020,7 +1030,7 @@ void clMIDI(const MidiContext& midi, const std::string& tag, std::int16_t slot, 
                 Text("mMIDIOutResetDesc", "This message is sent to the MIDI device when Stingrack starts and "
                                           "closes, and should match the message to turn off all LEDs (see "
                                           "the MIDI device's chart)."));
-            name = midi.actions.caption("btMIDIOutReset");
+            name = midi.actions.caption(CaptionOf::btMIDIOutReset);
             Present(r, name, owner);
         } else {
             FillButtonDialog(midi, tag, slot, name, press, release, owner);

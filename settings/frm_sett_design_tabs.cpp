@@ -108,7 +108,7 @@ void frmSett::buildAudioTab() {
         made.push_back(w);
         return w;
     };
-    keep(label(*this, "lblGenVol", t, 120, 450, 3000, "Volume"));
+    lblGenVol = keep(label(*this, "lblGenVol", t, 120, 450, 3000, "Volume"));
     txtVol = keep(label(*this, "txtVol", t, 4770, 450, 630, "100 %"));
     SlideVol = keep(put<ui::Slider>(*this, "SlideVol", t, 120, 705, 5175, 375));
     SlideVol->setMin(0);
@@ -117,7 +117,7 @@ void frmSett::buildAudioTab() {
     MIDIVol->setAccessibleName(QStringLiteral("MIDI volume fader"));
     MIDIVol->setVisible(false);
 
-    keep(label(*this, "lblAmx", t, 120, 1170, 2400, "Auto mix (ms)"));
+    lblAmx = keep(label(*this, "lblAmx", t, 120, 1170, 2400, "Auto mix (ms)"));
     TxtAmix = keep(number(*this, "TxtAmix", t, 4380, 1140, 675));
     UpDownTxtAmix = keep(spin(*this, "UpDownTxtAmix", t, TxtAmix));
     SlideAmix = keep(put<ui::Slider>(*this, "SlideAmix", t, 120, 1425, 5175, 375));

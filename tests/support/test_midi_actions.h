@@ -48,7 +48,7 @@ public:
     void setMidiDeviceLabel(const std::string& text, bool layout) override {
         top().setMidiDeviceLabel(text, layout);
     }
-    std::string caption(const std::string& control) override { return top().caption(control); }
+    std::string caption(midi::CaptionOf control) override { return top().caption(control); }
     void setPresetList(const std::vector<std::string>& entries) override { top().setPresetList(entries); }
     void deviceChoicesChanged() override { top().deviceChoicesChanged(); }
     void showFaderLearnButtons(bool visible) override { top().showFaderLearnButtons(visible); }
@@ -98,7 +98,7 @@ public:
     void showAutoMixTime(int) override {}
     std::string midiDeviceLabel() override { return m_label; }
     void setMidiDeviceLabel(const std::string& text, bool) override { m_label = text; }
-    std::string caption(const std::string& control) override { return midi::DesignCaption(control); }
+    std::string caption(midi::CaptionOf control) override { return midi::DesignCaption(control); }
     void setPresetList(const std::vector<std::string>& entries) override { m_presets = entries; }
     void deviceChoicesChanged() override {}
     void showFaderLearnButtons(bool) override {}
