@@ -28,6 +28,7 @@
 #include "core/core_hooks.h"
 #include "core/error_report_host.h"
 #include "core/error_trap.h"
+#include "core/error_trap_state.h"
 #include "core/installed.h"
 #include "core/startup/console_window.h"
 #include "core/startup/program_values.h"
@@ -39,6 +40,7 @@
 #include "editing/editing_events.h"
 #include "editing/jingle_menu.h"
 #include "editing/toggles.h"
+#include "language/language_values.h"
 #include "language/main_window_texts.h"
 #include "language/midi_dialog_texts.h"
 #include "language/window_registry.h"
@@ -82,6 +84,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/timer.h"
 #include "settings/backup_row.h"
+#include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 #include "settings/frm_shortcuts.h"
 #include "settings/support_tab.h"
@@ -186,7 +189,7 @@ struct Check {
 
 Check checkAll() {
     Check c;
-    c.flag("CoreHooks", "installed", CoreHooksInstalled());
+    c.flag("CoreHooks", "installed", errorTrapState().hooks != nullptr);
     c.flag("StartupHooks", "installed", startup::StartupHooksInstalled());
     c.flag("LoadHooks", "installed", config::LoadHooksInstalled());
     {
@@ -208,7 +211,10 @@ Check checkAll() {
     c.flag("SettingsDialogLink", "installed", mainwindow::InstalledSettingsDialogLink() != nullptr);
     c.flag("SettingsDialogLayout", "installed", mainwindow::SettingsDialogLayoutInstalled());
     c.flag("FrameLoops", "installed", mainwindow::InstalledFrameLoops() != nullptr);
-    c.flag("MainTextState", "installed", language::MainTextStateInstalled());
+    {
+        const language::LanguageValues* v = language::InstalledLanguageValues();
+        c.flag("MainTextState", "installed", v != nullptr && v->mainText != nullptr);
+    }
     c.flag("SaveHooks", "installed", config::SaveHooksInstalled());
     c.flag("MenuLinks", "installed", editing::MenuLinksInstalled());
     c.flag("ToggleLinks", "installed", editing::ToggleLinksInstalled());
@@ -216,9 +222,12 @@ Check checkAll() {
     c.flag("MicLinks", "installed", live::MicLinksInstalled());
     c.flag("MixerLinks", "installed", live::MixerLinksInstalled());
     c.flag("TimeAnnounceLinks", "installed", live::TimeAnnounceLinksInstalled());
-    c.flag("SettingsLinks", "installed", settings::SettingsLinksInstalled());
-    c.flag("BackupButtonLinks", "installed", settings::BackupButtonLinksInstalled());
-    c.flag("SupportLinks", "installed", settings::SupportLinksInstalled());
+    {
+        const settings::DialogState* d = settings::InstalledDialogState();
+        c.flag("SettingsLinks", "installed", d != nullptr && d->links != nullptr);
+        c.flag("BackupButtonLinks", "installed", d != nullptr && d->backupButtons != nullptr);
+        c.flag("SupportLinks", "installed", d != nullptr && d->support != nullptr);
+    }
     c.flag("UpdateNewsLinks", "installed", online::UpdateNewsLinksInstalled());
     {
         const mainwindow::GridMidi& o = mainwindow::gridMidi();

@@ -39,6 +39,7 @@
 #include "mainwindow/settings_fill.h"
 #include "platform/ui/events.h"
 #include "settings/backup_row.h"
+#include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 
 #include <QCoreApplication>
@@ -350,7 +351,7 @@ private:
 
 void BindBackupCommands(Assembly& parts, const midi::MidiContext& midi) {
     BackupParts& backup = parts.makeOne<BackupParts>(midi);
-    settings::InstallBackupButtonLinks(&parts.make<ProgramBackupButtons>(backup));
+    settings::dialogState().backupButtons = &parts.make<ProgramBackupButtons>(backup);
     QCoreApplication::instance()->installEventFilter(&backup.guard);
 }
 

@@ -6,6 +6,7 @@
 #include "editing/relocate.h"
 #include "editing/rename.h"
 #include "editing/search_window.h"
+#include "language/language_values.h"
 #include "language/main_window_texts.h"
 #include "language/message_box_texts.h"
 #include "language/window_registry.h"
@@ -27,7 +28,7 @@ public:
 } // namespace
 
 void BindLanguageWindows(Assembly& parts) {
-    language::InstallMainTextState(&parts.make<ProgramMainTextState>());
+    language::languageValues().mainText = &parts.make<ProgramMainTextState>();
     language::InstallMessageBoxTexts();
 
     // The colour picker is unloaded when it closes and fills its texts at every load, so only a loaded

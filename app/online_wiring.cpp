@@ -19,6 +19,7 @@
 #include "mainwindow/theme_switch.h"
 #include "online/services/update_window.h"
 #include "platform/ui/shell.h"
+#include "settings/dialog_state.h"
 #include "settings/support_tab.h"
 
 namespace sr::app {
@@ -97,7 +98,7 @@ void BindOnlineServices(Assembly& parts, QtErrorReportHost& reportHost) {
             online::UpdateNews().LnStrings();
     });
 
-    settings::InstallSupportLinks(&parts.make<ProgramSupportLinks>());
+    settings::dialogState().support = &parts.make<ProgramSupportLinks>();
 }
 
 void SendReportOnline(const std::string& topic, const std::string& message) {

@@ -19,6 +19,7 @@
 #include "mainwindow/window_actions.h"
 #include "midi/midi_state.h"
 #include "settings/dialog_fill.h"
+#include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 #include "settings/midi_options.h"
 
@@ -60,7 +61,7 @@ private:
 } // namespace
 
 void BindSettingsDialog(Assembly& parts, const midi::MidiContext& midi) {
-    settings::InstallSettingsLinks(&parts.make<ProgramSettingsLinks>(midi));
+    settings::dialogState().links = &parts.make<ProgramSettingsLinks>(midi);
 }
 
 void FillSettingsDialogOnLoad(const std::string& formName) {

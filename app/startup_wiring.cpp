@@ -13,6 +13,7 @@
 #include "core/config/load_hooks.h"
 #include "core/config/settings_values.h"
 #include "core/core_hooks.h"
+#include "core/error_trap_state.h"
 #include "core/startup/program_values.h"
 #include "core/startup/splash_window.h"
 #include "core/startup/startup_hooks.h"
@@ -218,7 +219,7 @@ private:
 } // namespace
 
 void BindStartup(Assembly& parts, QtErrorReportHost& reportHost, const midi::MidiContext& midi) {
-    InstallCoreHooks(&parts.make<ProgramCoreHooks>());
+    errorTrapState().hooks = &parts.make<ProgramCoreHooks>();
     config::InstallLoadHooks(&parts.make<ProgramLoadHooks>(midi));
     startup::InstallStartupHooks(&parts.make<ProgramStartupHooks>(reportHost, midi));
 }

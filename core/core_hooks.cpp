@@ -1,5 +1,7 @@
 #include "core/core_hooks.h"
 
+#include "core/error_trap_state.h"
+
 namespace sr {
 namespace {
 
@@ -19,21 +21,12 @@ public:
     QDateTime now() override { return QDateTime::currentDateTime(); }
 };
 
-CoreHooks* g_installed = nullptr;
-
 } // namespace
-
-void InstallCoreHooks(CoreHooks* hooks) {
-    g_installed = hooks;
-}
 
 CoreHooks& coreHooks() {
     static Defaults defaults;
-    return g_installed != nullptr ? *g_installed : defaults;
-}
-
-bool CoreHooksInstalled() {
-    return g_installed != nullptr;
+    CoreHooks* hooks = errorTrapState().hooks;
+    return hooks != nullptr ? *hooks : defaults;
 }
 
 bool ErrorLogOn() {

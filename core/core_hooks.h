@@ -27,11 +27,9 @@ public:
     virtual QDateTime now() = 0;              // local time for logs and reports
 };
 
-// nullptr takes it away (core reads the defaults again).
-void InstallCoreHooks(CoreHooks* hooks);
-// The installed implementation, or the defaults.
+// The implementation the error handler's state holds (ErrorTrapState::hooks, set by the assembly), or the
+// defaults.
 CoreHooks& coreHooks();
-bool CoreHooksInstalled();
 
 // Shorthands of the readers used most.
 bool ErrorLogOn();

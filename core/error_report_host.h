@@ -39,8 +39,9 @@ public:
     virtual void ShowReportWindow(const ReportWindowTexts& texts) = 0;
 };
 
-// The installed host (nullptr until one is installed: ErrorTrap then still counts, builds the report
-// and writes Errors.txt, and at the limit only prints the error instead of stopping).
+// The host of the handler's state (ErrorTrapState::host; the handler's own state before the assembly
+// installs one). Without one ErrorTrap still counts, builds the report and writes Errors.txt, and at the
+// limit only prints the error instead of stopping.
 ErrorReportHost* CurrentErrorReportHost();
 void SetErrorReportHost(ErrorReportHost* host);
 

@@ -27,12 +27,13 @@ namespace {
 
 const std::string kCrLf = "\r\n";
 
-ErrorReportHost* g_host = nullptr;
-
 StateOwner<ErrorTrapState>& owner() {
     static StateOwner<ErrorTrapState> o;
     return o;
 }
+
+// The one state object that may be missing: an error before the assembly is reported as any other.
+ErrorTrapState g_beforeAssembly;
 
 // Errors of other threads wait here for the user-interface thread. The queue stays with this file, not
 // in the installed state: any thread posts into it, at any time (before the assembly too), and a post
@@ -74,11 +75,8 @@ template <class F> void Step(F&& f) {
 }
 
 void RunErrorTrap(const std::string& site, const ErrorInfo& error) {
-    ErrorReportHost* host = g_host;
-    // The one state object that may be missing: an error before the assembly is reported as any other.
-    static ErrorTrapState beforeAssembly;
-    ErrorTrapState* installed = owner().installed();
-    ErrorTrapState& state = installed ? *installed : beforeAssembly;
+    ErrorTrapState& state = errorTrapState();
+    ErrorReportHost* host = state.host;
     if (state.stopping || (host && host->IsReportWindowVisible()))
         return;
     ++ErrorCount;
@@ -162,12 +160,16 @@ void InstallErrorTrapState(ErrorTrapState* state) {
 ErrorTrapState* InstalledErrorTrapState() {
     return owner().installed();
 }
+ErrorTrapState& errorTrapState() {
+    ErrorTrapState* installed = owner().installed();
+    return installed ? *installed : g_beforeAssembly;
+}
 
 ErrorReportHost* CurrentErrorReportHost() {
-    return g_host;
+    return errorTrapState().host;
 }
 void SetErrorReportHost(ErrorReportHost* host) {
-    g_host = host;
+    errorTrapState().host = host;
 }
 
 ErrorInfo CurrentErrorInfo() {

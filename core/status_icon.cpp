@@ -3,15 +3,13 @@
 #include "core/core_hooks.h"
 #include "core/err_log.h"
 #include "core/error_trap.h"
+#include "core/error_trap_state.h"
 #include "core/ini_objects.h"
 
 #include <utility>
 
 namespace sr {
 namespace {
-
-StatusIconView* g_iconView = nullptr;
-LiveSourceView* g_liveView = nullptr;
 
 struct CodeName {
     int code;
@@ -41,13 +39,13 @@ int LastAudioErrorCode() {
 } // namespace
 
 void SetStatusIconView(StatusIconView* view) {
-    g_iconView = view;
+    errorTrapState().statusIcon = view;
 }
 void SetLiveSourceView(LiveSourceView* view) {
-    g_liveView = view;
+    errorTrapState().liveSource = view;
 }
 bool StatusIconViewSet() {
-    return g_iconView != nullptr;
+    return errorTrapState().statusIcon != nullptr;
 }
 
 std::string StatusIconCharacter(const std::string& kind) {
@@ -99,7 +97,7 @@ void ErrDisp(const std::string& kind, bool blink, const std::string& tooltip) {
     Trap("ErrDisp (core/status_icon.cpp)", [&] {
         StatusIconTicks = 0;
         StatusIconBlink = blink;
-        StatusIconView* v = g_iconView;
+        StatusIconView* v = errorTrapState().statusIcon;
         if (!v)
             return;
         const std::string ch = StatusIconCharacter(kind);
@@ -222,9 +220,9 @@ void ErrorLive_(const std::string& text, int code) {
         if (key == "mStrEr")
             message += std::to_string(code);
         ErrLog("Bass, code: " + std::to_string(code) + message, ", " + text, false);
-        if (g_liveView) {
-            g_liveView->SetConnectionDisplay(text + ": " + message);
-            g_liveView->StopPlayStream(true);
+        if (LiveSourceView* live = errorTrapState().liveSource) {
+            live->SetConnectionDisplay(text + ": " + message);
+            live->StopPlayStream(true);
         }
     });
 }

@@ -2,8 +2,8 @@
 // The status icon on the main display (`ErrDisp`) and the quiet reports of audio failures: the "no"
 // icon, a line in Error.log, and for the live source the connection display.
 //
-// The main window and the live source fill in the views below; until they are installed the calls
-// still keep the icon state and write the log.
+// The main window and the live source fill in the views below (kept in the error handler's state,
+// ErrorTrapState); until they are set the calls still keep the icon state and write the log.
 //
 // Thread contract: user-interface thread only.
 #include <cstdint>

@@ -17,6 +17,8 @@ class Form;
 
 namespace sr::language {
 
+class MainTextState;
+
 inline constexpr std::string_view kBuiltinDayNames = "Sun,Mon,Tue,Wed,Thu,Fri,Sat";
 inline constexpr std::string_view kBuiltinMonthNames =
     "January,Febrary,March,April,May,June,July,August,September,October,November,December";
@@ -35,6 +37,9 @@ struct LanguageValues {
     // (language/window_registry.h).
     std::map<std::string, std::function<ui::Form*()>, std::less<>> windows;
     std::map<std::string, std::function<void()>, std::less<>> fills;
+    // What the main window's block reads of the program, set by the assembly that builds it
+    // (mainTextState(), language/main_window_texts.h).
+    MainTextState* mainText = nullptr;
 };
 
 // app/ builds the program's values and installs them; nullptr goes back to the table's own.

@@ -10,8 +10,6 @@
 namespace sr::language {
 namespace {
 
-MainTextState* g_state = nullptr;
-
 // Every read of the block: the current section, no built-in text.
 std::string text(std::string_view key) {
     return LangText(key);
@@ -54,14 +52,8 @@ void listValue(std::string& value, std::string_view builtin, std::string_view ke
 
 } // namespace
 
-void InstallMainTextState(MainTextState* state) {
-    g_state = state;
-}
 MainTextState& mainTextState() {
-    return Installed(g_state);
-}
-bool MainTextStateInstalled() {
-    return g_state != nullptr;
+    return Installed(languageValues().mainText);
 }
 
 void FillMainWindowTexts(TextTargets& t) {

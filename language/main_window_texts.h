@@ -19,10 +19,9 @@ public:
     virtual bool timeAnnouncerFound() = 0; // the time-announce sound file exists
     virtual ui::OleColor themeBackColor() = 0;
 };
-// Installed by the assembly before the first fill of the main window (nullptr takes it away).
-void InstallMainTextState(MainTextState* state);
+// The installed values' one (LanguageValues::mainText); a fill before the assembly set it ends the program
+// naming it.
 MainTextState& mainTextState();
-bool MainTextStateInstalled();
 
 // Reads the block's keys from LanguageIni's current section, in order, writing each non-empty text into
 // its target of `t`. An error (a control refusing its text) is raised at the failing key.

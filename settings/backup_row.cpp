@@ -4,6 +4,7 @@
 
 #include "core/error_trap.h"
 #include "core/installed.h"
+#include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 
 namespace sr::settings {
@@ -14,17 +15,8 @@ constexpr std::int32_t kBarGreen = 0x00C000; // BGR
 
 } // namespace
 
-namespace {
-BackupButtonLinks* g_links = nullptr;
-}
-void InstallBackupButtonLinks(BackupButtonLinks* links) {
-    g_links = links;
-}
-bool BackupButtonLinksInstalled() {
-    return g_links != nullptr;
-}
 BackupButtonLinks& backupButtonLinks() {
-    return Installed(g_links);
+    return Installed(dialogState().backupButtons);
 }
 
 void frmSett::buildBackupRow() {

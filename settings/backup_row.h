@@ -12,9 +12,7 @@ public:
     virtual void btImport_Click() = 0;
     virtual void btPurge_Click() = 0;
 };
-// Installed by the assembly before the dialog is first used (nullptr takes it away).
-void InstallBackupButtonLinks(BackupButtonLinks* links);
-bool BackupButtonLinksInstalled();
+// The buttons' links of the installed dialog state (DialogState::backupButtons).
 BackupButtonLinks& backupButtonLinks();
 
 } // namespace sr::settings

@@ -1,6 +1,7 @@
 #pragma once
-// What the dialog's parts share among themselves: its own run-time values and the steps the fill and the
-// opener take on each part. Not for use outside settings/ (app/ only builds and installs the state).
+// What the dialog's parts share among themselves: its own run-time values, its links into the program and
+// the steps the fill and the opener take on each part. Not for use outside settings/ (app/ only builds
+// and installs the state and sets its links).
 //
 // Thread contract: user-interface thread only.
 #include <cstdint>
@@ -20,6 +21,9 @@ class lvButtons_H;
 namespace sr::settings {
 
 class frmSett;
+class SettingsLinks;
+class BackupButtonLinks;
+class SupportLinks;
 
 // The guard of the guarded option handlers: the dialog is shown and filled (SettingsOpen 1).
 bool dialogOpen();
@@ -30,6 +34,11 @@ struct DialogState {
     bool fontListFilled = false; // the label-font list is filled on the first opening
     // The preset lists' files; each use binds them to the paths start-up recorded.
     cImpulse DISPpresetsIni, VUpresetsIni;
+    // What the dialog reaches in the program, set by the assembly that builds them; a dialog used before
+    // ends the program naming the missing one (settingsLinks(), backupButtonLinks(), supportLinks()).
+    SettingsLinks* links = nullptr;
+    BackupButtonLinks* backupButtons = nullptr;
+    SupportLinks* support = nullptr;
 };
 // app/ builds the program's one and installs it; nullptr goes back to the dialog's own.
 void InstallDialogState(DialogState* state);

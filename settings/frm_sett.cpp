@@ -321,17 +321,8 @@ void SettAsideForReload() {
     }
 }
 
-namespace {
-SettingsLinks* g_links = nullptr;
-}
-void InstallSettingsLinks(SettingsLinks* links) {
-    g_links = links;
-}
-bool SettingsLinksInstalled() {
-    return g_links != nullptr;
-}
 SettingsLinks& settingsLinks() {
-    return Installed(g_links);
+    return Installed(dialogState().links);
 }
 
 void FillFrame() {

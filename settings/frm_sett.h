@@ -192,9 +192,7 @@ public:
     // MIDI control's objects, which the MIDI options show and change.
     virtual midi::MidiContext midiControl() = 0;
 };
-// Installed by the assembly before the dialog is first used (nullptr takes it away).
-void InstallSettingsLinks(SettingsLinks* links);
-bool SettingsLinksInstalled();
+// The links of the installed dialog state (DialogState::links).
 SettingsLinks& settingsLinks();
 
 // The main window's opener of the dialog (F2, the settings button): hides the dialog when it is open,

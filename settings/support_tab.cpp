@@ -11,6 +11,7 @@
 #include "core/version.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/shell.h"
+#include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 #include "settings/settings_reset.h"
 
@@ -186,17 +187,8 @@ void connect(frmSett& f) {
 
 } // namespace
 
-namespace {
-SupportLinks* g_links = nullptr;
-}
-void InstallSupportLinks(SupportLinks* links) {
-    g_links = links;
-}
-bool SupportLinksInstalled() {
-    return g_links != nullptr;
-}
 SupportLinks& supportLinks() {
-    return Installed(g_links);
+    return Installed(dialogState().support);
 }
 
 void BuildSupportTab(frmSett& f) {

@@ -34,9 +34,7 @@ public:
     virtual void AccountActivity(const std::string& page, const std::string& action, const std::string& user,
                                  const std::string& password) = 0;
 };
-// Installed by the assembly before the tab is first used (nullptr takes it away).
-void InstallSupportLinks(SupportLinks* links);
-bool SupportLinksInstalled();
+// The tab's links of the installed dialog state (DialogState::support).
 SupportLinks& supportLinks();
 
 // Builds the tab's controls on the dialog (its fourth tab) and connects their handlers.

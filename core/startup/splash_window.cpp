@@ -22,8 +22,6 @@ QPointer<SplashWindow>& splashInstance() {
     return startupWindows().splash;
 }
 
-SplashUnloadHandler* g_unloadHandler = nullptr;
-
 QLabel* makeLabel(QWidget* parent, double left, double top, double w, double h, Qt::Alignment align) {
     auto* l = new QLabel(parent);
     l->setGeometry(px(left), px(top), px(w), px(h));
@@ -117,12 +115,8 @@ void unloadSplash() {
         return;
     delete splashInstance().data();
     splashInstance() = nullptr;
-    if (g_unloadHandler != nullptr)
-        g_unloadHandler->splashUnloaded();
-}
-
-void setSplashUnloadHandler(SplashUnloadHandler* handler) {
-    g_unloadHandler = handler;
+    if (SplashUnloadHandler* told = startupWindows().splashUnloaded)
+        told->splashUnloaded();
 }
 
 } // namespace sr::startup

@@ -52,7 +52,6 @@ public:
     virtual ~SplashUnloadHandler() = default;
     virtual void splashUnloaded() = 0;
 };
-// nullptr: nobody is told.
-void setSplashUnloadHandler(SplashUnloadHandler* handler);
+// Kept in the start-up windows (StartupWindows::splashUnloaded).
 
 } // namespace sr::startup

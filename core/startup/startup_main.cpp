@@ -20,6 +20,7 @@
 #include "core/startup/splash_window.h"
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_trace.h"
+#include "core/startup/startup_windows.h"
 #include "core/vb_convert.h"
 #include "core/version.h"
 #include "platform/error/vb_error.h"
@@ -405,7 +406,7 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
     config::BindIniObjects(programFolder);
     // The splash's unload reveals the main window's controls.
     static CoverOnSplashUnload cover;
-    setSplashUnloadHandler(&cover);
+    startupWindows().splashUnloaded = &cover;
     ErrorCount = 0;
     ErrorCountMax = 4;
     setStartingValues(settings);

@@ -9,11 +9,14 @@ namespace sr::startup {
 
 class ConsoleWindow;
 class SplashWindow;
+class SplashUnloadHandler;
 
 // Each pointer follows its window when something else deletes it.
 struct StartupWindows {
     QPointer<ConsoleWindow> console;
     QPointer<SplashWindow> splash;
+    // Told when the splash unloads (set by start-up's Main); nullptr: nobody is told.
+    SplashUnloadHandler* splashUnloaded = nullptr;
 };
 
 // nullptr takes it away.

@@ -3,14 +3,8 @@
 #include <QFileDialog>
 
 namespace sr {
-namespace {
-FolderAnswer* g_browseAnswer = nullptr;
-} // namespace
-
 std::string BrowseForFolder(QWidget* owner, const std::string& caption, const std::string& prompt,
                             const std::string& startFolder) {
-    if (g_browseAnswer != nullptr)
-        return g_browseAnswer->answer(caption, startFolder);
     QFileDialog dialog(owner, QString::fromStdString(caption), QString::fromStdString(startFolder));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
@@ -20,10 +14,6 @@ std::string BrowseForFolder(QWidget* owner, const std::string& caption, const st
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().front().toStdString();
-}
-
-void SetBrowseForFolderAnswer(FolderAnswer* answer) {
-    g_browseAnswer = answer;
 }
 
 } // namespace sr

@@ -12,13 +12,4 @@ namespace sr {
 std::string BrowseForFolder(QWidget* owner, const std::string& caption, const std::string& prompt,
                             const std::string& startFolder);
 
-// Answers BrowseForFolder instead of showing the dialog (tests).
-class FolderAnswer {
-public:
-    virtual ~FolderAnswer() = default;
-    virtual std::string answer(const std::string& caption, const std::string& start) = 0;
-};
-// nullptr: the dialog shows again.
-void SetBrowseForFolderAnswer(FolderAnswer* answer);
-
 } // namespace sr

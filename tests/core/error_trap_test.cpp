@@ -165,11 +165,13 @@ TEST_F(ErrorTrapTest, WorkerThreadErrorIsDeliveredOnTheUserInterfaceThread) {
 // the install is delivered after it: both are reported.
 TEST_F(ErrorTrapTest, ErrorsAreReportedBeforeTheStateIsInstalledAndAcrossTheInstall) {
     InstallErrorTrapState(nullptr);
+    SetErrorReportHost(&host);
     Raise("Main (core/startup/startup_main.cpp)", 5, "before the assembly", 0);
     EXPECT_EQ(host.shown, 1);
     std::thread worker([] { Raise("modPlay.FadeOutSync", 5, "posted before", 0); });
     worker.join();
     sr::testing::Fresh<ErrorTrapState, InstallErrorTrapState, InstalledErrorTrapState> assembled;
+    SetErrorReportHost(&host);
     QCoreApplication::processEvents();
     EXPECT_EQ(PendingPostedErrors(), 0u);
     EXPECT_EQ(host.shown, 2);

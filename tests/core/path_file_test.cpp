@@ -9,6 +9,7 @@
 #include "platform/error/vb_error.h"
 #include "platform/os/shell_open.h"
 #include "tests/core/core_fixture.h"
+#include "tests/support/folder_chooser.h"
 
 using namespace sr;
 using sr::testing::WriteBytes;
@@ -157,17 +158,9 @@ TEST_F(Paths, ShellOpenAndFolderChooserGoThroughTheirSeams) {
     EXPECT_EQ(ShellOpen("/tmp/manual file.pdf", 3), 0);
     sr::os::testing::SetShellOpenRecorder(nullptr);
     EXPECT_EQ(g_opened, std::vector<std::string>{"/tmp/manual file.pdf"});
-    struct Cancelled : sr::FolderAnswer {
-        std::string answer(const std::string& caption, const std::string&) override {
-            seenCaption = caption;
-            return {};
-        }
-        std::string seenCaption;
-    } cancelled;
-    sr::SetBrowseForFolderAnswer(&cancelled);
+    sr::testing::FolderChooser cancelled("");
     EXPECT_EQ(BrowseForFolder(nullptr, "Select", "Choose a folder", "/tmp"), "");
-    EXPECT_EQ(cancelled.seenCaption, "Select");
-    sr::SetBrowseForFolderAnswer(nullptr);
+    EXPECT_EQ(cancelled.caption, "Select");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/text_box.h"
+#include "tests/support/folder_chooser.h"
 
 using namespace sr;
 using namespace sr::testing;
@@ -25,7 +26,6 @@ protected:
         startup::programValues().RenameIndex = -1;
     }
     void TearDown() override {
-        sr::SetBrowseForFolderAnswer(nullptr);
         if (ui::formLoaded<editing::frmRenameFile>())
             ui::form<editing::frmRenameFile>().Hide();
         EditFixture::TearDown();
@@ -82,12 +82,7 @@ TEST_F(RelocRenameTest, RelocationAssignsTheOneHitWithoutMarkingThePalette) {
     std::filesystem::rename(gone, now);
     J(4).FileMissing = audio::kTrue;
     startup::programValues().PaletteChanged = 0;
-    struct NewHome : sr::FolderAnswer {
-        explicit NewHome(std::string folder) : folder(std::move(folder)) {}
-        std::string answer(const std::string&, const std::string&) override { return folder; }
-        std::string folder;
-    } newHome(dir.file("new home"));
-    sr::SetBrowseForFolderAnswer(&newHome);
+    sr::testing::FolderChooser newHome(dir.file("new home"));
     // The choice is made once the modal window shows (the search itself lets events through).
     QTimer chooser;
     chooser.setInterval(20);

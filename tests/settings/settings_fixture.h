@@ -11,10 +11,12 @@
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/settings_controls_form.h"
 #include "mainwindow/settings_fill.h"
+#include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 #include "tests/core/recording_host.h"
 #include "tests/mainwindow/window/window_fixture.h"
 #include "tests/settings/test_settings_links.h"
+#include "tests/support/fresh_state.h"
 #include "tests/support/installing.h"
 
 namespace sr::settings {
@@ -59,6 +61,8 @@ protected:
         std::unique_ptr<mainwindow::FormSettingsControls> view;
     } dialogLink;
     std::vector<std::string> draws;
+    // The dialog's own state, which holds the links below.
+    sr::testing::Fresh<DialogState, InstallDialogState, InstalledDialogState> freshDialog;
     TestSettingsLinks links;
     testing::RecordingHost host;
 };

@@ -7,13 +7,18 @@
 
 #include "core/config/settings_values.h"
 #include "midi/midi_state.h"
+#include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 #include "tests/support/installing.h"
 #include "tests/support/test_midi_actions.h"
 
 namespace sr::settings {
 
-struct TestSettingsLinks : sr::testing::Installing<SettingsLinks, InstallSettingsLinks> {
+inline SettingsLinks*& dialogLinks() {
+    return dialogState().links;
+}
+
+struct TestSettingsLinks : sr::testing::Linking<SettingsLinks, dialogLinks> {
     void SwitchDarkMode(const std::string& mode) override { darkSwitches.push_back(mode); }
     void ReColorizeBtn() override { ++recolours; }
     void showMinimalViewEditor(QWidget*, double, double) override {}

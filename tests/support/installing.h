@@ -27,4 +27,21 @@ private:
     Interface* m_before;
 };
 
+// A test's implementation of an upward link that a subsystem keeps in its state object: `Place` gives the
+// link's member of the installed state, set to this object for its lifetime and given back after it.
+template <class Interface, Interface*& (*Place)()> class Linking : public Interface {
+public:
+    Linking() : m_place(&Place()), m_before(*m_place) { *m_place = this; }
+    ~Linking() override {
+        if (*m_place == this)
+            *m_place = m_before;
+    }
+    Linking(const Linking&) = delete;
+    Linking& operator=(const Linking&) = delete;
+
+private:
+    Interface** m_place;
+    Interface* m_before;
+};
+
 } // namespace sr::testing

@@ -1,15 +1,20 @@
 #pragma once
 // Core's readings of the program for a test: the defaults core reads without an implementation, each a
-// value the test may set, installed for the test object's lifetime.
+// value the test may set, set in the error handler's state for the test object's lifetime.
 #include <QDateTime>
 #include <string>
 
 #include "core/core_hooks.h"
+#include "core/error_trap_state.h"
 #include "tests/support/installing.h"
 
 namespace sr::testing {
 
-struct TestCoreHooks : Installing<CoreHooks, InstallCoreHooks> {
+inline CoreHooks*& coreHooksPlace() {
+    return errorTrapState().hooks;
+}
+
+struct TestCoreHooks : Linking<CoreHooks, coreHooksPlace> {
     bool errorLogOn() override { return logOn; }
     bool alwaysOnTop() override { return onTop; }
     bool autoSave() override { return autoSaveOn; }
