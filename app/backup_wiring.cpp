@@ -129,7 +129,7 @@ public:
         return limit > 0 ? limit : backup::kMaxPartSize;
     }
     void saveSettings() override { config::SaveSRini(); }
-    void stopAll() override { mainwindow::evStop(); }
+    void stopAll() override { mainwindow::evStop(config::settings()); }
     bool alwaysOnTop() override { return config::settings().AlwaysOnTop == 1; }
     backup::RestoreHost& restoreHost() override { return *this; }
     backup::PurgeHost& purgeHost() override { return *this; }

@@ -56,12 +56,12 @@ class ProgramGridLinks final : public mainwindow::GridLinks {
 public:
     explicit ProgramGridLinks(const midi::MidiContext& midi) : m_midi(midi) {}
     void clAssign(int slot) override { editing::clAssign(config::settings(), slot); }
-    void clLoopSet(int slot) override { editing::clLoopSet(slot); }
-    void clSeqSet(int slot) override { editing::clSeqSet(slot); }
-    void clAutoRepSet(int slot) override { editing::clAutoRepSet(slot); }
-    void clTouchSet(int slot) override { editing::clTouchSet(slot); }
-    void clPlayStopSet(int slot) override { editing::clPlayStopSet(slot); }
-    void clNoStopSet(int slot) override { editing::clNoStopSet(slot); }
+    void clLoopSet(int slot) override { editing::clLoopSet(config::settings(), slot); }
+    void clSeqSet(int slot) override { editing::clSeqSet(config::settings(), slot); }
+    void clAutoRepSet(int slot) override { editing::clAutoRepSet(config::settings(), slot); }
+    void clTouchSet(int slot) override { editing::clTouchSet(config::settings(), slot); }
+    void clPlayStopSet(int slot) override { editing::clPlayStopSet(config::settings(), slot); }
+    void clNoStopSet(int slot) override { editing::clNoStopSet(config::settings(), slot); }
     void preclColorSet(int slot) override { editing::preclColorSet(config::settings(), slot); }
     void clFXSet(int slot) override { effects::clFXSet(config::settings(), slot); }
     void clReloc(int slot) override { editing::clReloc(config::settings(), slot); }
@@ -77,7 +77,7 @@ public:
     void ResetOption() override { editing::ResetOption(config::settings()); }
     void CkAssignTog() override { editing::CkAssignTog(config::settings()); }
     void HideSelectors() override { mainwindow::HideSelectors(config::settings()); }
-    void ResetJingles(int all) override { editing::ResetJingles(all); }
+    void ResetJingles(int all) override { editing::ResetJingles(config::settings(), all); }
     bool isLocked(int slot) override { return editing::IsLocked(config::settings().PaletteIndex, slot); }
 
     void clTmAn(int slot, bool paint) override { live::clTmAn(slot, paint); }
@@ -133,7 +133,7 @@ public:
     void ckAutoMixTog() override { editing::ckAutoMixTog(config::settings()); }
     void ckFXITog() override { editing::ckFXITog(config::settings()); }
     void ckLoopITog() override { editing::ckLoopITog(config::settings()); }
-    void CopyAllJings() override { editing::CopyAllJings(); }
+    void CopyAllJings() override { editing::CopyAllJings(config::settings()); }
     void ErrClick() override { mainwindow::ErrClick(config::settings()); }
 };
 

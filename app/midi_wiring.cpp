@@ -45,7 +45,7 @@ public:
     void evBtDn() override { mainwindow::evBtDn(m_midi->settings); }
     void startPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(true); }
     void stopPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(false); }
-    void evStop() override { mainwindow::evStop(); }
+    void evStop() override { mainwindow::evStop(config::settings()); }
     void ckAutoRepTog() override { editing::ckAutoRepTog(m_midi->settings); }
     void ckTouchTog() override { editing::ckTouchTog(m_midi->settings); }
     void ckAutoMixTog() override { editing::ckAutoMixTog(m_midi->settings); }

@@ -55,7 +55,7 @@ void CkAssignTog(const config::Settings& settings) {
         const bool off = !tool || tool->BackColor() == theme;
         if (off) {
             const std::int32_t shade = settings.assColorShaded;
-            paintTool(tool, shade, mainwindow::GetForeColor(shade, ""));
+            paintTool(tool, shade, mainwindow::GetForeColor(settings, shade, ""));
             StatusIconTicks = 0;
             paintTool(mainwindow::GridControls().ckLoopI, theme, mainwindow::theme().ThemeForeColor);
             paintTool(mainwindow::GridControls().ckFXI, theme, mainwindow::theme().ThemeForeColor);
@@ -65,23 +65,23 @@ void CkAssignTog(const config::Settings& settings) {
             mainwindow::grid().ToolArmed = audio::kTrue;
             mainwindow::grid().ArmedToolCode = "ass";
             for (int i = 0; i < audio::kSlotCount; ++i)
-                if (mainwindow::InUseSlot(i) && J(i).playing() == 0)
+                if (mainwindow::InUseSlot(settings, i) && J(i).playing() == 0)
                     paintTool(mainwindow::GridSlot(i).b_jingle, shade,
-                              mainwindow::GetForeColor(shade, "jingle"));
+                              mainwindow::GetForeColor(settings, shade, "jingle"));
             return;
         }
         paintTool(tool, theme, mainwindow::theme().ThemeForeColor);
         mainwindow::grid().ToolArmed = 0;
         mainwindow::grid().ArmedToolCode.clear();
         for (int i = 0; i < audio::kSlotCount; ++i) {
-            if (!mainwindow::InUseSlot(i) || J(i).playing() != 0)
+            if (!mainwindow::InUseSlot(settings, i) || J(i).playing() != 0)
                 continue;
             const std::int32_t face = palette::slotLook(i).FaceColor;
             auto* b = mainwindow::GridSlot(i).b_jingle;
             if (J(i).FileMissing == audio::kTrue)
                 paintTool(b, theme, 0x0000FF);
             else
-                paintTool(b, face, mainwindow::GetForeColor(face, "jingle"));
+                paintTool(b, face, mainwindow::GetForeColor(settings, face, "jingle"));
         }
     });
 }

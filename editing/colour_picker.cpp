@@ -143,13 +143,13 @@ void frmColPick::Color_Click(int index) {
                 face = shaded(m_settings, c);
             }
             look.FaceColor = face;
-            look.TextColor = mainwindow::GetForeColor(face, "jingle");
+            look.TextColor = mainwindow::GetForeColor(m_settings, face, "jingle");
             if (auto* b = mainwindow::GridSlot(s).b_jingle) {
                 b->setBackColor(face);
                 b->setForeColor(look.TextColor);
             }
         }
-        ResetJingles(-1);
+        ResetJingles(m_settings, -1);
         MarkPaletteChanged();
         mainwindow::grid().ToolArmed = 0;
         mainwindow::grid().ArmedToolCode.clear();
@@ -191,7 +191,7 @@ void TimerTrigColSel_Timer(const config::Settings& settings) {
             return;
         const int target = targetSlot();
         if (colourToolArmed())
-            ResetJingles(target);
+            ResetJingles(settings, target);
         TimerCloseColorPicker().setEnabled(true);
         TimerTrigColSel().setEnabled(false);
         mainwindow::grid().ToolArmed = audio::kTrue;
@@ -223,7 +223,7 @@ void clColorSet(const config::Settings& settings, int slot) {
         if (audio::engineState().CtrlDown != 0) {
             std::vector<int> ticked;
             for (int i = 0; i < audio::kSlotCount; ++i)
-                if (mainwindow::InUseSlot(i))
+                if (mainwindow::InUseSlot(settings, i))
                     if (auto* box = mainwindow::GridSlot(i).ckJingSel; box && box->Value() == 1)
                         ticked.push_back(i);
             if (ticked.size() >= 2)
@@ -241,7 +241,7 @@ void clColorSet(const config::Settings& settings, int slot) {
                         inner.top() + (inner.height() - mine.height()) / 2);
         }
         if (colourToolArmed())
-            ResetJingles(slot);
+            ResetJingles(settings, slot);
         TimerCloseColorPicker().setEnabled(true);
         if (auto* b = mainwindow::GridSlot(slot).b_jingle) {
             b->setBackColor(palette::slotLook(slot).FaceColor);

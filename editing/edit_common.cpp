@@ -31,10 +31,9 @@ void HideMarkers(int slot) {
     for (auto* p : {g.lp_Jingle, g.sq_Jingle, g.fx_Jingle})
         if (p)
             p->setVisible(false);
-    if (auto* pm = g.pm_Jingle) {
-        const auto [colour, visible] = mainwindow::PlayMod2Color(0);
-        pm->setBackColor(colour);
-        pm->setVisible(visible);
+    if (auto* pm = g.pm_Jingle) { // the global play mode shows no LED
+        pm->setBackColor(0);
+        pm->setVisible(false);
     }
 }
 

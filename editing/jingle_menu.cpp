@@ -93,10 +93,10 @@ bool checkedBox(int slot) {
     return box && box->Value() == 1;
 }
 
-std::vector<int> checkedSlots() {
+std::vector<int> checkedSlots(const config::Settings& settings) {
     std::vector<int> out;
     for (int i = 0; i < audio::kSlotCount; ++i)
-        if (mainwindow::InUseSlot(i) && checkedBox(i))
+        if (mainwindow::InUseSlot(settings, i) && checkedBox(i))
             out.push_back(i);
     return out;
 }
@@ -171,7 +171,7 @@ void install(const JingleMenuItems& m, config::Settings& settings) {
         mainwindow::grid().ToolArmed = audio::kTrue;
         const std::int32_t shade = settings.fxColorShaded;
         b->setBackColor(shade);
-        b->setForeColor(mainwindow::GetForeColor(shade, "jingle"));
+        b->setForeColor(mainwindow::GetForeColor(settings, shade, "jingle"));
         gridLinks().clFXSet(s);
     });
     on(m.mnuCol, [&settings] {
@@ -243,7 +243,7 @@ void OpenJingleMenu(config::Settings& settings, int i, bool fromKeyboard) {
         v.LastCtrlName = "b_Jingle";
 
         if (audio::engineState().CtrlDown == audio::kTrue) {
-            g.SelectedJings = checkedSlots();
+            g.SelectedJings = checkedSlots(settings);
             if (g.SelectedJings.size() >= 2)
                 return ckJingleMenu(settings);
         }
@@ -377,7 +377,7 @@ void ckJingleMenu(config::Settings& settings) {
         const JingleMenuItems& m = *menu;
         install(m, settings);
         mainwindow::GridState& g = mainwindow::grid();
-        g.SelectedJings = checkedSlots();
+        g.SelectedJings = checkedSlots(settings);
         bool playlist = false;
         for (int s : g.SelectedJings)
             playlist = playlist || J(s).SlotType == 2;
@@ -415,14 +415,14 @@ void ckJingSel_MouseDown(config::Settings& settings, int, int button) {
     });
 }
 
-void CopyAllJings() {
+void CopyAllJings(const config::Settings& settings) {
     Trap("frmMain.HideSelectors", [&] {
         if (startup::programValues().MainNotReady == 1 || mainwindow::modifierState().SelectorsShown == 0)
             return;
         std::vector<std::string> lines;
         auto walk = [&](int from, int to) {
             for (int i = from; i <= to; ++i) {
-                if (!mainwindow::InUseSlot(i))
+                if (!mainwindow::InUseSlot(settings, i))
                     continue;
                 const std::string c = CaptionOf(i);
                 if (!c.empty() && checkedBox(i))

@@ -43,6 +43,6 @@ void ckJingleMenu(config::Settings& settings);
 void ckJingSel_Click(int slot);
 void ckJingSel_MouseDown(config::Settings& settings, int slot, int button);
 // The captions of the checked buttons on the clipboard, palette first, then the hot jingles.
-void CopyAllJings();
+void CopyAllJings(const config::Settings& settings);
 
 } // namespace sr::editing

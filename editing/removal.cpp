@@ -177,11 +177,11 @@ void ClearSelection(const config::Settings& settings) {
     });
 }
 
-void ResetJingles(int except) {
+void ResetJingles(const config::Settings& settings, int except) {
     Trap("ResetJingles (editing/removal.cpp)", [&] {
         mainwindow::grid().ToolArmed = 0;
         for (int i = 0; i < audio::kSlotCount; ++i) {
-            if (i == except || !mainwindow::InUseSlot(i) || J(i).playing() != 0)
+            if (i == except || !mainwindow::InUseSlot(settings, i) || J(i).playing() != 0)
                 continue;
             auto* b = mainwindow::GridSlot(i).b_jingle;
             if (!b)

@@ -12,6 +12,6 @@ namespace sr::editing {
 // `settings` gives the number label's colour of an emptied button.
 void DelJing(const config::Settings& settings, int slot, bool forceDelete);
 void ClearSelection(const config::Settings& settings);
-void ResetJingles(int except);
+void ResetJingles(const config::Settings& settings, int except);
 
 } // namespace sr::editing

@@ -207,7 +207,7 @@ void frmRenameFile::btOK_Click() {
             j.PlayMod = playMod;
             j.Loop = loop;
             if (auto* pm = mainwindow::GridSlot(s).pm_Jingle) {
-                const auto [colour, visible] = mainwindow::PlayMod2Color(playMod);
+                const auto [colour, visible] = mainwindow::PlayMod2Color(handed, playMod);
                 pm->setBackColor(colour);
                 pm->setVisible(visible);
             }

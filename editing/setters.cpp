@@ -20,9 +20,9 @@ void showMarker(ui::PictureBox* p, bool visible) {
         p->setVisible(visible);
 }
 
-void paintPlayMode(int slot) {
+void paintPlayMode(const config::Settings& settings, int slot) {
     if (auto* pm = mainwindow::GridSlot(slot).pm_Jingle) {
-        const auto [colour, visible] = mainwindow::PlayMod2Color(J(slot).PlayMod);
+        const auto [colour, visible] = mainwindow::PlayMod2Color(settings, J(slot).PlayMod);
         pm->setBackColor(colour);
         pm->setVisible(visible);
     }
@@ -35,8 +35,8 @@ void paintLoopMarkers(int slot) {
 }
 
 // What every setter does after its walk, even when no slot changed.
-void finish(ToolButton tool, bool loopTool) {
-    ResetJingles(-1);
+void finish(const config::Settings& settings, ToolButton tool, bool loopTool) {
+    ResetJingles(settings, -1);
     mainwindow::grid().ToolArmed = 0;
     mainwindow::grid().ArmedToolCode.clear();
     PaintToolOff(tool);
@@ -45,7 +45,7 @@ void finish(ToolButton tool, bool loopTool) {
     MarkPaletteChanged();
 }
 
-void playModeSetter(int mode, ToolButton tool, const char* site) {
+void playModeSetter(const config::Settings& settings, int mode, ToolButton tool, const char* site) {
     Trap(site, [&] {
         for (int s : mainwindow::grid().SelectedJings) {
             if (!ValidSlot(s))
@@ -54,9 +54,9 @@ void playModeSetter(int mode, ToolButton tool, const char* site) {
             if (j.Path.empty() || j.FileMissing == audio::kTrue)
                 continue;
             j.PlayMod = std::uint8_t(ToggledPlayMode(j.PlayMod, mode));
-            paintPlayMode(s);
+            paintPlayMode(settings, s);
         }
-        finish(tool, false);
+        finish(settings, tool, false);
     });
 }
 
@@ -66,20 +66,21 @@ int ToggledPlayMode(int current, int mode) {
     return current >= 0 && current <= 4 && current != mode ? mode : 0;
 }
 
-void clAutoRepSet(int) {
-    playModeSetter(1, &mainwindow::MainControls::ckAutoRepI, "clAutoRepSet (editing/setters.cpp)");
+void clAutoRepSet(const config::Settings& settings, int) {
+    playModeSetter(settings, 1, &mainwindow::MainControls::ckAutoRepI, "clAutoRepSet (editing/setters.cpp)");
 }
-void clTouchSet(int) {
-    playModeSetter(2, &mainwindow::MainControls::ckTouchI, "clTouchSet (editing/setters.cpp)");
+void clTouchSet(const config::Settings& settings, int) {
+    playModeSetter(settings, 2, &mainwindow::MainControls::ckTouchI, "clTouchSet (editing/setters.cpp)");
 }
-void clPlayStopSet(int) {
-    playModeSetter(3, &mainwindow::MainControls::ckPlayStopI, "clPlayStopSet (editing/setters.cpp)");
+void clPlayStopSet(const config::Settings& settings, int) {
+    playModeSetter(settings, 3, &mainwindow::MainControls::ckPlayStopI,
+                   "clPlayStopSet (editing/setters.cpp)");
 }
-void clNoStopSet(int) {
-    playModeSetter(4, &mainwindow::MainControls::ckNoStopI, "clNoStopSet (editing/setters.cpp)");
+void clNoStopSet(const config::Settings& settings, int) {
+    playModeSetter(settings, 4, &mainwindow::MainControls::ckNoStopI, "clNoStopSet (editing/setters.cpp)");
 }
 
-void clLoopSet(int) {
+void clLoopSet(const config::Settings& settings, int) {
     Trap("clLoopSet (editing/setters.cpp)", [&] {
         for (int s : mainwindow::grid().SelectedJings) {
             if (!ValidSlot(s))
@@ -89,11 +90,11 @@ void clLoopSet(int) {
             j.Loop = j.Loop == 0 ? 1 : 0;
             paintLoopMarkers(s);
         }
-        finish(&mainwindow::MainControls::ckLoopI, true);
+        finish(settings, &mainwindow::MainControls::ckLoopI, true);
     });
 }
 
-void clSeqSet(int) {
+void clSeqSet(const config::Settings& settings, int) {
     Trap("clSeqSet (editing/setters.cpp)", [&] {
         for (int s : mainwindow::grid().SelectedJings) {
             if (!ValidSlot(s))
@@ -106,10 +107,10 @@ void clSeqSet(int) {
                 j.Seq = 1;
                 j.PlayMod = 0;
             }
-            paintPlayMode(s);
+            paintPlayMode(settings, s);
             paintLoopMarkers(s);
         }
-        finish(&mainwindow::MainControls::ckLoopI, true);
+        finish(settings, &mainwindow::MainControls::ckLoopI, true);
     });
 }
 

@@ -3,14 +3,18 @@
 // repaints the button's markers, disarms its tool and marks the open palette unsaved. The slot argument is
 // the one clicked or under the menu; the selection decides what changes.
 // UI thread only.
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::editing {
 
-void clAutoRepSet(int slot);
-void clTouchSet(int slot);
-void clPlayStopSet(int slot);
-void clNoStopSet(int slot);
-void clLoopSet(int slot);
-void clSeqSet(int slot);
+void clAutoRepSet(const config::Settings& settings, int slot);
+void clTouchSet(const config::Settings& settings, int slot);
+void clPlayStopSet(const config::Settings& settings, int slot);
+void clNoStopSet(const config::Settings& settings, int slot);
+void clLoopSet(const config::Settings& settings, int slot);
+void clSeqSet(const config::Settings& settings, int slot);
 
 // The play mode after toggling `mode` (1 to 4) on a slot holding `current`: a second mode replaces the
 // first, the same mode (or an unknown value) returns to 0.

@@ -41,8 +41,8 @@ void paint(ui::lvButtons_H* b, bool on, std::int32_t face, std::int32_t text) {
         b->setValue(on);
     }
 }
-void paintOn(ui::lvButtons_H* b, std::int32_t face) {
-    paint(b, true, face, mainwindow::GetForeColor(face, ""));
+void paintOn(const config::Settings& s, ui::lvButtons_H* b, std::int32_t face) {
+    paint(b, true, face, mainwindow::GetForeColor(s, face, ""));
 }
 void paintOff(ui::lvButtons_H* b) {
     paint(b, false, mainwindow::theme().ThemeBackColor, mainwindow::theme().ThemeForeColor);
@@ -73,7 +73,7 @@ void exclusiveToggle(config::Settings& s, bool autoRepeat) {
     } else {
         mine = 1;
         other = 0;
-        paintOn(me, autoRepeat ? s.arColorShaded : s.tcColorShaded);
+        paintOn(s, me, autoRepeat ? s.arColorShaded : s.tcColorShaded);
         paintOff(them);
         fixed = "MIDIOutFixed" + kind + "On";
     }
@@ -122,12 +122,12 @@ void ckAutoMixTog(config::Settings& s) {
         switch (s.AutoMix) {
         case 0:
             s.AutoMix = 1;
-            paintOn(mainwindow::GridControls().ckAutoMix, s.amColorShaded);
+            paintOn(s, mainwindow::GridControls().ckAutoMix, s.amColorShaded);
             sendFixed("MIDIOutFixedAutoMixOn");
             break;
         case 1:
             s.AutoMix = 2;
-            paintOn(mainwindow::GridControls().ckAutoMix, s.amColorInvShaded);
+            paintOn(s, mainwindow::GridControls().ckAutoMix, s.amColorInvShaded);
             sendFixed("MIDIOutFixedAutoMixOn");
             break;
         case 2:
@@ -160,7 +160,7 @@ void Toggle_MouseDown(config::Settings& settings, const std::string& toggle, int
                 ckAutoMixTog(settings);
             return;
         }
-        if (!mainwindow::MidiMenuOffered())
+        if (!mainwindow::MidiMenuOffered(settings))
             return;
         startup::programValues().LastCtrlName = d->control;
         OpenMidiOnlyMenu(settings, toggleLinks().hasBinding(toggle));

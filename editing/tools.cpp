@@ -64,10 +64,10 @@ void paintOffNamed(std::string_view name) {
         PaintToolOff(member);
 }
 
-void paintTool(ToolButton tool, std::int32_t face) {
+void paintTool(const config::Settings& s, ToolButton tool, std::int32_t face) {
     if (auto* b = mainwindow::GridControls().*tool) {
         b->setBackColor(face);
-        b->setForeColor(mainwindow::GetForeColor(face, ""));
+        b->setForeColor(mainwindow::GetForeColor(s, face, ""));
     }
 }
 
@@ -101,10 +101,10 @@ bool eligible(const audio::JingleSlot& j, Rule rule) {
 }
 
 // Every jingle button the tool can act on takes its colour; the others the theme's.
-void paintJingles(Rule rule, std::int32_t colour) {
+void paintJingles(const config::Settings& s, Rule rule, std::int32_t colour) {
     const std::int32_t theme = mainwindow::theme().ThemeBackColor;
     for (int i = 0; i < audio::kSlotCount; ++i) {
-        if (!mainwindow::InUseSlot(i))
+        if (!mainwindow::InUseSlot(s, i))
             continue;
         auto* b = mainwindow::GridSlot(i).b_jingle;
         if (!b)
@@ -112,11 +112,11 @@ void paintJingles(Rule rule, std::int32_t colour) {
         const audio::JingleSlot& j = J(i);
         if (eligible(j, rule)) {
             b->setBackColor(colour);
-            b->setForeColor(mainwindow::GetForeColor(colour, "jingle"));
+            b->setForeColor(mainwindow::GetForeColor(s, colour, "jingle"));
         } else {
             b->setBackColor(theme);
             const bool loadedPresent = !j.Path.empty() && !unreadable(j);
-            b->setForeColor(rule == Rule::Loop && loadedPresent ? mainwindow::GetForeColor(theme, "jingle")
+            b->setForeColor(rule == Rule::Loop && loadedPresent ? mainwindow::GetForeColor(s, theme, "jingle")
                                                                 : mainwindow::theme().ThemeForeColor);
         }
         if (unreadable(j))
@@ -124,12 +124,12 @@ void paintJingles(Rule rule, std::int32_t colour) {
     }
 }
 
-void arm(ToolButton tool, const char* code, std::int32_t colour, Rule rule) {
-    paintTool(tool, colour);
+void arm(const config::Settings& s, ToolButton tool, const char* code, std::int32_t colour, Rule rule) {
+    paintTool(s, tool, colour);
     StatusIconTicks = 0;
     mainwindow::grid().ToolArmed = audio::kTrue;
     paintOthersOff(tool);
-    paintJingles(rule, colour);
+    paintJingles(s, rule, colour);
     mainwindow::grid().ArmedToolCode = code;
 }
 
@@ -168,7 +168,7 @@ void ToolPress(const config::Settings& settings, const std::string& name) {
         armedName() = name;
         auto* b = mainwindow::GridControls().*(d->button);
         if (!b || b->BackColor() == mainwindow::theme().ThemeBackColor) {
-            arm(d->button, d->code, settings.*(d->colour), d->rule);
+            arm(settings, d->button, d->code, settings.*(d->colour), d->rule);
             return;
         }
         PaintToolOff(d->button);
@@ -195,14 +195,14 @@ void ckLoopITog(const config::Settings& s) {
             setLed(mainwindow::GridControls().lp_LED, true);
             setLed(mainwindow::GridControls().sq_LED, false);
             loopCaption("mmnuLoop");
-            arm(&MainControls::ckLoopI, "lp", s.lpColorShaded, Rule::Loop);
+            arm(s, &MainControls::ckLoopI, "lp", s.lpColorShaded, Rule::Loop);
         } else if (v.LoopToolMode == 1) {
             v.LoopToolMode = 2;
             setLed(mainwindow::GridControls().lp_LED, false);
             setLed(mainwindow::GridControls().sq_LED, true);
             loopCaption("mmnuSeq");
-            paintTool(&MainControls::ckLoopI, s.sqColorShaded);
-            paintJingles(Rule::Loop, s.sqColorShaded);
+            paintTool(s, &MainControls::ckLoopI, s.sqColorShaded);
+            paintJingles(s, Rule::Loop, s.sqColorShaded);
             g.ArmedToolCode = "sq";
         } else {
             v.LoopToolMode = 0;

@@ -518,7 +518,7 @@ void ckMixByTa_MouseDown(const config::Settings& s) {
             return;
         const bool on = b->BackColor() != themeBack();
         b->setBackColor(on ? themeBack() : s.taColorShaded);
-        b->setForeColor(on ? themeFore() : mainwindow::GetForeColor(s.taColorShaded, ""));
+        b->setForeColor(on ? themeFore() : mainwindow::GetForeColor(s, s.taColorShaded, ""));
     });
 }
 

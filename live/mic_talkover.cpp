@@ -18,10 +18,10 @@ namespace {
 
 constexpr int kMicSlideMs = 50;
 
-void paintOn(ui::lvButtons_H* b, std::int32_t face) {
+void paintOn(const config::Settings& s, ui::lvButtons_H* b, std::int32_t face) {
     if (b) {
         b->setBackColor(face);
-        b->setForeColor(mainwindow::GetForeColor(face, ""));
+        b->setForeColor(mainwindow::GetForeColor(s, face, ""));
     }
 }
 
@@ -65,8 +65,8 @@ void restore(const config::Settings& s, int micMs) {
     }
 }
 
-void openMenu(const char* control, bool learned) {
-    if (!mainwindow::MidiMenuOffered())
+void openMenu(const config::Settings& s, const char* control, bool learned) {
+    if (!mainwindow::MidiMenuOffered(s))
         return;
     startup::programValues().LastCtrlName = control;
     micLinks().openMidiMenu(learned);
@@ -115,7 +115,7 @@ void MicPush(const config::Settings& s) {
             slide(g.PlayerSplit[std::size_t(i)], s.AttnVol / 100.0, s.FadeOutSpeed);
             slide(g.InputSplit[std::size_t(i)], s.InputVolume[i] / 100.0, kMicSlideMs);
         }
-        paintOn(mainwindow::GridControls().btMicPush, s.moColorShaded);
+        paintOn(s, mainwindow::GridControls().btMicPush, s.moColorShaded);
         send("OutMicONPressed", false);
         send("MIDIOutFixedMicOn", true);
     });
@@ -137,7 +137,7 @@ void TalkOverTog(const config::Settings& s) {
     Trap("frmMain.TalkOverTog", [&] {
         MicState& m = micState();
         if (m.TalkOverOn == 0) {
-            paintOn(mainwindow::GridControls().btMicTO, s.toColorShaded);
+            paintOn(s, mainwindow::GridControls().btMicTO, s.toColorShaded);
             m.TalkOverOn = 1;
             send("OutTalkOverPressed", false);
             send("MIDIOutFixedTalkOverOn", true);
@@ -156,7 +156,7 @@ void TalkOverTog(const config::Settings& s) {
 void btMicPush_MouseDown(const config::Settings& s, int button) {
     Trap("frmMain.btMicPush_MouseDown", [&] {
         if (button == 2)
-            openMenu("btMicPush", micLinks().hasLearnedPress("btMicPush"));
+            openMenu(s, "btMicPush", micLinks().hasLearnedPress("btMicPush"));
         else
             MicPush(s);
     });
@@ -169,7 +169,7 @@ void btMicPush_MouseUp(const config::Settings& s) {
 void btMicTO_MouseDown(const config::Settings& s, int button) {
     Trap("frmMain.btMicTO_MouseDown", [&] {
         if (button == 2)
-            openMenu("btMicTO", micLinks().hasLearnedPress("btMicTO"));
+            openMenu(s, "btMicTO", micLinks().hasLearnedPress("btMicTO"));
         else
             TalkOverTog(s);
     });
@@ -181,7 +181,7 @@ void AttachMicButtons(const config::Settings& settings) {
         Trap("frmMain.TimerTOrelease_Timer", [&] {
             TimerTOrelease().setEnabled(false);
             if (micState().TalkOverOn == 1) {
-                paintOn(mainwindow::GridControls().btMicTO, s->toColorShaded);
+                paintOn(*s, mainwindow::GridControls().btMicTO, s->toColorShaded);
                 send("OutTalkOverPressed", false);
             }
             if (!pushShownOff())

@@ -59,7 +59,7 @@ void paint(ui::lvButtons_H* b, bool on) {
         return;
     const std::int32_t shaded = S().taColorShaded;
     b->setBackColor(on ? shaded : mainwindow::theme().ThemeBackColor);
-    b->setForeColor(on ? mainwindow::GetForeColor(shaded, "") : mainwindow::theme().ThemeForeColor);
+    b->setForeColor(on ? mainwindow::GetForeColor(S(), shaded, "") : mainwindow::theme().ThemeForeColor);
 }
 void enable(QWidget* w, bool on) {
     if (w)
@@ -89,13 +89,13 @@ std::array<QWidget*, 3> delayEntry() {
 // Every button in use back in its own colour.
 void restoreButtons() {
     for (int i = 0; i < audio::kSlotCount; ++i) {
-        if (!mainwindow::InUseSlot(i))
+        if (!mainwindow::InUseSlot(S(), i))
             continue;
         const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
         const palette::SlotLook& look = palette::slotLook(i);
         if (j.FileMissing == 0)
             mainwindow::PaintSlotButton(i, look.FaceColor,
-                                        mainwindow::GetForeColor(look.FaceColor, "jingle"));
+                                        mainwindow::GetForeColor(S(), look.FaceColor, "jingle"));
         else if (auto* b = mainwindow::GridSlot(i).b_jingle)
             b->setBackColor(look.FaceColor);
     }
@@ -105,7 +105,7 @@ void restoreButtons() {
 // ducking, which slides the same volume, leaves the fade alone.
 void fadePlayingSlots() {
     for (int i = 0; i < audio::kSlotCount; ++i) {
-        if (!mainwindow::InUseSlot(i))
+        if (!mainwindow::InUseSlot(S(), i))
             continue;
         audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
         const audio::StreamHandle play = j.play();
@@ -310,14 +310,14 @@ void b_tmAnJinTog() {
         paint(GridControls().b_tmAnJin, true);
         l.TAJinglePickerArmed = true;
         for (int i = 0; i < audio::kSlotCount; ++i) {
-            if (!mainwindow::InUseSlot(i))
+            if (!mainwindow::InUseSlot(S(), i))
                 continue;
             const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
             palette::SlotLook& look = palette::slotLook(i);
             look.FaceColor = mainwindow::SlotButtonBack(i);
             if (!j.Path.empty() && j.FileMissing == 0)
                 mainwindow::PaintSlotButton(i, s.taColorShaded,
-                                            mainwindow::GetForeColor(s.taColorShaded, "jingle"));
+                                            mainwindow::GetForeColor(S(), s.taColorShaded, "jingle"));
         }
     });
 }
@@ -341,14 +341,14 @@ void clTmAn(int slot, bool arm) {
         if (j.Path.empty() || j.FileMissing == audio::kTrue)
             return;
         for (int i = 0; i < audio::kSlotCount; ++i) {
-            if (!mainwindow::InUseSlot(i))
+            if (!mainwindow::InUseSlot(S(), i))
                 continue;
             const audio::JingleSlot& other = audio::Jingles()[std::size_t(i)];
             if (!audio::StreamStopped(other.play())) {
                 mainwindow::PaintSlotButton(i, s.PlayingColor, s.PlayingFColor);
             } else {
                 const std::int32_t face = palette::slotLook(i).FaceColor;
-                mainwindow::PaintSlotButton(i, face, mainwindow::GetForeColor(face, "jingle"));
+                mainwindow::PaintSlotButton(i, face, mainwindow::GetForeColor(S(), face, "jingle"));
             }
         }
         l.TAJinglePath = j.Path;

@@ -33,7 +33,7 @@ void TimerWarnBlink_Timer(const config::Settings& s) {
         } else {
             if (s.BlinkTarget == 1 || s.BlinkTarget == 2) {
                 for (int i = 0; i < audio::kSlotCount; ++i) {
-                    if (!InUseSlot(i))
+                    if (!InUseSlot(s, i))
                         continue;
                     auto* bar = GridSlot(i).JRemLev;
                     if (!bar)
@@ -70,7 +70,7 @@ void TimerControlFlash_Timer(const config::Settings& s) {
         GridState& g = grid();
         g.FlashPhase = g.FlashPhase ? 0 : 1;
         for (int i = 0; i < audio::kSlotCount; ++i) {
-            if (!InUseSlot(i))
+            if (!InUseSlot(s, i))
                 continue;
             const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
             if (j.source() == 0)
@@ -123,7 +123,7 @@ void TimerFadeOutLED_Timer(const config::Settings& s) {
         GridState& g = grid();
         g.FadeLedPhase = g.FadeLedPhase ? 0 : 1;
         for (int i = 0; i < audio::kSlotCount; ++i) {
-            if (!InUseSlot(i))
+            if (!InUseSlot(s, i))
                 continue;
             const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
             if (j.state() != audio::kPlayStopping || j.source() == 0)

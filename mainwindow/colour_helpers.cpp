@@ -121,8 +121,7 @@ std::int32_t GetForeColor(std::int32_t background, const std::string& kind, cons
                   : (jingle ? rule.labelColour : rule.darkFore);
 }
 
-std::pair<std::int32_t, bool> PlayMod2Color(int mode) {
-    const config::Settings& s = config::settings();
+std::pair<std::int32_t, bool> PlayMod2Color(const config::Settings& s, int mode) {
     switch (mode) {
     case 1:
         return {s.arColorShaded, true};
@@ -160,8 +159,7 @@ std::int32_t labelColour(const config::SettingVariant& v) {
 }
 } // namespace
 
-ForeColourRule CurrentForeColourRule() {
-    const config::Settings& s = config::settings();
+ForeColourRule CurrentForeColourRule(const config::Settings& s) {
     ForeColourRule r;
     r.darkMode = s.DarkMode != 0;
     r.themeBack = theme().ThemeBackColor;
@@ -175,9 +173,9 @@ ForeColourRule CurrentForeColourRule() {
     return r;
 }
 
-std::int32_t GetForeColor(std::int32_t background, const std::string& kind) {
+std::int32_t GetForeColor(const config::Settings& s, std::int32_t background, const std::string& kind) {
     return TrapOr("GetForeColor (mainwindow/colour_helpers.cpp)", 0,
-                  [&] { return GetForeColor(background, kind, CurrentForeColourRule()); });
+                  [&] { return GetForeColor(background, kind, CurrentForeColourRule(s)); });
 }
 
 } // namespace sr::mainwindow

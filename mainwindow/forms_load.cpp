@@ -49,12 +49,12 @@ std::int32_t colourOf(const config::SettingVariant& v, std::int32_t fallback) {
     return std::isfinite(n) ? std::int32_t(std::llround(n)) : fallback;
 }
 
-void paintToggle(ui::lvButtons_H* c, bool on, std::int32_t colour) {
+void paintToggle(const config::Settings& s, ui::lvButtons_H* c, bool on, std::int32_t colour) {
     if (c)
         c->setValue(on);
     if (on) {
         ui::setControlBackColor(c, colour);
-        ui::setControlForeColor(c, GetForeColor(colour, ""));
+        ui::setControlForeColor(c, GetForeColor(s, colour, ""));
     } else {
         ui::setControlBackColor(c, theme().ThemeBackColor);
         ui::setControlForeColor(c, theme().ThemeForeColor);
@@ -174,9 +174,9 @@ void fillMainWindow(config::Settings& s, GroupProgress* splash) {
         const GlobalToggles g = ResolveGlobalToggles(s.Touch, s.Autorepeat);
         s.Touch = g.touch;
         s.Autorepeat = g.autorepeat;
-        paintToggle(m.ckTouch, g.touch != 0, s.tcColorShaded);
-        paintToggle(m.ckAutoRep, g.autorepeat != 0, s.arColorShaded);
-        paintToggle(m.ckAutoMix, s.AutoMix == 1 || s.AutoMix == 2,
+        paintToggle(s, m.ckTouch, g.touch != 0, s.tcColorShaded);
+        paintToggle(s, m.ckAutoRep, g.autorepeat != 0, s.arColorShaded);
+        paintToggle(s, m.ckAutoMix, s.AutoMix == 1 || s.AutoMix == 2,
                     s.AutoMix == 1 ? s.amColorShaded : s.amColorInvShaded);
     });
 }

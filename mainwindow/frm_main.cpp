@@ -32,7 +32,7 @@ void frmMain::Form_Load() {
 }
 
 bool frmMain::focusNextPrevChild(bool next) {
-    return GridFocusKey(ui::vbKeyTab, next ? 0 : ui::vbShiftMask);
+    return GridTabKey(!next);
 }
 
 void frmMain::Form_Resize() {

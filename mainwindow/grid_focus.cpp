@@ -1,6 +1,8 @@
 #include "mainwindow/grid_focus.h"
 
 #include "audio/jingle_slot.h"
+#include "core/config/settings_values.h"
+#include "core/installed.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/press_road.h"
 #include "platform/ui/input_state.h"
@@ -112,9 +114,7 @@ ui::lvButtons_H* neighbour(const ui::lvButtons_H* from, Group g, int dx, int dy)
     return best;
 }
 
-} // namespace
-
-bool GridFocusKey(int code, int shift) {
+bool focusKey(config::Settings* settings, int code, int shift) {
     int slot = -1;
     const Group at = groupOf(QApplication::focusWidget(), &slot);
     if (code == ui::vbKeyTab) {
@@ -153,7 +153,7 @@ bool GridFocusKey(int code, int shift) {
         return true;
     }
     if (code == ui::vbKeyApps) {
-        b_jingle_MenuKey(pressRoad(), slot);
+        b_jingle_MenuKey(pressRoad(Handed(settings)), slot);
         return true;
     }
     const int dx = code == ui::vbKeyRight ? 1 : code == ui::vbKeyLeft ? -1 : 0;
@@ -163,6 +163,16 @@ bool GridFocusKey(int code, int shift) {
     if (ui::lvButtons_H* next = neighbour(focused, at, dx, dy))
         next->setFocus(Qt::TabFocusReason);
     return true;
+}
+
+} // namespace
+
+bool GridFocusKey(config::Settings& settings, int code, int shift) {
+    return focusKey(&settings, code, shift);
+}
+
+bool GridTabKey(bool back) {
+    return focusKey(nullptr, ui::vbKeyTab, back ? ui::vbShiftMask : 0);
 }
 
 } // namespace sr::mainwindow

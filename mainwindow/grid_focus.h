@@ -5,10 +5,17 @@
 // the Menu key opens the focused button's context menu at the button (Shift+F10 stays the key table's F10).
 // None of these is a key of the key table: Space still replays the jingle played last. The buttons take the
 // focus from the keyboard only, so the mouse acts as before. UI thread only.
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 // Handles `code` (a key code) with `shift` (the modifier bits) when it is one of the keys above and the
-// focus is where that key acts; false leaves the key to the key table.
-bool GridFocusKey(int code, int shift);
+// focus is where that key acts; false leaves the key to the key table. The menu key's press reads the
+// settings.
+bool GridFocusKey(config::Settings& settings, int code, int shift);
+// Tab or Shift+Tab alone: the walk reads no settings, so a focus change before the window has them walks.
+bool GridTabKey(bool back);
 
 } // namespace sr::mainwindow

@@ -48,9 +48,8 @@ GridMidi* InstalledGridMidi() {
     return midiOwner().installed();
 }
 
-bool MidiMenuOffered() {
+bool MidiMenuOffered(const config::Settings& s) {
     const GridMidi& m = gridMidi();
-    const config::Settings& s = config::settings();
     return m.MIDIInOpen.bound() && m.MIDIInOpen.get() == 1 && !s.MIDIDevice.empty() && s.MIDIEnabled != 0;
 }
 
@@ -98,13 +97,8 @@ std::string LangText(const std::string& key) {
     return LanguageIni.ReadValue(key, 0, "", "");
 }
 
-bool InUseSlot(int slot) {
-    const config::Settings& s = config::settings();
-    if (slot < 0 || slot >= audio::kSlotCount)
-        return false;
-    if (slot < audio::kHotSlotBase)
-        return slot <= int(s.MaxJID);
-    return slot <= 95 + 2 * int(s.JinglesCols);
+bool InUseSlot(const config::Settings& s, int slot) {
+    return frmMain::slotInUse(s, slot);
 }
 
 bool ToggleOn(const ui::lvButtons_H* b) {

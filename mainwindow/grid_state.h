@@ -21,6 +21,10 @@
 #include "mainwindow/slot_group.h"
 #include "platform/ui/form.h"
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 struct GridState {
@@ -79,7 +83,7 @@ GridMidi& gridMidi();
 void InstallGridMidi(GridMidi* midi);
 GridMidi* InstalledGridMidi();
 // Whether the right button offers the MIDI control menu: input open, a device named, MIDI enabled.
-bool MidiMenuOffered();
+bool MidiMenuOffered(const config::Settings& s);
 
 // Sends one LED message through the MIDI layer (nothing while it is not bound).
 void SendMidi(const std::string& message, std::int32_t port);
@@ -156,7 +160,7 @@ template <class T> T* Ctl(const char* name, int index = -1) {
 std::string LangText(const std::string& key);
 
 // Slots the loops visit: palette slots 0 to MaxJID and hot jingles 96 to 95 + 2 x JinglesCols.
-bool InUseSlot(int slot);
+bool InUseSlot(const config::Settings& s, int slot);
 
 // Whether a toggle shows its on colour (any face other than ThemeBackColor).
 bool ToggleOn(const ui::lvButtons_H* toggle);

@@ -55,9 +55,9 @@ bool flashAtRest() {
     return !text || text->Text() == QString::fromStdString(LangText("mStrNoCo"));
 }
 
-bool anyStopFade() {
+bool anyStopFade(const config::Settings& s) {
     for (int i = 0; i < audio::kSlotCount; ++i)
-        if (InUseSlot(i) && audio::Jingles()[std::size_t(i)].state() == audio::kPlayStopping)
+        if (InUseSlot(s, i) && audio::Jingles()[std::size_t(i)].state() == audio::kPlayStopping)
             return true;
     return false;
 }
@@ -241,7 +241,7 @@ void AfterRefreshTick() {
         t.TimerVU.setEnabled(false);
         r.meters = true;
     }
-    if (!r.fade && t.TimerFadeOutLED.active() && !anyStopFade()) {
+    if (!r.fade && t.TimerFadeOutLED.active() && !anyStopFade(Handed(r.settings))) {
         t.TimerFadeOutLED.setEnabled(false);
         r.fade = true;
     }

@@ -113,7 +113,7 @@ void otherKeys(config::Settings& settings, int keyCode) {
     case ui::vbKeyDelete:
         return WindowAction(&WindowActions::DeleteObj);
     case ui::vbKeyEscape:
-        return evStop();
+        return evStop(settings);
     case ui::vbKeyPageUp:
         return paletteKey(settings, keyCode, false);
     case ui::vbKeyPageDown:
@@ -142,7 +142,7 @@ void otherKeys(config::Settings& settings, int keyCode) {
         return showTab(settings, 0), btNewTog(settings);
     case 'A':
         if (ctrlHeld)
-            return SelectAllJings();
+            return SelectAllJings(settings);
         return showTab(settings, 0), g.CkAssignTog();
     case 'S':
         return ChangeTab(settings, 0), SavePal(settings, 0);
@@ -192,7 +192,7 @@ void frmMain_KeyDown(config::Settings& settings, int& keyCode, int shift) {
             if (focusedControlKey(code))
                 return;
             keyCode = 0; // whatever the key, no control acts on it
-            if (GridFocusKey(code, shift))
+            if (GridFocusKey(settings, code, shift))
                 return;
             if (code >= ui::vbKeyF1 && code <= ui::vbKeyF1 + 10)
                 functionKeys(settings, code, (shift & ui::vbAltMask) != 0);
@@ -202,7 +202,7 @@ void frmMain_KeyDown(config::Settings& settings, int& keyCode, int shift) {
         [&] { keyCode = 0; });
 }
 
-void frmMain_KeyUp(const config::Settings& settings, int& keyCode, int) {
+void frmMain_KeyUp(config::Settings& settings, int& keyCode, int) {
     Trap(
         "frmMain.Form_KeyUp",
         [&] {
@@ -216,14 +216,14 @@ void frmMain_KeyUp(const config::Settings& settings, int& keyCode, int) {
         [&] { keyCode = 0; });
 }
 
-void PlayJing(const config::Settings& s, int slot) {
+void PlayJing(config::Settings& s, int slot) {
     Trap("frmMain.PlayJing", [&] {
         if (s.InhibSpBar != 0 || slot < 0 || slot >= audio::kSlotCount)
             return;
         if (s.Touch == 0)
-            btClic(pressRoad(), slot);
+            btClic(pressRoad(s), slot);
         else if (s.Touch == 1 && audio::Jingles()[std::size_t(slot)].playing() == 0)
-            btClic(pressRoad(), slot);
+            btClic(pressRoad(s), slot);
     });
 }
 

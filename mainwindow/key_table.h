@@ -15,9 +15,9 @@ int& LastPalKey();
 
 // The keys read and change the settings the window was handed (F10 the hot jingles' place).
 void frmMain_KeyDown(config::Settings& settings, int& keyCode, int shift);
-void frmMain_KeyUp(const config::Settings& settings, int& keyCode, int shift);
+void frmMain_KeyUp(config::Settings& settings, int& keyCode, int shift);
 // Plays a slot from the keyboard through the click dispatcher (an armed tool or a held modifier apply).
-void PlayJing(const config::Settings& settings, int slot);
+void PlayJing(config::Settings& settings, int slot);
 // TimerPgUpDnPalLst: clears LastPalKey and stops.
 void TimerPgUpDnPalLst_Timer();
 

@@ -192,7 +192,7 @@ void onPressRelease(B* b, const std::function<void(int)>& down, const std::funct
 
 } // namespace
 
-void ConnectJingleButtons() {
+void ConnectJingleButtons(config::Settings& settings) {
     ui::Form* f = GridForm();
     if (!f)
         return;
@@ -200,15 +200,17 @@ void ConnectJingleButtons() {
         auto* b = GridSlot(i).b_jingle;
         if (!b)
             continue;
-        b->MouseDown = [i](int button, int shift, float, float) {
-            b_jingle_MouseDown(pressRoad(), i, button, shift);
+        b->MouseDown = [i, &settings](int button, int shift, float, float) {
+            b_jingle_MouseDown(pressRoad(settings), i, button, shift);
         };
-        b->MouseUp = [i](int button, int shift, float, float) {
-            b_jingle_MouseUp(pressRoad(), i, button, shift);
+        b->MouseUp = [i, &settings](int button, int shift, float, float) {
+            b_jingle_MouseUp(pressRoad(settings), i, button, shift);
         };
-        b->KeyDown = [i](int& key, int shift) { b_jingle_KeyDown(pressRoad(), i, key, shift); };
-        b->OLEDragDrop = [i](const ui::DataObject& data, int&, int, int, float, float) {
-            b_jingle_OLEDragDrop(pressRoad(), i, data);
+        b->KeyDown = [i, &settings](int& key, int shift) {
+            b_jingle_KeyDown(pressRoad(settings), i, key, shift);
+        };
+        b->OLEDragDrop = [i, &settings](const ui::DataObject& data, int&, int, int, float, float) {
+            b_jingle_OLEDragDrop(pressRoad(settings), i, data);
         };
         if (b->OLEDropMode() == 0)
             b->setOLEDropMode(1);
@@ -218,17 +220,19 @@ void ConnectJingleButtons() {
 void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& settings) {
     const bool first = GridForm() != &form;
     setGridForm(&form, &controls);
-    ConnectJingleButtons();
+    ConnectJingleButtons(settings);
     if (!first)
         return;
 
     if (auto* l = GridControls().lstPal) {
         l->setSorted(true);
-        l->MouseDown = [](int button, int, float, float) { lstPal_MouseDown(button); };
+        l->MouseDown = [&settings](int button, int, float, float) { lstPal_MouseDown(settings, button); };
         l->MouseUp = [&settings](int button, int, float, float) { lstPal_MouseUp(settings, button); };
         l->KeyDown = [](int& key, int) { lstPal_KeyDown(key); };
     }
-    onPressRelease(GridControls().btStop, btStop_MouseDown, btStop_MouseUp);
+    onPressRelease(
+        GridControls().btStop, [&settings](int button) { btStop_MouseDown(settings, button); },
+        btStop_MouseUp);
     onPressRelease(
         GridControls().btExit, [&settings](int button) { btExit_MouseDown(settings, button); },
         btExit_MouseUp);

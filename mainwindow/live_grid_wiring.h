@@ -28,6 +28,6 @@ void HandStartValuesToEngine();
 // change `settings`, which must outlive the window.
 void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& settings);
 // Connects the events of every jingle button the window has now (after the grid was rebuilt).
-void ConnectJingleButtons();
+void ConnectJingleButtons(config::Settings& settings);
 
 } // namespace sr::mainwindow

@@ -48,7 +48,7 @@ void LoadFormAtStart(config::Settings& settings, const std::string& formName, Gr
 
 void DrawMainWindow(config::Settings& settings, const std::string& drawType) {
     FormDraw(settings, drawType);
-    ConnectJingleButtons(); // a rebuilt grid has new buttons
+    ConnectJingleButtons(settings); // a rebuilt grid has new buttons
 }
 
 } // namespace sr::mainwindow

@@ -157,7 +157,7 @@ void ShowSelectors(const config::Settings& s) {
             return;
         const bool numberInCorner = s.JNumbPos == 2;
         for (int i = 0; i < audio::kSlotCount; ++i) {
-            if (!InUseSlot(i) || !eligible(i))
+            if (!InUseSlot(s, i) || !eligible(i))
                 continue;
             auto* b = GridSlot(i).b_jingle;
             auto* box = GridSlot(i).ckJingSel;
@@ -181,7 +181,7 @@ void HideSelectors(const config::Settings& s) {
             return;
         const bool numberInCorner = s.JNumbPos == 2;
         for (int i = 0; i < audio::kSlotCount; ++i) {
-            if (!InUseSlot(i))
+            if (!InUseSlot(s, i))
                 continue;
             if (auto* box = GridSlot(i).ckJingSel) {
                 box->setVisible(false);
@@ -196,12 +196,12 @@ void HideSelectors(const config::Settings& s) {
     });
 }
 
-void SelectAllJings() {
+void SelectAllJings(const config::Settings& s) {
     Trap("frmMain.SelectAllJings", [&] {
         if (startup::programValues().MainNotReady == 1 || modifierState().SelectorsShown == 0)
             return;
         for (int i = 0; i < audio::kSlotCount; ++i)
-            if (InUseSlot(i))
+            if (InUseSlot(s, i))
                 if (auto* box = GridSlot(i).ckJingSel)
                     box->setValue(1);
     });

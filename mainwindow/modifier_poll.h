@@ -35,6 +35,6 @@ void ShowDisplayNotice(const std::string& text);
 // hidden with their ticks cleared, or all ticked while shown.
 void ShowSelectors(const config::Settings& s);
 void HideSelectors(const config::Settings& s);
-void SelectAllJings();
+void SelectAllJings(const config::Settings& s);
 
 } // namespace sr::mainwindow

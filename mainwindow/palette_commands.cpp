@@ -54,21 +54,21 @@ int ask(const QString& prompt) {
                       GridForm());
 }
 
-void paintSaveButton(std::int32_t face) {
+void paintSaveButton(const config::Settings& settings, std::int32_t face) {
     if (auto* b = saveButton()) {
         b->setBackColor(face);
-        b->setForeColor(GetForeColor(face, ""));
+        b->setForeColor(GetForeColor(settings, face, ""));
     }
 }
 
 } // namespace
 
-void LeaveNamingMode() {
+void LeaveNamingMode(const config::Settings& settings) {
     const MainControls& c = GridControls();
     for (QWidget* b : {static_cast<QWidget*>(c.btDelPal), static_cast<QWidget*>(c.btNew)})
         if (b)
             b->setVisible(true);
-    paintSaveButton(theme().ThemeBackColor);
+    paintSaveButton(settings, theme().ThemeBackColor);
     for (QWidget* w : {static_cast<QWidget*>(c.PalNameCar), static_cast<QWidget*>(c.txtSave)})
         if (w)
             w->setVisible(false);
@@ -164,7 +164,7 @@ bool SaveUnderTypedName(config::Settings& settings) {
     const std::string typed = nameBox() ? nameBox()->Text().toStdString() : std::string();
     if (!saveUnderName(settings, typed))
         return false;
-    LeaveNamingMode();
+    LeaveNamingMode(settings);
     focusList();
     if (mainValues().exitAfterNaming && !ButtonEditsUnsaved())
         QTimer::singleShot(0, [] { CloseMainWindow(); }); // the exit's Yes waited for this name
@@ -221,7 +221,7 @@ void SavePal(config::Settings& settings, int mode) {
             return;
         }
         gridLinks().ResetJingles(-1);
-        paintSaveButton(settings.spColorShaded);
+        paintSaveButton(settings, settings.spColorShaded);
         g.ArmedToolCode = "sp";
         auto* hint = GridControls().PalNameCar;
         if (mode == 2) {
@@ -258,7 +258,7 @@ void NotSavePal(const config::Settings& settings) {
     Trap("frmMain.NotSavePal", [&] {
         if (!NamingMode(settings))
             return;
-        LeaveNamingMode();
+        LeaveNamingMode(settings);
         grid().ArmedToolCode.clear();
     });
 }
@@ -270,7 +270,7 @@ void txtSave_KeyDown(config::Settings& settings, int& keyCode, int) {
         if (keyCode == ui::vbKeyEscape) {
             keyCode = 0;
             mainValues().exitAfterNaming = false; // the exit it waited for is given up
-            LeaveNamingMode();
+            LeaveNamingMode(settings);
             focusList();
         } else if (keyCode == ui::vbKeyReturn) {
             keyCode = 0;

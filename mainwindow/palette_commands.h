@@ -17,7 +17,7 @@ void SavePal(config::Settings& settings, int mode);
 void NotSavePal(const config::Settings& settings);
 // The steps every way out of naming mode shares: delete and new shown, the save button in its normal
 // colours, the hint and the name box hidden, keys previewed again.
-void LeaveNamingMode();
+void LeaveNamingMode(const config::Settings& settings);
 // Naming mode is on: the save button shows the shaded save colour.
 bool NamingMode(const config::Settings& settings);
 void btNewTog(config::Settings& settings);

@@ -171,10 +171,10 @@ void SelectPalette(const std::string& palette) {
     l->setListIndex(-1);
 }
 
-void lstPal_MouseDown(int button) {
+void lstPal_MouseDown(const config::Settings& settings, int button) {
     startup::programValues().LastCtrlName = "lstPal";
     Trap("frmMain.lstPal_MouseDown", [&] {
-        if (button == 2 && MidiMenuOffered())
+        if (button == 2 && MidiMenuOffered(settings))
             gridLinks().midiControlMenu("lstPal");
     });
 }
@@ -196,7 +196,7 @@ void lstPal_MouseUp(config::Settings& settings, int button) {
         if (auto* m = GridControls().lblDispMessage)
             m->setVisible(false);
         v.SearchRunning = 0;
-        LeaveNamingMode();
+        LeaveNamingMode(settings);
 
         const std::string name = l->Text().toStdString();
         setPaletteName(name);
@@ -280,7 +280,7 @@ void evbtUp(config::Settings& settings) {
 void paletteButtonDown(config::Settings& settings, bool forward, int button) {
     Trap(forward ? "frmMain.btDn_MouseDown" : "frmMain.btUp_MouseDown", [&] {
         if (button == ui::vbRightButton) {
-            if (MidiMenuOffered()) {
+            if (MidiMenuOffered(settings)) {
                 const char* tag = forward ? "btDn" : "btUp";
                 startup::programValues().LastCtrlName = tag;
                 gridLinks().midiControlMenu(tag);

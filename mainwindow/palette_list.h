@@ -15,7 +15,7 @@ namespace sr::mainwindow {
 void lstPalRefresh();
 // Drops the removals that pending cuts wait to make in the palette's file.
 void clearPendingRemovals();
-void lstPal_MouseDown(int button);
+void lstPal_MouseDown(const config::Settings& settings, int button);
 void lstPal_MouseUp(config::Settings& settings, int button);
 void lstPal_KeyDown(int& keyCode);
 void lstpaldel(config::Settings& settings);

@@ -78,9 +78,9 @@ void play(const PressRoad& r, int i) {
 
 } // namespace
 
-PressRoad pressRoad() {
+PressRoad pressRoad(config::Settings& settings) {
     return {grid(),           gridMidi(),          audio::engineState(),     audio::engineLinks(),
-            audio::Jingles(), audio::slotArrays(), startup::programValues(), config::settings(),
+            audio::Jingles(), audio::slotArrays(), startup::programValues(), settings,
             theme(),          gridLinks()};
 }
 

@@ -44,8 +44,8 @@ struct PressRoad {
     const ThemeState& theme;        // a toggle is on while its face differs
     GridLinks& links;               // the tools and edits of the other subsystems
 };
-// The program's own objects, as the window's handlers hand them in.
-PressRoad pressRoad();
+// The program's own objects with the settings the window's handlers were handed.
+PressRoad pressRoad(config::Settings& settings);
 
 void b_jingle_MouseDown(const PressRoad& road, int index, int button, int shift);
 void b_jingle_MouseUp(const PressRoad& road, int index, int button, int shift);

@@ -130,7 +130,7 @@ void playingSlot(const config::Settings& s, int i, const SlotControls& c, bool p
     if (playing && g.ToolArmed == 0 && b->BackColor() != s.PlayingColor) {
         if (j.ReloadPending != 0) {
             back(b, s.PlayingColorAnotherPal);
-            fore(b, GetForeColor(s.PlayingColorAnotherPal, ""));
+            fore(b, GetForeColor(s, s.PlayingColorAnotherPal, ""));
         } else {
             back(b, s.PlayingColor);
             fore(b, s.PlayingFColor);
@@ -258,7 +258,7 @@ void announcement(const config::Settings& s, TickValues& v) {
         g.TAPlaying = audio::kFalse;
         gridLinks().TmAnnFormat();
         back(ck, s.taColorShaded);
-        fore(ck, GetForeColor(s.taColorShaded, ""));
+        fore(ck, GetForeColor(s, s.taColorShaded, ""));
     }
 
     auto* jb = GridControls().b_tmAnJin;
@@ -288,11 +288,11 @@ void announcement(const config::Settings& s, TickValues& v) {
                     jb->setCaption(c);
             }
             back(jb, s.taColorShaded);
-            fore(jb, GetForeColor(s.taColorShaded, ""));
+            fore(jb, GetForeColor(s, s.taColorShaded, ""));
         }
         if (annOn && hasJingle && jb->BackColor() != s.taColorShaded) {
             back(jb, s.taColorShaded);
-            fore(jb, GetForeColor(s.taColorShaded, ""));
+            fore(jb, GetForeColor(s, s.taColorShaded, ""));
         }
     }
 }

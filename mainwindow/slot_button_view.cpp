@@ -59,7 +59,7 @@ void ButtonPainter::SlotChanged(int slot, audio::SlotEvent event) {
     const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
     palette::SlotLook& look = palette::slotLook(slot);
     const config::Settings& s = settings();
-    const ForeColourRule rule = CurrentForeColourRule();
+    const ForeColourRule rule = CurrentForeColourRule(s);
     const auto face = [&] { return FaceColourFor(look.BTNCol, s.ShadeOffsetVal, rule.themeBack); };
     switch (event) {
     case E::KeysRead:
@@ -148,7 +148,7 @@ void ButtonPainter::paintText(int slot, std::int32_t text) {
 
 void ButtonPainter::showPlayMode(int slot, int mode) {
     if (auto* p = group(slot).pm_Jingle) {
-        const auto [colour, visible] = PlayMod2Color(mode);
+        const auto [colour, visible] = PlayMod2Color(settings(), mode);
         p->setBackColor(colour);
         p->setVisible(visible);
     }
@@ -161,7 +161,7 @@ void ButtonPainter::finish(int slot) {
     const audio::EngineState& state = audio::engineState();
     const config::Settings& s = settings();
     if (state.TAJinglePickerArmed && state.TAJinglePath.empty() && !j.Path.empty() && j.FileMissing == 0)
-        paint(slot, s.taColorShaded, GetForeColor(s.taColorShaded, "jingle", CurrentForeColourRule()));
+        paint(slot, s.taColorShaded, GetForeColor(s.taColorShaded, "jingle", CurrentForeColourRule(s)));
     if (j.ReloadPending != 0)
         paint(slot, s.PlayingColorAnotherPal, s.PlayingFColor);
 }

@@ -35,13 +35,13 @@ void keepFocusOutOfTabs() {
 
 } // namespace
 
-void evStop() {
+void evStop(const config::Settings& settings) {
     Trap("frmMain.evStop", [&] {
         if (audio::engineState().MIDILearn == 1)
             return;
         startup::programValues().LastCtrlName = "evStop";
         for (int i = 0; i < audio::kSlotCount; ++i)
-            if (InUseSlot(i))
+            if (InUseSlot(settings, i))
                 audio::StopStream(audio::Jingles()[std::size_t(i)].play());
         GridLinks& l = gridLinks();
         if (l.timeAnnounceOn())
@@ -53,10 +53,10 @@ void evStop() {
     });
 }
 
-void btStop_MouseDown(int button) {
+void btStop_MouseDown(const config::Settings& settings, int button) {
     Trap("frmMain.btStop_MouseDown", [&] {
         if (button == 2) {
-            if (MidiMenuOffered()) {
+            if (MidiMenuOffered(settings)) {
                 startup::programValues().LastCtrlName = "btStop";
                 gridLinks().midiControlMenu("btStop");
             }
@@ -65,7 +65,7 @@ void btStop_MouseDown(int button) {
         const GridMidi& m = gridMidi();
         SendMidi(m.OutStopAllPressed, audio::engineState().MidiOutHandle);
         SendMidi(m.MIDIOutFixedStopAllOn, m.MidiOutFixedHandle);
-        evStop();
+        evStop(settings);
     });
 }
 

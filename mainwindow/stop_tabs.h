@@ -7,8 +7,8 @@ struct Settings;
 namespace sr::mainwindow {
 
 // Stops every live slot at once, then the time announcement, the jingle after it and the external source.
-void evStop();
-void btStop_MouseDown(int button);
+void evStop(const config::Settings& settings);
+void btStop_MouseDown(const config::Settings& settings, int button);
 void btStop_MouseUp(int button);
 
 // Tab button press: disarms every tool, then shows tab n.

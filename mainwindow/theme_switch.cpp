@@ -110,7 +110,7 @@ void paintJingleButtons(frmMain& f, const config::Settings& s, const ThemeState&
         }
         const std::int32_t face = look.BTNCol == "vbButtonFace" ? t.ThemeBackColor : look.FaceColor;
         b->setBackColor(face);
-        look.TextColor = GetForeColor(face, "jingle");
+        look.TextColor = GetForeColor(s, face, "jingle");
         b->setForeColor(look.TextColor);
     }
 }
@@ -248,7 +248,7 @@ void ReColorizeBtn(config::Settings& s) {
                            m.b_tmAnJinAM, m.ckMixByTa, m.ckPlayStopI, m.ckAutoRepI, m.ckTouchI, m.ckNoStopI,
                            m.ckLoopI, m.ckFXI, m.ckColorI, m.ckAssign, m.btSave})
             if (isOn(c))
-                ui::setControlForeColor(c, GetForeColor(*ui::controlBackColor(c), ""));
+                ui::setControlForeColor(c, GetForeColor(s, *ui::controlBackColor(c), ""));
 
         auto& table = audio::Jingles();
         const std::int32_t labelColour = LabelColourValue(s.JLabelFontColor.toText());
@@ -259,7 +259,7 @@ void ReColorizeBtn(config::Settings& s) {
             palette::SlotLook& look = palette::slotLook(i);
             ui::lvButtons_H* b = f.button(i);
             const SlotGroup& group = f.groups.at(std::size_t(i));
-            ui::setControlBackColor(group.pm_Jingle, PlayMod2Color(j.PlayMod).first);
+            ui::setControlBackColor(group.pm_Jingle, PlayMod2Color(s, j.PlayMod).first);
             ui::setControlBackColor(group.lp_Jingle, s.lpColorShaded);
             ui::setControlBackColor(group.sq_Jingle, s.sqColorShaded);
             ui::setControlBackColor(group.fx_Jingle, s.fxColorShaded);
@@ -273,12 +273,12 @@ void ReColorizeBtn(config::Settings& s) {
                     b->setBackColor(armedColour);
                 if (code == "ass")
                     b->setBackColor(s.assColorShaded);
-                b->setForeColor(GetForeColor(b->BackColor(), "jingle"));
+                b->setForeColor(GetForeColor(s, b->BackColor(), "jingle"));
             } else if (j.FileMissing == 0 && look.BTNCol != "vbButtonFace") {
                 const RGBColor rgb = HexToRGB(look.BTNCol);
                 look.FaceColor = ShadeColor(rgb.R + rgb.G * 256 + rgb.B * 65536, s.ShadeOffsetVal);
                 b->setBackColor(look.FaceColor);
-                look.TextColor = GetForeColor(b->BackColor(), "jingle");
+                look.TextColor = GetForeColor(s, b->BackColor(), "jingle");
                 b->setForeColor(look.TextColor);
             }
             if (j.Path.empty()) {

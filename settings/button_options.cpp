@@ -64,7 +64,7 @@ void recolourPlainButtons(const std::vector<int>& slotList, bool withoutFileToo)
         if (look.BTNCol != "vbButtonFace" || j.FileMissing != 0 || (!withoutFileToo && j.Path.empty()))
             continue;
         ui::lvButtons_H* b = m->button(slot);
-        look.TextColor = mainwindow::GetForeColor(b->BackColor(), "jingle");
+        look.TextColor = mainwindow::GetForeColor(values(), b->BackColor(), "jingle");
         b->setForeColor(look.TextColor);
     }
 }

@@ -8,7 +8,6 @@
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
-#include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "platform/error/vb_error.h"
@@ -27,19 +26,6 @@ namespace {
 config::Settings& values() {
     return config::settings();
 }
-// The main window's fixed controls; all nullptr while there is no main window.
-const mainwindow::MainControls& mainControls() {
-    static const mainwindow::MainControls none;
-    auto* m = dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow());
-    return m ? m->fixed : none;
-}
-// A slot's group on the main window.
-mainwindow::SlotGroup mainSlot(int slot) {
-    auto* m = dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow());
-    if (m == nullptr || slot < 0 || slot >= audio::kSlotCount)
-        return {};
-    return m->groups.at(std::size_t(slot));
-}
 const char* const kPreviewDigits[] = {"TxtPosMinValC", "TxtPosMinValD", "TxtPosMinValU",
                                       "TxtPosSecValD", "TxtPosSecValU", "TxtPosCsValD",
                                       "TxtPosCsValU",  "lblPosMinVal",  "lblPosSecVal"};
@@ -50,7 +36,7 @@ void colourCountdown(std::int32_t colour) {
         if (auto* fx = dynamic_cast<ui::Form*>(top); fx && fx->objectName() == QLatin1String("frmFX"))
             for (const char* name : kPreviewDigits)
                 ui::setControlForeColor(fx->control(QString::fromLatin1(name)), colour);
-    const mainwindow::MainControls& m = mainControls();
+    const mainwindow::MainControls& m = mainwindow::GridControls();
     for (ui::Label* clock : m.lblClock)
         ui::setControlForeColor(clock, colour);
     for (ui::Label* digit : m.timeDigits())
@@ -58,7 +44,7 @@ void colourCountdown(std::int32_t colour) {
 }
 
 void colourDateTime(std::int32_t colour, bool statusIconToo) {
-    const mainwindow::MainControls& m = mainControls();
+    const mainwindow::MainControls& m = mainwindow::GridControls();
     for (ui::Label* line : {m.lblTa, m.lblDate, m.lblTime, m.lblMIDIDevice, m.lblMIDIIcon})
         ui::setControlForeColor(line, colour);
     if (statusIconToo)
@@ -67,7 +53,7 @@ void colourDateTime(std::int32_t colour, bool statusIconToo) {
 }
 
 void displayBackground() {
-    ui::setControlBackColor(mainControls().picDispBack, values().DispBackCol);
+    ui::setControlBackColor(mainwindow::GridControls().picDispBack, values().DispBackCol);
 }
 
 struct DispColourBox {
@@ -131,7 +117,7 @@ void frmSett::connectDisplay() {
         Trap("frmSett.ckDispCSec_Click", [this] {
             values().DispCSec = isTicked(ckDispCSec) ? 1 : 0;
             const bool shown = values().MinimalView == 1 || values().DispCSec == 1;
-            const mainwindow::MainControls& m = mainControls();
+            const mainwindow::MainControls& m = mainwindow::GridControls();
             if (QWidget* digit = m.lblPosMisC)
                 digit->setVisible(shown);
             QWidget* ta = m.lblTa;
@@ -185,9 +171,9 @@ void frmSett::DispColour_MouseDown(ui::PictureBox* box, int button) {
             } else if (box == CDColSel) {
                 colourCountdown(c);
             } else if (box == ColSel) {
-                ui::setControlForeColor(mainControls().lblErr, values().DateTimeColor);
+                ui::setControlForeColor(mainwindow::GridControls().lblErr, values().DateTimeColor);
             } else {
-                ui::setControlForeColor(mainControls().txtDisPal, c);
+                ui::setControlForeColor(mainwindow::GridControls().txtDisPal, c);
                 ApplyPaletteListColours();
             }
         } catch (...) {
@@ -219,7 +205,7 @@ template <class F> void testBars(F each) {
     for (int i = 0; i <= 95 + 2 * int(s.JinglesCols); ++i) {
         if (i < 96 && i > int(s.MaxJID))
             continue;
-        const mainwindow::SlotGroup group = mainSlot(i);
+        const mainwindow::SlotGroup group = mainwindow::GridSlot(i);
         QWidget* bar = group.JRemLev;
         QWidget* button = group.b_jingle;
         if (bar && button)
@@ -234,7 +220,7 @@ void frmSett::btBlinkTest_MouseDown(int button) {
         return;
     Trap("frmSett.btBlinkTest_MouseDown", [] {
         const config::Settings& s = values();
-        const mainwindow::MainControls& m = mainControls();
+        const mainwindow::MainControls& m = mainwindow::GridControls();
         for (ui::Label* digit : m.timeDigits())
             ui::setControlForeColor(digit, s.RemainColor);
         for (ui::Label* minutes : {m.lblPosMinD, m.lblPosMinC, m.lblPosMin})
@@ -317,7 +303,7 @@ void frmSett::cmbDISPpreset_Click() {
         ApplyPaletteListColours();
         colourDateTime(s.DateTimeColor, true);
         colourCountdown(s.CountDownColor);
-        ui::setControlForeColor(mainControls().txtDisPal, s.PalColor);
+        ui::setControlForeColor(mainwindow::GridControls().txtDisPal, s.PalColor);
         btAddDISPpreset->setEnabled(true);
         btDelDISPpreset->setEnabled(true);
     });

@@ -34,7 +34,7 @@ struct EditGridLinks : TestGridLinks {
     void DelJing(int slot, bool deleteFile) override {
         editing::DelJing(config::settings(), slot, deleteFile);
     }
-    void ResetJingles(int all) override { editing::ResetJingles(all); }
+    void ResetJingles(int all) override { editing::ResetJingles(config::settings(), all); }
     void openContextMenu(int slot, bool fromKeyboard) override {
         editing::OpenJingleMenu(config::settings(), slot, fromKeyboard);
     }
@@ -58,7 +58,7 @@ protected:
         ui::DialogScript::enable();
         ui::PopupScript::enable();
         for (int i = 0; i < audio::kSlotCount; ++i)
-            if (mainwindow::InUseSlot(i))
+            if (mainwindow::InUseSlot(config::settings(), i))
                 form->add<ui::CheckBox>("ckJingSel", i)->setVisible(false);
         editing::BuildJingleMenu(*form);
         buttonsBefore = audio::engineViews().buttons;
@@ -79,7 +79,8 @@ protected:
         return path;
     }
     void Drop(int slot, const QStringList& files) {
-        mainwindow::b_jingle_OLEDragDrop(mainwindow::pressRoad(), slot, ui::DataObject::fromFiles(files));
+        mainwindow::b_jingle_OLEDragDrop(mainwindow::pressRoad(config::settings()), slot,
+                                         ui::DataObject::fromFiles(files));
     }
     void Assign(int slot, const std::string& path) { Drop(slot, {QString::fromStdString(path)}); }
     // The Path_ keys of section "Test" after a save, as "n=path".

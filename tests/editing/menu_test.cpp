@@ -149,13 +149,13 @@ TEST_F(MenuTest, MultiSelectionWithCtrlOffersColourClearAndModes) {
 
 TEST_F(MenuTest, CaptionListOfTheCheckedButtons) {
     mainwindow::modifierState().SelectorsShown = audio::kTrue;
-    editing::CopyAllJings();
+    editing::CopyAllJings(config::settings());
     EXPECT_EQ(clipboard, "=============== HOT JINGLES ===============");
     Assign(0, Tone("one.wav"));
     Assign(97, Tone("hot.wav"));
     form->get<ui::CheckBox>("ckJingSel", 0)->setValue(1);
     form->get<ui::CheckBox>("ckJingSel", 97)->setValue(1);
-    editing::CopyAllJings();
+    editing::CopyAllJings(config::settings());
     EXPECT_EQ(clipboard, "one\r\n=============== HOT JINGLES ===============\r\nhot");
     mainwindow::modifierState().SelectorsShown = 0;
 }

@@ -40,7 +40,7 @@ protected:
         config::runState().SRini.SetFileName(dir.file("sr.ini"));
         config::runState().SRini.SetSection("Settings");
         for (int i = 0; i < audio::kSlotCount; ++i)
-            if (mainwindow::InUseSlot(i) && !form->get<ui::PictureBox>("pm_Jingle", i))
+            if (mainwindow::InUseSlot(config::settings(), i) && !form->get<ui::PictureBox>("pm_Jingle", i))
                 form->add<ui::PictureBox>("pm_Jingle", i)->setVisible(false);
         editing::ConnectEditingControls(config::settings());
     }
@@ -67,12 +67,12 @@ protected:
     std::int32_t fixedPort = kFixedPort;
     // The tools' setters are the editing ones, as in the player.
     struct Tools : EditGridLinks {
-        void clAutoRepSet(int slot) override { editing::clAutoRepSet(slot); }
-        void clTouchSet(int slot) override { editing::clTouchSet(slot); }
-        void clPlayStopSet(int slot) override { editing::clPlayStopSet(slot); }
-        void clNoStopSet(int slot) override { editing::clNoStopSet(slot); }
-        void clLoopSet(int slot) override { editing::clLoopSet(slot); }
-        void clSeqSet(int slot) override { editing::clSeqSet(slot); }
+        void clAutoRepSet(int slot) override { editing::clAutoRepSet(config::settings(), slot); }
+        void clTouchSet(int slot) override { editing::clTouchSet(config::settings(), slot); }
+        void clPlayStopSet(int slot) override { editing::clPlayStopSet(config::settings(), slot); }
+        void clNoStopSet(int slot) override { editing::clNoStopSet(config::settings(), slot); }
+        void clLoopSet(int slot) override { editing::clLoopSet(config::settings(), slot); }
+        void clSeqSet(int slot) override { editing::clSeqSet(config::settings(), slot); }
         void ResetOption() override { editing::ResetOption(config::settings()); }
     } tools;
 };
@@ -308,11 +308,11 @@ TEST_F(ToolsTest, SettersFromTheMenuWorkOnEverySelectedSlot) {
     Assign(1, Tone("b.wav"));
     J(1).Loop = 1;
     mainwindow::grid().SelectedJings = {0, 1, 5}; // 5 is empty: loop still toggles, play modes skip it
-    editing::clLoopSet(0);
+    editing::clLoopSet(config::settings(), 0);
     EXPECT_EQ(J(0).Loop, 1);
     EXPECT_EQ(J(1).Loop, 0);
     EXPECT_EQ(J(5).Loop, 1);
-    editing::clTouchSet(0);
+    editing::clTouchSet(config::settings(), 0);
     EXPECT_EQ(J(0).PlayMod, 2);
     EXPECT_EQ(J(1).PlayMod, 2);
     EXPECT_EQ(J(5).PlayMod, 0);

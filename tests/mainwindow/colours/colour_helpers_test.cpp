@@ -110,16 +110,16 @@ TEST(MainwindowColours, CaptionColourTextsAndPlayModes) {
     s.JLabelFontColorCB = sr::config::SettingVariant::fromText("16777215");
     s.BrightThresh = 90;
     s.DarkMode = 0;
-    EXPECT_EQ(GetForeColor(theme().ThemeBackColor, "jingle"), 0); // black, and no failure
-    EXPECT_EQ(GetForeColor(0x800000, "jingle"), 0xFFFFFF);
+    EXPECT_EQ(GetForeColor(s, theme().ThemeBackColor, "jingle"), 0); // black, and no failure
+    EXPECT_EQ(GetForeColor(s, 0x800000, "jingle"), 0xFFFFFF);
     EXPECT_EQ(LabelColourValue("255"), 255);
 
     s.arColorShaded = 1;
     s.tcColorShaded = 2;
     s.psColorShaded = 3;
     s.nsColorShaded = 4;
-    EXPECT_EQ(PlayMod2Color(0), std::make_pair(0, false));
-    EXPECT_EQ(PlayMod2Color(9), std::make_pair(0, false));
+    EXPECT_EQ(PlayMod2Color(s, 0), std::make_pair(0, false));
+    EXPECT_EQ(PlayMod2Color(s, 9), std::make_pair(0, false));
     for (int mode = 1; mode <= 4; ++mode)
-        EXPECT_EQ(PlayMod2Color(mode), std::make_pair(mode, true));
+        EXPECT_EQ(PlayMod2Color(s, mode), std::make_pair(mode, true));
 }

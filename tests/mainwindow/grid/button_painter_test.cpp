@@ -74,11 +74,11 @@ TEST_F(MainwindowButtonPainter, EachLoadPaintsTheFaceTheTextAndThePlayModeMarker
         bool playModeShown;
     } cases[] = {
         {"a coloured file shaded by the offset", "#FF8000", true, true, 0x0A8AFF,
-         mainwindow::GetForeColor(0x0A8AFF, "jingle"), kTheme, true},
+         mainwindow::GetForeColor(config::settings(), 0x0A8AFF, "jingle"), kTheme, true},
         {"an uncoloured file", "", true, true, kTheme, labelColour, kTheme, true},
         {"a missing file written in red", "#FF8000", false, true, kTheme, 255, kTheme, true},
-        {"no file in the keys", "#FF8000", true, false, kTheme, mainwindow::GetForeColor(kTheme, "jingle"),
-         kTheme, false},
+        {"no file in the keys", "#FF8000", true, false, kTheme,
+         mainwindow::GetForeColor(config::settings(), kTheme, "jingle"), kTheme, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,7 +127,7 @@ TEST_F(MainwindowButtonPainter, TheArmedAnnouncementPickerMarksTheLoadedFilesItC
     audio::engineState().TAJinglePickerArmed = true;
     LoadTone(2, 1);
     EXPECT_EQ(Button(2)->BackColor(), 0x3344CC);
-    EXPECT_EQ(Button(2)->ForeColor(), mainwindow::GetForeColor(0x3344CC, "jingle"));
+    EXPECT_EQ(Button(2)->ForeColor(), mainwindow::GetForeColor(config::settings(), 0x3344CC, "jingle"));
     Key(3, "Path_", dir.file("gone.wav"));
     Load(3);
     EXPECT_EQ(Button(3)->BackColor(), kTheme) << "a missing file cannot be picked";

@@ -84,7 +84,7 @@ protected:
     void BuildWindow() {
         form = new ui::Form(QStringLiteral("frmMain"));
         for (int i = 0; i < audio::kSlotCount; ++i) {
-            if (!mainwindow::InUseSlot(i)) {
+            if (!mainwindow::InUseSlot(config::settings(), i)) {
                 audio::slotArrays().JButtonExists[std::size_t(i)] = 0;
                 continue;
             }

@@ -134,10 +134,10 @@ TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputO
         config::settings().MIDIEnabled = c.enabled;
         config::settings().MIDIDevice = c.device;
         menus.clear();
-        mainwindow::lstPal_MouseDown(c.button);
+        mainwindow::lstPal_MouseDown(config::settings(), c.button);
         EXPECT_EQ(startup::programValues().LastCtrlName, "lstPal");
         if (c.button == 2) {
-            mainwindow::btStop_MouseDown(c.button);
+            mainwindow::btStop_MouseDown(config::settings(), c.button);
             mainwindow::btUp_MouseDown(config::settings(), c.button);
             mainwindow::btDn_MouseDown(config::settings(), c.button);
         }

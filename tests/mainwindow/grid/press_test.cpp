@@ -24,7 +24,7 @@ protected:
         GridFixture::SetUp();
         links.calls = &calls;
     }
-    void Click(int slot) { mainwindow::btClic(mainwindow::pressRoad(), slot); }
+    void Click(int slot) { mainwindow::btClic(mainwindow::pressRoad(config::settings()), slot); }
     void Modifiers(bool ctrl, bool shift, bool alt) {
         audio::engineState().CtrlDown = ctrl ? -1 : 0;
         audio::engineState().ShiftDown = shift ? -1 : 0;
@@ -135,7 +135,7 @@ TEST_F(GridPress, APressChangesTheObjectsItIsHandedAndNoOthers) {
     form->get<ui::lvButtons_H>("ckAutoRepI")->setBackColor(0x80FFFF);
     mainwindow::GridState grid;
     startup::ProgramValues values = startup::programValues();
-    const mainwindow::PressRoad installed = mainwindow::pressRoad();
+    const mainwindow::PressRoad installed = mainwindow::pressRoad(config::settings());
     const mainwindow::PressRoad road{grid,
                                      installed.midi,
                                      installed.engine,
