@@ -18,7 +18,6 @@
 #include "mainwindow/theme_switch.h"
 #include "mainwindow/window_actions.h"
 #include "midi/midi_state.h"
-#include "settings/dialog_fill.h"
 #include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 #include "settings/midi_options.h"
@@ -62,11 +61,6 @@ private:
 
 void BindSettingsDialog(Assembly& parts, const midi::MidiContext& midi) {
     settings::dialogState().links = &parts.make<ProgramSettingsLinks>(midi);
-}
-
-void FillSettingsDialogOnLoad(const std::string& formName) {
-    if (formName == "frmSett")
-        settings::FillSettingsDialog();
 }
 
 } // namespace sr::app

@@ -14,7 +14,5 @@ class Assembly;
 
 // The dialog's MIDI options run on `midi`.
 void BindSettingsDialog(Assembly& parts, const midi::MidiContext& midi);
-// The settings dialog's part of start-up's form filling.
-void FillSettingsDialogOnLoad(const std::string& formName);
 
 } // namespace sr::app

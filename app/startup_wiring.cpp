@@ -136,7 +136,6 @@ public:
     QWidget* mainWindow() override { return &mainwindow::MainForm(); }
     void FormsLoad(const std::string& formName) override {
         mainwindow::LoadFormAtStart(config::settings(), formName, &m_groupProgress);
-        FillSettingsDialogOnLoad(formName);
         FillEffectsEditorOnLoad(formName);
         FillLiveSourcesOnLoad(formName);
         AttachTimeAnnounceOnLoad(formName);

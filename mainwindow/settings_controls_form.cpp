@@ -136,6 +136,7 @@ void FormSettingsControls::placeInterfacePanel() {
         ui::geometry::setContainer(panel, container);
         ui::geometry::setTop(panel, 0);
         ui::geometry::setLeft(panel, -60);
+        panel->setVisible(true); // the design keeps it hidden until it is in its container
     }
     if (ui::ucScrollbar* bar = m_controls.ucScrollbarV) {
         bar->setRepeatDelay(300);
@@ -143,6 +144,7 @@ void FormSettingsControls::placeInterfacePanel() {
         bar->setLargeChange(bar->Max() / 5);
         if (container)
             bar->setWheelContainer(container);
+        bar->setSmoothScroll(0.2f);
         bar->setValue(0);
     }
 }

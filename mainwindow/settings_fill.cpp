@@ -153,6 +153,7 @@ SettingsFillResult FillSettingsDialog(SettingsDialogControls& d, config::Setting
         d.setTick(t.ckDisPalName, tick(s.DisPalName));
         d.setTick(t.ckLockDisPalName, tick(s.LockDisPalName));
         d.setColour(t.ColPal, s.PalColor);
+        d.selectIndex(t.cmbBlinkTarget, s.BlinkTarget);
     });
     FillStep([&] { DISPpresetsRefresh(d); });
 
@@ -239,6 +240,7 @@ SettingsFillResult FillSettingsDialog(SettingsDialogControls& d, config::Setting
         d.setTick(t.ckDarkMode, tick(s.DarkMode));
         d.setColour(t.ColDarkBack, s.DarkBackColor);
         d.setColour(t.ColDarkFore, s.DarkForeColor);
+        d.setColour(t.ColForeCB, s.DarkMode == 1 ? s.ColForeCBDM : s.ColForeCB);
         const std::array<std::int32_t, kButtonColourBoxes> tools = {
             s.psColor, s.nsColor, s.arColor, s.tcColor,  s.lpColor, s.sqColor, s.fxColor,
             s.coColor, s.taColor, s.amColor, s.assColor, s.spColor, s.toColor, s.moColor};
@@ -259,6 +261,10 @@ SettingsFillResult FillSettingsDialog(SettingsDialogControls& d, config::Setting
         d.selectText(t.cmbHotJinglesHeight, dec(s.HotJinglesHeight));
         d.selectText(t.cmbJingRows, dec(s.JinglesRows));
         d.selectText(t.cmbJingCols, dec(s.JinglesCols));
+        d.selectIndex(t.cmbJLblFrmt, s.JLabelFormat);
+        d.selectIndex(t.cmbJNumbPos, s.JNumbPos);
+        d.selectIndex(t.cmbJRemLevPos, s.JRemLevPos);
+        d.selectIndex(t.cmbJRemLevThickness, s.JRemLevThickness);
         const bool recallGrid = d.text(t.cmbJingRows) == "6" && d.text(t.cmbJingCols) == "5";
         d.setEnabled(t.btRecallSRP, !recallGrid);
     });
@@ -272,13 +278,13 @@ SettingsFillResult FillSettingsDialog(SettingsDialogControls& d, config::Setting
         d.setColour(t.ColJRemLevBgPl, s.JRemLevColBgPl);
         d.setTick(t.ckJRemLevTrBg, tick(s.JRemLevTrBg));
         d.setText(t.TxtJLblSz, dec(s.JLabelFontSize));
-        // Stored values other than 0 and 1 show as ticked.
-        d.setTick(t.ckJFontAutoSize, s.JLabelAutoSize != 0 ? 1 : 0);
-        d.setTick(t.ckJFontBold, s.JLabelFontBold != 0 ? 1 : 0);
-        d.setTick(t.ckJFontItalic, s.JLabelFontItalic != 0 ? 1 : 0);
+        // The loader leaves these unlimited; a stored value other than 1 shows unticked.
+        d.setTick(t.ckJFontAutoSize, tick(s.JLabelAutoSize));
+        d.setTick(t.ckJFontBold, tick(s.JLabelFontBold));
+        d.setTick(t.ckJFontItalic, tick(s.JLabelFontItalic));
         d.setColour(t.ColFt, colourOf(s.JLabelFontColor));
         d.setColour(t.ColFtCB, colourOf(s.JLabelFontColorCB));
-        d.setTick(t.ckJDispDuration, s.JDispDuration != 0 ? 1 : 0);
+        d.setTick(t.ckJDispDuration, tick(s.JDispDuration));
         d.setText(t.TxtJLblSep, s.JLabelSeparator);
         d.setTick(t.ckVUgradient, tick(s.VUGradient));
         d.setTick(t.ckVUsolid, tick(s.VUSolid));

@@ -1,7 +1,7 @@
 #pragma once
-// The dialog's part of the start-up: the lists the settings load prepares, and the fill of every option
-// control from the settings values (SettingsOpen stays 0 throughout). Run again by the settings reset;
-// never when the dialog is reopened.
+// The dialog's part of the settings load: the lists it prepares. The controls themselves are filled from
+// the settings values by the main window's form filling (mainwindow/settings_fill.h), once at start and
+// again by the settings reset; never when the dialog is reopened.
 //
 // Thread contract: user-interface thread only.
 
@@ -9,7 +9,5 @@ namespace sr::settings {
 
 // The settings load's step: the dialog is loaded (hidden) and its hot-jingle lists are filled.
 void PrepareSettingsWindow();
-// FormsLoad of "frmSett".
-void FillSettingsDialog();
 
 } // namespace sr::settings

@@ -45,8 +45,6 @@ void InstallDialogState(DialogState* state);
 DialogState* InstalledDialogState();
 DialogState& dialogState();
 
-// The fill's frame steps (size, panel, scroll control, tab, locked lists).
-void FillFrame();
 // The opener's steps on the parts.
 void ShowColourForeCB(frmSett& f);
 void FillFontListOnce(frmSett& f);

@@ -39,28 +39,6 @@ std::string site(const char* procedure) {
     return std::string(kSite) + procedure;
 }
 
-// The fill's frame steps: size, the panel moved into its viewport, the scroll control, the tab.
-void frameFill(frmSett& f) {
-    f.setWidth(6000);
-    f.setHeight(f.TabSt->Height() + f.btOK->Height() + 360); // the client area; the frame comes on top
-    f.picFocus->setLeft(-1000);
-    ui::geometry::setContainer(f.picIntFrame, f.picIntContainer);
-    f.picIntFrame->Move(-60, 0);
-    f.picIntFrame->setVisible(true);
-    f.ucScrollbarV->setMax(1000);
-    f.ucScrollbarV->setLargeChange(200);
-    f.ucScrollbarV->setRepeatDelay(300);
-    f.ucScrollbarV->setSmoothScroll(0.2f);
-    f.ucScrollbarV->setValue(0);
-    f.ucScrollbarV->setWheelContainer(f.picIntContainer);
-    const int tab = config::settings().ActiveSTab;
-    if (tab >= 0 && tab < f.TabSt->Tabs())
-        f.TabSt->setTab(tab);
-    for (ui::ComboBox* c : {f.cmbLang, f.cmbJLblFrmt, f.cmbJLblFont, f.cmbJRemLevPos, f.cmbJingRows,
-                            f.cmbJingCols, f.cmbHotJinglesRows, f.cmbHotJinglesPos, f.cmbHotJinglesHeight})
-        c->setLocked(true);
-}
-
 } // namespace
 
 frmSett::frmSett() : ui::Form(QStringLiteral("frmSett")) {
@@ -323,10 +301,6 @@ void SettAsideForReload() {
 
 SettingsLinks& settingsLinks() {
     return Installed(dialogState().links);
-}
-
-void FillFrame() {
-    frameFill(Sett());
 }
 
 void showHotJinglesPos(int index) {

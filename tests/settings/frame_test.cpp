@@ -14,7 +14,6 @@
 #include "mainwindow/window_actions.h"
 #include "platform/ui/events.h"
 #include "platform/ui/keys.h"
-#include "settings/dialog_fill.h"
 #include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 #include "settings/number_fields.h"

@@ -4,7 +4,6 @@
 #include "midi/midi_feedback.h"
 #include "platform/midi/midi_loopback.h"
 #include "platform/ui/message_box.h"
-#include "settings/dialog_fill.h"
 #include "settings/dialog_state.h"
 #include "settings/midi_options.h"
 #include "tests/midi/midi_fixture.h"
@@ -45,7 +44,6 @@ protected:
         SettingsFrameTest::TearDown();
     }
     frmSett& openDialog() {
-        mainwindow::FillSettingsDialog(*dialogLink.controls(), config::settings(), {}, dialogLink, 0);
         FillSettingsDialog();
         OpenSettings();
         frmSett& f = Sett();

@@ -12,10 +12,10 @@
 #include "mainwindow/theme_state.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/ss_tab.h"
-#include "settings/dialog_fill.h"
 #include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 #include "tests/mainwindow/window/window_fixture.h"
+#include "tests/settings/settings_fixture.h"
 #include "tests/settings/test_settings_links.h"
 #include "tests/support/fresh_core_state.h"
 #include "tests/support/fresh_window_state.h"
@@ -57,7 +57,9 @@ protected:
         mainwindow::setGridForm(nullptr, nullptr);
     }
     ui::lvButtons_H* Tool(const char* name) { return mainwindow::MainForm().get<ui::lvButtons_H>(name); }
+    void FillSettingsDialog() { FillAtStart(dialogLink); }
     TestSettingsLinks links;
+    FillingDialogLink dialogLink;
 };
 
 TEST_F(OpenSettingsTest, DisarmsTheToolsOpensAndASecondCallHides) {

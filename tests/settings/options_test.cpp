@@ -24,7 +24,6 @@
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/message_box.h"
 #include "settings/colour_boxes.h"
-#include "settings/dialog_fill.h"
 #include "settings/dialog_state.h"
 #include "settings/option_rules.h"
 #include "settings/presets.h"
@@ -105,7 +104,6 @@ protected:
     // The dialog filled and opened over the shown main window.
     frmSett& openDialog() {
         showMainWindow();
-        mainwindow::FillSettingsDialog(*dialogLink.controls(), config::settings(), {}, dialogLink, 0);
         FillSettingsDialog();
         OpenSettings();
         return Sett();

@@ -7,6 +7,7 @@
 
 #include "core/error_report_host.h"
 #include "core/error_trap.h"
+#include "core/ini_objects.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/settings_controls_form.h"
@@ -20,6 +21,31 @@
 #include "tests/support/installing.h"
 
 namespace sr::settings {
+
+// The main window's form filling reaches the dialog's typed controls, a fresh view each time; the fill
+// reads the languages of language.ini and no other texts, files or versions, finds no file readable and
+// leaves the priority.
+struct FillingDialogLink
+    : sr::testing::Installing<mainwindow::SettingsDialogLink, mainwindow::InstallSettingsDialogLink> {
+    mainwindow::SettingsDialogControls* controls() override {
+        view = std::make_unique<mainwindow::FormSettingsControls>(Sett(), Sett());
+        return view.get();
+    }
+    mainwindow::SettingsFillContext context() override {
+        mainwindow::SettingsFillContext c;
+        LanguageIni.LoadSectionNames();
+        for (std::int32_t i = 1; i <= LanguageIni.SectionCount(); ++i)
+            c.languages.push_back(LanguageIni.SectionName(i));
+        return c;
+    }
+    std::optional<double> fileSize(const std::string&) override { return std::nullopt; }
+    void setProcessPriority(std::int32_t) override {}
+    std::unique_ptr<mainwindow::FormSettingsControls> view;
+};
+// The start-up's fill of the dialog, as the main window's form filling runs it.
+inline void FillAtStart(FillingDialogLink& link) {
+    mainwindow::FillSettingsDialog(*link.controls(), config::settings(), link.context(), link, 0);
+}
 
 class SettingsFrameTest : public mainwindow::testing::WindowTest {
 protected:
@@ -47,19 +73,8 @@ protected:
         QKeyEvent up(QEvent::KeyRelease, qtKey, mods, text);
         QApplication::sendEvent(w, &up);
     }
-    // The main window's form filling reaches the dialog's typed controls, a fresh view each time; the
-    // fill reads no language texts, files or versions, finds no file readable and leaves the priority.
-    struct DialogLink
-        : sr::testing::Installing<mainwindow::SettingsDialogLink, mainwindow::InstallSettingsDialogLink> {
-        mainwindow::SettingsDialogControls* controls() override {
-            view = std::make_unique<mainwindow::FormSettingsControls>(Sett(), Sett());
-            return view.get();
-        }
-        mainwindow::SettingsFillContext context() override { return {}; }
-        std::optional<double> fileSize(const std::string&) override { return std::nullopt; }
-        void setProcessPriority(std::int32_t) override {}
-        std::unique_ptr<mainwindow::FormSettingsControls> view;
-    } dialogLink;
+    FillingDialogLink dialogLink;
+    void FillSettingsDialog() { FillAtStart(dialogLink); }
     std::vector<std::string> draws;
     // The dialog's own state, which holds the links below.
     sr::testing::Fresh<DialogState, InstallDialogState, InstalledDialogState> freshDialog;

@@ -133,6 +133,8 @@ private:
         make(c.Support.txtSuppUser, "txtSuppUser"), make(c.Support.txtSuppPwd, "txtSuppPwd");
         make(c.Support.lblBassVer, "lblBassVer"), make(c.cmbJLblFrmt, "cmbJLblFrmt");
         make(c.cmbJLblFont, "cmbJLblFont"), make(c.cmbJRemLevPos, "cmbJRemLevPos");
+        make(c.cmbJNumbPos, "cmbJNumbPos"), make(c.cmbJRemLevThickness, "cmbJRemLevThickness");
+        make(c.cmbBlinkTarget, "cmbBlinkTarget"), make(c.ColForeCB, "ColForeCB");
     }
     ui::Form m_form{QStringLiteral("frmSett")};
     SettingsControls m_controls;
