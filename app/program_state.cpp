@@ -173,6 +173,13 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
     return out;
 }
 
+void ResetWorkingValues(Assembly& player) {
+    ProgramState& state = player.one<ProgramState>();
+    state.grid.edits = {};
+    state.paletteFiles.PaletteChanged = 0;
+    state.reloc.LastRelocDir.clear();
+}
+
 config::Settings& ProgramSettings(Assembly& player) {
     return player.one<ProgramState>().settings;
 }

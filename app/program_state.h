@@ -27,6 +27,8 @@ void InstallProgramState(Assembly& player, std::string_view leaveOut = {});
 midi::MidiContext ProgramMidi(Assembly& player, midi::MidiActions& actions);
 // Each state object by name, and whether the subsystem has it installed (the assembly's check).
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled();
+// The working values of `player`'s grid, edits and palette files back at their start (each start-up).
+void ResetWorkingValues(Assembly& player);
 // The settings object of `player`'s state, which start-up is handed.
 config::Settings& ProgramSettings(Assembly& player);
 

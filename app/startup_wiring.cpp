@@ -6,6 +6,7 @@
 #include "app/effects_wiring.h"
 #include "app/live_wiring.h"
 #include "app/mixer_wiring.h"
+#include "app/program_state.h"
 #include "app/settings_wiring.h"
 #include "app/time_announce_wiring.h"
 #include "audio/audio_devices.h"
@@ -100,8 +101,8 @@ public:
 // boxes, the event pump and the held keys are start-up's own.
 class ProgramStartupHooks final : public startup::StartupHooks {
 public:
-    ProgramStartupHooks(QtErrorReportHost& reportHost, const midi::MidiContext& midi)
-        : m_reportHost(reportHost), m_midi(midi) {}
+    ProgramStartupHooks(Assembly& player, QtErrorReportHost& reportHost, const midi::MidiContext& midi)
+        : m_player(player), m_reportHost(reportHost), m_midi(midi) {}
 
     bool audioLibraryPresent(const std::string& path) override { return m_own.audioLibraryPresent(path); }
     uint32_t BASS_GetVersion() override { return m_own.BASS_GetVersion(); }
@@ -158,8 +159,8 @@ public:
     void makeMainWindowTopMost() override { SetTopMostWindow(&mainwindow::MainForm(), 1); }
     void markTimeAnnouncerMissing() override { live::MarkTimeAnnouncerMissing(); }
     void streamCaretToEnd() override { live::StreamCaretToEnd(); }
-    void focusMainWindow() override {
-        mainwindow::HandStartValuesToEngine();
+    void focusMainWindow(std::int16_t ctrlDown) override {
+        mainwindow::HandStartValuesToEngine(ctrlDown);
         mainwindow::frmMain& f = mainwindow::MainForm();
         f.raise();
         f.activateWindow();
@@ -167,6 +168,7 @@ public:
         m_reportHost.RaiseReportWindow();
     }
     void loadSearchWindow() override { editing::LoadSearchWindow(config::settings()); }
+    void resetWorkingValues() override { ResetWorkingValues(m_player); }
     void preparePlaylistFile(const std::string& programFolder) override {
         editing::ReadPlaylistsSwitch();
         editing::PreparePlaylistFile(programFolder);
@@ -208,6 +210,7 @@ public:
     bool ctrlHeld() override { return m_own.ctrlHeld(); }
 
 private:
+    Assembly& m_player;
     QtErrorReportHost& m_reportHost;
     bool m_windowBound = false;
     midi::MidiContext m_midi;
@@ -220,7 +223,7 @@ private:
 void BindStartup(Assembly& parts, QtErrorReportHost& reportHost, const midi::MidiContext& midi) {
     errorTrapState().hooks = &parts.make<ProgramCoreHooks>();
     config::InstallLoadHooks(&parts.make<ProgramLoadHooks>(midi));
-    startup::InstallStartupHooks(&parts.make<ProgramStartupHooks>(reportHost, midi));
+    startup::InstallStartupHooks(&parts.make<ProgramStartupHooks>(parts, reportHost, midi));
 }
 
 } // namespace sr::app

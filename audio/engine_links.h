@@ -106,8 +106,8 @@ struct EngineState {
     std::int16_t CtrlDown = 0, ShiftDown = 0, AltDown = 0;
     std::uint8_t IdleClockShown = 0;
     double MinRemaining = 0;
-    std::int16_t LastPlayedJID = 0;
-    std::int16_t QuickFade = 10; // ms, set at start-up
+    std::int16_t LastPlayedJID = -1; // the slot of the last press that played, -1 none
+    std::int16_t QuickFade = 10;     // ms, set at start-up
     std::int16_t VUMax = 300;
     bool TestVU = false;           // the settings dialog's ckTestVU
     bool TimerVUFDEnabled = false; // the residual timer

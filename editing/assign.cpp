@@ -48,8 +48,8 @@ std::vector<std::string> audioExtensions() {
 
 void CkAssignTog(const config::Settings& settings) {
     Trap("frmMain.CkAssignTog", [&] {
-        startup::ProgramValues& v = startup::programValues();
-        v.LastCtrlName = "ckAssign";
+        mainwindow::GridEdits& edits = mainwindow::grid().edits;
+        edits.LastCtrlName = "ckAssign";
         auto* tool = mainwindow::GridControls().ckAssign;
         const std::int32_t theme = mainwindow::theme().ThemeBackColor;
         const bool off = !tool || tool->BackColor() == theme;
@@ -59,7 +59,7 @@ void CkAssignTog(const config::Settings& settings) {
             StatusIconTicks = 0;
             paintTool(mainwindow::GridControls().ckLoopI, theme, mainwindow::theme().ThemeForeColor);
             paintTool(mainwindow::GridControls().ckFXI, theme, mainwindow::theme().ThemeForeColor);
-            v.LoopToolMode = 0;
+            edits.LoopToolMode = 0;
             if (auto* loop = mainwindow::GridControls().ckLoopI)
                 loop->setCaption(QString::fromStdString(mainwindow::LangText("mckLoopI")));
             mainwindow::grid().ToolArmed = audio::kTrue;
@@ -98,6 +98,7 @@ void clAssign(config::Settings& st, int s) {
     // From here a failure or Cancel leaves the slot as it was, without a report.
     try {
         startup::ProgramValues& v = startup::programValues();
+        mainwindow::GridEdits& edits = mainwindow::grid().edits;
         ui::CommonDialog d(mainwindow::GridForm());
         d.Flags = ui::cdlOFNFileMustExist | ui::cdlOFNHideReadOnly;
         d.Filter = QString::fromStdString(mainwindow::LangText("mDlgType") + "|" + v.AudioFilter);
@@ -107,7 +108,7 @@ void clAssign(config::Settings& st, int s) {
         if (!st.SampleDir.empty() && !FolderExists(st.SampleDir))
             MkDirs(st.SampleDir);
 
-        std::string file = v.FileToAssign;
+        std::string file = edits.FileToAssign;
         if (file.empty()) {
             if (!d.ShowOpen())
                 return;
@@ -147,7 +148,7 @@ void clAssign(config::Settings& st, int s) {
         }
         FreeStreams(j);
         audio::openStreams(std::int16_t(s));
-        v.FileToAssign.clear();
+        edits.FileToAssign.clear();
         MarkPaletteChanged();
     } catch (...) {
     }

@@ -4,7 +4,6 @@
 #include "audio/slot_load.h"
 #include "audio/slot_transport.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "core/state_owner.h"
 #include "editing/edit_common.h"
 #include "mainwindow/grid_state.h"
@@ -149,25 +148,25 @@ void takeClip(int s, const std::string& mode) {
         return;
     if (auto* hint = mainwindow::GridControls().lblDispMessage)
         hint->setCaption(QString::fromStdString(mainwindow::LangText("mlblSelBtarget")));
-    startup::ProgramValues& v = startup::programValues();
+    mainwindow::GridEdits& edits = mainwindow::grid().edits;
     c.palette = openPalette();
-    v.ClipSource = std::int16_t(s);
+    edits.ClipSource = std::int16_t(s);
     c.mode = mode;
     auto* b = mainwindow::GridSlot(s).b_jingle;
     c.caption = b ? b->Caption().toStdString() : CaptionOf(s);
     c.ref = j.SlotType == 2 ? j.Playlist : j.Path;
     if (c.ref.find('.') != std::string::npos) {
         c.jingle = carry(j, palette::slotLook(s));
-        v.FileToAssign = c.ref;
+        edits.FileToAssign = c.ref;
     }
 }
 
 void paste(int t) {
-    startup::ProgramValues& v = startup::programValues();
+    mainwindow::GridEdits& edits = mainwindow::grid().edits;
     Clip& c = clip();
-    v.ClipTarget = std::int16_t(t);
+    edits.ClipTarget = std::int16_t(t);
     const std::string open = openPalette();
-    if (open == c.palette && t == v.ClipSource)
+    if (open == c.palette && t == edits.ClipSource)
         return;
     audio::JingleSlot& j = J(t);
     auto* b = mainwindow::GridSlot(t).b_jingle;
@@ -194,16 +193,16 @@ void paste(int t) {
     const bool cut = c.mode == "cut";
     if (cut) {
         palette::paletteFileState().lstSection.push_back(c.palette);
-        palette::paletteFileState().lstJID.push_back(std::to_string(v.ClipSource));
+        palette::paletteFileState().lstJID.push_back(std::to_string(edits.ClipSource));
     }
-    if (cut && c.palette == open && v.ClipSource >= 0)
-        emptySource(v.ClipSource);
+    if (cut && c.palette == open && edits.ClipSource >= 0)
+        emptySource(edits.ClipSource);
     // Whatever palette the clip came from, the jingle now on t must survive the next save of the open
     // palette: an earlier cut of t on it no longer stands.
     dropRemovals(open, t);
     if (cut)
-        v.ClipSource = v.ClipTarget = -1;
-    v.FileToAssign.clear();
+        edits.ClipSource = edits.ClipTarget = -1;
+    edits.FileToAssign.clear();
     MarkPaletteChanged();
 }
 

@@ -6,7 +6,6 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "core/text_utils.h"
 #include "core/vb_strings.h"
 #include "editing/edit_common.h"
@@ -231,7 +230,7 @@ void clColorSet(const config::Settings& settings, int slot) {
         }
         if (g.SelectedJings.size() == 1 && (!hasCaption(slot) || J(slot).FileMissing == audio::kTrue))
             return;
-        startup::programValues().EditJID = std::int16_t(slot);
+        mainwindow::grid().edits.EditJID = std::int16_t(slot);
         frmColPick& picker = ui::form<frmColPick>(settings);
         if (QWidget* main = mainwindow::GridForm()) {
             // Centred over the main window's inner area, not kept on the screen.

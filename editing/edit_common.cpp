@@ -3,11 +3,11 @@
 #include "audio/engine_links.h"
 #include "audio/slot_captions.h"
 #include "audio/slot_transport.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
+#include "palette/palette_links.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/picture_box.h"
 
@@ -23,7 +23,7 @@ bool ValidSlot(int slot) {
 
 void MarkPaletteChanged() {
     ErrDisp("save", false, mainwindow::LangText("mPalToSave"));
-    startup::programValues().PaletteChanged = std::uint8_t(-1);
+    palette::paletteFileState().PaletteChanged = std::uint8_t(-1);
 }
 
 void HideMarkers(int slot) {

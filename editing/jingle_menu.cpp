@@ -121,7 +121,7 @@ void popUp(ui::MenuItem* m, const QWidget* at = nullptr) {
 }
 
 int editSlot() {
-    return startup::programValues().EditJID;
+    return mainwindow::grid().edits.EditJID;
 }
 
 void copyCaptionThenMove(const std::string& mode) {
@@ -156,7 +156,7 @@ void install(const JingleMenuItems& m, config::Settings& settings) {
     };
     using mainwindow::GridLinks;
     using mainwindow::gridLinks;
-    on(m.mnuMIDI, [] { menuLinks().clMIDI(startup::programValues().LastCtrlName, editSlot()); });
+    on(m.mnuMIDI, [] { menuLinks().clMIDI(mainwindow::grid().edits.LastCtrlName, editSlot()); });
     on(m.mnuPlayStop, [] { forSelection(&GridLinks::clPlayStopSet); });
     on(m.mnuAutoRep, [] { forSelection(&GridLinks::clAutoRepSet); });
     on(m.mnuTouch, [] { forSelection(&GridLinks::clTouchSet); });
@@ -238,9 +238,9 @@ void OpenJingleMenu(config::Settings& settings, int i, bool fromKeyboard) {
         const JingleMenuItems& m = *menu;
         install(m, settings);
         mainwindow::GridState& g = mainwindow::grid();
-        startup::ProgramValues& v = startup::programValues();
+        mainwindow::GridEdits& edits = mainwindow::grid().edits;
         const audio::JingleSlot& j = J(i);
-        v.LastCtrlName = "b_Jingle";
+        edits.LastCtrlName = "b_Jingle";
 
         if (audio::engineState().CtrlDown == audio::kTrue) {
             g.SelectedJings = checkedSlots(settings);
@@ -266,7 +266,7 @@ void OpenJingleMenu(config::Settings& settings, int i, bool fromKeyboard) {
         const bool idle = loaded && j.playing() == 0;
         const bool playing = loaded && !idle;
         const bool decodeFailed = j.DecodeFailed != 0;
-        const bool clip = v.ClipSource >= 0;
+        const bool clip = edits.ClipSource >= 0;
 
         show(m.mnuJPath, loaded || (lost && decodeFailed));
         show(m.mnuAss, !playing);
@@ -329,7 +329,7 @@ void OpenJingleMenu(config::Settings& settings, int i, bool fromKeyboard) {
         show(m.mnuMIDI, midiUp);
         check(m.mnuMIDI, midiUp && menuLinks().hasMidiBinding(i));
 
-        v.EditJID = std::int16_t(i);
+        edits.EditJID = std::int16_t(i);
 
         if (mainwindow::modifierState().SelectorsShown == audio::kTrue) {
             for (ui::MenuItem* n : {m.mnuLockedBy, m.mnuPlaylist, m.mnuMIDI})
@@ -402,8 +402,8 @@ void ckJingleMenu(config::Settings& settings) {
 
 void ckJingSel_Click(int slot) {
     Trap("frmMain.ckJingSel_Click", [&] {
-        startup::ProgramValues& v = startup::programValues();
-        if (v.ClipSource == slot)
+        mainwindow::GridEdits& edits = mainwindow::grid().edits;
+        if (edits.ClipSource == slot)
             ClipSelected() = std::uint8_t(checkedBox(slot) ? 1 : 0);
     });
 }

@@ -5,10 +5,10 @@
 
 #include "audio/engine_links.h"
 #include "audio/slot_load.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/path_utils.h"
-#include "core/startup/program_values.h"
 #include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "core/widgets/folder_dialog.h"
@@ -34,7 +34,7 @@ int& relocIndex() {
 }
 
 bool stopped() {
-    return startup::programValues().SearchRunning == 0;
+    return mainwindow::grid().edits.SearchRunning == 0;
 }
 
 // Depth first: each subfolder (not a link to one) before the folder's own files; events run between.
@@ -162,15 +162,15 @@ void clReloc(const config::Settings& settings, int s) {
             return;
         frmSelFile& window = ui::form<frmSelFile>();
         found()->Clear();
-        startup::ProgramValues& v = startup::programValues();
+        RelocState& r = owner().get();
         const std::string name = NameFromPath(J(s).Path);
-        const std::string folder =
-            BrowseForFolder(mainwindow::GridForm(), mainwindow::LangText("mSrchTitle"),
-                            mainwindow::LangText("mSrchStr") + "\n" + name, v.LastRelocDir);
+        const std::string start = r.LastRelocDir.empty() ? config::runState().programFolder : r.LastRelocDir;
+        const std::string folder = BrowseForFolder(mainwindow::GridForm(), mainwindow::LangText("mSrchTitle"),
+                                                   mainwindow::LangText("mSrchStr") + "\n" + name, start);
         if (folder.empty())
             return;
-        v.LastRelocDir = folder;
-        v.SearchRunning = 1;
+        r.LastRelocDir = folder;
+        mainwindow::grid().edits.SearchRunning = 1;
         ErrDisp("wait", false, mainwindow::LangText("errSearchFile") + " \"" + name + "\" ...");
         relocIndex() = s;
         const std::vector<std::string> hits = SearchInFolder(folder, name);

@@ -38,6 +38,7 @@ void clReloc(const config::Settings& settings, int slot);
 // it, tests install a fresh one.
 struct RelocState {
     int RelocIndex = -1;
+    std::string LastRelocDir; // the folder the last search was made in; empty: the program folder
 };
 void InstallRelocState(RelocState* state);
 RelocState* InstalledRelocState();

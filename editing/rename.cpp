@@ -14,7 +14,6 @@
 #include "core/path_utils.h"
 #include "core/program_folder.h"
 #include "core/startup/console_window.h"
-#include "core/startup/program_values.h"
 #include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "core/valid_file_name.h"
@@ -77,7 +76,7 @@ void closeWindow(frmRenameFile& w, bool focusMain) {
     if (focusMain)
         if (QWidget* m = mainwindow::GridForm())
             m->activateWindow();
-    startup::programValues().RenameIndex = -1;
+    mainwindow::grid().edits.RenameIndex = -1;
     audio::engineState().ShiftDown = 0;
     enablePaletteList(true);
 }
@@ -167,7 +166,7 @@ void frmRenameFile::txtFilename_Change() {
 
 void frmRenameFile::btOK_Click() {
     Trap("frmRenameFile::btOK_Click (editing/rename.cpp)", [&] {
-        const int s = startup::programValues().RenameIndex;
+        const int s = mainwindow::grid().edits.RenameIndex;
         if (!ValidSlot(s))
             return closeWindow(*this, true);
         const std::string typed = txtFilename->Text().toStdString();
@@ -199,7 +198,7 @@ void frmRenameFile::btOK_Click() {
             for (int k = 0; k < audio::kSlotCount; ++k)
                 if (k != s && !J(k).Path.empty() && GetFullPath(J(k).Path) == oldFull)
                     J(k).Path = target;
-            startup::programValues().FileToAssign = target;
+            mainwindow::grid().edits.FileToAssign = target;
             j.Path = target;
             const std::uint8_t playMod = j.PlayMod, loop = j.Loop;
             config::Settings& handed = Handed(settings);
@@ -234,8 +233,8 @@ void frmRenameFile::btCancel_Click() {
 
 void clRename(config::Settings& settings, int s) {
     Trap("clRename (editing/rename.cpp)", [&] {
-        startup::ProgramValues& v = startup::programValues();
-        if (v.RenameIndex >= 0 || !ValidSlot(s))
+        mainwindow::GridEdits& edits = mainwindow::grid().edits;
+        if (edits.RenameIndex >= 0 || !ValidSlot(s))
             return;
         const audio::JingleSlot& j = J(s);
         if (j.playing() != 0 || j.Path.empty())
@@ -246,7 +245,7 @@ void clRename(config::Settings& settings, int s) {
         if (auto* hint = mainwindow::GridControls().lblDispMessage)
             hint->setVisible(false);
         enablePaletteList(false);
-        v.RenameIndex = std::int16_t(s);
+        edits.RenameIndex = std::int16_t(s);
         RenameState& r = st();
         r.RenameFolder = GetPath(j.Path);
         r.RenameExt = GetExtension(j.Path);

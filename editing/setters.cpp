@@ -4,7 +4,6 @@
 
 #include "audio/engine_links.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "editing/edit_common.h"
 #include "editing/removal.h"
 #include "editing/tools.h"
@@ -41,7 +40,7 @@ void finish(const config::Settings& settings, ToolButton tool, bool loopTool) {
     mainwindow::grid().ArmedToolCode.clear();
     PaintToolOff(tool);
     if (loopTool)
-        startup::programValues().LoopToolMode = 0;
+        mainwindow::grid().edits.LoopToolMode = 0;
     MarkPaletteChanged();
 }
 

@@ -5,7 +5,6 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/installed.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "editing/jingle_menu.h"
 #include "mainwindow/colour_helpers.h"
@@ -64,7 +63,7 @@ void exclusiveToggle(config::Settings& s, bool autoRepeat) {
     ui::lvButtons_H* me = autoRepeat ? c.ckAutoRep : c.ckTouch;
     ui::lvButtons_H* them = autoRepeat ? c.ckTouch : c.ckAutoRep;
     const std::string kind = autoRepeat ? "AutoRepeat" : "TouchPlay";
-    startup::programValues().LastCtrlName = autoRepeat ? "CkAutoRep" : "CkTouch";
+    mainwindow::grid().edits.LastCtrlName = autoRepeat ? "CkAutoRep" : "CkTouch";
     std::string fixed;
     if (mine == 1) {
         mine = 0;
@@ -118,7 +117,7 @@ void ckAutoMixTog(config::Settings& s) {
     Trap("frmMain.ckAutoMixTog", [&] {
         if (learning())
             return;
-        startup::programValues().LastCtrlName = "CkAutoMix";
+        mainwindow::grid().edits.LastCtrlName = "CkAutoMix";
         switch (s.AutoMix) {
         case 0:
             s.AutoMix = 1;
@@ -162,7 +161,7 @@ void Toggle_MouseDown(config::Settings& settings, const std::string& toggle, int
         }
         if (!mainwindow::MidiMenuOffered(settings))
             return;
-        startup::programValues().LastCtrlName = d->control;
+        mainwindow::grid().edits.LastCtrlName = d->control;
         OpenMidiOnlyMenu(settings, toggleLinks().hasBinding(toggle));
     });
 }

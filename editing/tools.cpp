@@ -3,7 +3,6 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "core/status_icon.h"
 #include "editing/edit_common.h"
 #include "mainwindow/colour_helpers.h"
@@ -159,9 +158,9 @@ void ToolPress(const config::Settings& settings, const std::string& name) {
     Trap(d && name == "ckFXI" ? "frmMain.ckFXITog" : "frmMain." + name + "_MouseDown", [&] {
         if (!d)
             return;
-        startup::ProgramValues& v = startup::programValues();
-        v.LastCtrlName = name;
-        v.LoopToolMode = 0;
+        mainwindow::GridEdits& edits = mainwindow::grid().edits;
+        edits.LastCtrlName = name;
+        edits.LoopToolMode = 0;
         loopCaption("mckLoopI");
         if (!armedName().empty() && armedName() != name)
             paintOffNamed(armedName());
@@ -184,20 +183,20 @@ void ckFXITog(const config::Settings& settings) {
 
 void ckLoopITog(const config::Settings& s) {
     Trap("frmMain.ckLoopITog", [&] {
-        startup::ProgramValues& v = startup::programValues();
-        v.LastCtrlName = "ckLoopI";
+        mainwindow::GridEdits& edits = mainwindow::grid().edits;
+        edits.LastCtrlName = "ckLoopI";
         if (!armedName().empty() && armedName() != "ckLoopI")
             paintOffNamed(armedName());
         armedName() = "ckLoopI";
         mainwindow::GridState& g = mainwindow::grid();
-        if (v.LoopToolMode == 0) {
-            v.LoopToolMode = 1;
+        if (edits.LoopToolMode == 0) {
+            edits.LoopToolMode = 1;
             setLed(mainwindow::GridControls().lp_LED, true);
             setLed(mainwindow::GridControls().sq_LED, false);
             loopCaption("mmnuLoop");
             arm(s, &MainControls::ckLoopI, "lp", s.lpColorShaded, Rule::Loop);
-        } else if (v.LoopToolMode == 1) {
-            v.LoopToolMode = 2;
+        } else if (edits.LoopToolMode == 1) {
+            edits.LoopToolMode = 2;
             setLed(mainwindow::GridControls().lp_LED, false);
             setLed(mainwindow::GridControls().sq_LED, true);
             loopCaption("mmnuSeq");
@@ -205,7 +204,7 @@ void ckLoopITog(const config::Settings& s) {
             paintJingles(s, Rule::Loop, s.sqColorShaded);
             g.ArmedToolCode = "sq";
         } else {
-            v.LoopToolMode = 0;
+            edits.LoopToolMode = 0;
             setLed(mainwindow::GridControls().lp_LED, true);
             setLed(mainwindow::GridControls().sq_LED, false);
             loopCaption("mckLoopI");
@@ -219,12 +218,12 @@ void ckLoopITog(const config::Settings& s) {
 
 void ResetOption(const config::Settings& settings) {
     Trap("ResetOption (editing/tools.cpp)", [&] {
-        startup::ProgramValues& v = startup::programValues();
-        if (v.LastCtrlName.empty())
+        mainwindow::GridEdits& edits = mainwindow::grid().edits;
+        if (edits.LastCtrlName.empty())
             return;
         for (const auto& [n, member] : kNamedTools)
             PaintToolOff(member);
-        v.LastCtrlName.clear();
+        edits.LastCtrlName.clear();
         // A chosen time-announce jingle ends any armed state; otherwise the caller decides.
         auto* ta = mainwindow::GridControls().b_tmAnJin;
         if (ta && ta->Caption() != QString::fromStdString(mainwindow::LangText("mb_tmAnJin")) &&

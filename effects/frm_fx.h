@@ -100,6 +100,7 @@ public:
     // Window values.
     std::uint8_t FXedit = 0;
     bool ExitingFX = false;
+    double MinLoopLength = 0.01; // seconds: the shortest loop the positions allow
     std::uint8_t PositionSwitching = 0, LoopOutTestArmed = 0;
 
     // Filling and closing. Fill is the whole opening but the modal show; false when nothing opens. The

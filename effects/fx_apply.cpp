@@ -9,7 +9,6 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
 #include "core/text_utils.h"
@@ -21,6 +20,7 @@
 #include "mainwindow/jingle_menu_items.h"
 #include "mainwindow/slot_button_view.h"
 #include "mainwindow/theme_state.h"
+#include "palette/palette_links.h"
 #include "palette/slot_looks.h"
 #include "platform/ui/menu.h"
 
@@ -70,7 +70,7 @@ void frmFX::UpdateJFX() {
         j.FXV = fxv;
         if (changedSinceOpening())
             ErrDisp("save", false, mainwindow::LangText("mPalToSave"));
-        else if (startup::programValues().PaletteChanged == 0) {
+        else if (palette::paletteFileState().PaletteChanged == 0) {
             MarkButtonEditsSaved(); // back to what it was at opening, with nothing else waiting
             ErrDisp("hide", false, "");
         }
@@ -119,7 +119,7 @@ void frmFX::OKfx() {
         if (QWidget* main = startup::startupHooks().mainWindow())
             main->activateWindow();
         mainwindow::grid().ToolArmed = 0;
-        startup::programValues().FXEditorOpen = 0;
+        mainwindow::grid().edits.FXEditorOpen = 0;
         FXedit = 0;
         ExitingFX = false;
         if (play == 0)

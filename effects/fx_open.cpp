@@ -12,7 +12,6 @@
 #include "core/error_trap.h"
 #include "core/installed.h"
 #include "core/path_utils.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
 #include "core/vb_convert.h"
@@ -178,8 +177,8 @@ bool frmFX::Fill(config::Settings& settings, int s) {
         if (!ButtonEditsUnsaved())
             ErrDisp("wait");
         hb_sleep(100);
-        startup::ProgramValues& v = startup::programValues();
-        v.EditJID = std::int16_t(s);
+        mainwindow::GridEdits& edits = mainwindow::grid().edits;
+        edits.EditJID = std::int16_t(s);
         mainwindow::gridLinks().ResetJingles(s);
 
         clearPresetBox();
@@ -246,7 +245,7 @@ bool frmFX::Fill(config::Settings& settings, int s) {
         lblPitchVal->setCaption(QString::number(fx.pitch) + " " +
                                 QString::fromStdString(semitones.empty() ? "semitone(s)" : semitones));
 
-        v.EditJingle = std::int16_t(s);
+        edits.EditJingle = std::int16_t(s);
         audio::DisableBuffering(play);
 
         // Positions.
@@ -326,9 +325,9 @@ bool frmFX::Fill(config::Settings& settings, int s) {
         }
         // What waits unsaved beside this slot's edits; an edit elsewhere while the editor is open adds to it.
         const bool othersUnsaved = ButtonEditsUnsaved() || palette::JingleMoved == 1;
-        v.PaletteChanged = othersUnsaved ? std::uint8_t(-1) : 0;
+        palette::paletteFileState().PaletteChanged = othersUnsaved ? std::uint8_t(-1) : 0;
         ErrDisp(othersUnsaved ? "save" : "hide");
-        v.FXEditorOpen = 1;
+        edits.FXEditorOpen = 1;
         ExitingFX = false;
         const bool seq = j.Seq == 1;
         SeqView(seq);

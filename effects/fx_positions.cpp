@@ -3,8 +3,8 @@
 #include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "effects/frm_fx.h"
+#include "mainwindow/grid_state.h"
 #include "platform/ui/colour.h"
 
 namespace sr::effects {
@@ -55,7 +55,7 @@ void frmFX::checktimecue() {
                     SetEndSync(j.StopPos == 0);
                 }
             }
-            if (startup::programValues().FXEditorOpen != 0)
+            if (mainwindow::grid().edits.FXEditorOpen != 0)
                 FXedit = 1;
             m_inCueCheck = false;
             UpdateJFX();
@@ -151,7 +151,7 @@ void frmFX::checktimeLI() {
         const audio::StreamHandle source = j.source();
         const double length = double(sourceLength());
         const bool locked = ckLinkLILO->Value() == 1; // the lock picture shows exactly then
-        const double gap = double(bytesOf(source, startup::programValues().MinLoopLength));
+        const double gap = double(bytesOf(source, MinLoopLength));
         const double typedIn = double(bytesOf(source, ReadTriple(typed.min, typed.sec, typed.cs)));
         const LoopPoints before{j.LoopIn, j.LoopOut, j.LoopLength};
         const LoopPoints p = CheckLoopIn(typedIn, before, length, gap, locked);
@@ -174,7 +174,7 @@ void frmFX::checktimeLO() {
         const audio::StreamHandle source = j.source();
         const double length = double(sourceLength());
         const bool locked = ckLinkLILO->Value() == 1; // the lock picture shows exactly then
-        const double gap = double(bytesOf(source, startup::programValues().MinLoopLength));
+        const double gap = double(bytesOf(source, MinLoopLength));
         const double typedOut =
             std::min(double(bytesOf(source, ReadTriple(typed.min, typed.sec, typed.cs))), length);
         const bool atMax = sldLO->Value() == sldLO->Max();

@@ -14,7 +14,6 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "live/stream_list.h"
@@ -311,7 +310,7 @@ bool Connecting() {
 
 void SubPlayStream(config::Settings& s) {
     Trap("frmMain.SubPlayStream", [&] {
-        startup::programValues().LastCtrlName = "ckPlayStream";
+        mainwindow::grid().edits.LastCtrlName = "ckPlayStream";
         auto* c = combo();
         if (!c || c->Text().isEmpty())
             return;
@@ -450,7 +449,7 @@ void SortURLs() {
 
 void btRemUrl_MouseUp(config::Settings& settings) {
     Trap("frmMain.btRemUrl_MouseUp", [&] {
-        startup::programValues().LastCtrlName = "btRemUrl";
+        mainwindow::grid().edits.LastCtrlName = "btRemUrl";
         auto* c = combo();
         if (!c || c->Text().isEmpty())
             return;
@@ -492,7 +491,7 @@ void btCoefVolLive_MouseUp(config::Settings& s, int button) {
 
 void SlideVolLive_Scroll(config::Settings& s, int position) {
     Trap("frmMain.SlideVolLive_Scroll", [&] {
-        startup::programValues().LastCtrlName = "SlideVolLive";
+        mainwindow::grid().edits.LastCtrlName = "SlideVolLive";
         const double coef = s.CoefVolLive.toNumber();
         if (auto* l = GridControls().lblVolLive)
             l->setCaption(QString("%1 %").arg(coef * position));
@@ -511,7 +510,7 @@ void SlideVolLive_DblClick(config::Settings& settings) {
 
 void ckMixByTa_MouseDown(const config::Settings& s) {
     Trap("frmMain.ckMixByTa_MouseDown", [&] {
-        startup::programValues().LastCtrlName = "ckMixByTa";
+        mainwindow::grid().edits.LastCtrlName = "ckMixByTa";
         auto* c = combo();
         auto* b = GridControls().ckMixByTa;
         if (!c || !b || c->Text().isEmpty())
@@ -575,7 +574,7 @@ void AttachLiveSource(config::Settings& settings) {
         c->Change = [s] { comboChanged(*s); };
         c->Click = [s] { comboChanged(*s); };
         c->GotFocus = [] {
-            startup::programValues().LastCtrlName = "CmbStream";
+            mainwindow::grid().edits.LastCtrlName = "CmbStream";
             if (auto* f = mainwindow::GridForm())
                 f->setKeyPreview(false);
         };

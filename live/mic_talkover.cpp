@@ -6,7 +6,6 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/installed.h"
-#include "core/startup/program_values.h"
 #include "core/state_owner.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
@@ -68,7 +67,7 @@ void restore(const config::Settings& s, int micMs) {
 void openMenu(const config::Settings& s, const char* control, bool learned) {
     if (!mainwindow::MidiMenuOffered(s))
         return;
-    startup::programValues().LastCtrlName = control;
+    mainwindow::grid().edits.LastCtrlName = control;
     micLinks().openMidiMenu(learned);
 }
 

@@ -229,10 +229,10 @@ TimeAnnounceLinks& timeAnnounceLinks() {
 
 void CkTmAnnTog() {
     Trap("frmMain.CkTmAnnTog", [] {
-        startup::ProgramValues& v = startup::programValues();
+        mainwindow::GridEdits& edits = mainwindow::grid().edits;
         const config::Settings& s = S();
         mainwindow::GridState& g = mainwindow::grid();
-        v.LastCtrlName = "CkTmAnn";
+        edits.LastCtrlName = "CkTmAnn";
         freeAnnouncement();
         if (!ToggleOn(GridControls().ckTmAnn)) {
             if (openSound(GetFullPath(s.TimeAnnouncer))) {
@@ -275,7 +275,7 @@ void CkTmAnnTog() {
 
 void ckTmAnnAM_MouseDown() {
     Trap("frmMain.ckTmAnnAM_MouseDown", [] {
-        startup::programValues().LastCtrlName = "ckTmAnnAM";
+        mainwindow::grid().edits.LastCtrlName = "ckTmAnnAM";
         if (ToggleOn(GridControls().ckTmAnn))
             paint(GridControls().ckTmAnnAM, !ToggleOn(GridControls().ckTmAnnAM));
     });
@@ -286,7 +286,7 @@ void b_tmAnJinTog() {
         const config::Settings& s = S();
         mainwindow::GridState& g = mainwindow::grid();
         audio::EngineState& l = audio::engineState();
-        startup::programValues().LastCtrlName = "b_tmAnJin";
+        mainwindow::grid().edits.LastCtrlName = "b_tmAnJin";
         if (!ToggleOn(GridControls().ckTmAnn))
             return;
         if (ToggleOn(GridControls().b_tmAnJin)) {
@@ -324,7 +324,7 @@ void b_tmAnJinTog() {
 
 void b_tmAnJinAM_MouseDown() {
     Trap("frmMain.b_tmAnJinAM_MouseDown", [] {
-        startup::programValues().LastCtrlName = "b_tmAnJinAM";
+        mainwindow::grid().edits.LastCtrlName = "b_tmAnJinAM";
         if (ToggleOn(GridControls().b_tmAnJin))
             paint(GridControls().b_tmAnJinAM, !ToggleOn(GridControls().b_tmAnJinAM));
     });

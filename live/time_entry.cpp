@@ -127,12 +127,12 @@ void attachKeys(ui::TextBox* box, const char* lastCtrl, bool nameOnClick, bool n
     const std::string tag = lastCtrl;
     box->Click = [box, tag, nameOnClick] {
         if (nameOnClick)
-            startup::programValues().LastCtrlName = tag;
+            mainwindow::grid().edits.LastCtrlName = tag;
         selectAll(box);
     };
     box->GotFocus = [box, tag, nameOnFocus] {
         if (nameOnFocus)
-            startup::programValues().LastCtrlName = tag;
+            mainwindow::grid().edits.LastCtrlName = tag;
         selectAll(box);
     };
 }
@@ -147,7 +147,7 @@ void attachSpin(ui::UpDown* spin, ui::TextBox* box, const char* lastCtrl, int ma
     spin->setMax(max);
     spin->setWrap(false);
     const std::string tag = lastCtrl;
-    spin->Change = [tag] { startup::programValues().LastCtrlName = tag; };
+    spin->Change = [tag] { mainwindow::grid().edits.LastCtrlName = tag; };
 }
 
 } // namespace
@@ -227,7 +227,7 @@ void DTSecond_Change() {
 
 void DTDelay_Change() {
     Trap("frmMain.DTDelay_Change", [] {
-        startup::programValues().LastCtrlName = "DTDelay";
+        mainwindow::grid().edits.LastCtrlName = "DTDelay";
         config::Settings& s = timeAnnounceLinks().playerSettings();
         const mainwindow::GridState& g = mainwindow::grid();
         if (g.TALength > 0)

@@ -4,7 +4,6 @@
 
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/palette_list.h"
 
@@ -33,8 +32,8 @@ DeleteTarget DeleteTargetFor(const std::string& last, int activeTab, int lastSlo
 
 void DeleteObj(config::Settings& settings) {
     Trap("DeleteObj (mainwindow/delete_key.cpp)", [&] {
-        const DeleteTarget t = DeleteTargetFor(startup::programValues().LastCtrlName, settings.ActiveTab,
-                                               grid().DeleteTargetSlot);
+        const DeleteTarget t =
+            DeleteTargetFor(grid().edits.LastCtrlName, settings.ActiveTab, grid().DeleteTargetSlot);
         if (t.kind == DeleteTarget::Jingle) {
             if (t.slot >= 0 && t.slot < audio::kSlotCount)
                 gridLinks().DelJing(t.slot, false);

@@ -4,8 +4,7 @@
 // subsystems around them (editing, MIDI, live sources, settings dialog, search window), which the player
 // implements in app/.
 //
-// Values kept elsewhere are read from their one owner: the start-up values (LastCtrlName, ClipSource,
-// LoopToolMode, ...) from startup::programValues(), the engine's values (MinRemaining, MIDILearn, the
+// Values kept elsewhere are read from their one owner: the engine's values (MinRemaining, MIDILearn, the
 // modifier flags, IdleClockShown, LastPlayedJID) from EngState().
 //
 // UI thread only.
@@ -26,6 +25,21 @@ struct Settings;
 }
 
 namespace sr::mainwindow {
+
+// What the tools, the edits and the windows opened from the grid aim at, which the grid, editing, the
+// effects editor, the live sources and the settings dialog share. Each start sets them back (= {}).
+struct GridEdits {
+    std::string LastCtrlName;       // the control a MIDI learn, a menu or the Delete key acts for
+    std::string FileToAssign;       // the file the next assign puts on a button, without asking
+    std::uint8_t LoopToolMode = 0;  // the loop tool's step: 0 off, 1 loop in, 2 loop out
+    std::int16_t ClipSource = -1;   // the pending cut or copy's source slot
+    std::int16_t ClipTarget = -1;   // the slot it was pasted on
+    std::int16_t RenameIndex = -1;  // the slot the rename window renames
+    std::int16_t EditJID = 0;       // the slot the jingle menu or an editor was opened on
+    std::int16_t EditJingle = 99;   // the slot in the effects editor, 99 none
+    std::uint8_t SearchRunning = 0; // a relocation searches a folder; a palette-list action ends it
+    std::uint8_t FXEditorOpen = 0;  // an effects edit is under way: the save timer waits
+};
 
 struct GridState {
     std::int16_t ToolArmed = 0; // -1 while a jingle tool is armed
@@ -56,6 +70,7 @@ struct GridState {
     // Holding Exit armed power-off for this close only (the stored settings stay as they are).
     bool PowerOffArmed = false;
     bool ExitWithoutQuestion = false; // a session end or the error stop: close, save and free, ask nothing
+    GridEdits edits;
     // The window the grid works on and its fixed controls (setGridForm).
     QPointer<ui::Form> form;
     const MainControls* controls = nullptr;

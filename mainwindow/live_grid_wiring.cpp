@@ -278,13 +278,12 @@ void StartLevelMeterTimer(const config::Settings& settings) {
     gridTimers().TimerVU.setEnabled(true);
 }
 
-void HandStartValuesToEngine() {
+void HandStartValuesToEngine(std::int16_t ctrlDown) {
     const startup::ProgramValues& v = startup::programValues();
     audio::EngineState& l = audio::engineState();
-    l.QuickFade = v.QuickFade;
     l.VUMax = v.VUMax;
-    l.CtrlDown = v.CtrlDown;
-    l.LastPlayedJID = v.LastPlayedJID;
+    l.CtrlDown = ctrlDown;
+    l.LastPlayedJID = -1; // nothing played since this start
     l.IdleClockShown = v.IdleClockShown;
 }
 

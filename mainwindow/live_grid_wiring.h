@@ -21,7 +21,7 @@ namespace sr::mainwindow {
 // and the values start-up set that the engine keeps (copied once start-up has set them).
 void StartMainPositionTimer();
 void StartLevelMeterTimer(const config::Settings& settings);
-void HandStartValuesToEngine();
+void HandStartValuesToEngine(std::int16_t ctrlDown);
 
 // Attaches the grid to a window and its fixed controls: connects the events and starts the refresh tick
 // and the flash timers. Attaching again reconnects new grid buttons. The handlers and timers read and

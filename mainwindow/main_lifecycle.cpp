@@ -132,7 +132,8 @@ void Form_Unload(const config::Settings& s) {
         gridLinks().CloseMidiOutDevice(m.MidiOutFixedHandle);
 
         startup::ProgramValues& v = startup::programValues();
-        v.ClipSource = v.ClipTarget = -1;
+        GridEdits& edits = grid().edits;
+        edits.ClipSource = edits.ClipTarget = -1;
         v.MainNotReady = 1;
         EndIdleRest(); // nothing wakes the timers below again
         GridTimers& t = gridTimers();

@@ -75,7 +75,7 @@ ModifierState* InstalledModifierState() {
 void TimerKeyModifiers_Timer(const config::Settings& s) {
     Trap("frmMain.TimerKeyModifiers_Timer", [&] {
         audio::EngineState& l = audio::engineState();
-        startup::ProgramValues& v = startup::programValues();
+        GridEdits& edits = grid().edits;
         ModifierState& m = modifierState();
         l.CtrlDown = held(ui::vbKeyControl);
         l.ShiftDown = held(ui::vbKeyShift);
@@ -83,17 +83,17 @@ void TimerKeyModifiers_Timer(const config::Settings& s) {
         const bool ctrl = l.CtrlDown != 0, shift = l.ShiftDown != 0, alt = l.AltDown != 0;
         if (ctrl && !shift && !alt) {
             showHint(true);
-            if (v.ClipSource == -1)
+            if (edits.ClipSource == -1)
                 hintText("mlblSelJtomove");
             if (m.SelectorsShown == 0)
                 ShowSelectors(s);
         } else if (ctrl && shift && !alt) {
             showHint(true);
-            if (v.ClipSource == -1)
+            if (edits.ClipSource == -1)
                 hintText("mlblSelJtocopy");
         } else if (!ctrl && shift && !alt) {
             showHint(true);
-            if (v.RenameIndex == -1)
+            if (edits.RenameIndex == -1)
                 hintText("mlblSelJtorename");
         } else if (!ctrl && !shift && alt) {
             showHint(true);
@@ -106,12 +106,12 @@ void TimerKeyModifiers_Timer(const config::Settings& s) {
                 showHint(false);
             if (m.SelectorsShown == -1)
                 HideSelectors(s);
-            v.FileToAssign.clear();
+            edits.FileToAssign.clear();
         }
         // A pending cut or copy lives only while the combination it was made under stays held.
         if (l.CtrlDown != m.PrevCtrlDown || l.ShiftDown != m.PrevShiftDown) {
-            v.ClipSource = -1;
-            v.ClipTarget = -1;
+            edits.ClipSource = -1;
+            edits.ClipTarget = -1;
         }
         m.PrevCtrlDown = l.CtrlDown;
         m.PrevShiftDown = l.ShiftDown;

@@ -203,7 +203,7 @@ bool NamingMode(const config::Settings& settings) {
 
 void SavePal(config::Settings& settings, int mode) {
     Trap("frmMain.SavePal", [&] {
-        startup::ProgramValues& v = startup::programValues();
+        GridEdits& edits = grid().edits;
         GridState& g = grid();
         if (settings.MinimalView == 1) {
             auto* icon = GridControls().lblErr;
@@ -214,7 +214,7 @@ void SavePal(config::Settings& settings, int mode) {
             }
             return;
         }
-        v.LastCtrlName = "btSave";
+        edits.LastCtrlName = "btSave";
         if (NamingMode(settings)) {
             if (SaveUnderTypedName(settings))
                 g.ArmedToolCode.clear();
@@ -265,7 +265,7 @@ void NotSavePal(const config::Settings& settings) {
 
 void txtSave_KeyDown(config::Settings& settings, int& keyCode, int) {
     Trap("frmMain.txtSave_KeyPress", [&] {
-        startup::programValues().LastCtrlName = "txtSave";
+        grid().edits.LastCtrlName = "txtSave";
         StatusIconTicks = 0;
         if (keyCode == ui::vbKeyEscape) {
             keyCode = 0;
@@ -281,7 +281,7 @@ void txtSave_KeyDown(config::Settings& settings, int& keyCode, int) {
 
 void SaveTimer_Timer() {
     Trap("frmMain.SaveTimer_Timer", [&] {
-        if (startup::programValues().FXEditorOpen != 0)
+        if (grid().edits.FXEditorOpen != 0)
             return; // not in the middle of an effects edit: try again at the next tick
         gridTimers().SaveTimer.setEnabled(false);
         WindowAction(&WindowActions::ErrClick);
@@ -290,7 +290,7 @@ void SaveTimer_Timer() {
 
 void btNewTog(config::Settings& settings) {
     Trap("frmMain.btNewTog", [&] {
-        startup::programValues().LastCtrlName = "btNew";
+        grid().edits.LastCtrlName = "btNew";
         ui::ListBox* l = list();
         PalListIndexAtNew() = l ? l->ListIndex() : -1;
         if (ask(text("mMsclearpal", "Clear all the buttons for a new palette?")) != ui::vbYes)
@@ -318,8 +318,8 @@ void btSave_MouseUp(config::Settings& settings, int button) {
 
 void btDelPal_MouseUp(config::Settings& settings, int) {
     Trap("frmMain.btDelPal_MouseUp", [&] {
-        startup::ProgramValues& v = startup::programValues();
-        v.LastCtrlName = "btDelpal";
+        GridEdits& edits = grid().edits;
+        edits.LastCtrlName = "btDelpal";
         ui::ListBox* l = list();
         if (!l || l->ListCount() == 0)
             return;
@@ -328,7 +328,7 @@ void btDelPal_MouseUp(config::Settings& settings, int) {
         const int selected = l->ListIndex();
         const std::string name = l->Text().toStdString();
         if (ask(text("mMsdp", "Delete this palette?") + "\r\n" + QString::fromStdString(name)) != ui::vbYes) {
-            v.LastCtrlName.clear();
+            edits.LastCtrlName.clear();
             return; // unsaved edits of the open palette stay as they are
         }
         if (!name.empty())

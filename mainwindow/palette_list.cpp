@@ -9,7 +9,6 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
 #include "mainwindow/grid_state.h"
@@ -75,7 +74,7 @@ void step(config::Settings& s, bool forward) {
         ChangeTab(s, 0);
     grid().SearchBoxOpen = 0;
     gridLinks().hideSearchWindow();
-    startup::programValues().LastCtrlName = forward ? "evBtDn" : "evbtUp";
+    grid().edits.LastCtrlName = forward ? "evBtDn" : "evbtUp";
     if (!l->isEnabled())
         return;
     gridLinks().ResetOption();
@@ -131,7 +130,7 @@ void lstPalRefresh() {
             ui::ListBox* l = list();
             if (l)
                 ui::LockWindowUpdate(l);
-            startup::programValues().SearchRunning = 0;
+            grid().edits.SearchRunning = 0;
             if (l)
                 l->Clear();
             if (paletteFileHasSections()) {
@@ -172,7 +171,7 @@ void SelectPalette(const std::string& palette) {
 }
 
 void lstPal_MouseDown(const config::Settings& settings, int button) {
-    startup::programValues().LastCtrlName = "lstPal";
+    grid().edits.LastCtrlName = "lstPal";
     Trap("frmMain.lstPal_MouseDown", [&] {
         if (button == 2 && MidiMenuOffered(settings))
             gridLinks().midiControlMenu("lstPal");
@@ -185,17 +184,17 @@ void lstPal_MouseUp(config::Settings& settings, int button) {
         if (button == 2 || !l || l->Text().isEmpty())
             return;
         GridState& g = grid();
-        startup::ProgramValues& v = startup::programValues();
+        GridEdits& edits = grid().edits;
         g.FindJinglesBlinks = 0;
-        v.LastCtrlName = "lstpal";
+        edits.LastCtrlName = "lstpal";
         if (!SettleUnsavedBeforeSwitch(settings)) {
             SelectPalette(settings.PaletteIndex); // the open palette stays, and so does its entry
             return;
         }
-        v.PaletteChanged = 0;
+        palette::paletteFileState().PaletteChanged = 0;
         if (auto* m = GridControls().lblDispMessage)
             m->setVisible(false);
-        v.SearchRunning = 0;
+        edits.SearchRunning = 0;
         LeaveNamingMode(settings);
 
         const std::string name = l->Text().toStdString();
@@ -208,7 +207,7 @@ void lstPal_MouseUp(config::Settings& settings, int button) {
             fx->setForeColor(theme().ThemeForeColor);
             fx->setVisible(true);
         }
-        v.EditJingle = 99;
+        edits.EditJingle = 99;
         if (auto* t = GridControls().txtSave)
             t->setText(QString::fromStdString(name));
         openPalette(name);
@@ -216,20 +215,20 @@ void lstPal_MouseUp(config::Settings& settings, int button) {
 }
 
 void lstPal_KeyDown(int& keyCode) {
-    startup::programValues().SearchRunning = 0;
+    grid().edits.SearchRunning = 0;
     if (keyCode == 46 || keyCode == 33 || keyCode == 34) // Delete, PgUp, PgDn
         keyCode = 0;
 }
 
 void lstpaldel(config::Settings& settings) {
     Trap("frmMain.lstpaldel", [&] {
-        startup::ProgramValues& v = startup::programValues();
-        v.SearchRunning = 0;
+        GridEdits& edits = grid().edits;
+        edits.SearchRunning = 0;
         ui::ListBox* l = list();
         if (!l || l->ListCount() == 0)
             return;
         const int selected = l->ListIndex();
-        if (v.LastCtrlName.find("b_Jingle") != std::string::npos)
+        if (edits.LastCtrlName.find("b_Jingle") != std::string::npos)
             return;
         const QString prompt = QString::fromStdString(LangText("mMsdp")) + "\r\n" + l->Text();
         if (ui::MsgBox(prompt, ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2, "Stingrack",
@@ -282,7 +281,7 @@ void paletteButtonDown(config::Settings& settings, bool forward, int button) {
         if (button == ui::vbRightButton) {
             if (MidiMenuOffered(settings)) {
                 const char* tag = forward ? "btDn" : "btUp";
-                startup::programValues().LastCtrlName = tag;
+                grid().edits.LastCtrlName = tag;
                 gridLinks().midiControlMenu(tag);
             }
             return;

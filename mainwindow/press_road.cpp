@@ -104,9 +104,9 @@ void b_jingle_MouseDown(const PressRoad& r, int index, int button, int) {
 namespace {
 void openMenu(const PressRoad& r, int index, bool fromKeyboard) {
     r.grid.DeleteTargetSlot = index;
-    r.values.LastCtrlName = "b_Jingle";
+    r.grid.edits.LastCtrlName = "b_Jingle";
     r.jingles[std::size_t(index)].Pressed = 0;
-    r.values.EditJID = std::int16_t(index);
+    r.grid.edits.EditJID = std::int16_t(index);
     r.links.openContextMenu(index, fromKeyboard);
 }
 } // namespace
@@ -125,7 +125,7 @@ void b_jingle_MouseUp(const PressRoad& r, int index, int button, int) {
         if (button == 2)
             return openMenu(r, index, false);
         r.grid.DeleteTargetSlot = index;
-        r.values.LastCtrlName = "b_Jingle";
+        r.grid.edits.LastCtrlName = "b_Jingle";
         audio::JingleSlot& j = r.jingles[std::size_t(index)];
         j.Pressed = 0;
         releaseLeds(r, index);
@@ -174,7 +174,7 @@ void b_jingle_OLEDragDrop(const PressRoad& r, int index, const ui::DataObject& d
         if (!audio::IsAudioExtension(file, std::vector<std::string>(v.AudioExt.begin(), v.AudioExt.end())))
             return;
         // Only an accepted file waits for the assignment: a refused one must not skip the next dialog.
-        v.FileToAssign = file;
+        r.grid.edits.FileToAssign = file;
         j.Path = file;
         const std::size_t sep = file.find_last_of("/\\");
         r.settings.LastcmDlgDir = sep == std::string::npos ? std::string() : file.substr(0, sep + 1);
@@ -186,7 +186,7 @@ void btClic(const PressRoad& r, int slot) {
     Trap("btClic (mainwindow/press_road.cpp)", [&] {
         if (!validSlot(slot))
             return;
-        startup::ProgramValues& v = r.values;
+        GridEdits& v = r.grid.edits;
         GridLinks& l = r.links;
         const audio::JingleSlot& j = r.jingles[std::size_t(slot)];
         v.LastCtrlName = "b_Jingle-" + std::to_string(slot);

@@ -33,13 +33,13 @@ class GridLinks;
 
 // What a press reads and changes besides the window's controls, handed in by its caller.
 struct PressRoad {
-    GridState& grid;                 // the armed tool, the selection, the targets
+    GridState& grid;                 // the armed tool, the selection, the targets, the edits' values
     const GridMidi& midi;            // the LED texts of the pressed and playing buttons
     audio::EngineState& engine;      // the modifier flags, the controller's LED tables
     audio::EngineLinks& engineLinks; // the modifier read and the MIDI messages
     std::array<audio::JingleSlot, audio::kSlotCount>& jingles;
     audio::SlotArrays& arrays;      // the LED message each button sent last
-    startup::ProgramValues& values; // LastCtrlName, EditJID, ClipSource, LoopToolMode …
+    startup::ProgramValues& values; // the audio extensions a drop may carry
     config::Settings& settings;     // Touch, OpenReloc, InhibSpBar; LastcmDlgDir is written
     const ThemeState& theme;        // a toggle is on while its face differs
     GridLinks& links;               // the tools and edits of the other subsystems

@@ -8,7 +8,6 @@
 #include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/tab_contents.h"
 #include "mainwindow/theme_state.h"
@@ -39,7 +38,7 @@ void evStop(const config::Settings& settings) {
     Trap("frmMain.evStop", [&] {
         if (audio::engineState().MIDILearn == 1)
             return;
-        startup::programValues().LastCtrlName = "evStop";
+        grid().edits.LastCtrlName = "evStop";
         for (int i = 0; i < audio::kSlotCount; ++i)
             if (InUseSlot(settings, i))
                 audio::StopStream(audio::Jingles()[std::size_t(i)].play());
@@ -57,7 +56,7 @@ void btStop_MouseDown(const config::Settings& settings, int button) {
     Trap("frmMain.btStop_MouseDown", [&] {
         if (button == 2) {
             if (MidiMenuOffered(settings)) {
-                startup::programValues().LastCtrlName = "btStop";
+                grid().edits.LastCtrlName = "btStop";
                 gridLinks().midiControlMenu("btStop");
             }
             return;
@@ -90,7 +89,7 @@ void ckTab_MouseDown(config::Settings& settings, int n) {
             }
         grid().ToolArmed = 0;
         l.ResetJingles(-1);
-        startup::programValues().LoopToolMode = 0;
+        grid().edits.LoopToolMode = 0;
         if (auto* loop = GridControls().ckLoopI) {
             const std::string t = LangText("mckLoopI");
             if (!t.empty())
@@ -121,7 +120,7 @@ void ChangeTab(config::Settings& settings, int n) {
             if (auto* f = GridControls().fraTab[std::size_t(k)])
                 f->setVisible(false);
         }
-        startup::programValues().LastCtrlName = "TabCt-" + std::to_string(n);
+        grid().edits.LastCtrlName = "TabCt-" + std::to_string(n);
     });
 }
 

@@ -11,7 +11,6 @@
 #include "core/core_hooks.h"
 #include "core/error_trap.h"
 #include "core/startup/console_window.h"
-#include "core/startup/program_values.h"
 #include "midi/midi_actions.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_devices.h"
@@ -956,7 +955,6 @@ void clMIDI(const MidiContext& midi, const std::string& tag, std::int16_t slot, 
     auto& l = midi.control.learn;
     Trap("clMIDI (midi/midi_learn.cpp)", [&] {
         l.EditJingle = slot;
-        startup::programValues().EditJingle = slot;
         std::string press = kNoCode, release = kNoCode, name;
         auto& d = frmMIDIButton();
         for (QWidget* w : std::initializer_list<QWidget*>{d.SlideVelocity, d.ckVelocityLimit, d.lblVelocity,

@@ -47,6 +47,8 @@ struct PaletteFileState {
     // many opens have run: a save held back during an open runs only for the palette the slots then hold.
     std::string OpenedPalette;
     std::uint32_t PaletteOpenCount = 0;
+    // -1 (255) once the open palette was edited since it was opened or saved; each start sets it back.
+    std::uint8_t PaletteChanged = 0;
     // The jingle search index (JingleIndex()), never empty.
     std::vector<JingleIndexEntry> jingleIndex = std::vector<JingleIndexEntry>(1);
     // palette.ini (callers name the palette's section; the palette list's refresh loads the section

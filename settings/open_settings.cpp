@@ -82,6 +82,7 @@ void topMostWithConsole(QWidget* w) {
 void OpenSettings() {
     Trap("frmMain.OpenSettings", [] {
         startup::ProgramValues& v = startup::programValues();
+        mainwindow::GridEdits& edits = mainwindow::grid().edits;
         const config::Settings& s = config::settings();
         mainwindow::GridState& g = mainwindow::grid();
         frmSett& f = Sett();
@@ -89,7 +90,7 @@ void OpenSettings() {
         g.SearchBoxOpen = 0;
         g.FindJinglesBlinks = 0;
         settingsLinks().closeSearchWindow();
-        v.LoopToolMode = 0;
+        edits.LoopToolMode = 0;
         if (auto* loop = mainwindow::GridControls().ckLoopI)
             if (const std::string t = mainwindow::LangText("mckLoopI"); !t.empty())
                 loop->setCaption(QString::fromStdString(t));
@@ -108,7 +109,7 @@ void OpenSettings() {
         mainwindow::FormSettingsControls controls(f, f);
         mainwindow::DISPpresetsRefresh(controls);
         mainwindow::VUpresetsRefresh(controls);
-        v.LastCtrlName = "btsettings";
+        edits.LastCtrlName = "btsettings";
         disarmTools();
         f.ckLockDisPalName->setValue(s.LockDisPalName == 1 ? 1 : 0);
         if (v.SettingsOpen == 1) {

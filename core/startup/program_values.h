@@ -16,7 +16,6 @@ inline constexpr const char* kDevelopmentSiteUrl = "https://dev.stingrack.exampl
 bool IsCompiled();
 
 struct ProgramValues {
-    int16_t CtrlDown = 0;
     std::string VersionType;
     uint8_t PreRelease = 0;
     std::string VersionLabel; // " Pre-Release", " Beta" or empty
@@ -30,17 +29,13 @@ struct ProgramValues {
 
     int16_t ButtonGap = 0, VUMax = 0;
     int32_t MainMinWidth = 0, MainMinHeight = 0, EdgeOffset = 0;
-    int16_t DispRemaining = 0, QuickFade = 0, LastPlayedJID = 0;
-    uint8_t FXEditorOpen = 0;
+    int16_t DispRemaining = 0;
     double MaxPartSize = 0;
     std::array<int, 6> SpecialFolderIds{};
-    std::string LastZipDir, LastRelocDir, FileToAssign, LastCtrlName;
-    uint8_t LoopToolMode = 0, PaletteChanged = 0;
-    double MinLoopLength = 0;
+    std::string LastZipDir;
     std::string DecimalSep;
     int16_t TimeAnnouncerFound = 0;
-    uint8_t SettingsOpen = 0, ColorPickerOpen = 0, SearchRunning = 0;
-    int16_t ClipSource = 0, ClipTarget = 0, RenameIndex = 0, EditJID = 0, EditJingle = 0;
+    uint8_t SettingsOpen = 0, ColorPickerOpen = 0;
     uint8_t IdleClockShown = 0;
     std::string UpdateCheckMode;
 };

@@ -48,8 +48,12 @@ public:
     virtual void makeMainWindowTopMost() = 0;
     virtual void markTimeAnnouncerMissing() = 0; // ckTmAnn and btSound in red
     virtual void streamCaretToEnd() = 0;
-    virtual void focusMainWindow() = 0;
+    // The window raised and focused; the engine takes Ctrl as it was held at start (-1 held, 0 not).
+    virtual void focusMainWindow(std::int16_t ctrlDown) = 0;
     virtual void loadSearchWindow() = 0;
+    // The working values of the grid, the edits and the palette files back at their start (each start,
+    // also the one a reset of the settings runs).
+    virtual void resetWorkingValues() = 0;
     // Playlists: playlist.ini made, backed up and read (only while the feature is on).
     virtual void preparePlaylistFile(const std::string& programFolder) = 0;
     virtual void startLevelMeterTimer() = 0; // TimerVU
@@ -121,8 +125,9 @@ public:
     void makeMainWindowTopMost() override {}
     void markTimeAnnouncerMissing() override {}
     void streamCaretToEnd() override {}
-    void focusMainWindow() override {}
+    void focusMainWindow(std::int16_t) override {}
     void loadSearchWindow() override {}
+    void resetWorkingValues() override {}
     void preparePlaylistFile(const std::string&) override {}
     void startLevelMeterTimer() override {}
     void SortURLs() override {}

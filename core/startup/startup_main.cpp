@@ -68,7 +68,6 @@ bool argsAskForTrace(const std::vector<std::string>& args) {
 // Steps 1 to 6 and 11 to 13: the values the rest of the program starts from.
 void setStartingValues(config::Settings& s) {
     ProgramValues& v = programValues();
-    v.CtrlDown = hooks().ctrlHeld() ? -1 : 0;
     v.ButtonGap = 0;
     v.VUMax = 300;
     v.StartupDone = 0;
@@ -81,8 +80,6 @@ void setStartingValues(config::Settings& s) {
     const std::string suffix = kVersionSuffix;
     v.PreRelease = suffix.empty() ? 0 : 1;
     v.VersionLabel = suffix == " PR" ? " Pre-Release" : suffix == " BT" ? " Beta" : "";
-    v.QuickFade = 10;
-    v.LastPlayedJID = -1;
 }
 
 void setLaterValues(config::Settings& s) {
@@ -92,7 +89,6 @@ void setLaterValues(config::Settings& s) {
     for (char c : std::string(kVersionSuffix))
         if (c != ' ')
             v.VersionType += c;
-    v.FXEditorOpen = 0;
     v.MaxPartSize = 2100000000.0;
     v.SpecialFolderIds = {39, 13, 14, 16, 5, 40};
     v.LastZipDir = folder + "/";
@@ -110,19 +106,11 @@ void setLaterValues(config::Settings& s) {
         v.AudioExt[i] = kExt[i];
         v.AudioFilter = "*." + v.AudioExt[i] + ";" + v.AudioFilter;
     }
-    v.LoopToolMode = 0;
-    v.MinLoopLength = 0.01;
-    v.PaletteChanged = 0;
     v.DecimalSep = decimalSeparator();
     v.TimeAnnouncerFound = 0;
-    v.SettingsOpen = v.ColorPickerOpen = v.SearchRunning = 0;
-    v.LastRelocDir = folder;
-    v.FileToAssign.clear();
-    v.ClipSource = v.ClipTarget = v.RenameIndex = -1;
-    v.LastCtrlName.clear();
-    v.EditJID = 0;
+    v.SettingsOpen = v.ColorPickerOpen = 0;
+    hooks().resetWorkingValues();
     s.ShadeOffsetVal = 32;
-    v.EditJingle = 99;
 }
 
 // Step 17: the monitor the program starts on, and the splash centred on it.
@@ -342,7 +330,7 @@ void windows() {
     pump();
 }
 
-void audioAndMainWindow(config::Settings& s) {
+void audioAndMainWindow(config::Settings& s, std::int16_t CtrlDown) {
     if (runState().ResettingSettings != 1) {
         stage("Starting audio devices");
         bar(95);
@@ -380,7 +368,7 @@ void audioAndMainWindow(config::Settings& s) {
 
     // Ctrl held through start-up selects the development site only in a development build, so that
     // the support account is never sent to another host by a released program.
-    if (!IsCompiled() && programValues().CtrlDown == -1)
+    if (!IsCompiled() && CtrlDown == -1)
         programValues().SiteUrl = kDevelopmentSiteUrl;
 
     if (s.CheckUpdate == 1) {
@@ -409,6 +397,8 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
     startupWindows().splashUnloaded = &cover;
     ErrorCount = 0;
     ErrorCountMax = 4;
+    // Ctrl as held when the program starts, before any window reads the keyboard (-1 held, 0 not).
+    const std::int16_t CtrlDown = hooks().ctrlHeld() ? -1 : 0;
     setStartingValues(settings);
     const bool traceWanted = argsAskForTrace(args) || !IsCompiled();
     splash().setVersionCaption(QString::fromStdString(versionCaption()));
@@ -455,7 +445,7 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
         dataFilesAndSettings(settings);
         midiAndTexts(settings);
         windows();
-        audioAndMainWindow(settings);
+        audioAndMainWindow(settings, CtrlDown);
 
         hooks().streamCaretToEnd();
         pump();
@@ -465,7 +455,7 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
         hooks().OpenFileHotJingles();
         if (ConsoleOpen() && consoleWindow())
             consoleWindow()->raise();
-        hooks().focusMainWindow();
+        hooks().focusMainWindow(CtrlDown);
         if (!damaged.empty())
             hooks().noticeMessage(config::DamagedFilesNotice(programFolder, damaged));
         if (resetting)

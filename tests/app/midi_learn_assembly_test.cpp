@@ -115,7 +115,7 @@ TEST_F(MidiLearnAssembly, ARightPressOffersMidiControlAloneCheckedByTheControlsS
         RightPress(c.control);
         ASSERT_EQ(ui::PopupScript::shown().size(), before + 1) << c.control << " opened no menu";
         EXPECT_EQ(LastMenu(), std::vector<QString>{c.item}) << c.control;
-        EXPECT_EQ(startup::programValues().LastCtrlName, c.control);
+        EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, c.control);
     }
     EXPECT_EQ(audio::engineState().MIDILearn, 0);
     EXPECT_EQ(config::settings().PaletteIndex, "Alpha") << "a right press stepped the palette";

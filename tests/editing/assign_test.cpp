@@ -52,7 +52,7 @@ TEST_F(AssignTest, DropOfOneAudioFileAssignsItAndOthersAreIgnored) {
     }
     EXPECT_TRUE(ui::DialogScript::calls().empty()) << "a drop never asks";
     EXPECT_EQ(config::settings().LastcmDlgDir, dir.path() + "/");
-    EXPECT_TRUE(startup::programValues().FileToAssign.empty());
+    EXPECT_TRUE(mainwindow::grid().edits.FileToAssign.empty());
 }
 
 TEST_F(AssignTest, ADropOnAPlayingButtonLeavesItsJingle) {
@@ -83,7 +83,7 @@ TEST_F(AssignTest, TheNewJingleStartsFromNeutralSettingsAndPlays) {
     EXPECT_EQ(j.NoAutomix, 1) << "kept";
     EXPECT_EQ(palette::slotLook(2).BTNCol, "vbButtonFace");
     EXPECT_EQ(j.FadeAttrib.load(), audio::kFadeAttribLog);
-    EXPECT_EQ(startup::programValues().PaletteChanged, std::uint8_t(-1));
+    EXPECT_EQ(palette::paletteFileState().PaletteChanged, std::uint8_t(-1));
     const double before = NowMs();
     Button(2)->simulateClick(1);
     Step(200);
@@ -93,7 +93,7 @@ TEST_F(AssignTest, TheNewJingleStartsFromNeutralSettingsAndPlays) {
 TEST_F(AssignTest, DialogCancelLeavesTheSlotAndAChosenFileIsAssigned) {
     const std::string kept = Tone("kept.wav");
     Assign(4, kept);
-    startup::programValues().PaletteChanged = 0;
+    palette::paletteFileState().PaletteChanged = 0;
     config::settings().LastcmDlgDir = "/start/";
     ui::DialogScript::pushCancel();
     editing::clAssign(config::settings(), 4);
@@ -101,7 +101,7 @@ TEST_F(AssignTest, DialogCancelLeavesTheSlotAndAChosenFileIsAssigned) {
     EXPECT_EQ(ui::DialogScript::calls()[0].kind, ui::DialogCall::Open);
     EXPECT_EQ(ui::DialogScript::calls()[0].initDir.toStdString(), "/start/");
     EXPECT_EQ(J(4).Path, kept);
-    EXPECT_EQ(startup::programValues().PaletteChanged, 0);
+    EXPECT_EQ(palette::paletteFileState().PaletteChanged, 0);
     EXPECT_EQ(config::settings().LastcmDlgDir, "/start/");
 
     std::filesystem::create_directory(dir.file("sub"));

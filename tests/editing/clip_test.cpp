@@ -43,7 +43,7 @@ TEST_F(ClipTest, PastesAsThePaletteFileHoldsThemAfterTheSave) {
         palette::paletteFileState().lstSection.clear();
         palette::paletteFileState().lstJID.clear();
         Fresh<editing::Clip, editing::InstallClip, editing::InstalledClip> clip;
-        startup::programValues().ClipSource = -1;
+        mainwindow::grid().edits.ClipSource = -1;
         for (int s : c.filled)
             Fill(s);
         SavedPaths();
@@ -94,7 +94,7 @@ TEST_F(ClipTest, CopyCarriesTheSettingsAndRefusesAPlayingTarget) {
         EXPECT_EQ(form->get<ui::CheckBox>("ckJingSel", t)->Value(), 1);
     }
     EXPECT_EQ(J(0).Path, File(0));
-    EXPECT_EQ(startup::programValues().ClipSource, 0) << "a copy stays pending";
+    EXPECT_EQ(mainwindow::grid().edits.ClipSource, 0) << "a copy stays pending";
 
     Fill(3);
     J(3).Path = Tone("long.wav", 3);

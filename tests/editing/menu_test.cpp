@@ -84,10 +84,10 @@ TEST_F(MenuTest, ShapeFollowsTheButtonState) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RightClick(c.slot), c.items) << "slot " << c.slot;
-        EXPECT_EQ(startup::programValues().EditJID, c.slot);
+        EXPECT_EQ(mainwindow::grid().edits.EditJID, c.slot);
     }
     // A pending clip offers Paste everywhere but on a playing button.
-    startup::programValues().ClipSource = 1;
+    mainwindow::grid().edits.ClipSource = 1;
     auto shape = RightClick(0);
     EXPECT_NE(std::find(shape.begin(), shape.end(), "mnuPaste"), shape.end());
     shape = RightClick(2);
@@ -120,7 +120,7 @@ TEST_F(MenuTest, CopyPutsTheCaptionNotThePathOnTheClipboard) {
     RightClick(0, "mnuCopy");
     EXPECT_EQ(clipboard, "Morning Show");
     EXPECT_EQ(clipboard.find(dir.path()), std::string::npos);
-    EXPECT_EQ(startup::programValues().ClipSource, 0);
+    EXPECT_EQ(mainwindow::grid().edits.ClipSource, 0);
     RightClick(4, "mnuPaste");
     EXPECT_EQ(J(4).Path, J(0).Path);
 }

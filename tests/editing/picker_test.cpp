@@ -88,7 +88,7 @@ TEST_F(PickerTest, EachCellStoresItsColourRedFirstAndPaintsItShaded) {
     EXPECT_EQ(palette::slotLook(1).BTNCol, "vbButtonFace");
     EXPECT_EQ(Button(1)->BackColor(), kTheme);
     EXPECT_EQ(SavedKey("BTNCol_1"), "(none)");
-    EXPECT_EQ(startup::programValues().PaletteChanged, 255);
+    EXPECT_EQ(palette::paletteFileState().PaletteChanged, 255);
 }
 
 TEST_F(PickerTest, AClickOutsideClosesItWithoutAChange) {
@@ -99,12 +99,12 @@ TEST_F(PickerTest, AClickOutsideClosesItWithoutAChange) {
         ui::InputState::setCursorPos(r.bottomRight() + QPoint(40, 40));
         ui::ManualTime::advance(60);
     });
-    startup::programValues().PaletteChanged = 0;
+    palette::paletteFileState().PaletteChanged = 0;
     editing::clColorSet(config::settings(), 0);
     EXPECT_FALSE(ui::formLoaded<editing::frmColPick>());
     EXPECT_EQ(palette::slotLook(0).BTNCol, "00FF00");
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
-    EXPECT_EQ(startup::programValues().PaletteChanged, 0);
+    EXPECT_EQ(palette::paletteFileState().PaletteChanged, 0);
 }
 
 TEST_F(PickerTest, CtrlWithTwoTickedBoxesColoursExactlyThose) {

@@ -162,7 +162,7 @@ TEST_F(PlaylistWindowTest, ANewPlaylistFromAnEmptyButtonIsWrittenAndTheButtonSta
     EXPECT_EQ(J(5).Playlist, id);
     EXPECT_EQ(Caption(5), "Morning & «show»");
     EXPECT_EQ(Marker(5), "P");
-    EXPECT_EQ(startup::programValues().PaletteChanged, std::uint8_t(-1));
+    EXPECT_EQ(palette::paletteFileState().PaletteChanged, std::uint8_t(-1));
 
     // The palette keeps the playlist button; loading it again shows it, and the lock of its jingles.
     palette::SaveOpenPalette(config::settings(), "Test");

@@ -125,6 +125,6 @@ TEST_F(PlaylistTest, ALockedJingleRefusesCutAndDelete) {
     ClickWith(1, true, false); // Ctrl: cut
     ClickWith(1, false, true); // Alt: take off the button
     EXPECT_EQ(J(1).Path, file);
-    EXPECT_EQ(startup::programValues().ClipSource, -1);
+    EXPECT_EQ(mainwindow::grid().edits.ClipSource, -1);
     EXPECT_TRUE(std::filesystem::exists(file));
 }

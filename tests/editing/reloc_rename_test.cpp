@@ -23,7 +23,7 @@ class RelocRenameTest : public EditFixture {
 protected:
     void SetUp() override {
         EditFixture::SetUp();
-        startup::programValues().RenameIndex = -1;
+        mainwindow::grid().edits.RenameIndex = -1;
     }
     void TearDown() override {
         if (ui::formLoaded<editing::frmRenameFile>())
@@ -63,14 +63,14 @@ TEST_F(RelocRenameTest, TheWalkListsSubfolderHitsFirstKeepsCaseAndSurvivesALinkL
     Write(root + "/b/deep/old lost.wav", "b");
     Write(root + "/b/other.wav", "no");
     std::filesystem::create_directory_symlink(root, root + "/a/loop");
-    startup::programValues().SearchRunning = 1;
+    mainwindow::grid().edits.SearchRunning = 1;
     const std::vector<std::string> hits = editing::SearchInFolder(root, "lost.wav");
     ASSERT_EQ(hits.size(), 3u);
     EXPECT_EQ(hits.back(), root + "/lost.wav") << "a folder's own files come after its subfolders";
     EXPECT_NE(std::find(hits.begin(), hits.end(), root + "/a/lost.wav"), hits.end());
     EXPECT_NE(std::find(hits.begin(), hits.end(), root + "/b/deep/old lost.wav"), hits.end());
     // A palette-list action stops the walk.
-    startup::programValues().SearchRunning = 0;
+    mainwindow::grid().edits.SearchRunning = 0;
     EXPECT_TRUE(editing::SearchInFolder(root, "lost.wav").empty());
 }
 
@@ -81,7 +81,7 @@ TEST_F(RelocRenameTest, RelocationAssignsTheOneHitWithoutMarkingThePalette) {
     std::filesystem::create_directories(dir.file("new home"));
     std::filesystem::rename(gone, now);
     J(4).FileMissing = audio::kTrue;
-    startup::programValues().PaletteChanged = 0;
+    palette::paletteFileState().PaletteChanged = 0;
     sr::testing::FolderChooser newHome(dir.file("new home"));
     // The choice is made once the modal window shows (the search itself lets events through).
     QTimer chooser;
@@ -107,7 +107,7 @@ TEST_F(RelocRenameTest, RelocationAssignsTheOneHitWithoutMarkingThePalette) {
     EXPECT_FALSE(chooser.isActive()) << "the window showed";
     EXPECT_EQ(J(4).Path, now);
     EXPECT_EQ(J(4).FileMissing, 0);
-    EXPECT_EQ(startup::programValues().PaletteChanged, 0);
+    EXPECT_EQ(palette::paletteFileState().PaletteChanged, 0);
 }
 
 TEST_F(RelocRenameTest, ThePreviewIsAValidFileName) {
@@ -124,9 +124,9 @@ TEST_F(RelocRenameTest, ThePreviewIsAValidFileName) {
     }
     // A second rename is refused while the window is open.
     editing::clRename(config::settings(), 1);
-    EXPECT_EQ(startup::programValues().RenameIndex, 0);
+    EXPECT_EQ(mainwindow::grid().edits.RenameIndex, 0);
     R().btCancel_Click();
-    EXPECT_EQ(startup::programValues().RenameIndex, -1);
+    EXPECT_EQ(mainwindow::grid().edits.RenameIndex, -1);
 }
 
 TEST_F(RelocRenameTest, RenamingOntoAnExistingFileChangesNothing) {
@@ -166,5 +166,5 @@ TEST_F(RelocRenameTest, ARenameChangesTheFileAndTheSavedPathAtOnce) {
     EXPECT_EQ(J(2).Loop, 1);
     EXPECT_EQ(J(2).Volm, 100);
     EXPECT_FALSE(R().isVisible());
-    EXPECT_EQ(startup::programValues().RenameIndex, -1);
+    EXPECT_EQ(mainwindow::grid().edits.RenameIndex, -1);
 }

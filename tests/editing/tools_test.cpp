@@ -117,7 +117,7 @@ TEST_F(ToolsTest, AutoRepeatIsWrittenAtOnceAndTouchNever) {
     EXPECT_EQ(config::settings().Autorepeat, 0);
     EXPECT_EQ(config::runState().SRini.ReadValue("Autorepeat", 0, "", ""), "1");
     EXPECT_EQ(config::runState().SRini.ReadValue("Touch", 0, "", ""), "");
-    EXPECT_EQ(startup::programValues().LastCtrlName, "CkTouch");
+    EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "CkTouch");
 }
 
 TEST_F(ToolsTest, AutoMixCyclesThroughItsThreeStates) {
@@ -167,7 +167,7 @@ TEST_F(ToolsTest, TogglesDoNothingWhileLearningAndRightPressOffersOnlyMidi) {
     Press("ckTouch", 2);
     ASSERT_EQ(ui::PopupScript::shown().size(), menus + 1);
     EXPECT_EQ(ui::PopupScript::shown().back(), std::vector<QString>{"mnuMIDI"});
-    EXPECT_EQ(startup::programValues().LastCtrlName, "ckTouch");
+    EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "ckTouch");
     EXPECT_EQ(s.Touch, 0);
 }
 
@@ -230,7 +230,7 @@ TEST_F(ToolsTest, LoopToolCyclesOffLoopSequentialOff) {
                  {0, kTheme, true, false, ""}};
     for (const Step& st : steps) {
         Press("ckLoopI");
-        EXPECT_EQ(startup::programValues().LoopToolMode, st.mode);
+        EXPECT_EQ(mainwindow::grid().edits.LoopToolMode, st.mode);
         EXPECT_EQ(Face("ckLoopI"), st.face);
         EXPECT_EQ(Visible("lp_LED"), st.lp);
         EXPECT_EQ(Visible("sq_LED"), st.sq);
@@ -240,7 +240,7 @@ TEST_F(ToolsTest, LoopToolCyclesOffLoopSequentialOff) {
     Press("ckLoopI");
     Press("ckLoopI");
     Press("ckTouchI");
-    EXPECT_EQ(startup::programValues().LoopToolMode, 0);
+    EXPECT_EQ(mainwindow::grid().edits.LoopToolMode, 0);
     EXPECT_EQ(Face("ckLoopI"), kTheme);
     EXPECT_TRUE(Visible("sq_LED"));
 }
@@ -250,7 +250,7 @@ TEST_F(ToolsTest, ResetOptionPaintsToolsOffOnceAndKeepsTheArmedState) {
     editing::ResetOption(config::settings());
     EXPECT_EQ(Face("ckColorI"), kTheme);
     EXPECT_EQ(mainwindow::grid().ToolArmed, -1); // the caller clears it
-    EXPECT_EQ(startup::programValues().LastCtrlName, "");
+    EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "");
     Ctl("ckColorI")->setBackColor(0x123456);
     editing::ResetOption(config::settings()); // nothing to reset the second time
     EXPECT_EQ(Face("ckColorI"), 0x123456);
@@ -275,7 +275,7 @@ TEST_F(ToolsTest, AnArmedToolAppliesToTheClickedButtonAndDisarms) {
     EXPECT_TRUE(Visible("pm_Jingle", 0));
     EXPECT_EQ(Face("ckAutoRepI"), kTheme);
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
-    EXPECT_EQ(startup::programValues().PaletteChanged, 255);
+    EXPECT_EQ(palette::paletteFileState().PaletteChanged, 255);
     Step(50);
     EXPECT_EQ(J(0).playing(), 0) << "a click with a tool armed edits instead of playing";
 
@@ -292,7 +292,7 @@ TEST_F(ToolsTest, AnArmedToolAppliesToTheClickedButtonAndDisarms) {
     Button(0)->simulateClick(1);
     EXPECT_EQ(J(0).Loop, 1);
     EXPECT_TRUE(Visible("lp_Jingle", 0));
-    EXPECT_EQ(startup::programValues().LoopToolMode, 0);
+    EXPECT_EQ(mainwindow::grid().edits.LoopToolMode, 0);
     Press("ckLoopI");
     Press("ckLoopI");
     Button(0)->simulateClick(1);

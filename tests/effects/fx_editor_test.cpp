@@ -15,7 +15,8 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshGridState>();
+    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshGridState,
+                                  sr::testing::FreshPaletteFiles>();
 } // namespace
 
 namespace sr::testing {
@@ -185,7 +186,7 @@ TEST_F(FxEditorTest, TheWindowManagersCloseClosesLikeCloseDoes) {
     f.close();
     EXPECT_TRUE(effects::FXLoaded());
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(startup::programValues().FXEditorOpen, 0);
+    EXPECT_EQ(mainwindow::grid().edits.FXEditorOpen, 0);
 }
 
 TEST_F(FxEditorTest, PeakGivesTheLoudestVolumeAndItsWarning) {

@@ -41,8 +41,6 @@ protected:
         config::CreateFXpresetsIfMissing(run.FXpresetsPath);
         config::runState().SRini.SetFileName(run.SRiniPath);
         config::runState().SRini.SetSection("Settings");
-        auto& v = *freshValues;
-        v.MinLoopLength = 0.01;
         paletteLinks.statusGlyphHook = [this] { return glyph; };
         engineLinks.eqGainSet = [](int band, float gain) { effects::FX().ShowEqGain(band, gain); };
         effects::FX().FillOnStart(config::settings());

@@ -70,16 +70,16 @@ TEST_F(OpenSettingsTest, DisarmsTheToolsOpensAndASecondCallHides) {
     Tool("ckFXI")->setBackColor(0xFFFF80);
     mainwindow::grid().ToolArmed = -1;
     mainwindow::grid().FindJinglesBlinks = 3;
-    startup::programValues().LoopToolMode = 2;
+    mainwindow::grid().edits.LoopToolMode = 2;
     OpenSettings();
     EXPECT_TRUE(Sett().isVisible());
     EXPECT_EQ(startup::programValues().SettingsOpen, 1);
-    EXPECT_EQ(startup::programValues().LastCtrlName, "btsettings");
+    EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "btsettings");
     EXPECT_EQ(Tool("ckLoopI")->BackColor(), ui::OleColor(0xF0F0F0));
     EXPECT_EQ(Tool("ckFXI")->BackColor(), ui::OleColor(0xF0F0F0));
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
     EXPECT_EQ(mainwindow::grid().FindJinglesBlinks, 0);
-    EXPECT_EQ(startup::programValues().LoopToolMode, 0);
+    EXPECT_EQ(mainwindow::grid().edits.LoopToolMode, 0);
     EXPECT_EQ(links.searchClosed, 1);
     EXPECT_EQ(s.TimeAnnouncer, "Time_Announce.wav") << "the stored path stays relative";
 

@@ -50,7 +50,6 @@ protected:
         ui::ShellRecorder::clear();
         auto& v = *freshValues;
         v.StartupDone = -1;
-        v.ClipSource = v.ClipTarget = -1;
         static const char* const kExt[24] = {"wma",  "wav",  "ogg",  "mpa", "mp3", "mp2", "mp1", "m4a",
                                              "flac", "aif*", "mod",  "mo3", "s3m", "xm",  "it",  "mtm",
                                              "mp4",  "mpg",  "mpeg", "avi", "wmv", "3gp", "asf", "asx"};

@@ -246,9 +246,9 @@ TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher) {
         s.Touch = std::uint8_t(r.touch);
         s.InhibSpBar = std::uint8_t(r.inhibit);
         J(3).setPlaying(r.playing ? audio::kTrue : audio::kFalse);
-        startup::programValues().LastCtrlName.clear();
+        mainwindow::grid().edits.LastCtrlName.clear();
         mainwindow::PlayJing(config::settings(), 3);
-        EXPECT_EQ(startup::programValues().LastCtrlName == "b_Jingle-3", r.plays);
+        EXPECT_EQ(mainwindow::grid().edits.LastCtrlName == "b_Jingle-3", r.plays);
     }
     // Through the key: a held Ctrl makes Space do the edit action (the clipboard gets the caption).
     s.Touch = 0;
@@ -264,16 +264,16 @@ TEST_F(GridKeys, SpaceReleasedReplaysATouchJingle) {
     audio::engineState().LastPlayedJID = 2;
     int clicks = 0;
     J(2).PlayMod = 2;
-    startup::programValues().LastCtrlName.clear();
+    mainwindow::grid().edits.LastCtrlName.clear();
     int code = ui::vbKeySpace;
     mainwindow::frmMain_KeyUp(config::settings(), code, 0);
     EXPECT_EQ(code, 0);
-    clicks += startup::programValues().LastCtrlName == "b_Jingle-2";
+    clicks += mainwindow::grid().edits.LastCtrlName == "b_Jingle-2";
     J(2).PlayMod = 0;
-    startup::programValues().LastCtrlName.clear();
+    mainwindow::grid().edits.LastCtrlName.clear();
     code = ui::vbKeySpace;
     mainwindow::frmMain_KeyUp(config::settings(), code, 0);
-    clicks += startup::programValues().LastCtrlName == "b_Jingle-2";
+    clicks += mainwindow::grid().edits.LastCtrlName == "b_Jingle-2";
     EXPECT_EQ(clicks, 1) << "only a touch jingle is played again on release";
 }
 

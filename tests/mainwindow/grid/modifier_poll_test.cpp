@@ -37,8 +37,7 @@ protected:
         LanguageIni.SetFileName(dir.file("language.ini"));
         LanguageIni.SetSection("English");
         freshModifiers.emplace();
-        auto& v = startup::programValues();
-        v.RenameIndex = -1;
+        mainwindow::grid().edits.RenameIndex = -1;
         LoadTone(0, 2, "a.wav");
         LoadTone(1, 2, "b.wav");
         LoadTone(2, 2, "c.wav");
@@ -135,7 +134,7 @@ TEST_F(GridModifierPoll, BoxesKeepTheirTicksUntilHidden) {
 }
 
 TEST_F(GridModifierPoll, ReleasingCtrlAfterACutDropsItAtTheNextPoll) {
-    auto& v = startup::programValues();
+    auto& v = mainwindow::grid().edits;
     Hold(Qt::ControlModifier);
     v.ClipSource = 4; // a cut made under Ctrl
     v.ClipTarget = 7;

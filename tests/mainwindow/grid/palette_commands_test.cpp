@@ -237,7 +237,7 @@ TEST_F(GridPaletteCommands, DeleteAnsweredNoChangesNothing) {
     EXPECT_EQ(File(), before);
     EXPECT_TRUE(opened.empty()) << "the palette is not read again";
     EXPECT_EQ(J(0).Path, dir.file("edited.wav"));
-    EXPECT_EQ(startup::programValues().LastCtrlName, "");
+    EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "");
 }
 
 TEST_F(GridPaletteCommands, NewPaletteEmptiesTheButtonsOnlyAfterYes) {
@@ -282,12 +282,12 @@ TEST_F(GridPaletteCommands, MinimalViewSavesAtOnceOnlyWhenUnsaved) {
 TEST_F(GridPaletteCommands, AutosaveWaitsForTheEffectsEditor) {
     TestWindowActions actions;
     auto clicks = [&] { return std::count(actions.log.begin(), actions.log.end(), "error click"); };
-    startup::programValues().FXEditorOpen = 1;
+    mainwindow::grid().edits.FXEditorOpen = 1;
     mainwindow::gridTimers().SaveTimer.setEnabled(true);
     Step(200);
     EXPECT_EQ(clicks(), 0);
     EXPECT_TRUE(mainwindow::gridTimers().SaveTimer.Enabled());
-    startup::programValues().FXEditorOpen = 0;
+    mainwindow::grid().edits.FXEditorOpen = 0;
     Step(60);
     EXPECT_EQ(clicks(), 1);
     EXPECT_FALSE(mainwindow::gridTimers().SaveTimer.Enabled());

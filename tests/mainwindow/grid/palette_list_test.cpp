@@ -66,7 +66,7 @@ TEST_F(GridPaletteList, APickOpensThePaletteAtOnce) {
     EXPECT_EQ(opened, std::vector<std::string>{"Morning"});
     EXPECT_EQ(config::settings().PaletteIndex, "Morning");
     EXPECT_EQ(L("txtDisPal")->Caption(), "Morning");
-    EXPECT_EQ(startup::programValues().LastCtrlName, "lstpal");
+    EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "lstpal");
 }
 
 TEST_F(GridPaletteList, TheDisplayShowsAnAmpersandAsTyped) {
@@ -135,7 +135,7 @@ TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputO
         config::settings().MIDIDevice = c.device;
         menus.clear();
         mainwindow::lstPal_MouseDown(config::settings(), c.button);
-        EXPECT_EQ(startup::programValues().LastCtrlName, "lstPal");
+        EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "lstPal");
         if (c.button == 2) {
             mainwindow::btStop_MouseDown(config::settings(), c.button);
             mainwindow::btUp_MouseDown(config::settings(), c.button);
@@ -197,7 +197,7 @@ TEST_F(GridPaletteList, PaletteButtonsLightTheControllerAndEveryReleaseSendsIdle
 
 TEST_F(GridPaletteList, DeletingSelectsTheEntryBeforeOrTheNewFirst) {
     Palettes({"a", "b", "c"});
-    startup::programValues().LastCtrlName = "lstPal";
+    mainwindow::grid().edits.LastCtrlName = "lstPal";
     mainwindow::SelectPalette("b");
     ui::MsgBoxScript::push(ui::vbNo);
     mainwindow::lstpaldel(config::settings());
@@ -211,7 +211,7 @@ TEST_F(GridPaletteList, DeletingSelectsTheEntryBeforeOrTheNewFirst) {
     mainwindow::lstpaldel(config::settings());
     EXPECT_EQ(paletteListView()->Text(), "c") << "deleting the first selects the new first";
     // A jingle button used last keeps the Delete key away from the list.
-    startup::programValues().LastCtrlName = "b_Jingle";
+    mainwindow::grid().edits.LastCtrlName = "b_Jingle";
     ui::MsgBoxScript::clear();
     mainwindow::lstpaldel(config::settings());
     EXPECT_TRUE(ui::MsgBoxScript::calls().empty());

@@ -85,13 +85,13 @@ TEST_F(GridPress, ClickDispatcherOverModifiersAndSlotStates) {
             << c.ctrl << c.shift << c.alt << " slot " << c.slot;
         EXPECT_LE(calls.size(), 1u);
         EXPECT_EQ(Plays(c.slot), c.plays) << c.ctrl << c.shift << c.alt << " slot " << c.slot;
-        EXPECT_EQ(startup::programValues().LastCtrlName, "b_Jingle-" + std::to_string(c.slot));
+        EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "b_Jingle-" + std::to_string(c.slot));
         BASS_ChannelStop(J(c.slot).play());
     }
     EXPECT_EQ(clipboard, "loaded") << "a cut or copy puts the button's caption on the clipboard";
 
     // A pending clip turns Ctrl and Ctrl+Shift into a paste.
-    startup::programValues().ClipSource = 5;
+    mainwindow::grid().edits.ClipSource = 5;
     for (bool shift : {false, true}) {
         calls.clear();
         Modifiers(true, shift, false);
@@ -151,11 +151,11 @@ TEST_F(GridPress, APressChangesTheObjectsItIsHandedAndNoOthers) {
     EXPECT_EQ(grid.SelectedJings, std::vector<int>{0});
     mainwindow::b_jingle_MouseUp(road, 1, 2, 0); // right release: the context menu of slot 1
     EXPECT_EQ(grid.DeleteTargetSlot, 1);
-    EXPECT_EQ(values.EditJID, 1);
-    EXPECT_EQ(values.LastCtrlName, "b_Jingle");
+    EXPECT_EQ(grid.edits.EditJID, 1);
+    EXPECT_EQ(grid.edits.LastCtrlName, "b_Jingle");
     EXPECT_TRUE(mainwindow::grid().SelectedJings.empty());
     EXPECT_EQ(mainwindow::grid().DeleteTargetSlot, -1);
-    EXPECT_TRUE(startup::programValues().LastCtrlName.empty());
+    EXPECT_TRUE(mainwindow::grid().edits.LastCtrlName.empty());
 }
 
 TEST_F(GridPress, PressSendsItsLedsAndAMissingFileWaitsForTheRelease) {
@@ -229,7 +229,7 @@ TEST_F(GridPress, StopAllSilencesPaletteAndHotJinglesAtOnce) {
     form->get<ui::lvButtons_H>("btStop")->simulatePress(1);
     EXPECT_FALSE(Plays(0));
     EXPECT_FALSE(Plays(96));
-    EXPECT_EQ(startup::programValues().LastCtrlName, "evStop");
+    EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "evStop");
     Step(50);
     EXPECT_EQ(Button(0)->BackColor(), kTheme);
     // Stopped slots play again on their next click.
@@ -264,7 +264,7 @@ TEST_F(GridPress, TabsShowOneFrameAndDisarmTools) {
         EXPECT_EQ(form->get<QWidget>("fraTab", n)->isHidden(), n != 2) << n;
         EXPECT_EQ(form->get<ui::lvButtons_H>("ckTab", n)->FontStyle(), n == 2 ? 2 : 0);
     }
-    EXPECT_EQ(startup::programValues().LastCtrlName, "TabCt-2");
+    EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "TabCt-2");
     EXPECT_EQ(config::settings().ActiveTab, 2);
 }
 
