@@ -45,6 +45,7 @@
 #include "language/midi_dialog_texts.h"
 #include "language/window_registry.h"
 #include "live/frm_mixer.h"
+#include "live/live_source.h"
 #include "live/mic_talkover.h"
 #include "live/time_announce.h"
 #include "mainwindow/delete_key.h"
@@ -185,6 +186,11 @@ struct Check {
     }
 };
 
+// A link a state object holds: bound when the assembly built the state and gave it the link.
+template <class State, class Link> bool holds(const State* state, Link* State::*link) {
+    return state != nullptr && state->*link != nullptr;
+}
+
 #define SR_PTR(table, object, member) c.flag(table, #member, (object).member != nullptr)
 
 Check checkAll() {
@@ -193,7 +199,8 @@ Check checkAll() {
     c.flag("StartupHooks", "installed", startup::StartupHooksInstalled());
     c.flag("LoadHooks", "installed", config::LoadHooksInstalled());
     {
-        c.flag("EngineLinks", "installed", audio::InstalledEngineLinks() != nullptr);
+        c.flag("EngineLinks", "installed",
+               holds(audio::InstalledEngineShared(), &audio::EngineShared::links));
         const audio::InstalledViews& o = audio::engineViews();
         SR_PTR("EngineViews", o, buttons);
         SR_PTR("EngineViews", o, vuL);
@@ -201,16 +208,21 @@ Check checkAll() {
         SR_PTR("EngineViews", o, deviceLists);
     }
     {
-        c.flag("PaletteLinks", "installed", palette::InstalledPaletteLinks() != nullptr);
         const palette::PaletteFileState& o = palette::paletteFileState();
+        c.flag("PaletteLinks", "installed", o.links != nullptr);
         SR_PTR("PaletteLinks", o, paletteList);
     }
-    c.flag("GridLinks", "installed", mainwindow::GridLinksInstalled());
-    c.flag("WindowActions", "installed", mainwindow::WindowActionsInstalled());
-    c.flag("ThemedWindows", "installed", mainwindow::InstalledThemedWindows() != nullptr);
-    c.flag("SettingsDialogLink", "installed", mainwindow::InstalledSettingsDialogLink() != nullptr);
-    c.flag("SettingsDialogLayout", "installed", mainwindow::SettingsDialogLayoutInstalled());
-    c.flag("FrameLoops", "installed", mainwindow::InstalledFrameLoops() != nullptr);
+    c.flag("GridLinks", "installed", holds(mainwindow::InstalledGridState(), &mainwindow::GridState::links));
+    c.flag("WindowActions", "installed",
+           holds(mainwindow::InstalledGridState(), &mainwindow::GridState::actions));
+    c.flag("ThemedWindows", "installed",
+           holds(mainwindow::InstalledThemeState(), &mainwindow::ThemeState::windows));
+    c.flag("SettingsDialogLink", "installed",
+           holds(mainwindow::InstalledMainValues(), &mainwindow::MainValues::dialog));
+    c.flag("SettingsDialogLayout", "installed",
+           holds(mainwindow::InstalledMainValues(), &mainwindow::MainValues::dialogLayout));
+    c.flag("FrameLoops", "installed",
+           holds(mainwindow::InstalledMainValues(), &mainwindow::MainValues::frameLoops));
     {
         const language::LanguageValues* v = language::InstalledLanguageValues();
         c.flag("MainTextState", "installed", v != nullptr && v->mainText != nullptr);
@@ -218,10 +230,13 @@ Check checkAll() {
     c.flag("SaveHooks", "installed", config::SaveHooksInstalled());
     c.flag("MenuLinks", "installed", editing::MenuLinksInstalled());
     c.flag("ToggleLinks", "installed", editing::ToggleLinksInstalled());
-    c.flag("DisplayLinks", "installed", mainwindow::DisplayLinksInstalled());
-    c.flag("MicLinks", "installed", live::MicLinksInstalled());
-    c.flag("MixerLinks", "installed", live::MixerLinksInstalled());
-    c.flag("TimeAnnounceLinks", "installed", live::TimeAnnounceLinksInstalled());
+    c.flag("DisplayLinks", "installed",
+           holds(mainwindow::InstalledGridState(), &mainwindow::GridState::displayLinks));
+    c.flag("MicLinks", "installed", holds(live::InstalledMicState(), &live::MicState::links));
+    c.flag("MixerLinks", "installed",
+           holds(live::InstalledLiveSourceState(), &live::LiveSourceState::mixerLinks));
+    c.flag("TimeAnnounceLinks", "installed",
+           holds(live::InstalledTimeAnnounceState(), &live::TimeAnnounceState::links));
     {
         const settings::DialogState* d = settings::InstalledDialogState();
         c.flag("SettingsLinks", "installed", d != nullptr && d->links != nullptr);

@@ -45,7 +45,7 @@ public:
 } // namespace
 
 void BindDisplay(Assembly& parts) {
-    mainwindow::InstallDisplayLinks(&parts.make<ProgramDisplayLinks>());
+    mainwindow::grid().displayLinks = &parts.make<ProgramDisplayLinks>();
 }
 
 } // namespace sr::app

@@ -6,6 +6,7 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/startup/console_window.h"
 #include "core/status_icon.h"
 #include "editing/playlists.h"
@@ -73,7 +74,7 @@ private:
 } // namespace
 
 void BindEngineLinks(Assembly& parts, const midi::MidiContext& midi) {
-    audio::InstallEngineLinks(&parts.make<ProgramEngineLinks>(midi));
+    Handed(audio::InstalledEngineShared()).links = &parts.make<ProgramEngineLinks>(midi);
 }
 
 } // namespace sr::app

@@ -33,11 +33,13 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/layout_stages.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/min_view_editor.h"
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/settings_controls_form.h"
 #include "mainwindow/settings_fill.h"
 #include "mainwindow/size_grips.h"
+#include "mainwindow/theme_state.h"
 #include "mainwindow/theme_switch.h"
 #include "mainwindow/window_actions.h"
 #include "mainwindow/window_modes.h"
@@ -185,13 +187,15 @@ public:
 } // namespace
 
 void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi) {
-    mainwindow::InstallGridLinks(&parts.make<ProgramGridLinks>(midi));
-    mainwindow::InstallWindowActions(&parts.make<ProgramWindowActions>());
-    mainwindow::InstallThemedWindows(&parts.make<ProgramThemedWindows>());
+    mainwindow::GridState& grid = mainwindow::grid();
+    grid.links = &parts.make<ProgramGridLinks>(midi);
+    grid.actions = &parts.make<ProgramWindowActions>();
+    mainwindow::theme().windows = &parts.make<ProgramThemedWindows>();
     auto& dialog = parts.make<ProgramSettingsDialog>();
-    mainwindow::InstallSettingsDialogLink(&dialog);
-    mainwindow::InstallSettingsDialogLayout(&dialog);
-    mainwindow::InstallFrameLoops(&parts.make<ProgramFrameLoops>());
+    mainwindow::MainValues& values = mainwindow::mainValues();
+    values.dialog = &dialog;
+    values.dialogLayout = &dialog;
+    values.frameLoops = &parts.make<ProgramFrameLoops>();
 }
 
 } // namespace sr::app

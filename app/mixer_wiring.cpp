@@ -5,10 +5,12 @@
 
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
+#include "core/installed.h"
 #include "core/startup/startup_hooks.h"
 #include "editing/jingle_menu.h"
 #include "language/window_registry.h"
 #include "live/frm_mixer.h"
+#include "live/live_source.h"
 #include "live/mic_talkover.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_feedback.h"
@@ -71,8 +73,8 @@ private:
 
 void BindMicAndMixer(Assembly& parts, const midi::MidiContext& midiState) {
     audio::InstallDeviceLists(&parts.make<live::MixerDeviceLists>());
-    live::InstallMicLinks(&parts.make<ProgramMicLinks>(midiState));
-    live::InstallMixerLinks(&parts.make<ProgramMixerLinks>(config::settings()));
+    live::micState().links = &parts.make<ProgramMicLinks>(midiState);
+    Handed(live::InstalledLiveSourceState()).mixerLinks = &parts.make<ProgramMixerLinks>(config::settings());
 
     language::RegisterLanguageWindow("frmMixer", []() -> ui::Form* { return &live::Mixer(); });
 }

@@ -2,6 +2,7 @@
 
 #include "app/assembly.h"
 #include "core/config/settings_values.h"
+#include "core/installed.h"
 #include "core/startup/startup_hooks.h"
 #include "live/time_announce.h"
 #include "live/time_entry.h"
@@ -25,7 +26,8 @@ private:
 } // namespace
 
 void BindTimeAnnounce(Assembly& parts) {
-    live::InstallTimeAnnounceLinks(&parts.make<ProgramTimeAnnounceLinks>(config::settings()));
+    Handed(live::InstalledTimeAnnounceState()).links =
+        &parts.make<ProgramTimeAnnounceLinks>(config::settings());
 }
 
 void AttachTimeAnnounceOnLoad(const std::string& formName) {

@@ -17,18 +17,11 @@ StateOwner<EngineShared>& owner() {
 InstalledViews& views() {
     return owner().get().views;
 }
-EngineLinks* g_links = nullptr;
 
 } // namespace
 
-void InstallEngineLinks(EngineLinks* links) {
-    g_links = links;
-}
 EngineLinks& engineLinks() {
-    return Installed(g_links);
-}
-EngineLinks* InstalledEngineLinks() {
-    return g_links;
+    return Installed(owner().get().links);
 }
 
 void InstallEngineShared(EngineShared* shared) {
@@ -73,10 +66,11 @@ DeviceListView& deviceLists() {
 }
 
 void TraceSlot(const char* what, int slot) {
-    if (!g_links)
+    const EngineShared* shared = owner().installed();
+    if (shared == nullptr || shared->links == nullptr)
         return;
     const double seconds = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
-    g_links->ConsoleTrace(FormatFixed(seconds, 2) + what + std::to_string(slot));
+    shared->links->ConsoleTrace(FormatFixed(seconds, 2) + what + std::to_string(slot));
 }
 
 } // namespace sr::audio

@@ -163,11 +163,9 @@ public:
     virtual void PressHeldBack() = 0;
 };
 
-// nullptr: none installed.
-void InstallEngineLinks(EngineLinks* links);
-// The installed links.
+// The links of the installed EngineShared; none there ends the program naming EngineLinks. User-interface
+// thread only: the render thread calls nothing upward.
 EngineLinks& engineLinks();
-EngineLinks* InstalledEngineLinks();
 EngineState& engineState();
 
 // The views the windows install (nullptr: none).
@@ -187,6 +185,7 @@ struct EngineShared {
     EngineState state;
     InstalledViews views;
     config::Settings* settings = nullptr;
+    EngineLinks* links = nullptr;
 };
 // nullptr goes back to the engine's own.
 void InstallEngineShared(EngineShared* shared);

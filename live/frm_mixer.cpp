@@ -10,6 +10,7 @@
 #include "core/startup/console_window.h"
 #include "core/widgets/scrolled_panel.h"
 #include "core/widgets/window_utils.h"
+#include "live/live_source.h"
 #include "live/mic_talkover.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/window_actions.h"
@@ -669,17 +670,8 @@ frmMixer& Mixer() {
     return *window;
 }
 
-namespace {
-MixerLinks* g_links = nullptr;
-}
-void InstallMixerLinks(MixerLinks* links) {
-    g_links = links;
-}
-bool MixerLinksInstalled() {
-    return g_links != nullptr;
-}
 MixerLinks& mixerLinks() {
-    return Installed(g_links);
+    return Installed(Handed(InstalledLiveSourceState()).mixerLinks);
 }
 
 void ShowMixer() {

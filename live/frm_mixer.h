@@ -111,9 +111,7 @@ public:
     // talk-over and ducking values): app/'s one object.
     virtual config::Settings& playerSettings() = 0;
 };
-// Installed by the assembly before the window is first used (nullptr takes it away).
-void InstallMixerLinks(MixerLinks* links);
-bool MixerLinksInstalled();
+// The live sources' state's links (LiveSourceState::mixerLinks); none ends the program naming MixerLinks.
 MixerLinks& mixerLinks();
 
 // The settings dialog's devices button: shown modeless, owned by the settings window, top-most by

@@ -52,10 +52,13 @@ ui::Timer& TimerFadOutLive();
 ui::Timer& TimerAutoMixStreamByTA();
 
 struct UrlOpen;
+class MixerLinks;
 // What the tab keeps between presses: the recording device, whether the source playing is a recording
 // channel, the last address played, an address being opened and the tab's timers (AttachLiveSource binds
-// them). app/ builds the program's one, on the user-interface thread.
+// them), and what the audio-devices window reaches of the settings dialog. app/ builds the program's one,
+// on the user-interface thread, with its links.
 struct LiveSourceState {
+    MixerLinks* mixerLinks = nullptr;
     std::int16_t LiveRecDevice = 0;
     bool recording = false; // the source now in LiveStream is a recording channel
     std::string LastStreamUrl;

@@ -74,19 +74,6 @@ void openMenu(const config::Settings& s, const char* control, bool learned) {
 } // namespace
 
 namespace {
-MicLinks* g_links = nullptr;
-}
-void InstallMicLinks(MicLinks* links) {
-    g_links = links;
-}
-bool MicLinksInstalled() {
-    return g_links != nullptr;
-}
-MicLinks& micLinks() {
-    return Installed(g_links);
-}
-
-namespace {
 StateOwner<MicState>& owner() {
     static StateOwner<MicState> o;
     return o;
@@ -100,6 +87,9 @@ MicState* InstalledMicState() {
 }
 MicState& micState() {
     return owner().get();
+}
+MicLinks& micLinks() {
+    return Installed(micState().links);
 }
 
 ui::Timer& TimerTOrelease() {

@@ -27,22 +27,21 @@ public:
     // The button menu showing "MIDI control" alone, checked when `checked`.
     virtual void openMidiMenu(bool checked) = 0;
 };
-// Installed by the assembly before the buttons are attached (nullptr takes it away).
-void InstallMicLinks(MicLinks* links);
-bool MicLinksInstalled();
-MicLinks& micLinks();
 
-// The push and talk-over flags, and TimerTOrelease (AttachMicButtons binds it). app/ builds the program's
-// one, on the user-interface thread.
+// The push and talk-over flags, TimerTOrelease (AttachMicButtons binds it) and the MIDI side the buttons
+// reach. app/ builds the program's one, on the user-interface thread, with its links.
 struct MicState {
     std::uint8_t MicPushed = 0;
     std::uint8_t TalkOverOn = 0;
     ui::Timer TimerTOrelease{nullptr, 1000, false};
+    MicLinks* links = nullptr;
 };
 // nullptr goes back to the subsystem's own.
 void InstallMicState(MicState* state);
 MicState* InstalledMicState();
 MicState& micState();
+// The state's links; a state without them ends the program naming MicLinks.
+MicLinks& micLinks();
 
 // Each reads the push's levels, the fade speeds and the buttons' colours from `settings` (the player's,
 // app/'s one object) as it runs.

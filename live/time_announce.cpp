@@ -214,17 +214,8 @@ void startJingleAfter() {
 
 } // namespace
 
-namespace {
-TimeAnnounceLinks* g_links = nullptr;
-}
-void InstallTimeAnnounceLinks(TimeAnnounceLinks* links) {
-    g_links = links;
-}
-bool TimeAnnounceLinksInstalled() {
-    return g_links != nullptr;
-}
 TimeAnnounceLinks& timeAnnounceLinks() {
-    return Installed(g_links);
+    return Installed(state().links);
 }
 
 void CkTmAnnTog() {

@@ -30,9 +30,7 @@ public:
     // delay, the announce file, the auto-mix time, the colours): app/'s one object.
     virtual config::Settings& playerSettings() = 0;
 };
-// Installed by the assembly before the tab is attached (nullptr takes it away).
-void InstallTimeAnnounceLinks(TimeAnnounceLinks* links);
-bool TimeAnnounceLinksInstalled();
+// The announcement state's links; a state without them ends the program naming TimeAnnounceLinks.
 TimeAnnounceLinks& timeAnnounceLinks();
 
 // Connects the tab's toggles (and the time entry) on the grid's window; call once the window exists.
@@ -54,8 +52,10 @@ void ReloadAnnounceSound(const std::string& stored);
 // Start-up found no announce file: the toggle's text in red.
 void MarkTimeAnnouncerMissing();
 
-// The tick's memory and the picked jingle's copies. app/ builds the program's one.
+// The tick's memory, the picked jingle's copies and the settings dialog's side. app/ builds the program's
+// one, with its links.
 struct TimeAnnounceState {
+    TimeAnnounceLinks* links = nullptr;
     std::uint8_t jingleLoop = 0, jingleSeq = 0;
     std::uint64_t jingleCueStart = 0;
     audio::EffectHandle jingleReverbFX = 0, jingleVolFX = 0;

@@ -113,17 +113,8 @@ DisplayState* InstalledDisplayState() {
     return displayStateOwner().installed();
 }
 
-namespace {
-DisplayLinks* g_links = nullptr;
-}
-void InstallDisplayLinks(DisplayLinks* links) {
-    g_links = links;
-}
-bool DisplayLinksInstalled() {
-    return g_links != nullptr;
-}
 DisplayLinks& displayLinks() {
-    return Installed(g_links);
+    return Installed(grid().displayLinks);
 }
 
 namespace {

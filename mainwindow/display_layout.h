@@ -79,8 +79,7 @@ public:
     virtual void checkAnnouncementTime() = 0; // the time announcement's part of the 1 s tick
 };
 // Installed by the assembly before the window is filled (nullptr takes it away).
-void InstallDisplayLinks(DisplayLinks* links);
-bool DisplayLinksInstalled();
+// The grid state's display links (GridState::displayLinks); none there ends the program naming them.
 DisplayLinks& displayLinks();
 
 void DrawDisplay(const config::Settings& s);

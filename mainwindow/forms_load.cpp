@@ -17,6 +17,7 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/jingle_buttons.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/settings_fill.h"
 #include "mainwindow/theme_state.h"
 #include "mainwindow/theme_switch.h"
@@ -231,7 +232,7 @@ QWidget* child(QWidget& w, const char* name) {
 }
 
 void fillSettingsDialog(config::Settings& settings) {
-    SettingsDialogLink* link = InstalledSettingsDialogLink();
+    SettingsDialogLink* link = mainValues().dialog;
     SettingsDialogControls* d = link ? link->controls() : nullptr;
     if (!d)
         return;
@@ -299,7 +300,7 @@ void FormsLoad(config::Settings& settings, const std::string& formName, GroupPro
         return fillMainWindow(settings, splash);
     if (formName == "frmSett")
         return fillSettingsDialog(settings);
-    ThemedWindows* themed = InstalledThemedWindows();
+    ThemedWindows* themed = theme().windows;
     if (!themed)
         return;
     if (formName == "frmSearchJing") {

@@ -14,8 +14,6 @@
 namespace sr::mainwindow {
 namespace {
 
-GridLinks* g_links = nullptr;
-
 StateOwner<GridState>& gridOwner() {
     static StateOwner<GridState> o;
     return o;
@@ -59,14 +57,8 @@ void SendMidi(const std::string& message, std::int32_t port) {
     audio::engineLinks().MIDIOut(message, port);
 }
 
-void InstallGridLinks(GridLinks* links) {
-    g_links = links;
-}
 GridLinks& gridLinks() {
-    return Installed(g_links);
-}
-bool GridLinksInstalled() {
-    return g_links != nullptr;
+    return Installed(grid().links);
 }
 
 ui::Form* GridForm() {

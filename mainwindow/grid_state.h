@@ -41,6 +41,10 @@ struct GridEdits {
     std::uint8_t FXEditorOpen = 0;  // an effects edit is under way: the save timer waits
 };
 
+class DisplayLinks;
+class GridLinks;
+class WindowActions;
+
 struct GridState {
     std::int16_t ToolArmed = 0; // -1 while a jingle tool is armed
     std::string ArmedToolCode;  // "ps", "ar", ... or empty
@@ -74,6 +78,11 @@ struct GridState {
     // The window the grid works on and its fixed controls (setGridForm).
     QPointer<ui::Form> form;
     const MainControls* controls = nullptr;
+    // What the grid, the main window's keys and the display reach in the subsystems around them (the
+    // assembly's).
+    GridLinks* links = nullptr;
+    WindowActions* actions = nullptr;
+    DisplayLinks* displayLinks = nullptr;
 };
 
 GridState& grid();
@@ -149,10 +158,8 @@ public:
     // Clipboard.
     virtual void setClipboardText(const std::string& text) = 0;
 };
-// Installed by the assembly before the window takes input (nullptr takes it away).
-void InstallGridLinks(GridLinks* links);
+// The grid state's links; none there ends the program naming GridLinks.
 GridLinks& gridLinks();
-bool GridLinksInstalled();
 
 // The window the grid works on (frmMain; tests give their own) and its fixed controls, which live as long
 // as the window; kept in the grid's state, so none without one installed.

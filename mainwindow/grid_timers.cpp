@@ -2,27 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
-#include "core/installed.h"
+#include "core/state_owner.h"
 
 namespace sr::mainwindow {
 namespace {
 
-GridTimers* g_installed = nullptr;
+StateOwner<GridTimers>& owner() {
+    static StateOwner<GridTimers> o;
+    return o;
+}
 
 } // namespace
 
 GridTimers& gridTimers() {
-    if (g_installed == nullptr) [[unlikely]]
-        NoInstalledState(typeid(GridTimers).name());
-    return *g_installed;
+    return owner().get();
 }
 void InstallGridTimers(GridTimers* timers) {
-    g_installed = timers;
+    owner().install(timers);
 }
 GridTimers* InstalledGridTimers() {
-    return g_installed;
+    return owner().installed();
 }
 
 int RefreshInterval(int dispspeed) {

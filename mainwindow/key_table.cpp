@@ -167,17 +167,12 @@ void otherKeys(config::Settings& settings, int keyCode) {
 
 } // namespace
 
-namespace {
-WindowActions* g_actions = nullptr;
-}
-void InstallWindowActions(WindowActions* actions) {
-    g_actions = actions;
-}
 WindowActions& windowActions() {
-    return Installed(g_actions);
+    return Installed(grid().actions);
 }
 bool WindowActionsInstalled() {
-    return g_actions != nullptr;
+    const GridState* g = InstalledGridState();
+    return g != nullptr && g->actions != nullptr;
 }
 
 int& LastPalKey() {

@@ -10,6 +10,7 @@
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/meter_layout.h"
 #include "mainwindow/min_view_editor.h"
 #include "mainwindow/minimal_strip.h"
@@ -21,17 +22,8 @@
 
 namespace sr::mainwindow {
 
-namespace {
-SettingsDialogLayout* g_dialogLayout = nullptr;
-}
-void InstallSettingsDialogLayout(SettingsDialogLayout* layout) {
-    g_dialogLayout = layout;
-}
 SettingsDialogLayout& settingsDialogLayout() {
-    return Installed(g_dialogLayout);
-}
-bool SettingsDialogLayoutInstalled() {
-    return g_dialogLayout != nullptr;
+    return Installed(mainValues().dialogLayout);
 }
 
 namespace {

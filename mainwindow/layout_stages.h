@@ -24,10 +24,9 @@ public:
     virtual void hideMeterOptions() = 0;                          // the 26 options, meters off
     virtual void endGridWait() = 0;                               // unless the grid is being reset
 };
-// Installed by the assembly before the first layout pass (nullptr takes it away).
-void InstallSettingsDialogLayout(SettingsDialogLayout* layout);
+// That of the main window's values (MainValues::dialogLayout, put there by the assembly before the first
+// layout pass); none there ends the program naming SettingsDialogLayout.
 SettingsDialogLayout& settingsDialogLayout();
-bool SettingsDialogLayoutInstalled();
 
 void NormalPanelStage(frmMain& f, config::Settings& s, bool init);
 void MinimalStripStage(frmMain& f, const config::Settings& s, bool init);

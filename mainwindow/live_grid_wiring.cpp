@@ -178,8 +178,9 @@ private:
 void bindPaletteFiles() {
     static WindowPaletteList view;
     static WindowPaletteLinks links;
-    palette::InstallPaletteLinks(&links);
-    palette::paletteFileState().paletteList = &view;
+    palette::PaletteFileState& files = palette::paletteFileState();
+    files.links = &links;
+    files.paletteList = &view;
 }
 
 template <class B>

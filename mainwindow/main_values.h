@@ -7,6 +7,10 @@
 
 namespace sr::mainwindow {
 
+class FrameLoops;
+class SettingsDialogLayout;
+class SettingsDialogLink;
+
 struct MainValues {
     int CurWinState = 0;             // 0 normal or 2 maximised, as the last layout pass found it
     std::uint8_t RecallGridBusy = 0; // 1 while the settings dialog resets the grid
@@ -20,6 +24,11 @@ struct MainValues {
     // The bits of the minimal view's hidden elements, largest first; the element editor rebuilds it
     // while MVHideElmts is above 0.
     std::vector<int> MVHiddenList;
+    // The settings dialog as the fill and the layout reach it (none: no dialog to fill), and the window
+    // manager's move and resize loops (none: the grips do nothing); the assembly's.
+    SettingsDialogLink* dialog = nullptr;
+    SettingsDialogLayout* dialogLayout = nullptr;
+    FrameLoops* frameLoops = nullptr;
 };
 
 MainValues& mainValues();

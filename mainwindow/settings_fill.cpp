@@ -11,6 +11,7 @@
 #include "core/vb_strings.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/forms_load.h"
+#include "mainwindow/main_values.h"
 #include "platform/ini/profile.h"
 
 namespace sr::mainwindow {
@@ -90,17 +91,9 @@ void VUpresetsRefresh(SettingsDialogControls& d) {
                    "VUpresetsRefresh (mainwindow/settings_fill.cpp)");
 }
 
-namespace {
-SettingsDialogLink* g_dialog = nullptr;
-}
-void InstallSettingsDialogLink(SettingsDialogLink* link) {
-    g_dialog = link;
-}
-SettingsDialogLink* InstalledSettingsDialogLink() {
-    return g_dialog;
-}
 SettingsDialogControls* SettingsDialogNow() {
-    return g_dialog ? g_dialog->controls() : nullptr;
+    const MainValues* values = InstalledMainValues();
+    return values != nullptr && values->dialog != nullptr ? values->dialog->controls() : nullptr;
 }
 
 void OpenDialogPresetsRefresh() {

@@ -95,10 +95,8 @@ public:
     virtual SettingsDialogControls* controls() = 0; // null before the dialog exists
     virtual SettingsFillContext context() = 0;      // the language texts, files and versions the fill reads
 };
-// Installed by the assembly (nullptr takes it away); while none is installed there is no dialog to fill.
-void InstallSettingsDialogLink(SettingsDialogLink* link);
-SettingsDialogLink* InstalledSettingsDialogLink();
-// The dialog's controls; null while it does not exist or nothing is installed.
+// The assembly puts it into the main window's values (MainValues::dialog).
+// The dialog's controls; null while it does not exist or the main window's values hold no link to it.
 SettingsDialogControls* SettingsDialogNow();
 // What the last fill settled (the auto-mix limit and the time-announce file's size).
 SettingsFillResult& settingsFillValues();

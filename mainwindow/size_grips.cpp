@@ -2,6 +2,7 @@
 
 #include "core/error_trap.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/main_values.h"
 
 #include <QMouseEvent>
 
@@ -35,16 +36,6 @@ public:
 };
 
 } // namespace
-
-namespace {
-FrameLoops* g_loops = nullptr;
-}
-void InstallFrameLoops(FrameLoops* loops) {
-    g_loops = loops;
-}
-FrameLoops* InstalledFrameLoops() {
-    return g_loops;
-}
 
 Qt::Edges GripEdges(int index) {
     return index >= 0 && index < 8 ? kGrips[index].edges : Qt::Edges();
@@ -116,7 +107,7 @@ void Form_MouseMove(int button) {
     if (button != 1)
         return;
     try {
-        if (FrameLoops* loops = InstalledFrameLoops())
+        if (FrameLoops* loops = mainValues().frameLoops)
             loops->startMove(&MainForm());
     } catch (...) {
     }
@@ -128,7 +119,7 @@ void picSizeGrip_MouseDown(int index) {
         for (int i = 0; i < 8; ++i)
             if (auto* g = f.fixed.picSizeGrip[std::size_t(i)])
                 g->hide();
-        if (FrameLoops* loops = InstalledFrameLoops())
+        if (FrameLoops* loops = mainValues().frameLoops)
             loops->startResize(&f, GripEdges(index));
         for (int i = 0; i < 8; ++i)
             if (auto* g = f.fixed.picSizeGrip[std::size_t(i)])

@@ -5,6 +5,8 @@
 
 namespace sr::mainwindow {
 
+class ThemedWindows;
+
 inline constexpr std::int32_t kSystemButtonFace = static_cast<std::int32_t>(0x8000000Fu);
 
 struct ThemeState {
@@ -13,6 +15,8 @@ struct ThemeState {
     std::int32_t ThemeBorderColor = 0x808080;
     // The background of the previous switch: toggles that still show it are off (0 before the first).
     std::int32_t PrevBackColor = 0;
+    // The other windows that follow the theme (the assembly's); none: only the main window does.
+    ThemedWindows* windows = nullptr;
 };
 
 ThemeState& theme();

@@ -156,16 +156,6 @@ ThemeColours ThemeColoursFor(const std::string& mode, std::int32_t darkBack, std
     return c;
 }
 
-namespace {
-ThemedWindows* g_themed = nullptr;
-}
-void InstallThemedWindows(ThemedWindows* windows) {
-    g_themed = windows;
-}
-ThemedWindows* InstalledThemedWindows() {
-    return g_themed;
-}
-
 void SwitchDarkMode(config::Settings& s, const std::string& mode) {
     frmMain& f = MainForm();
     UpdateLock lock(f);
@@ -180,7 +170,7 @@ void SwitchDarkMode(config::Settings& s, const std::string& mode) {
         paintMainWindow(f, t, c.dark);
         paintJingleButtons(f, s, t);
         t.PrevBackColor = t.ThemeBackColor;
-        if (ThemedWindows* w = InstalledThemedWindows()) {
+        if (ThemedWindows* w = t.windows) {
             if (ui::Form* search = w->searchWindow())
                 paintSearchWindow(*search, s, t);
             if (ui::Form* list = w->shortcutList())

@@ -34,10 +34,7 @@ public:
     virtual ui::Form* shortcutList() = 0;
     virtual QWidget* updateWindow() = 0; // loaded when asked for
 };
-// Installed by the assembly (nullptr takes it away); while none is installed only the main window
-// follows the theme.
-void InstallThemedWindows(ThemedWindows* windows);
-ThemedWindows* InstalledThemedWindows();
+// The assembly puts it into the theme state (ThemeState::windows).
 
 // Sets the theme state and repaints the main window, the search window and the shortcut list.
 void SwitchDarkMode(config::Settings& s, const std::string& mode);

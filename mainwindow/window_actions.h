@@ -29,9 +29,9 @@ public:
     virtual void CopyAllJings() = 0;              // Ctrl+C
     virtual void ErrClick() = 0;                  // the status icon's action, run by the autosave timer
 };
-// Installed by the assembly before the main window takes keys (nullptr takes it away).
-void InstallWindowActions(WindowActions* actions);
+// The grid state's actions (GridState::actions); none there ends the program naming WindowActions.
 WindowActions& windowActions();
+// Whether a grid state with actions is installed.
 bool WindowActionsInstalled();
 
 // Runs one action; the keys, the palette buttons and the window modes do nothing of it while none is

@@ -12,24 +12,12 @@
 namespace sr::palette {
 namespace {
 
-PaletteLinks* g_links = nullptr;
 StateOwner<PaletteFileState>& owner() {
     static StateOwner<PaletteFileState> o;
     return o;
 }
 
 } // namespace
-
-void InstallPaletteLinks(PaletteLinks* links) {
-    g_links = links;
-}
-
-PaletteLinks& paletteLinks() {
-    return Installed(g_links);
-}
-PaletteLinks* InstalledPaletteLinks() {
-    return g_links;
-}
 
 void InstallPaletteFileState(PaletteFileState* state) {
     owner().install(state);
@@ -52,6 +40,9 @@ cImpulse& hotJinglesIni() {
     return ini;
 }
 
+PaletteLinks& paletteLinks() {
+    return Installed(paletteFileState().links);
+}
 PaletteListView& paletteListView() {
     return Installed(paletteFileState().paletteList);
 }

@@ -30,7 +30,10 @@ public:
     virtual void Refresh() = 0; // lstPalRefresh
 };
 
-// What the palette files keep between calls, whichever window serves them. app/ builds the program's one.
+class PaletteLinks;
+
+// What the palette files keep between calls, whichever window serves them, and the window's links and
+// palette list. app/ builds the program's one.
 struct PaletteFileState {
     // Pending cut removals (`lstSection`, `lstJID`): the i-th entries form one pair, palette name and
     // button number as decimal text, in the order in which the jingles were cut.
@@ -39,6 +42,7 @@ struct PaletteFileState {
     // The label-font list of the settings window (`cmbJLblFont`, sorted).
     std::vector<std::string> labelFonts;
     PaletteListView* paletteList = nullptr;
+    PaletteLinks* links = nullptr;
     // The opens running now (OpenFile and OpenFileHotJingles; the second count only OpenFile's) and the
     // palette commands held back until the outermost one returns (`RunOrDefer`).
     int openDepth = 0, paletteOpenDepth = 0;
@@ -59,8 +63,9 @@ struct PaletteFileState {
 void InstallPaletteFileState(PaletteFileState* state);
 PaletteFileState* InstalledPaletteFileState();
 
-// The main window implements it and installs it, with its palette list, when its grid attaches, before
-// the first palette opens. A call while none is installed is a fault (core/installed.h).
+// The main window implements it and puts it, with its palette list, into the palette files' state when
+// its grid attaches, before the first palette opens. A call while there is none is a fault
+// (core/installed.h).
 class PaletteLinks {
 public:
     virtual ~PaletteLinks() = default;
@@ -83,11 +88,8 @@ public:
     virtual std::vector<std::string> ScreenFonts() = 0;
 };
 
-// nullptr: none installed.
-void InstallPaletteLinks(PaletteLinks* links);
-// The installed links and palette list.
+// The state's links and palette list.
 PaletteLinks& paletteLinks();
-PaletteLinks* InstalledPaletteLinks();
 PaletteFileState& paletteFileState();
 // The installed state's palette.ini and HotJingles.ini objects, bound to the paths start-up recorded.
 cImpulse& paletteIni();

@@ -98,7 +98,8 @@ std::vector<std::string> declaredMembers(const std::string& header, const std::s
 
 // The first group of each match of `re` in the program's .cpp files (not the tests' or benchmarks'; not
 // the platform layers' unless `withPlatform`).
-std::set<std::string> firstGroupsInSources(const std::regex& re, bool withPlatform) {
+std::set<std::string> firstGroupsInSources(const std::regex& re, bool withPlatform,
+                                           const char* extension = ".cpp") {
     std::set<std::string> found;
     for (const auto& top : std::filesystem::directory_iterator(std::filesystem::path(SR_SOURCE_DIR))) {
         const std::string folder = top.path().filename().string();
@@ -106,7 +107,7 @@ std::set<std::string> firstGroupsInSources(const std::regex& re, bool withPlatfo
             (folder == "platform" && !withPlatform) || folder.starts_with("build") || folder.starts_with("."))
             continue;
         for (const auto& f : std::filesystem::recursive_directory_iterator(top.path())) {
-            if (f.path().extension() != ".cpp")
+            if (f.path().extension() != extension)
                 continue;
             const std::string text = readFile(f.path().string());
             for (std::sregex_iterator it(text.begin(), text.end(), re), e; it != e; ++it)

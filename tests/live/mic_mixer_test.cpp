@@ -10,6 +10,7 @@
 #include "language/ln_strings.h"
 #include "language/window_registry.h"
 #include "live/frm_mixer.h"
+#include "live/live_source.h"
 #include "live/mic_talkover.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/slider.h"
@@ -52,7 +53,7 @@ protected:
         s.DeviceIn = 0;
         for (const char* b : {"btMicPush", "btMicTO"})
             form->get<ui::lvButtons_H>(b)->setBackColor(kTheme);
-        live::InstallMicLinks(&micLinks);
+        mic->links = &micLinks;
         live::AttachMicButtons(config::settings());
         live::TimerTOrelease().setInterval(s.InTORelease);
         sr::audioplat::testing::setFakeCapture(1000, 0.5);
@@ -62,7 +63,6 @@ protected:
     void TearDown() override {
         audio::CloseMic();
         live::TimerTOrelease().setEnabled(false);
-        live::InstallMicLinks(nullptr);
         GridFixture::TearDown();
     }
     Fresh<live::MicState, live::InstallMicState, live::InstalledMicState> mic;
@@ -162,6 +162,7 @@ TEST_F(MicFixture, ThePushAndTheLatchFollowTheirTruthTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh<live::MicState, live::InstallMicState, live::InstalledMicState> freshMic;
+        freshMic->links = &micLinks;
         live::AttachMicButtons(config::settings()); // binds the fresh state's TimerTOrelease
         live::TimerTOrelease().setEnabled(false);
         live::TimerTOrelease().setInterval(config::settings().InTORelease);
@@ -252,7 +253,7 @@ protected:
         s.AutoDuckThreshold = 30;
         s.FadeInAdvance = 700;
         actions.test = this;
-        live::InstallMixerLinks(&settings);
+        liveState->mixerLinks = &settings;
         mainwindow::grid().MixerOpen = 0;
         audio::ListOutDev(config::settings());
         audio::ListInDev(config::settings());
@@ -262,7 +263,6 @@ protected:
         w().Timer1.setEnabled(false);
         w().hide();
         mainwindow::grid().MixerOpen = 0;
-        live::InstallMixerLinks(nullptr);
         MicFixture::TearDown();
     }
     static live::frmMixer& w() { return live::Mixer(); }
@@ -288,6 +288,7 @@ protected:
         MixerFixture* test = nullptr;
     } actions;
     TestMixerLinks settings;
+    Fresh<live::LiveSourceState, live::InstallLiveSourceState, live::InstalledLiveSourceState> liveState;
 };
 
 TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {

@@ -117,8 +117,8 @@ protected:
         startup::programValues().TimeAnnouncerFound = audio::kTrue;
         engineLinks.startAutoMixStreamTimer = [this](int ms) { liveStopTimers.push_back(ms); };
         SetStatusIconView(&recorder);
-        live::InstallTimeAnnounceLinks(&settings);
-        mainwindow::InstallDisplayLinks(&announcing);
+        announceState->links = &settings;
+        mainwindow::grid().displayLinks = &announcing;
         for (const char* n : {"ckTmAnnAM", "b_tmAnJinAM"})
             B(n)->setBackColor(kTheme);
         Box("DTMinute")->setText("10");
@@ -132,7 +132,6 @@ protected:
         audio::FreeAnnounceStream(audio::engineState().LiveStream);
         audio::engineState().LiveStream = 0;
         SetStatusIconView(nullptr);
-        live::InstallTimeAnnounceLinks(nullptr);
         GridFixture::TearDown();
     }
     ui::lvButtons_H* B(const char* name) { return form->get<ui::lvButtons_H>(name); }
@@ -261,6 +260,7 @@ TEST_F(TimeAnnounce, EachStartsOncePerHourWhenATickIsLateOrDoubled) {
     for (const Row& r : rows) {
         Fresh<live::TimeAnnounceState, live::InstallTimeAnnounceState, live::InstalledTimeAnnounceState>
             fresh;
+        fresh->links = &settings;
         int starts = 0;
         for (const QTime& t : r.ticks) {
             BASS_ChannelStop(audio::engineState().TAStream);
@@ -271,6 +271,7 @@ TEST_F(TimeAnnounce, EachStartsOncePerHourWhenATickIsLateOrDoubled) {
     }
     // Across the hour: due at 59:59, the tick at 00:01 of the next hour still starts it, once.
     Fresh<live::TimeAnnounceState, live::InstallTimeAnnounceState, live::InstalledTimeAnnounceState> fresh;
+    fresh->links = &settings;
     config::settings().TimeAnnMin = 59;
     config::settings().TimeAnnSec = 59;
     int starts = 0;

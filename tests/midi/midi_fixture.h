@@ -77,10 +77,10 @@ public:
 
 // The test links installed now (an engine fixture's), or ones of the MIDI tests' own.
 inline TestEngineLinks& MidiEngineLinks() {
-    if (auto* installed = dynamic_cast<TestEngineLinks*>(audio::InstalledEngineLinks()))
+    if (auto* installed = dynamic_cast<TestEngineLinks*>(BoundEngineLinks()))
         return *installed;
     static TestEngineLinks own;
-    audio::InstallEngineLinks(&own);
+    BindEngineLinks(&own);
     return own;
 }
 

@@ -10,6 +10,7 @@
 #include "core/ini_objects.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/settings_controls_form.h"
 #include "mainwindow/settings_fill.h"
 #include "settings/dialog_state.h"
@@ -26,7 +27,8 @@ namespace sr::settings {
 // reads the languages of language.ini and no other texts, files or versions, finds no file readable and
 // leaves the priority.
 struct FillingDialogLink
-    : sr::testing::Installing<mainwindow::SettingsDialogLink, mainwindow::InstallSettingsDialogLink> {
+    : sr::testing::Holding<mainwindow::SettingsDialogLink, mainwindow::MainValues,
+                           mainwindow::InstalledMainValues, &mainwindow::MainValues::dialog> {
     mainwindow::SettingsDialogControls* controls() override {
         view = std::make_unique<mainwindow::FormSettingsControls>(Sett(), Sett());
         return view.get();

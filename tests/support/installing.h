@@ -44,4 +44,24 @@ private:
     Interface* m_before;
 };
 
+// A test's implementation of an upward interface that a state object holds: put into the state installed
+// when it is made (a test installs its own state first) and taken out again, unless that state is gone.
+template <class Interface, class State, State* (*Installed)(), Interface* State::*Member>
+class Holding : public Interface {
+public:
+    Holding() : m_state(Installed()) {
+        if (m_state != nullptr)
+            m_state->*Member = this;
+    }
+    ~Holding() override {
+        if (m_state != nullptr && Installed() == m_state && m_state->*Member == this)
+            m_state->*Member = nullptr;
+    }
+    Holding(const Holding&) = delete;
+    Holding& operator=(const Holding&) = delete;
+
+private:
+    State* m_state;
+};
+
 } // namespace sr::testing

@@ -36,10 +36,19 @@ private:
     std::string m_statusGlyph;
 };
 
+// Into the palette files' state installed now (a test installs its own state before its links).
+inline void BindPaletteLinks(palette::PaletteLinks* links) {
+    if (palette::PaletteFileState* s = palette::InstalledPaletteFileState())
+        s->links = links;
+}
+inline palette::PaletteLinks* BoundPaletteLinks() {
+    const palette::PaletteFileState* s = palette::InstalledPaletteFileState();
+    return s ? s->links : nullptr;
+}
+
 // Links installed for the object's lifetime; the ones before come back after it.
 template <class Links>
-using ScopedPaletteLinks = InstallingOver<Links, palette::PaletteLinks, palette::InstallPaletteLinks,
-                                          palette::InstalledPaletteLinks>;
+using ScopedPaletteLinks = InstallingOver<Links, palette::PaletteLinks, BindPaletteLinks, BoundPaletteLinks>;
 
 struct TestPaletteLinks : ScopedPaletteLinks<PlainPaletteLinks> {
     std::string StatusGlyph() override {

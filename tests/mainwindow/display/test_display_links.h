@@ -5,11 +5,13 @@
 
 #include "core/config/settings_values.h"
 #include "mainwindow/display_layout.h"
+#include "mainwindow/grid_state.h"
 #include "tests/support/installing.h"
 
 namespace sr::testing {
 
-struct TestDisplayLinks : Installing<mainwindow::DisplayLinks, mainwindow::InstallDisplayLinks> {
+struct TestDisplayLinks : Holding<mainwindow::DisplayLinks, mainwindow::GridState,
+                                  mainwindow::InstalledGridState, &mainwindow::GridState::displayLinks> {
     void setDisPalNameBox(int value) override { box = value; }
     void selectDateFormat(const std::string& format) override {
         if (storeDateFormat)

@@ -10,7 +10,8 @@
 
 namespace sr::testing {
 
-struct TestGridLinks : Installing<mainwindow::GridLinks, mainwindow::InstallGridLinks> {
+struct TestGridLinks : Holding<mainwindow::GridLinks, mainwindow::GridState, mainwindow::InstalledGridState,
+                               &mainwindow::GridState::links> {
     void clAssign(int) override {}
     void clLoopSet(int) override {}
     void clSeqSet(int) override {}

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/grid_state.h"
 #include "mainwindow/window_actions.h"
 #include "tests/support/installing.h"
 
 namespace sr::testing {
 
-struct TestWindowActions : Installing<mainwindow::WindowActions, mainwindow::InstallWindowActions> {
+struct TestWindowActions : Holding<mainwindow::WindowActions, mainwindow::GridState,
+                                   mainwindow::InstalledGridState, &mainwindow::GridState::actions> {
     void ShowShortcutList() override { called("shortcuts"); }
     void OpenSettings() override { called("settings"); }
     void JingSearch() override { called("search"); }

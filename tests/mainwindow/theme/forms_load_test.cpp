@@ -141,7 +141,8 @@ TEST(FormFill, ShortcutListAndUpdateWindow) {
     ui::Form list(QStringLiteral("frmShortcuts"));
     list.add<ui::PictureBox>("picIntContainer")->Move(0, 0, 11625, 3495);
     list.add<ui::lvButtons_H>("btOK")->Move(5760, 3600, 2775, 735);
-    struct Windows : sr::testing::Installing<ThemedWindows, InstallThemedWindows> {
+    struct Windows
+        : sr::testing::Holding<ThemedWindows, ThemeState, InstalledThemeState, &ThemeState::windows> {
         ui::Form* searchWindow() override { return nullptr; }
         ui::Form* shortcutList() override { return list; }
         QWidget* updateWindow() override { return update; }

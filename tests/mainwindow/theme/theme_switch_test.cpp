@@ -56,7 +56,6 @@ protected:
         palette::slotLook(2).BTNCol = "vbButtonFace";
         palette::slotLook(5).BTNCol = "vbButtonFace"; // as the palette load leaves an empty button
     }
-    sr::testing::Fresh<GridState, InstallGridState, InstalledGridState> freshGrid;
 };
 
 } // namespace

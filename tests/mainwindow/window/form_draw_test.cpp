@@ -227,7 +227,7 @@ TEST_F(LayoutPassTest, MainwindowAFailingStageEndsThePassAndLeavesTheWindowUnloc
         EXPECT_EQ(ui::lockedWindow(), nullptr);
         EXPECT_EQ(failing.gridWaitsEnded, 0); // the steps after the failure did not run
     }
-    InstallSettingsDialogLayout(&dialog);
+    mainValues().dialogLayout = &dialog;
     dialog.gridWaitsEnded = 0;
     // On a loaded machine the window's own settle pass after a resize can run inside a pass's event
     // pump and end the wait once more: count that it ended, and that a busy pass adds nothing.

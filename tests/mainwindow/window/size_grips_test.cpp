@@ -1,5 +1,6 @@
 #include "mainwindow/size_grips.h"
 
+#include "mainwindow/main_values.h"
 #include "tests/mainwindow/window/window_fixture.h"
 #include "tests/support/installing.h"
 
@@ -34,7 +35,8 @@ TEST(SizeGrips, EdgesAndRectanglesAlongTheClientArea) {
 TEST_F(GripsTest, OnlyTheLeftButtonDragsAndAGripHandsOverItsEdgesWithTheGripsHidden) {
     frmMain& f = MainForm();
     f.show();
-    struct Loops : sr::testing::Installing<FrameLoops, InstallFrameLoops> {
+    struct Loops
+        : sr::testing::Holding<FrameLoops, MainValues, InstalledMainValues, &MainValues::frameLoops> {
         bool startMove(QWidget* w) override {
             moves.push_back(w == window);
             return true;

@@ -17,6 +17,7 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/jingle_buttons.h"
 #include "mainwindow/layout_stages.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/main_window_entry.h"
 #include "mainwindow/private_fonts.h"
 #include "palette/slot_looks.h"
@@ -55,7 +56,8 @@ protected:
     }
 
     // What the pass shows on the settings dialog, recorded.
-    struct DialogSeen : sr::testing::Installing<SettingsDialogLayout, InstallSettingsDialogLayout> {
+    struct DialogSeen : sr::testing::Holding<SettingsDialogLayout, MainValues, InstalledMainValues,
+                                             &MainValues::dialogLayout> {
         void showMeterPosition(const std::string& g) override { glyph = g; }
         void enablePeakOption(bool on) override { peakEnabled = on; }
         void hideMeterOptions() override { optionsHidden = true; }
@@ -88,6 +90,8 @@ protected:
     sr::testing::Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>
         freshValues;
     sr::testing::FreshStartupWindows startupWindows; // the console, which a trace line of the tick may reach
+    // The grid's state holds the links below.
+    sr::testing::Fresh<GridState, InstallGridState, InstalledGridState> freshGrid;
     sr::testing::TestDisplayLinks displayLinks;
     sr::testing::TestGridLinks gridLinks;
     sr::testing::TestSaveHooks saveHooks;
