@@ -13,6 +13,7 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/monitor_table.h"
 #include "peakbar/glowbar.h"
 #include "platform/ui/label.h"
@@ -65,7 +66,7 @@ public:
             b->setAccessibleName(QString::number(b->Level())); // what a screen reader reads of a meter
         }
     }
-    int MaxLevel() const override { return bar() ? bar()->MaxLevel() : startup::programValues().VUMax; }
+    int MaxLevel() const override { return bar() ? bar()->MaxLevel() : mainwindow::mainValues().VUMax; }
 
 private:
     peakbar::Glowbar* bar() const {

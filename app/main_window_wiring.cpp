@@ -48,6 +48,7 @@
 #include "online/services/update_window.h"
 #include "platform/os/clipboard.h"
 #include "platform/ui/window_ops.h"
+#include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 #include "settings/frm_shortcuts.h"
 
@@ -94,6 +95,8 @@ public:
         if (settings::SettLoaded())
             settings::Sett().btOK_Click();
     }
+    bool settingsOpen() override { return settings::dialogState().SettingsOpen != 0; }
+    void markSettingsClosed() override { settings::dialogState().SettingsOpen = 0; }
     void hideMinimalViewEditor() override { mainwindow::HideMinViewEditor(); }
     void hideSearchWindow() override { editing::HideSearchWindow(); }
     void GetWindowPos() override { app::GetWindowPos(); }

@@ -73,7 +73,7 @@ private:
 class ProgramSupportLinks final : public settings::SupportLinks {
 public:
     void prepareManualCheck() override { online::UpdateNews().ArrangeForManual(); }
-    void IsUpToDate() override { online::UpdateNews().IsUpToDate(); }
+    void IsUpToDate(const std::string& mode) override { online::UpdateNews().IsUpToDate(mode); }
     void setUpdateWindowBox(bool on) override {
         online::frmUpdateNews& w = online::UpdateNews();
         if (w.ckCheckUpdate->isChecked() == on)

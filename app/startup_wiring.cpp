@@ -30,6 +30,7 @@
 #include "mainwindow/captions.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/display_clock.h"
+#include "mainwindow/display_layout.h"
 #include "mainwindow/forms_load.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/jingle_buttons.h"
@@ -155,6 +156,7 @@ public:
     void selectPalette(const std::string& palette) override { mainwindow::SelectPalette(palette); }
     void centrePaletteList() override { mainwindow::CentreList(); }
     void startMainPositionTimer() override { mainwindow::StartMainPositionTimer(); }
+    void requestIdleClock() override { mainwindow::displayState().IdleClockShown = 1; }
     void startClock() override { mainwindow::StartClock(config::settings()); }
     void makeMainWindowTopMost() override { SetTopMostWindow(&mainwindow::MainForm(), 1); }
     void markTimeAnnouncerMissing() override { live::MarkTimeAnnouncerMissing(); }
@@ -196,7 +198,7 @@ public:
         mainwindow::FormsLoad(config::settings(), "frmUpdateNews");
         online::UpdateNews().ArrangeForStart();
     }
-    void IsUpToDate() override { online::UpdateNews().IsUpToDate(); }
+    void IsUpToDate(const std::string& mode) override { online::UpdateNews().IsUpToDate(mode); }
     void CheckNotif() override { online::UpdateNews().CheckNotif(); }
     void ErrorTrap(const std::string& site, const std::exception& e) override { m_own.ErrorTrap(site, e); }
     void ErrLog(const std::string& text, const std::string& context, bool force) override {

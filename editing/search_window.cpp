@@ -12,7 +12,6 @@
 #include "core/file_utils.h"
 #include "core/program_folder.h"
 #include "core/startup/console_window.h"
-#include "core/startup/program_values.h"
 #include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "core/widgets/window_utils.h"
@@ -460,7 +459,7 @@ void ColourSearchLists(std::int32_t back, std::int32_t fore) {
 
 void JingSearch(config::Settings& settings) {
     Trap("frmMain.JingSearch", [&] {
-        if (startup::programValues().SettingsOpen == 1)
+        if (gridLinks().settingsOpen())
             gridLinks().settingsOK();
         frmSearchJing& w = SearchWindow();
         w.settings = &settings;

@@ -3,7 +3,6 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "mainwindow/date_texts.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/grid_state.h"
@@ -59,7 +58,7 @@ namespace {
 
 void setIdleClockShown(std::uint8_t v) {
     audio::engineState().IdleClockShown = v;
-    startup::programValues().IdleClockShown = v;
+    displayState().IdleClockShown = v;
 }
 
 void drawFace(const ClockFace& face) {
@@ -239,9 +238,9 @@ void TimerTimeAndTA_Timer(const config::Settings& s) {
 
 void StartClock(const config::Settings& s) {
     Trap("frmMain.StartClock", [&] {
-        if (startup::programValues().IdleClockShown == 1)
+        if (displayState().IdleClockShown == 1)
             audio::engineState().IdleClockShown = 1;
-        startup::programValues().IdleClockShown = audio::engineState().IdleClockShown;
+        displayState().IdleClockShown = audio::engineState().IdleClockShown;
         gridTimers().TimerClock.setEnabled(true);
         ClockUpdate(s);
     });

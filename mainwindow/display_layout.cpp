@@ -271,7 +271,7 @@ void ErrClick(config::Settings& s) {
             palette::SaveMode = "save";
             grid().SearchBoxOpen = 0;
             gridLinks().hideSearchWindow();
-            if (v.SettingsOpen == 1)
+            if (gridLinks().settingsOpen())
                 gridLinks().settingsOK();
             QWidget* main = GridForm();
             for (QWidget* w : QApplication::topLevelWidgets())

@@ -64,6 +64,9 @@ struct DisplayState {
     std::uint8_t ClockSepOn = 0;  // the half second after a clock tick
     std::string BrowserUrl;       // the address last opened in the browser
     std::string TANextTime;       // "HH:mm:ss" or "hh:mm:ss AM"/"PM": the next announcement, set by it
+    // 1 when the clock's next start shows the minimal view's idle clock (start-up, the clock option);
+    // the start takes the engine's own after it.
+    std::uint8_t IdleClockShown = 0;
 };
 DisplayState& displayState();
 void InstallDisplayState(DisplayState* state);

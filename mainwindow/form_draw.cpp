@@ -99,7 +99,7 @@ void stackFrames(frmMain& f, const config::Settings& s) {
     in.stripHeight = f.fixed.fraTabMin->Height();
     in.hotHeight = f.fixed.fraHotJingles->Height();
     in.panelHeight = f.fixed.fraPanel->Height();
-    in.edgeOffset = startup::programValues().EdgeOffset;
+    in.edgeOffset = mainValues().EdgeOffset;
     in.hotJinglesPos = s.HotJinglesPos;
     in.minimalView = s.MinimalView == 1;
     in.minimalTop = s.MinimalTop == 1;
@@ -318,7 +318,7 @@ void FormDraw(config::Settings& s, const std::string& drawtype) {
         lock.emplace(f);
         for (int i : {0, 1, 2, 6, 7})
             if (auto* g = f.fixed.picSizeGrip.at(std::size_t(i)))
-                g->setTop(startup::programValues().EdgeOffset);
+                g->setTop(mainValues().EdgeOffset);
         f.pass.anchor = GridAnchor::Middle;
 
         HotJinglesDraw(s);

@@ -11,7 +11,6 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/date_texts.h"
 #include "mainwindow/frm_main.h"
@@ -134,8 +133,7 @@ void fillMainWindow(config::Settings& s, GroupProgress* splash) {
             d->setTick(d->table().ckDarkLstPal, s.DarkLstPal == 1 ? 1 : 0);
         }
     });
-    FillStep(
-        [&] { fillMeters(f, s, startup::programValues().VUMax > 0 ? startup::programValues().VUMax : 300); });
+    FillStep([&] { fillMeters(f, s, mainValues().VUMax > 0 ? mainValues().VUMax : 300); });
     FillStep([&] {
         const bool hundredths = s.MinimalView != 0 || s.DispCSec != 0;
         if (auto* l = m.lblPosMisC)
@@ -239,7 +237,7 @@ void fillSettingsDialog(config::Settings& settings) {
     const SettingsFillContext context = link->context();
     SettingsFillResult& kept = settingsFillValues();
     kept = FillSettingsDialog(*d, settings, context, *link, kept.TAFileSize);
-    startup::programValues().ButtonGap = kept.ButtonGap;
+    mainValues().ButtonGap = kept.ButtonGap;
 }
 
 } // namespace

@@ -148,7 +148,9 @@ public:
     virtual bool timeAnnounceOn() = 0;
     virtual bool liveSourceOn() = 0;
     // Layout, settings dialog, search window.
-    virtual void settingsOK() = 0; // the settings dialog's OK action
+    virtual void settingsOK() = 0;         // the settings dialog's OK action
+    virtual bool settingsOpen() = 0;       // the settings dialog is shown and filled
+    virtual void markSettingsClosed() = 0; // the exit counts the dialog closed whatever its OK did
     virtual void hideMinimalViewEditor() = 0;
     virtual void hideSearchWindow() = 0;
     virtual void GetWindowPos() = 0;

@@ -8,7 +8,6 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/installed.h"
-#include "core/startup/program_values.h"
 #include "mainwindow/exit_programs.h"
 #include "mainwindow/grid_focus.h"
 #include "mainwindow/grid_state.h"
@@ -84,7 +83,7 @@ void functionKeys(config::Settings& s, int keyCode, bool altEvent) {
         if (!altEvent) {
             WindowAction(&WindowActions::btMinimalView_Click);
         } else {
-            startup::ProgramValues& v = startup::programValues();
+            MainValues& v = mainValues();
             if (s.JoinedJButtons == 1) {
                 s.JoinedJButtons = 0;
                 s.HotJinglesGap = 0;

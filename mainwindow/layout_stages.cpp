@@ -6,7 +6,6 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/installed.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
@@ -359,7 +358,7 @@ bool MeterStage(frmMain& f, const config::Settings& s, bool init, bool& stacked)
     in.stripHeight = RoundEven(strip->Height());
     in.panelHeight = RoundEven(f.fixed.fraPanel->Height());
     in.hotHeight = RoundEven(hot->Height());
-    in.edgeOffset = startup::programValues().EdgeOffset;
+    in.edgeOffset = mainValues().EdgeOffset;
     in.hotJinglesPos = s.HotJinglesPos;
     in.minimalView = s.MinimalView == 1;
     in.minimalTop = s.MinimalTop == 1;

@@ -1,6 +1,7 @@
 #include "mainwindow/live_grid_wiring.h"
 
 #include "mainwindow/forms_load.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/status_glyph.h"
 
 #include <QCloseEvent>
@@ -14,7 +15,6 @@
 #include "core/config/settings_values.h"
 #include "core/err_log.h"
 #include "core/file_utils.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/blink_timers.h"
 #include "mainwindow/display_clock.h"
@@ -280,12 +280,11 @@ void StartLevelMeterTimer(const config::Settings& settings) {
 }
 
 void HandStartValuesToEngine(std::int16_t ctrlDown) {
-    const startup::ProgramValues& v = startup::programValues();
     audio::EngineState& l = audio::engineState();
-    l.VUMax = v.VUMax;
+    l.VUMax = mainValues().VUMax;
     l.CtrlDown = ctrlDown;
     l.LastPlayedJID = -1; // nothing played since this start
-    l.IdleClockShown = v.IdleClockShown;
+    l.IdleClockShown = displayState().IdleClockShown;
 }
 
 } // namespace sr::mainwindow

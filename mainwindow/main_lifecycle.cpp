@@ -71,7 +71,7 @@ void Form_QueryUnload(config::Settings& s, int& cancel) {
         gridLinks().settingsOK();
         GridState& g = grid();
         g.SearchBoxOpen = 0;
-        startup::programValues().SettingsOpen = 0;
+        gridLinks().markSettingsClosed();
         g.MixerOpen = 0;
         // The exit's Yes named the palette first: this close is the one it asked for.
         bool confirmed = std::exchange(mainValues().exitAfterNaming, false) && !unsavedButtons();

@@ -24,6 +24,9 @@ struct MainValues {
     // The bits of the minimal view's hidden elements, largest first; the element editor rebuilds it
     // while MVHideElmts is above 0.
     std::vector<int> MVHiddenList;
+    std::int16_t ButtonGap = 0;  // twips between the jingle buttons: 0 when joined, else 120
+    std::int16_t VUMax = 300;    // the meters' full scale
+    std::int32_t EdgeOffset = 0; // the layout's offset from the window's edge, in twips
     // The settings dialog as the fill and the layout reach it (none: no dialog to fill), and the window
     // manager's move and resize loops (none: the grips do nothing); the assembly's.
     SettingsDialogLink* dialog = nullptr;

@@ -362,7 +362,7 @@ void btSearch_MouseDown(int) {
 
 void btSettings_MouseUp(int) {
     Trap("frmMain.btSettings_MouseUp", [&] {
-        if (startup::programValues().SettingsOpen != 0) {
+        if (gridLinks().settingsOpen()) {
             gridLinks().settingsOK();
         } else {
             WindowAction(&WindowActions::OpenSettings);

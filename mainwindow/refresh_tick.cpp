@@ -21,6 +21,7 @@
 #include "core/status_icon.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/display_clock.h"
+#include "mainwindow/display_layout.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/remaining_display.h"
@@ -303,7 +304,7 @@ void leaveIdleClock() {
         visible(GridControls().lblClock[std::size_t(k)], false);
     NameDisplayDigits("Remaining time");
     audio::engineState().IdleClockShown = 0;
-    startup::programValues().IdleClockShown = 0;
+    displayState().IdleClockShown = 0;
     if (auto* sep = GridControls().sepsd)
         if (sep->Caption() != ".")
             sep->setCaption(".");

@@ -141,7 +141,7 @@ void frmSett::btDevices_MouseUp() {
         // this window's focus would go to the main window for a moment, and a key then would act there.
         closeDialog(FocusAfterClose::NextWindow);
         settingsLinks().showAudioDevices();
-        if (startup::programValues().SettingsOpen == 0)
+        if (dialogState().SettingsOpen == 0)
             HideWhenCovered();
     });
 }

@@ -6,7 +6,6 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/colour_helpers.h"
@@ -25,7 +24,7 @@ namespace sr::settings {
 namespace {
 
 bool open() {
-    return startup::programValues().SettingsOpen != 0;
+    return dialogState().SettingsOpen != 0;
 }
 std::uint8_t ticked(const ui::CheckBox* c) {
     return c->Value() == ui::vbChecked ? 1 : 0;
@@ -92,7 +91,7 @@ void frmSett::connectButtons() {
         const bool joined = ckJoinedJButtons->Value() == ui::vbChecked;
         values().JoinedJButtons = joined ? 1 : 0;
         values().HotJinglesGap = joined ? 60 : 0;
-        startup::programValues().ButtonGap = joined ? 0 : 120;
+        mainwindow::mainValues().ButtonGap = joined ? 0 : 120;
         relayout("");
     }));
     cmbJLblFrmt->Click.connect(guarded("frmSett.cmbJLblFrmt_Click", [this] {

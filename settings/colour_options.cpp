@@ -3,7 +3,6 @@
 #include "audio/jingle_slot.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/frm_main.h"
@@ -73,7 +72,7 @@ void frmSett::connectColours() {
 }
 
 void frmSett::ckDarkMode_Click() {
-    if (startup::programValues().SettingsOpen == 0)
+    if (dialogState().SettingsOpen == 0)
         return;
     Trap("frmSett.ckDarkMode_Click", [this] {
         config::Settings& s = config::settings();

@@ -31,7 +31,8 @@ bool dialogOpen();
 bool isTicked(const ui::CheckBox* box);
 
 struct DialogState {
-    bool fontListFilled = false; // the label-font list is filled on the first opening
+    bool fontListFilled = false;   // the label-font list is filled on the first opening
+    std::uint8_t SettingsOpen = 0; // 1 while the dialog is shown and filled
     // The preset lists' files; each use binds them to the paths start-up recorded.
     cImpulse DISPpresetsIni, VUpresetsIni;
     // What the dialog reaches in the program, set by the assembly that builds them; a dialog used before

@@ -6,8 +6,8 @@
 #include "audio/jingle_slot.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
+#include "mainwindow/display_layout.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "platform/error/vb_error.h"
@@ -273,7 +273,7 @@ void frmSett::ckClockEnabled_Click(int index) {
         if (index == 0) {
             values().ClockEnabled = on ? 1 : 0;
             if (on)
-                startup::programValues().IdleClockShown = 1;
+                mainwindow::displayState().IdleClockShown = 1;
             ckClockEnabled[1]->setEnabled(on);
         } else {
             values().DateEnabled = on ? 1 : 0;

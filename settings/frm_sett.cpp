@@ -1,5 +1,6 @@
 // The dialog's frame: load, keys, the scrolled panel and its focus guard, Help, Close and the opener.
 #include "settings/frm_sett.h"
+#include "mainwindow/main_values.h"
 #include "settings/design_helpers.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include "core/error_trap.h"
 #include "core/installed.h"
 #include "core/startup/console_window.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/widgets/scrolled_panel.h"
 #include "core/widgets/window_utils.h"
@@ -194,7 +194,7 @@ void frmSett::Form_KeyDown(int& keyCode, int shift) {
         } else if (keyCode == ui::vbKeyF1 + 8 && !alt) {
             btMinimalView_Click();
         } else if (keyCode == ui::vbKeyF1 + 8 && alt) {
-            startup::ProgramValues& v = startup::programValues();
+            mainwindow::MainValues& v = mainwindow::mainValues();
             if (s.JoinedJButtons == 1) {
                 s.JoinedJButtons = 0;
                 s.HotJinglesGap = 0;
@@ -243,7 +243,7 @@ void frmSett::btOK_Click() {
 }
 
 void frmSett::closeDialog(FocusAfterClose focus) {
-    startup::ProgramValues& v = startup::programValues();
+    DialogState& v = dialogState();
     if (v.SettingsOpen == 0)
         return;
     Trap(site(".btOK_Click"), [this, &v, focus] {
@@ -295,7 +295,7 @@ bool SettLoaded() {
 void SettAsideForReload() {
     if (SettLoaded() && Sett().Width() < 13000) {
         Sett().Hide();
-        startup::programValues().SettingsOpen = 0;
+        dialogState().SettingsOpen = 0;
     }
 }
 

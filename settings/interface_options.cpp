@@ -8,7 +8,6 @@
 #include "core/error_trap.h"
 #include "core/file_utils.h"
 #include "core/startup/console_window.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/state_owner.h"
 #include "core/widgets/window_utils.h"
@@ -27,7 +26,7 @@ namespace sr::settings {
 namespace {
 
 bool open() {
-    return startup::programValues().SettingsOpen != 0;
+    return dialogState().SettingsOpen != 0;
 }
 
 std::uint8_t ticked(const ui::CheckBox* c) {

@@ -6,12 +6,12 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/forms_load.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/private_fonts.h"
 #include "peakbar/glowbar.h"
 #include "settings/dialog_state.h"
@@ -38,7 +38,7 @@ template <class F> void meters(F apply) {
 }
 
 void zoneMarks() {
-    const double full = startup::programValues().VUMax;
+    const double full = mainwindow::mainValues().VUMax;
     const int mid = int(std::nearbyint(values().VUMid.toNumber() * full / 100.0));
     const int hi = int(std::nearbyint(values().VUHi.toNumber() * full / 100.0));
     meters([mid](peakbar::Glowbar& b) { b.setMidLevel(mid); });

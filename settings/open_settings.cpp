@@ -81,8 +81,8 @@ void topMostWithConsole(QWidget* w) {
 
 void OpenSettings() {
     Trap("frmMain.OpenSettings", [] {
-        startup::ProgramValues& v = startup::programValues();
         mainwindow::GridEdits& edits = mainwindow::grid().edits;
+        DialogState& dialog = dialogState();
         const config::Settings& s = config::settings();
         mainwindow::GridState& g = mainwindow::grid();
         frmSett& f = Sett();
@@ -112,8 +112,8 @@ void OpenSettings() {
         edits.LastCtrlName = "btsettings";
         disarmTools();
         f.ckLockDisPalName->setValue(s.LockDisPalName == 1 ? 1 : 0);
-        if (v.SettingsOpen == 1) {
-            v.SettingsOpen = 0;
+        if (dialog.SettingsOpen == 1) {
+            dialog.SettingsOpen = 0;
             f.Hide();
             return;
         }
@@ -135,14 +135,14 @@ void OpenSettings() {
         f.activateWindow();
         ui::DoEvents();
         FillFontListOnce(f);
-        v.SettingsOpen = 1;
+        dialog.SettingsOpen = 1;
     });
 }
 
 void OpenSettingsOnAnnounceFile() {
     Trap("frmMain.CkTmAnnTog", [] {
         frmSett& f = Sett();
-        startup::programValues().SettingsOpen = 1;
+        dialogState().SettingsOpen = 1;
         if (f.btSound)
             f.btSound->setForeColor(kRed);
         QWidget* main = startup::startupHooks().mainWindow();

@@ -3,7 +3,6 @@
 #include "core/cimpulse.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
-#include "core/startup/program_values.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/settings_fill.h"
 #include "platform/error/vb_error.h"
@@ -49,7 +48,7 @@ bool AskOverDialog(const char* textKey, const std::string& name) {
 }
 
 bool dialogOpen() {
-    return startup::programValues().SettingsOpen != 0;
+    return dialogState().SettingsOpen != 0;
 }
 bool isTicked(const ui::CheckBox* box) {
     return box->Value() == ui::vbChecked;

@@ -5,15 +5,16 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_main.h"
 #include "core/widgets/window_utils.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/window_modes.h"
 #include "platform/ui/control_colours.h"
 #include "platform/ui/geometry.h"
+#include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 #include "settings/support_tab.h"
 
@@ -60,14 +61,13 @@ void dialogDefaults(frmSett& f, const config::Settings& s) {
 
 void windowDefaults(frmSett& f, mainwindow::frmMain& m) {
     config::Settings& s = config::settings();
-    startup::ProgramValues& v = startup::programValues();
     mainwindow::RewriteJingle(s);
     s.MinimalView = 0;
     s.MinimalTop = 0;
     f.MinimalViewTog();
     s.JoinedJButtons = 0;
     s.HotJinglesGap = 0;
-    v.ButtonGap = 120;
+    mainwindow::mainValues().ButtonGap = 120;
     // Ctrl as the main window's key poll last saw it (start-up hands it its own first reading).
     if (audio::engineState().CtrlDown != 0) {
         s.WinState = 0;
@@ -99,7 +99,7 @@ void btResetSett_Click() {
         // Held to the end: the main window repaints once, with the defaults, also after a failed step.
         mainwindow::UpdateLock lock(m);
         SetTopMostWindow(&m, s.AlwaysOnTop);
-        startup::programValues().SettingsOpen = 0;
+        dialogState().SettingsOpen = 0;
         f.Hide();
         startup::ResetSettings(s, [&f, &m] {
             const config::Settings& fresh = config::settings();

@@ -92,7 +92,7 @@ void startAccountRequest(frmSett& f, bool posts) {
 }
 
 void CheckAccountFields(frmSett& f) {
-    if (startup::programValues().SettingsOpen == 0)
+    if (dialogState().SettingsOpen == 0)
         return;
     Trap(site("CheckAccountFields"), [&f] {
         SupportTab& t = f.Support;
@@ -114,15 +114,14 @@ void connect(frmSett& f) {
     SupportTab& t = f.Support;
     t.btCheckUpdate->Click.connect([] {
         try {
-            startup::programValues().UpdateCheckMode = "manual";
             supportLinks().prepareManualCheck();
-            supportLinks().IsUpToDate();
+            supportLinks().IsUpToDate("manual");
         } catch (...) {
             // the check does not start; nothing is reported
         }
     });
     t.ckCheckUpdate->Click.connect([&t] {
-        if (startup::programValues().SettingsOpen == 0)
+        if (dialogState().SettingsOpen == 0)
             return;
         Trap(site("ckCheckUpdate_Click"), [&t] {
             const bool on = t.ckCheckUpdate->Value() == ui::vbChecked;

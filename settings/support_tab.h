@@ -26,7 +26,7 @@ public:
     virtual ~SupportLinks() = default;
     // The update window laid out for a manual check, then its check (the status line shows the outcome).
     virtual void prepareManualCheck() = 0;
-    virtual void IsUpToDate() = 0;
+    virtual void IsUpToDate(const std::string& mode) = 0;
     // The update window's own "Check update on startup" box set to the value (its click handler runs
     // when the state changes).
     virtual void setUpdateWindowBox(bool on) = 0;

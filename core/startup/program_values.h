@@ -27,17 +27,11 @@ struct ProgramValues {
     int16_t StartupDone = 0;
     uint8_t MainNotReady = 0;
 
-    int16_t ButtonGap = 0, VUMax = 0;
-    int32_t MainMinWidth = 0, MainMinHeight = 0, EdgeOffset = 0;
-    int16_t DispRemaining = 0;
     double MaxPartSize = 0;
     std::array<int, 6> SpecialFolderIds{};
     std::string LastZipDir;
     std::string DecimalSep;
     int16_t TimeAnnouncerFound = 0;
-    uint8_t SettingsOpen = 0, ColorPickerOpen = 0;
-    uint8_t IdleClockShown = 0;
-    std::string UpdateCheckMode;
 };
 
 // app/ builds the program's values and installs them; nullptr goes back to start-up's own.

@@ -44,7 +44,8 @@ public:
     virtual void selectPalette(const std::string& palette) = 0; // txtDisPal and lstPal
     virtual void centrePaletteList() = 0;
     virtual void startMainPositionTimer() = 0;
-    virtual void startClock() = 0; // TimerClock on, ClockUpdate once
+    virtual void requestIdleClock() = 0; // the minimal view's clock shows once the clock starts
+    virtual void startClock() = 0;       // TimerClock on, ClockUpdate once
     virtual void makeMainWindowTopMost() = 0;
     virtual void markTimeAnnouncerMissing() = 0; // ckTmAnn and btSound in red
     virtual void streamCaretToEnd() = 0;
@@ -78,7 +79,7 @@ public:
 
     // Online services.
     virtual void prepareUpdateWindow() = 0;
-    virtual void IsUpToDate() = 0;
+    virtual void IsUpToDate(const std::string& mode) = 0; // "start" or "manual"
     virtual void CheckNotif() = 0;
 
     // Error reporting: the common handler (called inside the catch block) and the event log.
@@ -121,6 +122,7 @@ public:
     void selectPalette(const std::string&) override {}
     void centrePaletteList() override {}
     void startMainPositionTimer() override {}
+    void requestIdleClock() override {}
     void startClock() override {}
     void makeMainWindowTopMost() override {}
     void markTimeAnnouncerMissing() override {}
@@ -141,7 +143,7 @@ public:
     void OpenFile(const std::string&) override {}
     void OpenFileHotJingles() override {}
     void prepareUpdateWindow() override {}
-    void IsUpToDate() override {}
+    void IsUpToDate(const std::string&) override {}
     void CheckNotif() override {}
     void ErrorTrap(const std::string& site, const std::exception& e) override;
     void ErrLog(const std::string& text, const std::string& context, bool force) override;

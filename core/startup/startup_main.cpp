@@ -68,15 +68,9 @@ bool argsAskForTrace(const std::vector<std::string>& args) {
 // Steps 1 to 6 and 11 to 13: the values the rest of the program starts from.
 void setStartingValues(config::Settings& s) {
     ProgramValues& v = programValues();
-    v.ButtonGap = 0;
-    v.VUMax = 300;
     v.StartupDone = 0;
     s.ResultsInSearch = 1;
     s.InputEnabled = 1;
-    v.MainMinWidth = 790;
-    v.MainMinHeight = 590;
-    v.EdgeOffset = 0;
-    v.DispRemaining = 0;
     const std::string suffix = kVersionSuffix;
     v.PreRelease = suffix.empty() ? 0 : 1;
     v.VersionLabel = suffix == " PR" ? " Pre-Release" : suffix == " BT" ? " Beta" : "";
@@ -108,7 +102,6 @@ void setLaterValues(config::Settings& s) {
     }
     v.DecimalSep = decimalSeparator();
     v.TimeAnnouncerFound = 0;
-    v.SettingsOpen = v.ColorPickerOpen = 0;
     hooks().resetWorkingValues();
     s.ShadeOffsetVal = 32;
 }
@@ -345,7 +338,7 @@ void audioAndMainWindow(config::Settings& s, std::int16_t CtrlDown) {
             hooks().OpenMic();
     }
     if (s.ClockEnabled == 1 && s.MinimalView == 1) {
-        programValues().IdleClockShown = 1;
+        hooks().requestIdleClock();
         hooks().startClock();
     }
     pump();
@@ -372,9 +365,8 @@ void audioAndMainWindow(config::Settings& s, std::int16_t CtrlDown) {
         programValues().SiteUrl = kDevelopmentSiteUrl;
 
     if (s.CheckUpdate == 1) {
-        programValues().UpdateCheckMode = "start";
         hooks().prepareUpdateWindow();
-        hooks().IsUpToDate();
+        hooks().IsUpToDate("start");
         AccountAction = "notif";
         hooks().CheckNotif();
     }

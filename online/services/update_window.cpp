@@ -252,10 +252,11 @@ std::unique_ptr<cHttpRequest> frmUpdateNews::newRequest(int resolveMs, int conne
 
 // ---- the check ----
 
-void frmUpdateNews::IsUpToDate() {
+void frmUpdateNews::IsUpToDate(const std::string& mode) {
+    UpdateCheckMode = mode;
     Trap("frmUpdateNews::IsUpToDate (online/services/update_window.cpp)", [&] {
         const config::Settings& s = m_settings;
-        const bool manual = startup::programValues().UpdateCheckMode == "manual";
+        const bool manual = UpdateCheckMode == "manual";
         const std::string url = LastVersionUrl(siteUrl(), s.UpdateChannel == 1, manual, s.PRAfterDate);
         setStatus("sCheckUpdateCheck");
         try {
@@ -308,8 +309,7 @@ void frmUpdateNews::GetLastVersionResult() {
         return;
     }
     const config::Settings& s = m_settings;
-    const startup::ProgramValues& v = startup::programValues();
-    const bool start = v.UpdateCheckMode == "start";
+    const bool start = UpdateCheckMode == "start";
     std::string baseline = running().digits();
     const auto [back, fore] = updateNewsLinks().themeColours();
     const std::string news =

@@ -117,8 +117,8 @@ public:
     peakbar::Glowbar* DLmeter;
     QCheckBox* ckCheckUpdate;
 
-    // The check (UpdateCheckMode set by the caller) and the buttons.
-    void IsUpToDate();
+    // The check, "start" or "manual" (what the caller arranged the window for), and the buttons.
+    void IsUpToDate(const std::string& mode);
     void btOK_Click();
     void btCancel_Click();
     void btDownload_MouseDown();
@@ -171,6 +171,7 @@ private:
     RequestForward m_lastverEvents{*this, &frmUpdateNews::lastVersionFinished,
                                    &frmUpdateNews::lastVersionFailed};
     VersionReply m_reply;
+    std::string UpdateCheckMode; // the last check's mode, read again when its answer comes
     std::string m_status, m_statusKey;
     QFile m_partFile;
     std::int32_t m_downloadStatus = 0;

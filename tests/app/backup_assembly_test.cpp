@@ -16,6 +16,7 @@
 #include "mainwindow/main_lifecycle.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/message_box.h"
+#include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 #include "tests/app/player_fixture.h"
 
@@ -112,7 +113,7 @@ protected:
 
     // Clicks the settings window's button and answers the dialog and the chooser; returns the messages.
     static std::vector<QString> backupTo(const QString& name, const std::function<void()>& during = {}) {
-        if (sr::startup::programValues().SettingsOpen != 1)
+        if (sr::settings::dialogState().SettingsOpen != 1)
             sr::settings::OpenSettings();
         sr::ui::DialogScript::enable();
         sr::ui::MsgBoxScript::enable();

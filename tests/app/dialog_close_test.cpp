@@ -15,13 +15,13 @@
 #include "app/assembly.h"
 #include "app/backup_wiring.h"
 #include "backup/backup_busy.h"
-#include "core/startup/program_values.h"
 #include "mainwindow/main_lifecycle.h"
 #include "midi/midi_learn.h"
 #include "midi/midi_learn_dialogs.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/message_box.h"
+#include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 #include "tests/app/player_fixture.h"
 
@@ -96,8 +96,8 @@ protected:
     }
 
     static void openSettings() {
-        if (sr::startup::programValues().SettingsOpen != 1 || !sr::settings::Sett().isVisible()) {
-            sr::startup::programValues().SettingsOpen = 0;
+        if (sr::settings::dialogState().SettingsOpen != 1 || !sr::settings::Sett().isVisible()) {
+            sr::settings::dialogState().SettingsOpen = 0;
             sr::settings::OpenSettings();
         }
         sr::testing::pumpUntil(200, [] { return false; });

@@ -23,7 +23,6 @@
 #include "app/backup_wiring.h"
 #include "backup/backup_busy.h"
 #include "core/config/settings_values.h"
-#include "core/startup/program_values.h"
 #include "editing/search_window.h"
 #include "effects/frm_fx.h"
 #include "live/frm_mixer.h"
@@ -39,6 +38,7 @@
 #include "platform/ui/lv_button.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ss_tab.h"
+#include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 #include "settings/frm_shortcuts.h"
 #include "tests/app/player_fixture.h"
@@ -328,8 +328,8 @@ protected:
     }
 
     static void openSettings() {
-        if (sr::startup::programValues().SettingsOpen != 1 || !sr::settings::Sett().isVisible()) {
-            sr::startup::programValues().SettingsOpen = 0;
+        if (sr::settings::dialogState().SettingsOpen != 1 || !sr::settings::Sett().isVisible()) {
+            sr::settings::dialogState().SettingsOpen = 0;
             sr::settings::OpenSettings();
         }
         sr::testing::pumpUntil(5000, [] { return sr::settings::Sett().isVisible(); });

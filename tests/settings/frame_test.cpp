@@ -8,9 +8,9 @@
 #include <set>
 #include <type_traits>
 
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/window_actions.h"
 #include "platform/ui/events.h"
 #include "platform/ui/keys.h"
@@ -27,7 +27,7 @@ namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
     sr::testing::FreshStartupWindows, sr::testing::FreshTheme, sr::testing::FreshGridState,
-    sr::testing::FreshEngineShared, sr::testing::FreshSettingsLoad,
+    sr::testing::FreshEngineShared, sr::testing::FreshSettingsLoad, sr::testing::FreshMainValues,
     sr::testing::Fresh<sr::settings::DialogState, sr::settings::InstallDialogState,
                        sr::settings::InstalledDialogState>>();
 } // namespace
@@ -68,19 +68,19 @@ TEST_F(SettingsFrameTest, TheFillRunsNoGuardedHandlerAndOpeningSetsTheFlagLastWi
     int flagSeen = -1;
     bool shownSeen = false;
     QTimer::singleShot(0, [&] {
-        flagSeen = startup::programValues().SettingsOpen;
+        flagSeen = settings::dialogState().SettingsOpen;
         shownSeen = f.isVisible();
     });
     OpenSettings();
     EXPECT_EQ(flagSeen, 0);
     EXPECT_TRUE(shownSeen);
-    EXPECT_EQ(startup::programValues().SettingsOpen, 1);
+    EXPECT_EQ(settings::dialogState().SettingsOpen, 1);
 
     // Hidden by the opener (no Close checks) and reopened: the controls keep what they showed.
     f.TxtJLblSep->setText(QStringLiteral("//"));
     OpenSettings();
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(startup::programValues().SettingsOpen, 0);
+    EXPECT_EQ(settings::dialogState().SettingsOpen, 0);
     OpenSettings();
     EXPECT_EQ(f.TxtJLblSep->Text(), QStringLiteral("//"));
     EXPECT_EQ(s.JLabelSeparator, "//");
@@ -149,7 +149,7 @@ TEST_F(SettingsFrameTest, CloseRepairsTheFieldsStoresThemAndHides) {
     EXPECT_EQ(s.VUPeakDelay.toText(), "5000");
     EXPECT_EQ(s.ActiveSTab, 1);
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
-    EXPECT_EQ(startup::programValues().SettingsOpen, 0);
+    EXPECT_EQ(settings::dialogState().SettingsOpen, 0);
     EXPECT_FALSE(f.isVisible());
 
     // Closed: a second Close (the Exit button's) changes nothing.
@@ -174,19 +174,19 @@ TEST_F(SettingsFrameTest, TheDialogKeysCycleHotJinglesAndJoinButtonsAndEscapeClo
     EXPECT_EQ(std::count(draws.begin(), draws.end(), "init"), 3) << "each F10 step relays the window out";
 
     const std::uint8_t joined = s.JoinedJButtons;
-    const int gap = startup::programValues().ButtonGap;
+    const int gap = mainwindow::mainValues().ButtonGap;
     press(f.TxtJLblSep->editor(), Qt::Key_F9, Qt::AltModifier);
     EXPECT_NE(s.JoinedJButtons, joined);
     press(f.TxtJLblSep->editor(), Qt::Key_F9, Qt::AltModifier);
     EXPECT_EQ(s.JoinedJButtons, joined);
-    EXPECT_EQ(startup::programValues().ButtonGap, joined ? 0 : 120);
+    EXPECT_EQ(mainwindow::mainValues().ButtonGap, joined ? 0 : 120);
     (void)gap;
 
     press(f.TxtJLblSep->editor(), Qt::Key_Return);
     EXPECT_TRUE(f.isVisible()) << "Enter does nothing";
     press(f.TxtJLblSep->editor(), Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(startup::programValues().SettingsOpen, 0);
+    EXPECT_EQ(settings::dialogState().SettingsOpen, 0);
 }
 
 TEST_F(SettingsFrameTest, NumberFieldsTypeDigitsStepWithArrowsSpinWithinLimitsAndDefaultOnDoubleClick) {

@@ -39,7 +39,7 @@ class OpenSettingsTest : public mainwindow::testing::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        startup::programValues().SettingsOpen = 0;
+        settings::dialogState().SettingsOpen = 0;
         startup::programValues().SiteUrl = startup::kPublicSiteUrl;
         startupCalls.formDraw = [](const std::string&) {};
         startupCalls.window = []() -> QWidget* { return &mainwindow::MainForm(); };
@@ -50,7 +50,7 @@ protected:
     }
     void TearDown() override {
         audio::engineState().CtrlDown = audio::engineState().ShiftDown = 0;
-        startup::programValues().SettingsOpen = 0;
+        settings::dialogState().SettingsOpen = 0;
         mainwindow::gridTimers().TimerTimeAndTA.setEnabled(false);
         if (SettLoaded())
             Sett().Hide();
@@ -73,7 +73,7 @@ TEST_F(OpenSettingsTest, DisarmsTheToolsOpensAndASecondCallHides) {
     mainwindow::grid().edits.LoopToolMode = 2;
     OpenSettings();
     EXPECT_TRUE(Sett().isVisible());
-    EXPECT_EQ(startup::programValues().SettingsOpen, 1);
+    EXPECT_EQ(settings::dialogState().SettingsOpen, 1);
     EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "btsettings");
     EXPECT_EQ(Tool("ckLoopI")->BackColor(), ui::OleColor(0xF0F0F0));
     EXPECT_EQ(Tool("ckFXI")->BackColor(), ui::OleColor(0xF0F0F0));
@@ -86,7 +86,7 @@ TEST_F(OpenSettingsTest, DisarmsTheToolsOpensAndASecondCallHides) {
     Tool("ckColorI")->setBackColor(0x00FF00);
     OpenSettings();
     EXPECT_FALSE(Sett().isVisible());
-    EXPECT_EQ(startup::programValues().SettingsOpen, 0);
+    EXPECT_EQ(settings::dialogState().SettingsOpen, 0);
     EXPECT_EQ(Tool("ckColorI")->BackColor(), ui::OleColor(0xF0F0F0)) << "the closing call disarms too";
 }
 
@@ -99,7 +99,7 @@ TEST_F(OpenSettingsTest, CtrlAndShiftShowTheSampleDateAndStopTheTimeTick) {
     audio::engineState().CtrlDown = audio::engineState().ShiftDown = -1;
     OpenSettings();
     EXPECT_FALSE(SettLoaded() && Sett().isVisible());
-    EXPECT_EQ(startup::programValues().SettingsOpen, 0);
+    EXPECT_EQ(settings::dialogState().SettingsOpen, 0);
     EXPECT_FALSE(mainwindow::gridTimers().TimerTimeAndTA.Enabled());
     const QString date = mainwindow::GridControls().lblDate->Caption();
     EXPECT_TRUE(date.startsWith("Sat 32 ") && date.endsWith(" 2042")) << date.toStdString();
@@ -112,7 +112,7 @@ TEST_F(OpenSettingsTest, CtrlAloneMarksDevelopmentModeWithoutSwitchingTheRelease
     audio::engineState().CtrlDown = -1;
     OpenSettings();
     EXPECT_FALSE(Sett().isVisible());
-    EXPECT_EQ(startup::programValues().SettingsOpen, 0);
+    EXPECT_EQ(settings::dialogState().SettingsOpen, 0);
     auto* icon = mainwindow::GridControls().lblErr;
     EXPECT_EQ(icon->Caption(), "D");
     EXPECT_TRUE(icon->Visible());
@@ -129,7 +129,7 @@ TEST_F(OpenSettingsTest, AnAnnounceFileThatDoesNotOpenShowsTheAudioTabAndAsksFor
     ui::DialogScript::pushCancel();
     OpenSettingsOnAnnounceFile();
     EXPECT_TRUE(Sett().isVisible());
-    EXPECT_EQ(startup::programValues().SettingsOpen, 1);
+    EXPECT_EQ(settings::dialogState().SettingsOpen, 1);
     ASSERT_EQ(ui::DialogScript::calls().size(), 1u) << "the announce file's choice";
     EXPECT_EQ(Sett().TabSt->Tab(), 1);
     EXPECT_EQ(Sett().btSound->ForeColor(), ui::OleColor(0x0000FF));

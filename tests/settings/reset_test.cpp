@@ -11,7 +11,6 @@
 #include "audio/engine_links.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
-#include "core/startup/program_values.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/theme_state.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/window_ops.h"
+#include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 #include "tests/app/player_fixture.h"
 
@@ -60,7 +60,7 @@ protected:
     // The grid 7 x 9 and dark mode on through the dialog, the meter speed changed, an account typed; the
     // dialog stays open.
     static void changeOptions() {
-        if (startup::programValues().SettingsOpen == 0)
+        if (settings::dialogState().SettingsOpen == 0)
             OpenSettings();
         frmSett& f = Sett();
         select(f.cmbJingRows, "7");
@@ -74,7 +74,7 @@ protected:
         ASSERT_NE(mainwindow::theme().ThemeBackColor, ui::vbButtonFace);
     }
     static void reset() {
-        if (startup::programValues().SettingsOpen == 0)
+        if (settings::dialogState().SettingsOpen == 0)
             OpenSettings();
         Sett().Support.btResetSett->simulateClick();
         testing::pumpUntil(500, [] { return false; });
@@ -93,7 +93,7 @@ protected:
         EXPECT_EQ(s.DarkMode, 0);
         EXPECT_TRUE(s.SupportPassword.empty());
         EXPECT_EQ(config::runState().ResettingSettings, 0);
-        EXPECT_EQ(startup::programValues().SettingsOpen, 0);
+        EXPECT_EQ(settings::dialogState().SettingsOpen, 0);
         EXPECT_FALSE(Sett().isVisible());
 
         // The main window shows the light theme and repaints: its update lock is gone.

@@ -8,7 +8,6 @@
 #include "core/error_report_host.h"
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/main_values.h"
 #include "mainwindow/settings_controls_form.h"
@@ -53,8 +52,8 @@ class SettingsFrameTest : public mainwindow::testing::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        startup::programValues().SettingsOpen = 0;
-        startup::programValues().VUMax = 300;
+        settings::dialogState().SettingsOpen = 0;
+        mainwindow::mainValues().VUMax = 300;
         startupCalls.formDraw = [this](const std::string& kind) { draws.push_back(kind); };
         startupCalls.window = []() -> QWidget* { return &mainwindow::MainForm(); };
         ErrorCountMax = 1000;
@@ -63,7 +62,7 @@ protected:
     }
     void TearDown() override {
         SetErrorReportHost(nullptr);
-        startup::programValues().SettingsOpen = 0;
+        settings::dialogState().SettingsOpen = 0;
         if (SettLoaded())
             Sett().Hide();
     }

@@ -18,6 +18,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/shell.h"
+#include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 #include "settings/frm_shortcuts.h"
 #include "tests/app/player_fixture.h"
@@ -92,9 +93,9 @@ protected:
         ui::MsgBoxScript::clear();
         ui::ShellRecorder::clear();
         startup::programValues().SiteUrl = site->url("").toStdString();
-        if (startup::programValues().SettingsOpen == 0)
+        if (settings::dialogState().SettingsOpen == 0)
             OpenSettings();
-        ASSERT_EQ(startup::programValues().SettingsOpen, 1);
+        ASSERT_EQ(settings::dialogState().SettingsOpen, 1);
     }
     void TearDown() override { own.reset(); }
     static SupportTab& tab() { return Sett().Support; }

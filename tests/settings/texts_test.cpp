@@ -11,8 +11,10 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/ss_tab.h"
+#include "settings/dialog_state.h"
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/fresh_state.h"
+#include "tests/support/fresh_window_state.h"
 
 namespace sr::settings {
 namespace {
@@ -191,6 +193,7 @@ protected:
     sr::testing::Fresh<language::LanguageValues, language::InstallLanguageValues,
                        language::InstalledLanguageValues>
         freshTexts;
+    sr::testing::FreshMainValues freshMainValues;
     std::unique_ptr<ui::Form> mixer;
 };
 
@@ -275,7 +278,7 @@ TEST_F(SettingsTextsTest, ListsAreRefilledInTheLanguageAndSelectTheirSettingWith
     // A two-item list is completed from the built-in items; a blank after a comma starts the next item.
     writeLanguage("scmbJNumbPos=Cach\u00e9,\u00c0 gauche\r\nsHotJinglesPos=Non,, en haut\r\n"
                   "sJRemLevThickness=Fine,Normale,\u00c9paisse\r\n");
-    startup::programValues().SettingsOpen = 1;
+    settings::dialogState().SettingsOpen = 1;
     draws.clear();
     language::LnStrings(config::settings(), "frmSett");
     frmSett& f = Sett();
@@ -299,7 +302,7 @@ TEST_F(SettingsTextsTest, ListsAreRefilledInTheLanguageAndSelectTheirSettingWith
     EXPECT_EQ(host.shown, 0) << "short lists and impossible selections raise no report";
 
     // While the dialog is not open the handlers do nothing.
-    startup::programValues().SettingsOpen = 0;
+    settings::dialogState().SettingsOpen = 0;
     draws.clear();
     language::LnStrings(config::settings(), "frmSett");
     EXPECT_TRUE(draws.empty());

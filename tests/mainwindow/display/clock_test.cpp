@@ -179,14 +179,14 @@ TEST_F(ClockTest, HeldAnnouncementIndicatorShowsTheNextAnnouncementAcrossClockTi
 }
 
 TEST_F(ClockTest, LeavingMinimalViewAndStartingInItBringTheClockOnAndOff) {
-    startup::programValues().IdleClockShown = 1; // start-up in minimal view with the clock option
+    mainwindow::displayState().IdleClockShown = 1; // start-up in minimal view with the clock option
     At(QTime(9, 5, 3));
     mainwindow::StartClock(config::settings());
     EXPECT_EQ(audio::engineState().IdleClockShown, 1);
     EXPECT_TRUE(mainwindow::gridTimers().TimerClock.Enabled());
     EXPECT_EQ(L("lblPosMisC")->Caption(), "3");
     mainwindow::ClearIdleClock();
-    EXPECT_EQ(startup::programValues().IdleClockShown, 0);
+    EXPECT_EQ(mainwindow::displayState().IdleClockShown, 0);
     for (ui::Timer* t : {&mainwindow::gridTimers().TimerIdleClock, &mainwindow::gridTimers().TimerClock,
                          &mainwindow::gridTimers().TimerReleaseSep})
         EXPECT_FALSE(t->Enabled());

@@ -6,6 +6,7 @@
 
 #include "core/config/run_state.h"
 #include "mainwindow/key_table.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/palette_commands.h"
 #include "mainwindow/palette_list.h"
@@ -181,15 +182,15 @@ TEST_F(GridKeys, FunctionKeyCyclesReturnToWhereTheyStarted) {
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 0}));
     s.JoinedJButtons = 0;
     s.HotJinglesGap = 0;
-    startup::programValues().ButtonGap = 120;
+    mainwindow::mainValues().ButtonGap = 120;
     Press(Qt::Key_F9, Qt::AltModifier);
     EXPECT_EQ(s.JoinedJButtons, 1);
     EXPECT_EQ(s.HotJinglesGap, 60);
-    EXPECT_EQ(startup::programValues().ButtonGap, 0);
+    EXPECT_EQ(mainwindow::mainValues().ButtonGap, 0);
     Press(Qt::Key_F9, Qt::AltModifier);
     EXPECT_EQ(s.JoinedJButtons, 0);
     EXPECT_EQ(s.HotJinglesGap, 0);
-    EXPECT_EQ(startup::programValues().ButtonGap, 120);
+    EXPECT_EQ(mainwindow::mainValues().ButtonGap, 120);
     EXPECT_EQ(s.MinimalView, 0);
 }
 

@@ -40,6 +40,8 @@ struct TestGridLinks : Holding<mainwindow::GridLinks, mainwindow::GridState, mai
     bool timeAnnounceOn() override { return mainwindow::ToggleOn(mainwindow::GridControls().ckTmAnn); }
     bool liveSourceOn() override { return mainwindow::grid().LiveStreamOn != 0; }
     void settingsOK() override {}
+    bool settingsOpen() override { return false; }
+    void markSettingsClosed() override {}
     void hideMinimalViewEditor() override {}
     void hideSearchWindow() override {}
     void GetWindowPos() override {}

@@ -8,9 +8,9 @@
 #include <QTextBrowser>
 
 #include "core/config/settings_values.h"
-#include "core/startup/program_values.h"
 #include "mainwindow/delete_key.h"
 #include "mainwindow/grid_timers.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/theme_state.h"
 #include "mainwindow/theme_switch.h"
 #include "peakbar/glowbar.h"
@@ -105,7 +105,7 @@ TEST_F(MainFillTest, TheMainWindowTakesTheSettingsAndASecondFillCreatesNothing) 
               "MinimalView=0\r\nDispCSec=0\r\nVUMid=70\r\nVUHi=90\r\nVULowCol=oops\r\n");
     showMainWindow();
     const sr::testing::Fresh<ThemeState, InstallThemeState, InstalledThemeState> freshTheme;
-    startup::programValues().VUMax = 300;
+    mainwindow::mainValues().VUMax = 300;
     const std::size_t before = MainForm().controls().size();
     FormsLoad(config::settings(), "frmMain");
     const config::Settings& s = config::settings();

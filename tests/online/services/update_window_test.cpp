@@ -115,8 +115,7 @@ protected:
 
     void useSite(const HttpPeer& peer) { startup::programValues().SiteUrl = peer.url("").toStdString(); }
     void check(const char* mode) {
-        startup::programValues().UpdateCheckMode = mode;
-        window->IsUpToDate();
+        window->IsUpToDate(mode);
         ASSERT_TRUE(test::runUntil([&] { return window->StatusKey() != "sCheckUpdateCheck"; }, 10000));
     }
     std::vector<QByteArray> lines(const HttpPeer& peer) {
