@@ -34,6 +34,7 @@
 #include "core/startup/program_values.h"
 #include "core/startup/splash_window.h"
 #include "core/startup/startup_hooks.h"
+#include "core/startup/startup_windows.h"
 #include "core/status_icon.h"
 #include "core/widgets/error_report_window.h"
 #include "core/widgets/window_utils.h"
@@ -210,9 +211,11 @@ Check checkAll() {
     {
         const palette::PaletteFileState& o = palette::paletteFileState();
         c.flag("PaletteLinks", "installed", o.links != nullptr);
-        SR_PTR("PaletteLinks", o, paletteList);
+        c.flag("PaletteListView", "installed", o.paletteList != nullptr);
     }
     c.flag("GridLinks", "installed", holds(mainwindow::InstalledGridState(), &mainwindow::GridState::links));
+    c.flag("MainControls", "installed",
+           holds(mainwindow::InstalledGridState(), &mainwindow::GridState::controls));
     c.flag("WindowActions", "installed",
            holds(mainwindow::InstalledGridState(), &mainwindow::GridState::actions));
     c.flag("ThemedWindows", "installed",
@@ -267,8 +270,11 @@ Check checkAll() {
         c.flag("GridMidi", "MIDIInOpen", o.MIDIInOpen.bound());
         c.flag("GridMidi", "MIDIInLost", o.MIDIInLost.bound());
     }
-    c.flag("Views", "StatusIconView", StatusIconViewSet());
-    c.flag("Views", "ErrorReportHost", CurrentErrorReportHost() != nullptr);
+    c.flag("StatusIconView", "installed", holds(InstalledErrorTrapState(), &ErrorTrapState::statusIcon));
+    c.flag("LiveSourceView", "installed", holds(InstalledErrorTrapState(), &ErrorTrapState::liveSource));
+    c.flag("ErrorReportHost", "installed", holds(InstalledErrorTrapState(), &ErrorTrapState::host));
+    c.flag("SplashUnloadHandler", "installed",
+           holds(startup::InstalledStartupWindows(), &startup::StartupWindows::splashUnloaded));
     for (const auto& [name, installed] : ProgramStateInstalled())
         c.flag("State", name.c_str(), installed);
     return c;

@@ -259,6 +259,54 @@ TEST_F(Assembly, ChecksEveryLinkTheSubsystemsInstall) {
     }
 }
 
+// The header text of `name`'s definition as a struct or class, comments taken out; "" when no header of the
+// program's folders defines it.
+std::string definitionOf(const std::string& name) {
+    static const std::regex comment("//[^\n]*");
+    for (const auto& f :
+         std::filesystem::recursive_directory_iterator(std::filesystem::path(SR_SOURCE_DIR))) {
+        const std::string path = f.path().string();
+        if (f.path().extension() != ".h" || path.find("/tests/") != std::string::npos ||
+            path.find("/bench/") != std::string::npos || path.find("/build") != std::string::npos)
+            continue;
+        const std::string text = readFile(path);
+        for (const std::string& head : {"struct " + name + " {", "class " + name + " {",
+                                        "struct " + name + " final", "class " + name + " final"}) {
+            const auto begin = text.find(head);
+            if (begin != std::string::npos)
+                return std::regex_replace(text.substr(begin, text.find("\n};", begin) - begin), comment, "");
+        }
+    }
+    return {};
+}
+
+// A link a state object holds that no row checks is set by nobody the check would notice: the state
+// objects' own declarations say which links there are, so a link moved into one is checked from then on.
+TEST_F(Assembly, ChecksEveryLinkTheStateObjectsHold) {
+    const auto checked = sr::app::CheckedInterfaces();
+    const std::set<std::string> have(checked.begin(), checked.end());
+    static const std::regex link(R"(([\w:]+)\s*\*\s*(\w+)\s*=\s*nullptr;)");
+    int links = 0;
+    for (const auto& row : checked) {
+        if (!row.starts_with("State."))
+            continue;
+        const std::string state = row.substr(6);
+        const std::string body = definitionOf(state);
+        EXPECT_FALSE(body.empty()) << state << " has no definition in a header";
+        for (std::sregex_iterator it(body.begin(), body.end(), link), e; it != e; ++it) {
+            std::string type = (*it)[1].str();
+            type.erase(0, type.rfind(':') == std::string::npos ? 0 : type.rfind(':') + 1);
+            // Another state object handed over is checked by its own row.
+            if (have.count("State." + type))
+                continue;
+            ++links;
+            EXPECT_TRUE(have.count(type + ".installed"))
+                << state << "::" << (*it)[2].str() << " (" << type << ") has no row in the assembly's check";
+        }
+    }
+    EXPECT_GT(links, 15);
+}
+
 TEST_F(Assembly, TheSettingsSaveReadsTheMainWindowsStateAsTheLayoutTookIt) {
     auto& state = sr::mainwindow::mainValues().CurWinState;
     const auto kept = state;
