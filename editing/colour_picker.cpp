@@ -1,5 +1,7 @@
 #include "editing/colour_picker.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QPalette>
 
@@ -78,7 +80,8 @@ frmColPick::frmColPick(const config::Settings& settings)
     setCaption(QStringLiteral("Pick a color"));
     for (int i = 0; i < kPickerCells; ++i) {
         auto* cell = Color[std::size_t(i)] = add<ui::PictureBox>(QStringLiteral("Color"), i);
-        cell->Move(60 + kPitchX * (i % 5), 60 + kPitchY * (i / 5), kCellWidth, kCellHeight);
+        cell->Move(60 + kPitchX * (i % kPickerColumns), 60 + kPitchY * (i / kPickerColumns), kCellWidth,
+                   kCellHeight);
         cell->Click = [this, i] { Color_Click(i); };
     }
     auto* del = lblDelCol = add<ui::Label>(QStringLiteral("lblDelCol"), -1, Color[kPickerCells - 1]);
@@ -95,13 +98,33 @@ frmColPick::frmColPick(const config::Settings& settings)
     setKeyPreview(true);
 }
 
-void frmColPick::Form_KeyDown(int& keyCode, int) {
+void frmColPick::Form_KeyDown(int& keyCode, int shift) {
     Trap("frmColPick::Form_KeyDown (editing/colour_picker.cpp)", [&] {
-        if (keyCode != ui::vbKeyEscape)
-            return;
-        keyCode = 0;
-        cancel(*this);
+        if (keyCode == ui::vbKeyEscape) {
+            keyCode = 0;
+            cancel(*this);
+        } else if (shift == 0 && moveFocus(keyCode)) {
+            keyCode = 0;
+        }
     });
+}
+
+bool frmColPick::moveFocus(int keyCode) {
+    const int dx = keyCode == ui::vbKeyRight ? 1 : keyCode == ui::vbKeyLeft ? -1 : 0;
+    const int dy = keyCode == ui::vbKeyDown ? 1 : keyCode == ui::vbKeyUp ? -1 : 0;
+    if (dx == 0 && dy == 0)
+        return false;
+    const auto at =
+        std::find_if(Color.begin(), Color.end(), [](const ui::PictureBox* c) { return c->hasFocus(); });
+    if (at == Color.end())
+        return false;
+    // The cells lie five to a row; an arrow at the edge stays where it is, as on the grid.
+    const int i = int(at - Color.begin());
+    const int column = std::clamp(i % kPickerColumns + dx, 0, kPickerColumns - 1);
+    const int row = std::clamp(i / kPickerColumns + dy, 0, kPickerCells / kPickerColumns - 1);
+    const int next = row * kPickerColumns + column;
+    Color[std::size_t(next)]->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 void frmColPick::Form_Load() {

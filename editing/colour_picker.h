@@ -23,6 +23,7 @@ namespace sr::editing {
 
 // The picker's cells: 24 colours (blue-green-red), the 25th is the default face.
 inline constexpr int kPickerCells = 25;
+inline constexpr int kPickerColumns = 5;
 const std::array<std::int32_t, kPickerCells - 1>& PickerColors();
 
 class frmColPick : public ui::Form {
@@ -39,9 +40,12 @@ public:
 
 protected:
     void Form_Load() override;
-    void Form_KeyDown(int& keyCode, int shift) override; // Esc closes it as a click outside does
+    // Esc closes it as a click outside does; the arrows move the focus from cell to cell.
+    void Form_KeyDown(int& keyCode, int shift) override;
 
 private:
+    bool moveFocus(int keyCode);
+
     const config::Settings& m_settings;
 };
 

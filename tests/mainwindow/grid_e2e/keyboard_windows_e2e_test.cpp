@@ -59,6 +59,13 @@ protected:
             << faults.join(", ").toStdString() << " in " << walked.join(' ').toStdString();
     }
 
+    // Exit, answering Yes when asked whether to save the palette.
+    void exitSaving() {
+        ASSERT_TRUE(player.press("btExit"));
+        ASSERT_TRUE(waitFor(15000, [&] { return player.press("name", "Yes", {}); })) << "no question at Exit";
+        ASSERT_TRUE(player.app().waitForFinished(30000));
+    }
+
     QTemporaryDir dir;
     QString folder;
     Player player;
@@ -98,11 +105,40 @@ TEST_F(KeyboardWindowsEndToEnd, TheColourPickersColoursArePickedByTab) {
     player.key("Return");
     ASSERT_TRUE(waitFor(10000, [&] { return !player.showing("Color(0)"); })) << "Return picked nothing";
 
-    ASSERT_TRUE(player.press("btExit"));
-    ASSERT_TRUE(waitFor(15000, [&] { return player.press("name", "Yes", {}); })) << "no question at Exit";
-    ASSERT_TRUE(player.app().waitForFinished(30000));
+    exitSaving();
+    if (HasFatalFailure())
+        return;
     const QString palette = fileText(folder + "/palette.ini");
     EXPECT_EQ(savedValue(folder + "/palette.ini", "BTNCol_0"), "FF99CC") << palette.toStdString();
+}
+
+// The cells lie five to a row: the arrows walk them and stop at the edge, and Return picks the one reached.
+TEST_F(KeyboardWindowsEndToEnd, TheColourPickersArrowsWalkItsCells) {
+    runMenuItem("Colorize");
+    ASSERT_TRUE(waitFor(10000, [&] { return player.showing("Color(0)"); })) << "no colour picker";
+    activate(player, "Pick a color");
+    ASSERT_TRUE(waitFor(5000, [&] { return player.focused() == "Color(0)"; }))
+        << player.focused().toStdString();
+    const struct {
+        const char* key;
+        const char* reached;
+    } steps[] = {{"Right", "Color(1)"}, {"Down", "Color(6)"}, {"Left", "Color(5)"}, {"Left", "Color(5)"},
+                 {"Up", "Color(0)"},    {"Up", "Color(0)"},   {"Down", "Color(5)"}, {"Right", "Color(6)"}};
+    for (const auto& step : steps) {
+        player.key(step.key);
+        EXPECT_TRUE(waitFor(5000, [&] { return player.focused() == step.reached; }))
+            << step.key << " reached " << player.focused().toStdString() << ", not " << step.reached;
+    }
+    stillScreen(player);
+    saveScreenshot(player.display(), artefact("keyboard_colour_arrows.png"));
+    player.key("Return");
+    ASSERT_TRUE(waitFor(10000, [&] { return !player.showing("Color(0)"); })) << "Return picked nothing";
+
+    exitSaving();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(savedValue(folder + "/palette.ini", "BTNCol_0"), "00FFFF")
+        << fileText(folder + "/palette.ini").toStdString();
 }
 
 TEST_F(KeyboardWindowsEndToEnd, TheSearchWindowsKeysAreReachedAndPressed) {
