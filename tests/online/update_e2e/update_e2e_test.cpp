@@ -371,16 +371,18 @@ TEST(UpdateEndToEnd, ACheckThatASilentSiteNeverAnswersEndsAfterItsLimit) {
     ASSERT_TRUE(writeSiteSettings(folder, site, certs, "CheckUpdate=1\r\nConfirmExit=0\r\n"));
     Player player;
     ASSERT_TRUE(player.start(folder));
+    // The check may begin before the main window shows: its time counts from the request the site saw.
     QElapsedTimer since;
-    since.start();
     QByteArray log;
     ASSERT_TRUE(sr::e2e::waitFor(60000, [&] {
+        if (!since.isValid() && !site.requests().empty())
+            since.start();
         log = readAll(folder + "/Error.log");
         return log.contains("The update check failed");
     })) << "the check never ended";
     EXPECT_TRUE(log.contains("The operation timed out")) << log.toStdString();
+    ASSERT_TRUE(since.isValid()) << "the check never reached the site";
     EXPECT_GE(since.elapsed(), 25000) << "ended before its limit";
-    EXPECT_FALSE(site.requests().empty()) << "the check never reached the site";
     ASSERT_TRUE(player.click("description", "btExit"));
     EXPECT_TRUE(player.app().waitForFinished(20000));
 }
