@@ -16,11 +16,8 @@
 #include "core/startup/startup_trace.h"
 #include "core/startup/startup_windows.h"
 #include "editing/clip.h"
-#include "editing/playlist_editor.h"
 #include "editing/playlists.h"
 #include "editing/relocate.h"
-#include "editing/rename.h"
-#include "editing/search_window.h"
 #include "language/language_values.h"
 #include "live/live_source.h"
 #include "live/mic_talkover.h"
@@ -85,13 +82,9 @@ struct ProgramState {
     mainwindow::ModifierState modifiers;
     mainwindow::SettingsFillResult settingsFill;
     editing::PlaylistState playlists;
-    editing::PlaylistEditState playlistEdit;
-    editing::SearchState search;
     mainwindow::RefreshTickState refreshTick;
     mainwindow::IdleRestState idleRest;
     mainwindow::MonitorTable monitors;
-    editing::RenameState rename;
-    editing::RelocState reloc;
 };
 
 // Each state object by its check's name, how the assembly installs it and whether it is installed.
@@ -141,13 +134,9 @@ const StateRow kStates[] = {
     SR_STATE(mainwindow, ModifierState, modifiers),
     SR_STATE(mainwindow, SettingsFillResult, settingsFill),
     SR_STATE(editing, PlaylistState, playlists),
-    SR_STATE(editing, PlaylistEditState, playlistEdit),
-    SR_STATE(editing, SearchState, search),
     SR_STATE(mainwindow, RefreshTickState, refreshTick),
     SR_STATE(mainwindow, IdleRestState, idleRest),
     SR_STATE(mainwindow, MonitorTable, monitors),
-    SR_STATE(editing, RenameState, rename),
-    SR_STATE(editing, RelocState, reloc),
 };
 
 #undef SR_STATE
@@ -177,7 +166,7 @@ void ResetWorkingValues(Assembly& player) {
     ProgramState& state = player.one<ProgramState>();
     state.grid.edits = {};
     state.paletteFiles.PaletteChanged = 0;
-    state.reloc.LastRelocDir.clear();
+    editing::ForgetRelocFolder();
 }
 
 config::Settings& ProgramSettings(Assembly& player) {

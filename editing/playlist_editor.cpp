@@ -5,8 +5,8 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/startup/console_window.h"
-#include "core/state_owner.h"
 #include "core/widgets/window_utils.h"
 #include "editing/edit_common.h"
 #include "editing/playlist_selector.h"
@@ -59,25 +59,6 @@ void ThemeColours(ui::Form& w) {
 
 std::string TextOr(const std::string& text, const char* design) {
     return text.empty() ? std::string(design) : text;
-}
-
-namespace {
-
-StateOwner<PlaylistEditState>& playlistEditOwner() {
-    static StateOwner<PlaylistEditState> o;
-    return o;
-}
-
-} // namespace
-
-PlaylistEditState& playlistEdit() {
-    return playlistEditOwner().get();
-}
-void InstallPlaylistEditState(PlaylistEditState* state) {
-    playlistEditOwner().install(state);
-}
-PlaylistEditState* InstalledPlaylistEditState() {
-    return playlistEditOwner().installed();
 }
 
 frmPlaylist& PlaylistEditor() {
@@ -237,11 +218,11 @@ void frmPlaylist::SetAutomix(bool on) {
 }
 
 void frmPlaylist::ShowId() {
-    setText(lblPID, playlistEdit().CurPlaylistID);
+    setText(lblPID, CurPlaylistID);
 }
 
 void frmPlaylist::btAdd_Click() {
-    searchState().SearchForPlaylist = 1;
+    SearchWindow().state.SearchForPlaylist = 1;
     JingSearch(Handed(settings));
 }
 
@@ -259,7 +240,6 @@ void frmPlaylist::btCancel_Click() {
 }
 
 void frmPlaylist::btOK_Click() {
-    PlaylistEditState& st = playlistEdit();
     ShowId();
     BlinkCount = 0;
     const std::string name = txtPL->Text().toStdString();
@@ -279,9 +259,9 @@ void frmPlaylist::btOK_Click() {
     playlist.items = Items();
     playlist.automix = ckAutoMix->Value() == ui::vbChecked;
     if (!Trap("frmPlaylist::btOK_Click (editing/playlist_editor.cpp)", [&] {
-            if (!playlist.items.empty() && st.CurPlaylistID == "0")
-                st.CurPlaylistID = lstPLRefresh(true);
-            WritePlaylist(st.CurPlaylistID, playlist);
+            if (!playlist.items.empty() && CurPlaylistID == "0")
+                CurPlaylistID = lstPLRefresh(true);
+            WritePlaylist(CurPlaylistID, playlist);
         }))
         return;
     LoadLockedFiles();
@@ -289,7 +269,7 @@ void frmPlaylist::btOK_Click() {
     if (type == 0 && !playlist.items.empty() && ValidSlot(target)) {
         audio::JingleSlot& j = J(target);
         j.SlotType = 2;
-        j.Playlist = st.CurPlaylistID;
+        j.Playlist = CurPlaylistID;
         if (auto* b = mainwindow::GridSlot(target).b_jingle)
             b->setCaption(QString::fromStdString(name));
         ShowMarker(target, "P");
@@ -301,7 +281,7 @@ void frmPlaylist::btOK_Click() {
             PLicon(Handed(settings).PaletteIndex, slot);
         else if (ValidSlot(slot) && J(slot).SlotType == 2)
             if (auto* b = mainwindow::GridSlot(slot).b_jingle)
-                if (J(slot).Playlist == st.CurPlaylistID)
+                if (J(slot).Playlist == CurPlaylistID)
                     b->setCaption(QString::fromStdString(name));
     }
     MarkPaletteChanged();
@@ -365,16 +345,15 @@ void EditPlaylist(config::Settings& settings, int slot) {
         }
         selector.SetContext(selector.lblJID, slot);
         selector.EnableNew(true);
-        PlaylistEditState& st = playlistEdit();
-        st.CurPlaylistID = J(slot).Playlist;
         frmPlaylist& w = PlaylistEditor();
+        w.CurPlaylistID = J(slot).Playlist;
         w.settings = &settings;
         w.ApplyTexts();
         w.setCaption(QString::fromStdString(TextOr(mainwindow::LangText("mPLEditThe"), "Edit the playlist")));
         w.ClearItems();
-        const Playlist playlist = ReadPlaylist(st.CurPlaylistID);
+        const Playlist playlist = ReadPlaylist(w.CurPlaylistID);
         w.SetName(playlist.name);
-        w.FillItems(st.CurPlaylistID);
+        w.FillItems(w.CurPlaylistID);
         w.SetAutomix(playlist.automix);
         w.ColourLists();
         w.ShowId();

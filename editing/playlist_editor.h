@@ -52,6 +52,7 @@ public:
 
     std::uint8_t BlinkCount = 0;
     bool NameBoxFocused = false;
+    std::string CurPlaylistID = "0"; // "0": a new playlist without an id yet
     ui::Timer* TimerBlink = nullptr;
 
     // The controls, made by the constructor.
@@ -71,13 +72,6 @@ protected:
 };
 
 frmPlaylist& PlaylistEditor();
-
-struct PlaylistEditState {
-    std::string CurPlaylistID = "0"; // "0": a new playlist without an id yet
-};
-PlaylistEditState& playlistEdit();
-void InstallPlaylistEditState(PlaylistEditState* state);
-PlaylistEditState* InstalledPlaylistEditState();
 
 // Opens the editor for a button: a playlist button's playlist, or the selector of the playlists that
 // lock a "K" button.

@@ -3,7 +3,7 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/state_owner.h"
+#include "core/installed.h"
 #include "editing/edit_common.h"
 #include "editing/playlist_editor.h"
 #include "editing/playlists.h"
@@ -169,16 +169,15 @@ void frmPlaylistSelector::lstPL_Click() {
         const int row = lstPL->ListIndex();
         if (row < 0 || row >= lstPLRef->ListCount())
             return;
-        PlaylistEditState& st = playlistEdit();
-        st.CurPlaylistID = lstPLRef->List(row).toStdString();
         config::Settings& s = Handed(settings);
         frmPlaylist& editor = PlaylistEditor();
+        editor.CurPlaylistID = lstPLRef->List(row).toStdString();
         editor.settings = &s;
         editor.ApplyTexts();
         editor.setCaption(
             QString::fromStdString(TextOr(mainwindow::LangText("mPLEditTitle"), "Edit a playlist")));
         editor.ClearItems();
-        editor.FillItems(st.CurPlaylistID);
+        editor.FillItems(editor.CurPlaylistID);
         editor.SetName(lstPL->List(row).toStdString());
         const int target = Context(lblJID);
         if (Context(lblJIDLocked) != 999) {
@@ -186,7 +185,7 @@ void frmPlaylistSelector::lstPL_Click() {
         } else if (Context(lblJIDplaylist) == 1 && ValidSlot(target)) {
             editor.AppendItem(s.PaletteIndex, target, true);
         }
-        editor.SetAutomix(ReadPlaylist(st.CurPlaylistID).automix);
+        editor.SetAutomix(ReadPlaylist(editor.CurPlaylistID).automix);
         editor.ColourLists();
         editor.ShowId();
         // A later pick of the same line must raise the click again.
@@ -199,8 +198,8 @@ void frmPlaylistSelector::lstPL_Click() {
 void frmPlaylistSelector::btNew_Click() {
     trap("frmPlaylistSelector::btNew_Click (editing/playlist_selector.cpp)", [this] {
         Hide();
-        playlistEdit().CurPlaylistID = "0";
         frmPlaylist& editor = PlaylistEditor();
+        editor.CurPlaylistID = "0";
         editor.settings = &Handed(settings);
         editor.ApplyTexts();
         editor.setCaption(

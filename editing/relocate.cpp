@@ -9,7 +9,6 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/path_utils.h"
-#include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "core/widgets/folder_dialog.h"
 #include "core/widgets/window_utils.h"
@@ -24,14 +23,6 @@
 
 namespace sr::editing {
 namespace {
-
-StateOwner<RelocState>& owner() {
-    static StateOwner<RelocState> o;
-    return o;
-}
-int& relocIndex() {
-    return owner().get().RelocIndex;
-}
 
 bool stopped() {
     return mainwindow::grid().edits.SearchRunning == 0;
@@ -125,25 +116,23 @@ void frmSelFile::Form_Resize() {
     });
 }
 
-void InstallRelocState(RelocState* state) {
-    owner().install(state);
-}
-RelocState* InstalledRelocState() {
-    return owner().installed();
+void ForgetRelocFolder() {
+    if (ui::formLoaded<frmSelFile>())
+        ui::form<frmSelFile>().LastRelocDir.clear();
 }
 
 void frmSelFile::btSelect_Click() {
     Trap("frmSelFile::btSelect_Click (editing/relocate.cpp)", [&] {
         ui::ListBox* list = found();
         // Nothing chosen: nothing to assign (an empty path would empty the button).
-        if (list->ListIndex() < 0 || relocIndex() < 0)
+        if (list->ListIndex() < 0 || RelocIndex < 0)
             return;
-        audio::JingleSlot& j = J(relocIndex());
+        audio::JingleSlot& j = J(RelocIndex);
         j.Path = list->Text().toStdString();
         // Whatever the slot held is let go, so the chosen file is opened afresh.
         FreeStreams(j);
         j.SlotType = 0;
-        audio::openStreams(std::int16_t(relocIndex()));
+        audio::openStreams(std::int16_t(RelocIndex));
         Hide();
         focusMain();
     });
@@ -162,17 +151,17 @@ void clReloc(const config::Settings& settings, int s) {
             return;
         frmSelFile& window = ui::form<frmSelFile>();
         found()->Clear();
-        RelocState& r = owner().get();
         const std::string name = NameFromPath(J(s).Path);
-        const std::string start = r.LastRelocDir.empty() ? config::runState().programFolder : r.LastRelocDir;
+        const std::string start =
+            window.LastRelocDir.empty() ? config::runState().programFolder : window.LastRelocDir;
         const std::string folder = BrowseForFolder(mainwindow::GridForm(), mainwindow::LangText("mSrchTitle"),
                                                    mainwindow::LangText("mSrchStr") + "\n" + name, start);
         if (folder.empty())
             return;
-        r.LastRelocDir = folder;
+        window.LastRelocDir = folder;
         mainwindow::grid().edits.SearchRunning = 1;
         ErrDisp("wait", false, mainwindow::LangText("errSearchFile") + " \"" + name + "\" ...");
-        relocIndex() = s;
+        window.RelocIndex = s;
         const std::vector<std::string> hits = SearchInFolder(folder, name);
         ErrDisp("hide");
         if (stopped())

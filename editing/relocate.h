@@ -26,6 +26,11 @@ public:
     ui::ListBox* lstFoundFiles = nullptr;
     ui::lvButtons_H *btCancel = nullptr, *btSelect = nullptr;
 
+    // The slot clReloc is finding a file for, which Select gives the chosen file.
+    int RelocIndex = -1;
+    // The folder the last search was made in; empty: the program folder.
+    std::string LastRelocDir;
+
 protected:
     void Form_Load() override;
     void Form_Resize() override;
@@ -34,14 +39,8 @@ protected:
 // `settings` says whether the window stays on top.
 void clReloc(const config::Settings& settings, int slot);
 
-// The slot clReloc is finding a file for (`RelocIndex`), which Select gives the chosen file; app/ builds
-// it, tests install a fresh one.
-struct RelocState {
-    int RelocIndex = -1;
-    std::string LastRelocDir; // the folder the last search was made in; empty: the program folder
-};
-void InstallRelocState(RelocState* state);
-RelocState* InstalledRelocState();
+// Each start searches from the program folder again.
+void ForgetRelocFolder();
 // The hits below `folder` for `name`, in walk order (also used by the relocation itself).
 std::vector<std::string> SearchInFolder(const std::string& folder, const std::string& name);
 

@@ -11,10 +11,10 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
+#include "core/installed.h"
 #include "core/path_utils.h"
 #include "core/program_folder.h"
 #include "core/startup/console_window.h"
-#include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "core/valid_file_name.h"
 #include "core/widgets/window_utils.h"
@@ -37,14 +37,6 @@
 
 namespace sr::editing {
 namespace {
-
-StateOwner<RenameState>& owner() {
-    static StateOwner<RenameState> o;
-    return o;
-}
-RenameState& st() {
-    return owner().get();
-}
 
 std::string onDisk(const std::string& path) {
     return !path.empty() && path.front() == '/' ? path : InProgramFolder(path);
@@ -82,13 +74,6 @@ void closeWindow(frmRenameFile& w, bool focusMain) {
 }
 
 } // namespace
-
-void InstallRenameState(RenameState* state) {
-    owner().install(state);
-}
-RenameState* InstalledRenameState() {
-    return owner().installed();
-}
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
@@ -153,7 +138,7 @@ std::string frmRenameFile::PreviewName() const {
     bool kept = false;
     const std::string name = ValidFileName(txtFilename->Text().toStdString(), "_",
                                            mainwindow::LangText("mRFUntitled"), false, true, kept);
-    return name + "." + st().RenameExt;
+    return name + "." + RenameExt;
 }
 
 void frmRenameFile::txtFilename_Change() {
@@ -170,8 +155,8 @@ void frmRenameFile::btOK_Click() {
         if (!ValidSlot(s))
             return closeWindow(*this, true);
         const std::string typed = txtFilename->Text().toStdString();
-        const std::string target = st().RenameFolder + PreviewName();
-        if (typed != st().RenameOrigName) {
+        const std::string target = RenameFolder + PreviewName();
+        if (typed != RenameOrigName) {
             audio::JingleSlot& j = J(s);
             const std::string from = onDisk(j.Path), to = onDisk(target);
             // Other palettes and the hot jingles play the file too: each must follow it to its new name.
@@ -246,16 +231,15 @@ void clRename(config::Settings& settings, int s) {
             hint->setVisible(false);
         enablePaletteList(false);
         edits.RenameIndex = std::int16_t(s);
-        RenameState& r = st();
-        r.RenameFolder = GetPath(j.Path);
-        r.RenameExt = GetExtension(j.Path);
-        const std::string file = NameFromPath(j.Path);
-        r.RenameOrigName = file.substr(0, file.size() - std::min(file.size(), r.RenameExt.size() + 1));
         frmRenameFile& w = ui::form<frmRenameFile>();
+        w.RenameFolder = GetPath(j.Path);
+        w.RenameExt = GetExtension(j.Path);
+        const std::string file = NameFromPath(j.Path);
+        w.RenameOrigName = file.substr(0, file.size() - std::min(file.size(), w.RenameExt.size() + 1));
         w.settings = &settings;
         w.lblNewFilename->setForeColor(0x000000);
-        w.lblNewFilename->setCaption(QString::fromStdString(r.RenameOrigName));
-        w.txtFilename->setText(QString::fromStdString(r.RenameOrigName));
+        w.lblNewFilename->setCaption(QString::fromStdString(w.RenameOrigName));
+        w.txtFilename->setText(QString::fromStdString(w.RenameOrigName));
         w.txtFilename_Change();
         if (QWidget* main = mainwindow::GridForm()) {
             const QRect m = main->geometry();

@@ -34,19 +34,14 @@ public:
     // save), kept from the clRename that opened it.
     config::Settings* settings = nullptr;
 
+    // What clRename found out about the file, for the preview and Rename.
+    std::string RenameFolder, RenameExt, RenameOrigName;
+
 protected:
     void Form_Load() override;
 };
 
 void clRename(config::Settings& settings, int slot);
-
-// What clRename found out about the file, for the preview and Rename; app/ builds it, tests install a
-// fresh one.
-struct RenameState {
-    std::string RenameFolder, RenameExt, RenameOrigName;
-};
-void InstallRenameState(RenameState* state);
-RenameState* InstalledRenameState();
 
 // Renames `from` to `to` unless `to` exists (never replaced); false with errno kept on failure.
 bool RenameNoReplace(const std::string& from, const std::string& to);

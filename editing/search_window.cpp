@@ -10,9 +10,9 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
+#include "core/installed.h"
 #include "core/program_folder.h"
 #include "core/startup/console_window.h"
-#include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "core/widgets/window_utils.h"
 #include "editing/edit_common.h"
@@ -83,11 +83,11 @@ std::string onDisk(const std::string& path) {
 }
 
 bool playlistMode() {
-    return searchState().SearchForPlaylist == 1;
+    return W().state.SearchForPlaylist == 1;
 }
 
 void resetCountdown() {
-    SearchState& st = searchState();
+    SearchState& st = W().state;
     st.AutoClJSearchLeft = windowSettings().AutoClJSearchSec;
     st.countdownFrom = ui::Clock::tickCount();
 }
@@ -180,9 +180,9 @@ void btKbGo() {
 // Moves the jingle selection without choosing. The flag is dropped afterwards: at either end of the list
 // nothing moves, and the next click must still choose.
 void moveJingle(void (*move)()) {
-    searchState().SkipJingClick = true;
+    W().state.SkipJingClick = true;
     move();
-    searchState().SkipJingClick = false;
+    W().state.SkipJingClick = false;
 }
 
 void btKbUp() {
@@ -214,22 +214,7 @@ ui::Timer& timerClear() {
     return *t;
 }
 
-StateOwner<SearchState>& searchStateOwner() {
-    static StateOwner<SearchState> o;
-    return o;
-}
-
 } // namespace
-
-SearchState& searchState() {
-    return searchStateOwner().get();
-}
-void InstallSearchState(SearchState* state) {
-    searchStateOwner().install(state);
-}
-SearchState* InstalledSearchState() {
-    return searchStateOwner().installed();
-}
 
 frmSearchJing& SearchWindow() {
     return ui::form<frmSearchJing>();
@@ -358,8 +343,8 @@ frmSearchJing::frmSearchJing() : ui::Form(QStringLiteral("frmSearchJing")) {
         trap("lstJingRes_Click", [] {
             if (filling)
                 return;
-            if (searchState().SkipJingClick) {
-                searchState().SkipJingClick = false;
+            if (W().state.SkipJingClick) {
+                W().state.SkipJingClick = false;
                 return;
             }
             SelectJing();
@@ -552,7 +537,7 @@ void txtJSearch_Change() {
     t->setSelStart(int(folded.size()));
     if (t->isVisible())
         t->setFocus();
-    searchState().SearchTicks = 0;
+    W().state.SearchTicks = 0;
     TimerSearch().setEnabled(true);
 }
 
@@ -584,7 +569,7 @@ void SearchJing() {
 
 void SelectPal(const std::string& mode) {
     trap("SelectPal", [&mode] {
-        SearchState& st = searchState();
+        SearchState& st = W().state;
         resetCountdown();
         beforeChoice();
         if (pals()->ListCount() == 0 || pals()->ListIndex() < 0)
@@ -624,7 +609,7 @@ void SelectPal(const std::string& mode) {
 
 void SelectJing() {
     trap("SelectJing", [] {
-        SearchState& st = searchState();
+        SearchState& st = W().state;
         beforeChoice();
         const std::string e = jings()->ListIndex() >= 0 ? jings()->Text().toStdString() : std::string();
         const std::string palette = pals()->Text().toStdString();
@@ -723,7 +708,7 @@ ui::Timer& TimerFindJingles() {
 void TimerFindJingles_Timer() {
     Trap("frmMain.TimerFindJingles_Timer", [&] {
         GridState& g = grid();
-        SearchState& st = searchState();
+        SearchState& st = W().state;
         if (g.FindJinglesBlinks == 0) {
             TimerFindJingles().setEnabled(false);
             g.FindJinglesList.clear();
@@ -761,7 +746,7 @@ ui::Timer& TimerSearch() {
 
 void TimerSearch_Timer() {
     trap("TimerSearch_Timer", [] {
-        if (++searchState().SearchTicks < 10)
+        if (++W().state.SearchTicks < 10)
             return;
         TimerSearch().setEnabled(false);
         SearchJing();
@@ -782,7 +767,7 @@ void TimerAutoClJSearch_Timer() {
         const int seconds = windowSettings().AutoClJSearchSec;
         if (seconds == 0)
             return;
-        SearchState& st = searchState();
+        SearchState& st = W().state;
         // Elapsed time, not ticks: a late or dropped tick does not stretch the countdown.
         const double elapsed = double(ui::Clock::tickCount() - st.countdownFrom) / 1000.0;
         st.AutoClJSearchLeft = std::max(0.0, double(seconds) - elapsed);

@@ -27,6 +27,18 @@ struct Settings;
 
 namespace sr::editing {
 
+// What the search is at: for whom it picks, its countdown, the blink phase, the ticks since the last
+// change and the palettes matched.
+struct SearchState {
+    std::uint8_t SearchForPlaylist = 0;
+    double AutoClJSearchLeft = 0;   // seconds left of the countdown
+    std::int64_t countdownFrom = 0; // the monotonic time the countdown last started from
+    std::uint8_t FindJinglesPhase = 0;
+    int SearchTicks = 0;
+    bool SkipJingClick = false;
+    std::string PalMatches;
+};
+
 class frmSearchJing : public ui::Form {
 public:
     frmSearchJing();
@@ -43,24 +55,12 @@ public:
     // The settings the window acts on (its countdown, the results shown, the palette it opens), kept
     // from the load at start-up or the search that opened it.
     config::Settings* settings = nullptr;
+    SearchState state;
 
 protected:
     void Form_Load() override;
     void Form_KeyDown(int& keyCode, int shift) override;
 };
-
-struct SearchState {
-    std::uint8_t SearchForPlaylist = 0;
-    double AutoClJSearchLeft = 0;   // seconds left of the countdown
-    std::int64_t countdownFrom = 0; // the monotonic time the countdown last started from
-    std::uint8_t FindJinglesPhase = 0;
-    int SearchTicks = 0;
-    bool SkipJingClick = false;
-    std::string PalMatches;
-};
-SearchState& searchState();
-void InstallSearchState(SearchState* state);
-SearchState* InstalledSearchState();
 
 frmSearchJing& SearchWindow();
 // Loads the window at start-up: theme colours and, after a short wait, the search index.

@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         EditFixture::SetUp();
         freshPlaylists.emplace();
-        freshPlaylistEdit.emplace();
+        Editor().CurPlaylistID = "0";
         engineLinks.playlistMarker = [](int slot, const std::string& id) {
             editing::PlaylistMarker(config::settings().PaletteIndex, slot, id);
         };
@@ -56,9 +56,6 @@ protected:
     std::optional<
         Fresh<editing::PlaylistState, editing::InstallPlaylistState, editing::InstalledPlaylistState>>
         freshPlaylists;
-    std::optional<Fresh<editing::PlaylistEditState, editing::InstallPlaylistEditState,
-                        editing::InstalledPlaylistEditState>>
-        freshPlaylistEdit;
     void Key(int slot, const std::string& stem, const std::string& value, const std::string& palette) {
         cImpulse(config::runState().PaletteIniPath)
             .WriteValue(stem + std::to_string(slot), 0, palette, "", value);

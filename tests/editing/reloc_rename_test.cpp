@@ -24,6 +24,9 @@ protected:
     void SetUp() override {
         EditFixture::SetUp();
         mainwindow::grid().edits.RenameIndex = -1;
+        editing::ForgetRelocFolder();
+        if (ui::formLoaded<editing::frmSelFile>())
+            ui::form<editing::frmSelFile>().RelocIndex = -1;
     }
     void TearDown() override {
         if (ui::formLoaded<editing::frmRenameFile>())
@@ -49,8 +52,6 @@ protected:
                 return e.substr(e.find('=') + 1);
         return "(none)";
     }
-    Fresh<editing::RelocState, editing::InstallRelocState, editing::InstalledRelocState> reloc;
-    Fresh<editing::RenameState, editing::InstallRenameState, editing::InstalledRenameState> rename;
 };
 
 } // namespace

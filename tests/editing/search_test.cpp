@@ -36,15 +36,13 @@ protected:
         config::settings().BlinksJSearch = 5;
         config::settings().AutoClJSearchSec = 0;
         config::settings().ResultsInSearch = 0;
-        freshSearch.emplace();
+        W().state = {};
     }
     void TearDown() override {
         editing::CloseSearchBox();
         editing::TimerFindJingles().setEnabled(false);
         EditFixture::TearDown();
     }
-    std::optional<Fresh<editing::SearchState, editing::InstallSearchState, editing::InstalledSearchState>>
-        freshSearch;
     editing::frmSearchJing& W() { return editing::SearchWindow(); }
     ui::TextBox* Text() { return W().get<ui::TextBox>("txtJSearch"); }
     ui::ListBox* Pals() { return W().get<ui::ListBox>("lstPalRes"); }
