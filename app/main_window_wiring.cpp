@@ -7,6 +7,7 @@
 
 #include "app/main_window_views.h"
 #include "app/midi_learn_wiring.h"
+#include "app/program_state.h"
 #include "app/settings_fill_context.h"
 #include "core/config/settings_values.h"
 #include "core/startup/console_window.h"
@@ -57,7 +58,7 @@ namespace {
 
 class ProgramGridLinks final : public mainwindow::GridLinks {
 public:
-    explicit ProgramGridLinks(const midi::MidiContext& midi) : m_midi(midi) {}
+    ProgramGridLinks(const midi::MidiContext& midi, editing::Clip& clip) : m_midi(midi), m_clip(clip) {}
     void clAssign(int slot) override { editing::clAssign(config::settings(), slot); }
     void clLoopSet(int slot) override { editing::clLoopSet(config::settings(), slot); }
     void clSeqSet(int slot) override { editing::clSeqSet(config::settings(), slot); }
@@ -69,7 +70,7 @@ public:
     void clFXSet(int slot) override { effects::clFXSet(config::settings(), slot); }
     void clReloc(int slot) override { editing::clReloc(config::settings(), slot); }
     void clRename(int slot) override { editing::clRename(config::settings(), slot); }
-    void clMove(int slot, const std::string& mode) override { editing::clMove(slot, mode); }
+    void clMove(int slot, const std::string& mode) override { editing::clMove(m_clip, slot, mode); }
     void DelJing(int slot, bool deleteFile) override {
         editing::DelJing(config::settings(), slot, deleteFile);
     }
@@ -118,6 +119,7 @@ public:
 
 private:
     midi::MidiContext m_midi;
+    editing::Clip& m_clip;
 };
 
 class ProgramWindowActions final : public mainwindow::WindowActions {
@@ -191,7 +193,7 @@ public:
 
 void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi) {
     mainwindow::GridState& grid = mainwindow::grid();
-    grid.links = &parts.make<ProgramGridLinks>(midi);
+    grid.links = &parts.make<ProgramGridLinks>(midi, ProgramClip(parts));
     grid.actions = &parts.make<ProgramWindowActions>();
     mainwindow::theme().windows = &parts.make<ProgramThemedWindows>();
     auto& dialog = parts.make<ProgramSettingsDialog>();

@@ -108,7 +108,6 @@ const StateRow kStates[] = {
     SR_STATE(audio, FxParameters, fxParameters),
     SR_STATE(audio, LatePeriodWatch, latePeriods),
     SR_STATE(midi, MidiFaultLog, midiFaults),
-    SR_STATE(editing, Clip, clip),
     SR_STATE(palette, PaletteFileState, paletteFiles),
     SR_STATE(palette, SlotLooks, slotLooks),
     SR_STATE(live, TimeAnnounceState, timeAnnounce),
@@ -171,6 +170,10 @@ void ResetWorkingValues(Assembly& player) {
 
 config::Settings& ProgramSettings(Assembly& player) {
     return player.one<ProgramState>().settings;
+}
+
+editing::Clip& ProgramClip(Assembly& player) {
+    return player.one<ProgramState>().clip;
 }
 
 } // namespace sr::app

@@ -13,6 +13,9 @@ struct MidiContext;
 namespace sr::config {
 struct Settings;
 }
+namespace sr::editing {
+struct Clip;
+}
 
 namespace sr::app {
 
@@ -31,5 +34,7 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled();
 void ResetWorkingValues(Assembly& player);
 // The settings object of `player`'s state, which start-up is handed.
 config::Settings& ProgramSettings(Assembly& player);
+// The clip of `player`'s state, which the grid's links cut, copy and paste through.
+editing::Clip& ProgramClip(Assembly& player);
 
 } // namespace sr::app

@@ -4,7 +4,6 @@
 #include "audio/slot_load.h"
 #include "audio/slot_transport.h"
 #include "core/error_trap.h"
-#include "core/state_owner.h"
 #include "editing/edit_common.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/jingle_buttons.h"
@@ -20,15 +19,6 @@
 
 namespace sr::editing {
 namespace {
-
-StateOwner<Clip>& owner() {
-    static StateOwner<Clip> o;
-    return o;
-}
-
-Clip& clip() {
-    return owner().get();
-}
 
 bool isPlaying(const audio::JingleSlot& j) {
     const audio::StreamHandle h = j.play();
@@ -138,11 +128,10 @@ void dropRemovals(const std::string& palette, int slot) {
     }
 }
 
-void takeClip(int s, const std::string& mode) {
+void takeClip(Clip& c, int s, const std::string& mode) {
     audio::JingleSlot& j = J(s);
     if (isPlaying(j))
         return;
-    Clip& c = clip();
     ClipSelected() = std::uint8_t(box(s) && box(s)->Value() == 1 ? 1 : 0);
     if (j.SlotType == 0)
         return;
@@ -161,9 +150,8 @@ void takeClip(int s, const std::string& mode) {
     }
 }
 
-void paste(int t) {
+void paste(Clip& c, int t) {
     mainwindow::GridEdits& edits = mainwindow::grid().edits;
-    Clip& c = clip();
     edits.ClipTarget = std::int16_t(t);
     const std::string open = openPalette();
     if (open == c.palette && t == edits.ClipSource)
@@ -212,21 +200,14 @@ std::uint8_t& ClipSelected() {
     return mainwindow::modifierState().ClipSelected;
 }
 
-void InstallClip(Clip* clip) {
-    owner().install(clip);
-}
-Clip* InstalledClip() {
-    return owner().installed();
-}
-
-void clMove(int slot, const std::string& mode) {
+void clMove(Clip& clip, int slot, const std::string& mode) {
     Trap("clMove (editing/clip.cpp)", [&] {
         if (!ValidSlot(slot))
             return;
         if (mode == "cut" || mode == "copy")
-            takeClip(slot, mode);
+            takeClip(clip, slot, mode);
         else if (mode == "paste")
-            paste(slot);
+            paste(clip, slot);
     });
 }
 

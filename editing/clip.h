@@ -8,9 +8,6 @@
 
 namespace sr::editing {
 
-// mode "cut", "copy" or "paste"; anything else does nothing.
-void clMove(int slot, const std::string& mode);
-
 // The source's settings a cut or copy carries.
 struct Carried {
     double Volm = 100;
@@ -28,9 +25,10 @@ struct Clip {
     std::string mode, palette, caption, ref;
     Carried jingle;
 };
-// nullptr goes back to the subsystem's own.
-void InstallClip(Clip* clip);
-Clip* InstalledClip();
+
+// mode "cut" or "copy" takes `slot` into `clip`, "paste" writes `clip` onto it; anything else does
+// nothing.
+void clMove(Clip& clip, int slot, const std::string& mode);
 
 // The selection-box state of the clip's source, restored on the target by a paste.
 std::uint8_t& ClipSelected();

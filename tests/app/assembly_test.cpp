@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "app/assembly.h"
+#include "app/program_state.h"
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "audio/slot_captions.h"
@@ -24,6 +25,7 @@
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
 #include "core/startup/console_window.h"
+#include "editing/clip.h"
 #include "editing/search_window.h"
 #include "live/frm_mixer.h"
 #include "mainwindow/frm_main.h"
@@ -305,6 +307,19 @@ TEST_F(Assembly, ChecksEveryLinkTheStateObjectsHold) {
         }
     }
     EXPECT_GT(links, 15);
+}
+
+// The grid's cut and copy take their clip into the state the assembly owns, which a paste then reads.
+TEST_F(Assembly, TheGridsCopyTakesTheClipTheAssemblyOwns) {
+    sr::editing::Clip& clip = sr::app::ProgramClip(*sr::testing::assembled);
+    const sr::editing::Clip kept = clip;
+    const sr::mainwindow::GridEdits edits = sr::mainwindow::grid().edits;
+    sr::mainwindow::gridLinks().clMove(0, "copy");
+    EXPECT_EQ(clip.mode, "copy");
+    EXPECT_EQ(clip.palette, "Morning");
+    EXPECT_NE(clip.ref.find("tone.wav"), std::string::npos) << clip.ref;
+    clip = kept;
+    sr::mainwindow::grid().edits = edits;
 }
 
 TEST_F(Assembly, TheSettingsSaveReadsTheMainWindowsStateAsTheLayoutTookIt) {

@@ -30,7 +30,7 @@ namespace sr::testing {
 struct EditGridLinks : TestGridLinks {
     void clAssign(int slot) override { editing::clAssign(config::settings(), slot); }
     void CkAssignTog() override { editing::CkAssignTog(config::settings()); }
-    void clMove(int slot, const std::string& mode) override { editing::clMove(slot, mode); }
+    void clMove(int slot, const std::string& mode) override { editing::clMove(clip, slot, mode); }
     void DelJing(int slot, bool deleteFile) override {
         editing::DelJing(config::settings(), slot, deleteFile);
     }
@@ -38,6 +38,7 @@ struct EditGridLinks : TestGridLinks {
     void openContextMenu(int slot, bool fromKeyboard) override {
         editing::OpenJingleMenu(config::settings(), slot, fromKeyboard);
     }
+    editing::Clip clip; // the cuts and copies of the menu and of the test
 };
 
 // The window's painting of the engine's events on the fixture's own buttons, markers and bars left alone.
@@ -96,7 +97,6 @@ protected:
 
     EditGridLinks editLinks; // a test that routes more of the grid's calls installs its own over it
     const std::string& clipboard = editLinks.clipboard;
-    Fresh<editing::Clip, editing::InstallClip, editing::InstalledClip> freshClip;
     FormButtons buttons;
     audio::SlotButtonView* buttonsBefore = nullptr;
     TestMenuLinks menuLinks;
