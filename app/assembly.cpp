@@ -238,8 +238,6 @@ Check checkAll() {
     c.flag("MicLinks", "installed", holds(live::InstalledMicState(), &live::MicState::links));
     c.flag("MixerLinks", "installed",
            holds(live::InstalledLiveSourceState(), &live::LiveSourceState::mixerLinks));
-    c.flag("TimeAnnounceLinks", "installed",
-           holds(live::InstalledTimeAnnounceState(), &live::TimeAnnounceState::links));
     {
         const settings::DialogState* d = settings::InstalledDialogState();
         c.flag("SettingsLinks", "installed", d != nullptr && d->links != nullptr);
@@ -294,6 +292,7 @@ void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     QtErrorReportHost& reportHost = *error.host;
     SetErrorReportHost(&reportHost);
 
+    live::TimeAnnounceState& announce = BindTimeAnnounce(parts);
     BindStartup(parts, reportHost, midiState);
     bindMainWindow(parts, reportHost);
     mainwindow::InstallIdleRest(config::settings());
@@ -301,15 +300,14 @@ void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     bindLanguage(parts);
     BindEditing(parts, midiState);
     BindEngineLinks(parts, midiState);
-    BindSettingsDialog(parts, midiState);
+    BindSettingsDialog(parts, midiState, announce);
     BindEffectsEditor();
-    BindBackupCommands(parts, midiState);
-    BindDisplay(parts);
-    BindTimeAnnounce(parts);
+    BindBackupCommands(parts, midiState, announce);
+    BindDisplay(parts, announce);
     BindMicAndMixer(parts, midiState);
     BindOnlineServices(parts, reportHost);
     BindMainWindowViews(parts);
-    BindMainWindowLinks(parts, midiState);
+    BindMainWindowLinks(parts, midiState, announce);
 }
 
 void DisassemblePlayer(Assembly& player) {

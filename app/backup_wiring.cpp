@@ -87,8 +87,9 @@ class ProgramBackup final : public backup::BackupProgram,
                             public backup::RestoreReload,
                             public backup::PurgeHost {
 public:
-    ProgramBackup(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi)
-        : m_panel(panel), m_guard(guard), m_midi(midi) {}
+    ProgramBackup(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi,
+                  live::TimeAnnounceState& announce)
+        : m_panel(panel), m_guard(guard), m_midi(midi), m_announce(announce) {}
 
     // The program's keeping.
     backup::SelectionInput selectionInput() override {
@@ -193,7 +194,7 @@ public:
     void refreshEffectsPresets() override { effects::FXpresetsRefreshOpen(); }
     void refreshDialogPresets() override { mainwindow::OpenDialogPresetsRefresh(); }
     void reloadStreamList() override { audio::engineLinks().ListPlayStreams(); }
-    void reloadAnnounceSound() override { live::ReloadAnnounceSound(storedTimeAnnouncer()); }
+    void reloadAnnounceSound() override { live::ReloadAnnounceSound(m_announce, storedTimeAnnouncer()); }
     void refreshPaletteList() override { mainwindow::lstPalRefresh(); }
     void showFirstStopTab() override { mainwindow::ChangeTab(config::settings(), 0); }
     void putSettingsWindowAside() override { settings::SettAsideForReload(); }
@@ -242,6 +243,7 @@ private:
     backup::BackupPanel& m_panel;
     backup::CloseGuard& m_guard;
     const midi::MidiContext m_midi;
+    live::TimeAnnounceState& m_announce;
 };
 
 // Holds the program's side for as long as the commands live.
@@ -303,9 +305,11 @@ struct BoundCommands {
 
 } // namespace
 
-std::unique_ptr<backup::BackupCommands>
-MakeBackupCommands(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi) {
-    auto program = std::make_unique<ProgramBackup>(panel, guard, midi);
+std::unique_ptr<backup::BackupCommands> MakeBackupCommands(backup::BackupPanel& panel,
+                                                           backup::CloseGuard& guard,
+                                                           const midi::MidiContext& midi,
+                                                           live::TimeAnnounceState& announce) {
+    auto program = std::make_unique<ProgramBackup>(panel, guard, midi, announce);
     return std::make_unique<OwnedCommands>(panel, std::move(program));
 }
 
@@ -314,8 +318,9 @@ namespace {
 // The close guard over the main window and the settings window's commands, made at their first use
 // (their windows are made with them).
 struct BackupParts {
-    explicit BackupParts(const midi::MidiContext& m) : midi(m) {}
+    BackupParts(const midi::MidiContext& m, live::TimeAnnounceState& a) : midi(m), announce(a) {}
     const midi::MidiContext midi;
+    live::TimeAnnounceState& announce;
     ProgramCloseGuardHost host;
     backup::CloseGuard guard{host};
     std::unique_ptr<BoundCommands> bound;
@@ -323,7 +328,7 @@ struct BackupParts {
     BoundCommands& commands() {
         if (!bound) {
             bound = std::make_unique<BoundCommands>(guard);
-            bound->commands = MakeBackupCommands(bound->panel, guard, midi);
+            bound->commands = MakeBackupCommands(bound->panel, guard, midi, announce);
         }
         return *bound;
     }
@@ -349,8 +354,8 @@ private:
 
 } // namespace
 
-void BindBackupCommands(Assembly& parts, const midi::MidiContext& midi) {
-    BackupParts& backup = parts.makeOne<BackupParts>(midi);
+void BindBackupCommands(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
+    BackupParts& backup = parts.makeOne<BackupParts>(midi, announce);
     settings::dialogState().backupButtons = &parts.make<ProgramBackupButtons>(backup);
     QCoreApplication::instance()->installEventFilter(&backup.guard);
 }

@@ -12,19 +12,25 @@ class CloseGuard;
 namespace sr::midi {
 struct MidiContext;
 }
+namespace sr::live {
+struct TimeAnnounceState;
+}
 
 namespace sr::app {
 
 class Assembly;
 
-// The commands of the settings window's Backup, Restore and Purge buttons, over the real program.
-std::unique_ptr<backup::BackupCommands>
-MakeBackupCommands(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi);
+// The commands of the settings window's Backup, Restore and Purge buttons, over the real program; a
+// restore opens the announce sound of `announce` again.
+std::unique_ptr<backup::BackupCommands> MakeBackupCommands(backup::BackupPanel& panel,
+                                                           backup::CloseGuard& guard,
+                                                           const midi::MidiContext& midi,
+                                                           live::TimeAnnounceState& announce);
 
 // Binds the settings window's Backup, Restore and Purge buttons to the commands (made on first use) and
 // keeps the main window from closing while a backup or restore runs: a close then cancels the run and
 // comes again when it has ended.
-void BindBackupCommands(Assembly& parts, const midi::MidiContext& midi);
+void BindBackupCommands(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce);
 // The commands and their windows go before the application object does.
 void ReleaseBackupCommands(Assembly& parts);
 // The commands as bound (made on first use); for tests of the assembled program.

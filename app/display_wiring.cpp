@@ -18,6 +18,7 @@ namespace {
 
 class ProgramDisplayLinks final : public mainwindow::DisplayLinks {
 public:
+    explicit ProgramDisplayLinks(live::TimeAnnounceState& announce) : m_announce(announce) {}
     void setDisPalNameBox(int value) override {
         if (!settings::SettLoaded())
             return;
@@ -39,13 +40,16 @@ public:
             }
         config::settings().DateFormat = format;
     }
-    void checkAnnouncementTime() override { live::CheckAnnouncementTime(); }
+    void checkAnnouncementTime() override { live::CheckAnnouncementTime(m_announce); }
+
+private:
+    live::TimeAnnounceState& m_announce;
 };
 
 } // namespace
 
-void BindDisplay(Assembly& parts) {
-    mainwindow::grid().displayLinks = &parts.make<ProgramDisplayLinks>();
+void BindDisplay(Assembly& parts, live::TimeAnnounceState& announce) {
+    mainwindow::grid().displayLinks = &parts.make<ProgramDisplayLinks>(announce);
 }
 
 } // namespace sr::app

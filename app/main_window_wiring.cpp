@@ -58,7 +58,8 @@ namespace {
 
 class ProgramGridLinks final : public mainwindow::GridLinks {
 public:
-    ProgramGridLinks(const midi::MidiContext& midi, editing::Clip& clip) : m_midi(midi), m_clip(clip) {}
+    ProgramGridLinks(const midi::MidiContext& midi, editing::Clip& clip, live::TimeAnnounceState& announce)
+        : m_midi(midi), m_clip(clip), m_announce(announce) {}
     void clAssign(int slot) override { editing::clAssign(config::settings(), slot); }
     void clLoopSet(int slot) override { editing::clLoopSet(config::settings(), slot); }
     void clSeqSet(int slot) override { editing::clSeqSet(config::settings(), slot); }
@@ -84,10 +85,10 @@ public:
     void ResetJingles(int all) override { editing::ResetJingles(config::settings(), all); }
     bool isLocked(int slot) override { return editing::IsLocked(config::settings().PaletteIndex, slot); }
 
-    void clTmAn(int slot, bool paint) override { live::clTmAn(slot, paint); }
-    void CkTmAnnTog() override { live::CkTmAnnTog(); }
-    void b_tmAnJinTog() override { live::b_tmAnJinTog(); }
-    void TmAnnFormat() override { live::TmAnnFormat(); }
+    void clTmAn(int slot, bool paint) override { live::clTmAn(m_announce, slot, paint); }
+    void CkTmAnnTog() override { live::CkTmAnnTog(m_announce); }
+    void b_tmAnJinTog() override { live::b_tmAnJinTog(m_announce); }
+    void TmAnnFormat() override { live::TmAnnFormat(m_announce); }
     void StopPlayStream(bool keepError) override { live::StopPlayStream(config::settings(), keepError); }
     bool timeAnnounceOn() override { return mainwindow::ToggleOn(mainwindow::GridControls().ckTmAnn); }
     bool liveSourceOn() override { return mainwindow::grid().LiveStreamOn != 0; }
@@ -120,6 +121,7 @@ public:
 private:
     midi::MidiContext m_midi;
     editing::Clip& m_clip;
+    live::TimeAnnounceState& m_announce;
 };
 
 class ProgramWindowActions final : public mainwindow::WindowActions {
@@ -191,9 +193,9 @@ public:
 
 } // namespace
 
-void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi) {
+void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
     mainwindow::GridState& grid = mainwindow::grid();
-    grid.links = &parts.make<ProgramGridLinks>(midi, ProgramClip(parts));
+    grid.links = &parts.make<ProgramGridLinks>(midi, ProgramClip(parts), announce);
     grid.actions = &parts.make<ProgramWindowActions>();
     mainwindow::theme().windows = &parts.make<ProgramThemedWindows>();
     auto& dialog = parts.make<ProgramSettingsDialog>();

@@ -4,10 +4,15 @@
 
 #include "midi/midi_state.h"
 
+namespace sr::live {
+struct TimeAnnounceState;
+}
+
 namespace sr::app {
 
 class Assembly;
 
-void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi);
+// The grid's time-announcement calls go to `announce`.
+void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce);
 
 } // namespace sr::app

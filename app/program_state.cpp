@@ -21,8 +21,6 @@
 #include "language/language_values.h"
 #include "live/live_source.h"
 #include "live/mic_talkover.h"
-#include "live/time_announce.h"
-#include "live/time_entry.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
@@ -59,8 +57,6 @@ struct ProgramState {
     editing::Clip clip;
     palette::PaletteFileState paletteFiles;
     palette::SlotLooks slotLooks;
-    live::TimeAnnounceState timeAnnounce;
-    live::TimeEntryState timeEntry;
     live::MicState mic;
     live::LiveSourceState liveSource;
     config::Settings settings;
@@ -110,8 +106,6 @@ const StateRow kStates[] = {
     SR_STATE(midi, MidiFaultLog, midiFaults),
     SR_STATE(palette, PaletteFileState, paletteFiles),
     SR_STATE(palette, SlotLooks, slotLooks),
-    SR_STATE(live, TimeAnnounceState, timeAnnounce),
-    SR_STATE(live, TimeEntryState, timeEntry),
     SR_STATE(live, MicState, mic),
     SR_STATE(live, LiveSourceState, liveSource),
     SR_STATE(config, Settings, settings),

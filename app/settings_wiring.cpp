@@ -27,7 +27,8 @@ namespace {
 
 class ProgramSettingsLinks final : public settings::SettingsLinks {
 public:
-    explicit ProgramSettingsLinks(const midi::MidiContext& midi) : m_midi(midi) {}
+    ProgramSettingsLinks(const midi::MidiContext& midi, live::TimeAnnounceState& announce)
+        : m_midi(midi), m_announce(announce) {}
     void SwitchDarkMode(const std::string& mode) override {
         mainwindow::SwitchDarkMode(config::settings(), mode);
     }
@@ -37,7 +38,7 @@ public:
     }
     void hideMinimalViewEditor() override { mainwindow::gridLinks().hideMinimalViewEditor(); }
     void TmAnnFormat() override { mainwindow::gridLinks().TmAnnFormat(); }
-    void DTDelay_Change() override { live::DTDelay_Change(); }
+    void DTDelay_Change() override { live::DTDelay_Change(m_announce); }
     void ListPlayStreams() override { audio::engineLinks().ListPlayStreams(); }
     void ShowShortcutList() override { mainwindow::windowActions().ShowShortcutList(); }
     void JingSearch() override { mainwindow::windowActions().JingSearch(); }
@@ -55,12 +56,13 @@ public:
 
 private:
     midi::MidiContext m_midi;
+    live::TimeAnnounceState& m_announce;
 };
 
 } // namespace
 
-void BindSettingsDialog(Assembly& parts, const midi::MidiContext& midi) {
-    settings::dialogState().links = &parts.make<ProgramSettingsLinks>(midi);
+void BindSettingsDialog(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
+    settings::dialogState().links = &parts.make<ProgramSettingsLinks>(midi, announce);
 }
 
 } // namespace sr::app

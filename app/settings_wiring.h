@@ -7,12 +7,15 @@
 namespace sr::midi {
 struct MidiContext;
 }
+namespace sr::live {
+struct TimeAnnounceState;
+}
 
 namespace sr::app {
 
 class Assembly;
 
-// The dialog's MIDI options run on `midi`.
-void BindSettingsDialog(Assembly& parts, const midi::MidiContext& midi);
+// The dialog's MIDI options run on `midi`, its delay refresh on `announce`.
+void BindSettingsDialog(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce);
 
 } // namespace sr::app

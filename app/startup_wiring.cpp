@@ -140,7 +140,7 @@ public:
         mainwindow::LoadFormAtStart(config::settings(), formName, &m_groupProgress);
         FillEffectsEditorOnLoad(formName);
         FillLiveSourcesOnLoad(formName);
-        AttachTimeAnnounceOnLoad(formName);
+        AttachTimeAnnounceOnLoad(m_player, formName);
         FillMicAndMixerOnLoad(formName);
     }
     void FormDraw(const std::string& drawType) override {

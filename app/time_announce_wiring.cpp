@@ -1,8 +1,8 @@
 #include "app/time_announce_wiring.h"
 
 #include "app/assembly.h"
+#include "app/program_state.h"
 #include "core/config/settings_values.h"
-#include "core/installed.h"
 #include "core/startup/startup_hooks.h"
 #include "live/time_announce.h"
 #include "live/time_entry.h"
@@ -25,14 +25,14 @@ private:
 
 } // namespace
 
-void BindTimeAnnounce(Assembly& parts) {
-    Handed(live::InstalledTimeAnnounceState()).links =
-        &parts.make<ProgramTimeAnnounceLinks>(config::settings());
+live::TimeAnnounceState& BindTimeAnnounce(Assembly& parts) {
+    return parts.makeOne<live::TimeAnnounceState>(
+        parts.make<ProgramTimeAnnounceLinks>(ProgramSettings(parts)));
 }
 
-void AttachTimeAnnounceOnLoad(const std::string& formName) {
+void AttachTimeAnnounceOnLoad(Assembly& parts, const std::string& formName) {
     if (formName == "frmMain")
-        live::AttachTimeAnnounce();
+        live::AttachTimeAnnounce(parts.one<live::TimeAnnounceState>());
 }
 
 } // namespace sr::app

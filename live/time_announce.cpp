@@ -10,10 +10,8 @@
 #include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/installed.h"
 #include "core/path_utils.h"
 #include "core/startup/program_values.h"
-#include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "core/time_text.h"
 #include "live/time_entry.h"
@@ -41,25 +39,12 @@ using mainwindow::ToggleOn;
 // A tick this late still starts what was due: the timer is no metronome on a loaded machine.
 constexpr qint64 kLateTickMs = 3000;
 
-StateOwner<TimeAnnounceState>& owner() {
-    static StateOwner<TimeAnnounceState> o;
-    return o;
-}
-
-TimeAnnounceState& state() {
-    return owner().get();
-}
-
-config::Settings& S() {
-    return timeAnnounceLinks().playerSettings();
-}
-
-void paint(ui::lvButtons_H* b, bool on) {
+void paint(const config::Settings& s, ui::lvButtons_H* b, bool on) {
     if (!b)
         return;
-    const std::int32_t shaded = S().taColorShaded;
+    const std::int32_t shaded = s.taColorShaded;
     b->setBackColor(on ? shaded : mainwindow::theme().ThemeBackColor);
-    b->setForeColor(on ? mainwindow::GetForeColor(S(), shaded, "") : mainwindow::theme().ThemeForeColor);
+    b->setForeColor(on ? mainwindow::GetForeColor(s, shaded, "") : mainwindow::theme().ThemeForeColor);
 }
 void enable(QWidget* w, bool on) {
     if (w)
@@ -87,15 +72,15 @@ std::array<QWidget*, 3> delayEntry() {
 }
 
 // Every button in use back in its own colour.
-void restoreButtons() {
+void restoreButtons(const config::Settings& s) {
     for (int i = 0; i < audio::kSlotCount; ++i) {
-        if (!mainwindow::InUseSlot(S(), i))
+        if (!mainwindow::InUseSlot(s, i))
             continue;
         const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
         const palette::SlotLook& look = palette::slotLook(i);
         if (j.FileMissing == 0)
             mainwindow::PaintSlotButton(i, look.FaceColor,
-                                        mainwindow::GetForeColor(S(), look.FaceColor, "jingle"));
+                                        mainwindow::GetForeColor(s, look.FaceColor, "jingle"));
         else if (auto* b = mainwindow::GridSlot(i).b_jingle)
             b->setBackColor(look.FaceColor);
     }
@@ -103,14 +88,14 @@ void restoreButtons() {
 
 // Every playing jingle in use fades out and stops over the auto-mix time, marked as stopping so that
 // ducking, which slides the same volume, leaves the fade alone.
-void fadePlayingSlots() {
+void fadePlayingSlots(const config::Settings& s) {
     for (int i = 0; i < audio::kSlotCount; ++i) {
-        if (!mainwindow::InUseSlot(S(), i))
+        if (!mainwindow::InUseSlot(s, i))
             continue;
         audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
         const audio::StreamHandle play = j.play();
         if (audio::StreamPlaying(play)) {
-            audio::FadeOutStream(play, std::uint32_t(std::max<int>(S().AutoMixTime, 0)));
+            audio::FadeOutStream(play, std::uint32_t(std::max<int>(s.AutoMixTime, 0)));
             j.setState(audio::kPlayStopping);
         }
     }
@@ -140,7 +125,7 @@ bool openSound(const std::string& fullPath) {
 }
 
 // A delay longer than the sound is cut to it (the box's rule sets the delay and the jingle time).
-void limitDelayToSound() {
+void limitDelayToSound(TimeAnnounceState& state) {
     const std::int32_t length = mainwindow::grid().TALength;
     auto* box = GridControls().DTDelay;
     if (length <= 0 || !box)
@@ -149,13 +134,13 @@ void limitDelayToSound() {
     const int shown = box->Text().trimmed().toInt(&ok);
     if (ok && shown > length)
         box->setText(QString::asprintf("%02d", int(length)));
-    DTDelay_Change();
+    DTDelay_Change(state);
 }
 
 // The moment `minute`:`second` was due in this hour or the last, when this tick is the first to reach it
 // (up to kLateTickMs late); nothing otherwise or when it was started already.
-std::optional<qint64> dueNow(const QDateTime& now, int minute, int second, qint64 startedAt) {
-    const QDateTime& previous = state().lastTick;
+std::optional<qint64> dueNow(const QDateTime& previous, const QDateTime& now, int minute, int second,
+                             qint64 startedAt) {
     for (int hoursBack = 0; hoursBack <= 1; ++hoursBack) {
         const QDateTime base = now.addSecs(-3600 * hoursBack);
         const QDateTime due(base.date(), QTime(base.time().hour(), minute, second));
@@ -174,8 +159,7 @@ std::optional<qint64> dueNow(const QDateTime& now, int minute, int second, qint6
     return std::nullopt;
 }
 
-void startAnnouncement() {
-    const config::Settings& s = S();
+void startAnnouncement(const config::Settings& s) {
     const audio::EngineState& l = audio::engineState();
     const audio::StreamHandle ta = l.TAStream;
     audio::SeekStream(ta, 0);
@@ -185,23 +169,23 @@ void startAnnouncement() {
         audio::engineLinks().StartAutoMixStreamTimer(s.AutoMixTime);
     }
     if (ToggleOn(GridControls().ckTmAnnAM))
-        fadePlayingSlots();
+        fadePlayingSlots(s);
     mainwindow::grid().TAJinglePending = audio::kTrue;
     audio::StartStream(ta);
     if (audio::StreamStopped(ta))
         Error_("Can't play time announce stream 1");
 }
 
-void startJingleAfter() {
+void startJingleAfter(const TimeAnnounceState& st) {
     const audio::EngineState& l = audio::engineState();
-    const TimeAnnounceState& st = state();
+    const config::Settings& s = st.links.playerSettings();
     const audio::StreamHandle tj = l.TAJingleStream.load();
     audio::SeekStream(tj, 0);
     audio::SetVolume(tj, 1.0f);
     if (ToggleOn(GridControls().b_tmAnJinAM)) {
-        fadePlayingSlots();
+        fadePlayingSlots(s);
         if (audio::StreamPlaying(l.TAStream))
-            audio::FadeOutStream(l.TAStream, std::uint32_t(std::max<int>(S().AutoMixTime, 0)));
+            audio::FadeOutStream(l.TAStream, std::uint32_t(std::max<int>(s.AutoMixTime, 0)));
     }
     // The whole stream loops: the jingle after the announcement has no loop points of its own.
     audio::SetLooping(tj, st.jingleLoop != 0 || st.jingleSeq != 0);
@@ -214,132 +198,130 @@ void startJingleAfter() {
 
 } // namespace
 
-TimeAnnounceLinks& timeAnnounceLinks() {
-    return Installed(state().links);
-}
-
-void CkTmAnnTog() {
-    Trap("frmMain.CkTmAnnTog", [] {
+void CkTmAnnTog(TimeAnnounceState& state) {
+    Trap("frmMain.CkTmAnnTog", [&state] {
         mainwindow::GridEdits& edits = mainwindow::grid().edits;
-        const config::Settings& s = S();
+        const config::Settings& s = state.links.playerSettings();
         mainwindow::GridState& g = mainwindow::grid();
         edits.LastCtrlName = "CkTmAnn";
         freeAnnouncement();
         if (!ToggleOn(GridControls().ckTmAnn)) {
             if (openSound(GetFullPath(s.TimeAnnouncer))) {
-                paint(GridControls().ckTmAnn, true);
-                TmAnnFormat();
+                paint(s, GridControls().ckTmAnn, true);
+                TmAnnFormat(state);
                 enable(GridControls().ckTmAnnAM, true);
                 for (QWidget* w : delayEntry())
                     enable(w, true);
                 show(GridControls().lblTa, true);
-                limitDelayToSound();
+                limitDelayToSound(state);
             } else {
                 Error_(LangText("mLoadTAError"));
-                timeAnnounceLinks().openSettingsOnAnnounceFile();
+                state.links.openSettingsOnAnnounceFile();
             }
             g.ArmedToolCode = "ta";
             return;
         }
         audio::EngineState& l = audio::engineState();
         l.TAJinglePath.clear();
-        paint(GridControls().ckTmAnn, false);
+        paint(s, GridControls().ckTmAnn, false);
         g.TAPlaying = audio::kFalse;
         if (s.MinimalView != 1)
             setCaption(GridControls().ckTmAnn, LangText("mckTmAnn"));
-        paint(GridControls().ckTmAnnAM, false);
+        paint(s, GridControls().ckTmAnnAM, false);
         for (QWidget* w : delayEntry())
             enable(w, false);
         show(GridControls().lblTa, false);
         if (s.MinimalView != 1)
             setCaption(GridControls().b_tmAnJin, LangText("mb_tmAnJin"));
-        paint(GridControls().b_tmAnJin, false);
-        paint(GridControls().b_tmAnJinAM, false);
+        paint(s, GridControls().b_tmAnJin, false);
+        paint(s, GridControls().b_tmAnJinAM, false);
         l.TAJinglePickerArmed = false;
         for (ui::PictureBox* led : jingleLeds())
             show(led, false);
-        restoreButtons();
+        restoreButtons(s);
         g.ToolArmed = 0;
         g.ArmedToolCode.clear();
     });
 }
 
-void ckTmAnnAM_MouseDown() {
-    Trap("frmMain.ckTmAnnAM_MouseDown", [] {
+void ckTmAnnAM_MouseDown(const TimeAnnounceState& state) {
+    Trap("frmMain.ckTmAnnAM_MouseDown", [&state] {
         mainwindow::grid().edits.LastCtrlName = "ckTmAnnAM";
         if (ToggleOn(GridControls().ckTmAnn))
-            paint(GridControls().ckTmAnnAM, !ToggleOn(GridControls().ckTmAnnAM));
+            paint(state.links.playerSettings(), GridControls().ckTmAnnAM,
+                  !ToggleOn(GridControls().ckTmAnnAM));
     });
 }
 
-void b_tmAnJinTog() {
-    Trap("frmMain.b_tmAnJinTog", [] {
-        const config::Settings& s = S();
+void b_tmAnJinTog(TimeAnnounceState& state) {
+    Trap("frmMain.b_tmAnJinTog", [&state] {
+        const config::Settings& s = state.links.playerSettings();
         mainwindow::GridState& g = mainwindow::grid();
         audio::EngineState& l = audio::engineState();
         mainwindow::grid().edits.LastCtrlName = "b_tmAnJin";
         if (!ToggleOn(GridControls().ckTmAnn))
             return;
         if (ToggleOn(GridControls().b_tmAnJin)) {
-            paint(GridControls().b_tmAnJin, false);
+            paint(s, GridControls().b_tmAnJin, false);
             g.ToolArmed = 0;
             if (s.MinimalView != 1)
                 setCaption(GridControls().b_tmAnJin, LangText("mb_tmAnJin"));
-            paint(GridControls().b_tmAnJinAM, false);
+            paint(s, GridControls().b_tmAnJinAM, false);
             audio::FreeAfterJingleStream();
             for (ui::PictureBox* led : jingleLeds())
                 show(led, false);
             l.TAJinglePath.clear();
             l.TAJinglePickerArmed = false;
-            restoreButtons();
+            restoreButtons(s);
             return;
         }
         StatusIconTicks = 0;
         g.ToolArmed = audio::kTrue;
         for (auto* tool : {GridControls().ckLoopI, GridControls().ckFXI})
-            paint(tool, false);
-        paint(GridControls().b_tmAnJin, true);
+            paint(s, tool, false);
+        paint(s, GridControls().b_tmAnJin, true);
         l.TAJinglePickerArmed = true;
         for (int i = 0; i < audio::kSlotCount; ++i) {
-            if (!mainwindow::InUseSlot(S(), i))
+            if (!mainwindow::InUseSlot(s, i))
                 continue;
             const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
             palette::SlotLook& look = palette::slotLook(i);
             look.FaceColor = mainwindow::SlotButtonBack(i);
             if (!j.Path.empty() && j.FileMissing == 0)
                 mainwindow::PaintSlotButton(i, s.taColorShaded,
-                                            mainwindow::GetForeColor(S(), s.taColorShaded, "jingle"));
+                                            mainwindow::GetForeColor(s, s.taColorShaded, "jingle"));
         }
     });
 }
 
-void b_tmAnJinAM_MouseDown() {
-    Trap("frmMain.b_tmAnJinAM_MouseDown", [] {
+void b_tmAnJinAM_MouseDown(const TimeAnnounceState& state) {
+    Trap("frmMain.b_tmAnJinAM_MouseDown", [&state] {
         mainwindow::grid().edits.LastCtrlName = "b_tmAnJinAM";
         if (ToggleOn(GridControls().b_tmAnJin))
-            paint(GridControls().b_tmAnJinAM, !ToggleOn(GridControls().b_tmAnJinAM));
+            paint(state.links.playerSettings(), GridControls().b_tmAnJinAM,
+                  !ToggleOn(GridControls().b_tmAnJinAM));
     });
 }
 
-void clTmAn(int slot, bool arm) {
-    Trap("clTmAn (live/time_announce.cpp)", [slot, arm] {
+void clTmAn(TimeAnnounceState& state, int slot, bool arm) {
+    Trap("clTmAn (live/time_announce.cpp)", [&state, slot, arm] {
         if (slot < 0 || slot >= audio::kSlotCount)
             return;
-        const config::Settings& s = S();
+        const config::Settings& s = state.links.playerSettings();
         mainwindow::GridState& g = mainwindow::grid();
         audio::EngineState& l = audio::engineState();
         const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
         if (j.Path.empty() || j.FileMissing == audio::kTrue)
             return;
         for (int i = 0; i < audio::kSlotCount; ++i) {
-            if (!mainwindow::InUseSlot(S(), i))
+            if (!mainwindow::InUseSlot(s, i))
                 continue;
             const audio::JingleSlot& other = audio::Jingles()[std::size_t(i)];
             if (!audio::StreamStopped(other.play())) {
                 mainwindow::PaintSlotButton(i, s.PlayingColor, s.PlayingFColor);
             } else {
                 const std::int32_t face = palette::slotLook(i).FaceColor;
-                mainwindow::PaintSlotButton(i, face, mainwindow::GetForeColor(S(), face, "jingle"));
+                mainwindow::PaintSlotButton(i, face, mainwindow::GetForeColor(s, face, "jingle"));
             }
         }
         l.TAJinglePath = j.Path;
@@ -352,11 +334,11 @@ void clTmAn(int slot, bool arm) {
         }
         g.ToolArmed = 0;
         if (arm) {
-            paint(GridControls().b_tmAnJin, true);
+            paint(s, GridControls().b_tmAnJin, true);
             l.TAJinglePickerArmed = true;
         }
         const audio::AfterJingle made = audio::OpenAfterJingleStream(j);
-        TimeAnnounceState& st = state();
+        TimeAnnounceState& st = state;
         st.jingleLoop = j.Loop;
         st.jingleSeq = j.Seq;
         st.jingleCueStart = made.cueStart;
@@ -369,42 +351,43 @@ void clTmAn(int slot, bool arm) {
         for (std::size_t k = 0; k < leds.size(); ++k)
             show(leds[k], marks[k] && !marks[k]->isHidden());
         if (l.TAJingleStream.load() != 0)
-            paint(GridControls().b_tmAnJin, true);
+            paint(s, GridControls().b_tmAnJin, true);
         else
             Error_(LangText("mLoadJingError"));
     });
 }
 
-void CheckAnnouncementTime(const QDateTime& now) {
+void CheckAnnouncementTime(TimeAnnounceState& state, const QDateTime& now) {
     Trap(
         "frmMain.TimerTimeAndTA_Timer",
         [&] {
-            const config::Settings& s = S();
-            TimeAnnounceState& st = state();
+            const config::Settings& s = state.links.playerSettings();
+            TimeAnnounceState& st = state;
             if (ToggleOn(GridControls().ckTmAnn))
                 if (const std::optional<qint64> due =
-                        dueNow(now, s.TimeAnnMin, s.TimeAnnSec, st.announcedAt)) {
+                        dueNow(st.lastTick, now, s.TimeAnnMin, s.TimeAnnSec, st.announcedAt)) {
                     st.announcedAt = *due;
-                    startAnnouncement();
+                    startAnnouncement(s);
                 }
-            const HourSecond at = JingleTime();
+            const HourSecond at = JingleTime(st);
             if (ToggleOn(GridControls().b_tmAnJin) && mainwindow::grid().TAJinglePending != 0)
-                if (const std::optional<qint64> due = dueNow(now, at.minute, at.second, st.jingleStartedAt)) {
+                if (const std::optional<qint64> due =
+                        dueNow(st.lastTick, now, at.minute, at.second, st.jingleStartedAt)) {
                     st.jingleStartedAt = *due;
-                    startJingleAfter();
+                    startJingleAfter(st);
                 }
             st.lastTick = now;
         },
-        [&] { state().lastTick = now; });
+        [&] { state.lastTick = now; });
 }
 
-void CheckAnnouncementTime() {
-    CheckAnnouncementTime(ui::Clock::now());
+void CheckAnnouncementTime(TimeAnnounceState& state) {
+    CheckAnnouncementTime(state, ui::Clock::now());
 }
 
-void ReloadAnnounceSound(const std::string& stored) {
-    Trap("ReloadAnnounceSound (live/time_announce.cpp)", [&stored] {
-        config::Settings& s = S();
+void ReloadAnnounceSound(TimeAnnounceState& state, const std::string& stored) {
+    Trap("ReloadAnnounceSound (live/time_announce.cpp)", [&state, &stored] {
+        config::Settings& s = state.links.playerSettings();
         startup::ProgramValues& v = startup::programValues();
         s.TimeAnnouncer = stored;
         audio::EngineState& l = audio::engineState();
@@ -421,12 +404,12 @@ void ReloadAnnounceSound(const std::string& stored) {
             mainwindow::settingsFillValues().TAFileSize = 0;
             return;
         }
-        limitDelayToSound();
+        limitDelayToSound(state);
         if (dialog)
             dialog->setTimeAnnounceButton(audio::btCaption(s.TimeAnnouncer), 0, false);
         s.TimeAnnouncer = GetRelPath(s.TimeAnnouncer);
         mainwindow::settingsFillValues().TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());
-        TmAnnFormat();
+        TmAnnFormat(state);
     });
 }
 
@@ -435,25 +418,19 @@ void MarkTimeAnnouncerMissing() {
         b->setForeColor(0x0000FF);
 }
 
-void AttachTimeAnnounce() {
+void AttachTimeAnnounce(TimeAnnounceState& state) {
+    TimeAnnounceState* st = &state;
     if (auto* b = GridControls().ckTmAnn)
-        b->MouseDown = [](int, int, float, float) { CkTmAnnTog(); };
+        b->MouseDown = [st](int, int, float, float) { CkTmAnnTog(*st); };
     if (auto* b = GridControls().ckTmAnnAM)
-        b->MouseDown = [](int, int, float, float) { ckTmAnnAM_MouseDown(); };
+        b->MouseDown = [st](int, int, float, float) { ckTmAnnAM_MouseDown(*st); };
     if (auto* b = GridControls().b_tmAnJin)
-        b->MouseDown = [](int, int, float, float) { b_tmAnJinTog(); };
+        b->MouseDown = [st](int, int, float, float) { b_tmAnJinTog(*st); };
     if (auto* b = GridControls().b_tmAnJinAM)
-        b->MouseDown = [](int, int, float, float) { b_tmAnJinAM_MouseDown(); };
+        b->MouseDown = [st](int, int, float, float) { b_tmAnJinAM_MouseDown(*st); };
     for (QWidget* w : delayEntry())
         enable(w, ToggleOn(GridControls().ckTmAnn));
-    AttachTimeEntry();
-}
-
-void InstallTimeAnnounceState(TimeAnnounceState* state) {
-    owner().install(state);
-}
-TimeAnnounceState* InstalledTimeAnnounceState() {
-    return owner().installed();
+    AttachTimeEntry(state);
 }
 
 } // namespace sr::live

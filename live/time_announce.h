@@ -13,6 +13,7 @@
 #include <string>
 
 #include "audio/engine_types.h"
+#include "live/time_entry.h"
 
 namespace sr::config {
 struct Settings;
@@ -30,40 +31,40 @@ public:
     // delay, the announce file, the auto-mix time, the colours): app/'s one object.
     virtual config::Settings& playerSettings() = 0;
 };
-// The announcement state's links; a state without them ends the program naming TimeAnnounceLinks.
-TimeAnnounceLinks& timeAnnounceLinks();
+struct TimeAnnounceState;
 
-// Connects the tab's toggles (and the time entry) on the grid's window; call once the window exists.
-void AttachTimeAnnounce();
+// Connects the tab's toggles (and the time entry) on the grid's window to `state`; call once the window
+// exists.
+void AttachTimeAnnounce(TimeAnnounceState& state);
 
-void CkTmAnnTog();
-void ckTmAnnAM_MouseDown();
-void b_tmAnJinTog();
-void b_tmAnJinAM_MouseDown();
+void CkTmAnnTog(TimeAnnounceState& state);
+void ckTmAnnAM_MouseDown(const TimeAnnounceState& state);
+void b_tmAnJinTog(TimeAnnounceState& state);
+void b_tmAnJinAM_MouseDown(const TimeAnnounceState& state);
 // Makes `slot` the jingle after the announcement; `arm` paints the picker on first (the menu's path).
-void clTmAn(int slot, bool arm);
+void clTmAn(TimeAnnounceState& state, int slot, bool arm);
 
 // The announcement's and the jingle-after's part of the 1 s tick, at the clock's time `now`.
-void CheckAnnouncementTime(const QDateTime& now);
-void CheckAnnouncementTime();
+void CheckAnnouncementTime(TimeAnnounceState& state, const QDateTime& now);
+void CheckAnnouncementTime(TimeAnnounceState& state);
 
 // The announce sound opened again from `stored`, sr.ini's key after a restore of the settings with it.
-void ReloadAnnounceSound(const std::string& stored);
+void ReloadAnnounceSound(TimeAnnounceState& state, const std::string& stored);
 // Start-up found no announce file: the toggle's text in red.
 void MarkTimeAnnouncerMissing();
 
-// The tick's memory, the picked jingle's copies and the settings dialog's side. app/ builds the program's
-// one, with its links.
+// The announcement's links, the jingle-after time, the tick's memory and the picked jingle's copies. The
+// assembly builds the program's one with its links and hands it to the tab's handlers and to the callers
+// of the procedures above.
 struct TimeAnnounceState {
-    TimeAnnounceLinks* links = nullptr;
+    explicit TimeAnnounceState(TimeAnnounceLinks& announceLinks) : links(announceLinks) {}
+    TimeAnnounceLinks& links;
+    HourSecond jingleTime; // the jingle-after time now in force, which DTChange keeps
     std::uint8_t jingleLoop = 0, jingleSeq = 0;
     std::uint64_t jingleCueStart = 0;
     audio::EffectHandle jingleReverbFX = 0, jingleVolFX = 0;
     QDateTime lastTick;                            // the clock at the previous tick
     qint64 announcedAt = -1, jingleStartedAt = -1; // the last due moments started (seconds since the epoch)
 };
-// nullptr goes back to the subsystem's own.
-void InstallTimeAnnounceState(TimeAnnounceState* state);
-TimeAnnounceState* InstalledTimeAnnounceState();
 
 } // namespace sr::live

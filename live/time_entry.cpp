@@ -8,7 +8,6 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
-#include "core/state_owner.h"
 #include "live/time_announce.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/date_texts.h"
@@ -50,15 +49,6 @@ std::string twoDigits(int v) {
     return (v < 0 ? "-" : "") + (t.size() < 2 ? "0" + t : t);
 }
 
-StateOwner<TimeEntryState>& owner() {
-    static StateOwner<TimeEntryState> o;
-    return o;
-}
-
-HourSecond& jingleTime() {
-    return owner().get().jingleTime;
-}
-
 // Writes a box's text as the rule shows it, the caret at its end.
 void showValue(ui::TextBox* box, int v) {
     const QString text = QString::fromStdString(twoDigits(v));
@@ -68,7 +58,7 @@ void showValue(ui::TextBox* box, int v) {
 }
 
 // The minute or second box's rule; `stored` is the settings value the box holds.
-void minuteSecondRule(ui::TextBox* box, std::int16_t& stored) {
+void minuteSecondRule(TimeAnnounceState& state, ui::TextBox* box, std::int16_t& stored) {
     if (!box)
         return;
     const std::optional<int> v = MinuteSecondValue(box->Text().toStdString());
@@ -78,7 +68,7 @@ void minuteSecondRule(ui::TextBox* box, std::int16_t& stored) {
     }
     showValue(box, *v);
     stored = std::int16_t(*v);
-    DTChange();
+    DTChange(state);
 }
 
 void selectAll(ui::TextBox* box) {
@@ -204,31 +194,26 @@ std::string NextAnnouncementTime(int hour, int minute, int second, int annMinute
     return twoDigits(h + 1) + rest + " " + x;
 }
 
-void InstallTimeEntryState(TimeEntryState* state) {
-    owner().install(state);
-}
-TimeEntryState* InstalledTimeEntryState() {
-    return owner().installed();
+HourSecond JingleTime(const TimeAnnounceState& state) {
+    return state.jingleTime;
 }
 
-HourSecond JingleTime() {
-    return jingleTime();
+void DTMinute_Change(TimeAnnounceState& state) {
+    Trap("frmMain.DTMinute_Change", [&state] {
+        minuteSecondRule(state, GridControls().DTMinute, state.links.playerSettings().TimeAnnMin);
+    });
 }
 
-void DTMinute_Change() {
-    Trap("frmMain.DTMinute_Change",
-         [] { minuteSecondRule(GridControls().DTMinute, timeAnnounceLinks().playerSettings().TimeAnnMin); });
+void DTSecond_Change(TimeAnnounceState& state) {
+    Trap("frmMain.DTSecond_Change", [&state] {
+        minuteSecondRule(state, GridControls().DTSecond, state.links.playerSettings().TimeAnnSec);
+    });
 }
 
-void DTSecond_Change() {
-    Trap("frmMain.DTSecond_Change",
-         [] { minuteSecondRule(GridControls().DTSecond, timeAnnounceLinks().playerSettings().TimeAnnSec); });
-}
-
-void DTDelay_Change() {
-    Trap("frmMain.DTDelay_Change", [] {
+void DTDelay_Change(TimeAnnounceState& state) {
+    Trap("frmMain.DTDelay_Change", [&state] {
         mainwindow::grid().edits.LastCtrlName = "DTDelay";
-        config::Settings& s = timeAnnounceLinks().playerSettings();
+        config::Settings& s = state.links.playerSettings();
         const mainwindow::GridState& g = mainwindow::grid();
         if (g.TALength > 0)
             if (auto* box = GridControls().DTDelay) {
@@ -247,22 +232,22 @@ void DTDelay_Change() {
                 }
                 s.TimeAnnDel = std::int16_t(*v);
             }
-        DTChange();
+        DTChange(state);
     });
 }
 
-void DTChange() {
-    Trap("frmMain.DTChange", [] {
-        const config::Settings& s = timeAnnounceLinks().playerSettings();
-        jingleTime() = JingleAfterTime(s.TimeAnnMin, s.TimeAnnSec, s.TimeAnnDel);
+void DTChange(TimeAnnounceState& state) {
+    Trap("frmMain.DTChange", [&state] {
+        const config::Settings& s = state.links.playerSettings();
+        state.jingleTime = JingleAfterTime(s.TimeAnnMin, s.TimeAnnSec, s.TimeAnnDel);
         if (mainwindow::ToggleOn(mainwindow::GridControls().ckTmAnn))
-            TmAnnFormat();
+            TmAnnFormat(state);
     });
 }
 
-void TmAnnFormat() {
-    Trap("frmMain.TmAnnFormat", [] {
-        const config::Settings& s = timeAnnounceLinks().playerSettings();
+void TmAnnFormat(const TimeAnnounceState& state) {
+    Trap("frmMain.TmAnnFormat", [&state] {
+        const config::Settings& s = state.links.playerSettings();
         const mainwindow::GridState& g = mainwindow::grid();
         if (startup::programValues().MainNotReady != 0 ||
             !mainwindow::ToggleOn(mainwindow::GridControls().ckTmAnn))
@@ -293,13 +278,13 @@ void btPlus5_Click() {
     });
 }
 
-void AttachTimeEntry() {
+void AttachTimeEntry(TimeAnnounceState& state) {
     const mainwindow::MainControls& c = GridControls();
     struct Box {
         ui::TextBox* box;
         ui::UpDown* spin;
         const char* name;
-        void (*rule)();
+        void (*rule)(TimeAnnounceState&);
         bool nameOnClick, nameOnFocus;
         int max;
     } const boxes[] = {{c.DTMinute, c.UpDownDTMinute, "DTMinute", DTMinute_Change, false, true, 60},
@@ -308,16 +293,16 @@ void AttachTimeEntry() {
     for (const Box& b : boxes) {
         if (!b.box)
             continue;
-        b.box->Change = b.rule;
+        b.box->Change = [&state, rule = b.rule] { rule(state); };
         attachKeys(b.box, b.name, b.nameOnClick, b.nameOnFocus);
         attachSpin(b.spin, b.box, b.name, b.max);
     }
     if (auto* plus = GridControls().btPlus5)
         plus->Click = [] { btPlus5_Click(); };
     // The boxes were filled from the settings before their rules were connected.
-    DTMinute_Change();
-    DTSecond_Change();
-    DTDelay_Change();
+    DTMinute_Change(state);
+    DTSecond_Change(state);
+    DTDelay_Change(state);
 }
 
 } // namespace sr::live

@@ -32,26 +32,22 @@ HourSecond TwoSecondsAhead(int minute, int second);
 std::string NextAnnouncementTime(int hour, int minute, int second, int annMinute, int annSecond,
                                  const std::string& timeFormat);
 
-// The jingle-after time now in force, which DTChange keeps. app/ builds it; nullptr goes back to the
-// subsystem's own.
-struct TimeEntryState {
-    HourSecond jingleTime;
-};
-void InstallTimeEntryState(TimeEntryState* state);
-TimeEntryState* InstalledTimeEntryState();
-HourSecond JingleTime();
+struct TimeAnnounceState;
+// The jingle-after time now in force.
+HourSecond JingleTime(const TimeAnnounceState& state);
 
-// The change rules of the three boxes and what they share.
-void DTMinute_Change();
-void DTSecond_Change();
-void DTDelay_Change();
-void DTChange();
+// The change rules of the three boxes and what they share; each reads and changes the settings of the
+// announcement's links.
+void DTMinute_Change(TimeAnnounceState& state);
+void DTSecond_Change(TimeAnnounceState& state);
+void DTDelay_Change(TimeAnnounceState& state);
+void DTChange(TimeAnnounceState& state);
 // The announce file's caption and the next announcement time on the announcement toggle.
-void TmAnnFormat();
+void TmAnnFormat(const TimeAnnounceState& state);
 void btPlus5_Click();
 
-// Connects the boxes, their spin controls and the test button on the grid's window and runs the rules once
-// from the settings values; call once the window exists.
-void AttachTimeEntry();
+// Connects the boxes, their spin controls and the test button on the grid's window to `state` and runs the
+// rules once from the settings values; call once the window exists.
+void AttachTimeEntry(TimeAnnounceState& state);
 
 } // namespace sr::live

@@ -28,6 +28,8 @@
 #include "editing/clip.h"
 #include "editing/search_window.h"
 #include "live/frm_mixer.h"
+#include "live/time_announce.h"
+#include "mainwindow/display_layout.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
@@ -320,6 +322,21 @@ TEST_F(Assembly, TheGridsCopyTakesTheClipTheAssemblyOwns) {
     EXPECT_NE(clip.ref.find("tone.wav"), std::string::npos) << clip.ref;
     clip = kept;
     sr::mainwindow::grid().edits = edits;
+}
+
+// The time announcement runs on the one state the assembly built with its links: the display's tick and the
+// settings dialog's delay refresh reach that object, not one of their own.
+TEST_F(Assembly, TheAnnouncementsCallersShareTheStateTheAssemblyBuilt) {
+    sr::live::TimeAnnounceState& announce = sr::testing::assembled->one<sr::live::TimeAnnounceState>();
+    EXPECT_EQ(&announce.links.playerSettings(), &sr::config::settings());
+    announce.lastTick = {};
+    ASSERT_NE(sr::mainwindow::grid().displayLinks, nullptr);
+    sr::mainwindow::grid().displayLinks->checkAnnouncementTime();
+    EXPECT_TRUE(announce.lastTick.isValid());
+    const sr::config::Settings& s = sr::config::settings();
+    announce.jingleTime = {-1, -1};
+    sr::settings::settingsLinks().DTDelay_Change();
+    EXPECT_EQ(announce.jingleTime, sr::live::JingleAfterTime(s.TimeAnnMin, s.TimeAnnSec, s.TimeAnnDel));
 }
 
 TEST_F(Assembly, TheSettingsSaveReadsTheMainWindowsStateAsTheLayoutTookIt) {

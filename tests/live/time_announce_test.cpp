@@ -117,18 +117,17 @@ protected:
         startup::programValues().TimeAnnouncerFound = audio::kTrue;
         engineLinks.startAutoMixStreamTimer = [this](int ms) { liveStopTimers.push_back(ms); };
         SetStatusIconView(&recorder);
-        announceState->links = &settings;
         mainwindow::grid().displayLinks = &announcing;
         for (const char* n : {"ckTmAnnAM", "b_tmAnJinAM"})
             B(n)->setBackColor(kTheme);
         Box("DTMinute")->setText("10");
         Box("DTSecond")->setText("30");
         Box("DTDelay")->setText("02");
-        live::AttachTimeAnnounce();
+        live::AttachTimeAnnounce(announceState);
     }
     void TearDown() override {
         if (On("ckTmAnn"))
-            live::CkTmAnnTog();
+            live::CkTmAnnTog(announceState);
         audio::FreeAnnounceStream(audio::engineState().LiveStream);
         audio::engineState().LiveStream = 0;
         SetStatusIconView(nullptr);
@@ -149,26 +148,28 @@ protected:
     std::string announce;
     double startMs = 0;
     std::vector<int> liveStopTimers;
-    // The 1 s tick reaches the announcement, as in the player.
-    struct Formatting : TestGridLinks {
-        void TmAnnFormat() override { live::TmAnnFormat(); }
-    } formatting;
-    struct Announcing : TestDisplayLinks {
-        void checkAnnouncementTime() override { live::CheckAnnouncementTime(); }
-    } announcing;
     struct SettingsDialog : live::TimeAnnounceLinks {
         void openSettingsOnAnnounceFile() override { ++opened; }
         config::Settings& playerSettings() override { return config::settings(); }
         int opened = 0;
     } settings;
+    live::TimeAnnounceState announceState{settings};
+    // The 1 s tick reaches the announcement, as in the player.
+    struct Formatting : TestGridLinks {
+        explicit Formatting(live::TimeAnnounceState& s) : state(s) {}
+        void TmAnnFormat() override { live::TmAnnFormat(state); }
+        live::TimeAnnounceState& state;
+    } formatting{announceState};
+    struct Announcing : TestDisplayLinks {
+        explicit Announcing(live::TimeAnnounceState& s) : state(s) {}
+        void checkAnnouncementTime() override { live::CheckAnnouncementTime(state); }
+        live::TimeAnnounceState& state;
+    } announcing{announceState};
     ReportRecorder recorder;
-    Fresh<live::TimeAnnounceState, live::InstallTimeAnnounceState, live::InstalledTimeAnnounceState>
-        announceState;
-    Fresh<live::TimeEntryState, live::InstallTimeEntryState, live::InstalledTimeEntryState> entryState;
 };
 
 TEST_F(TimeAnnounce, ArmingShowsTheNextTimeAndTheAnnouncementPlaysAtItsSecond) {
-    live::CkTmAnnTog();
+    live::CkTmAnnTog(announceState);
     ASSERT_TRUE(On("ckTmAnn"));
     EXPECT_EQ(B("ckTmAnn")->Caption().toStdString(), "announce\r\n/ 14:10:30");
     EXPECT_EQ(mainwindow::displayState().TANextTime, "14:10:30");
@@ -176,7 +177,7 @@ TEST_F(TimeAnnounce, ArmingShowsTheNextTimeAndTheAnnouncementPlaysAtItsSecond) {
     EXPECT_TRUE(Box("DTDelay")->isEnabled());
     EXPECT_EQ(Box("DTDelay")->Text(), "01"); // a delay longer than the sound is cut to it
     EXPECT_EQ(config::settings().TimeAnnDel, 1);
-    EXPECT_EQ(live::JingleTime(), (live::HourSecond{10, 31}));
+    EXPECT_EQ(live::JingleTime(announceState), (live::HourSecond{10, 31}));
 
     startMs = NowMs();
     StepTo(10, 29, 900);
@@ -207,14 +208,14 @@ TEST_F(TimeAnnounce, AtTheSecondJinglesAndTheLiveSourceFadeAndThePickedJingleFol
     BASS_ChannelPlay(audio::engineState().LiveStream, FALSE);
     BASS_ChannelPlay(J(1).play(), FALSE);
 
-    live::CkTmAnnTog();
-    live::ckTmAnnAM_MouseDown();
+    live::CkTmAnnTog(announceState);
+    live::ckTmAnnAM_MouseDown(announceState);
     B("ckMixByTa")->setBackColor(config::settings().taColorShaded);
     ASSERT_TRUE(On("ckTmAnnAM"));
     Box("DTDelay")->setText("01");
-    live::b_tmAnJinTog();
+    live::b_tmAnJinTog(announceState);
     EXPECT_EQ(Button(0)->BackColor(), config::settings().taColorShaded); // the picker waits
-    live::clTmAn(0, false);
+    live::clTmAn(announceState, 0, false);
     EXPECT_EQ(B("b_tmAnJin")->Caption().toStdString(), "jingle");
     EXPECT_NE(audio::engineState().TAJingleStream.load(), 0u);
     EXPECT_EQ(Button(0)->BackColor(), palette::slotLook(0).FaceColor);
@@ -243,7 +244,7 @@ TEST_F(TimeAnnounce, AtTheSecondJinglesAndTheLiveSourceFadeAndThePickedJingleFol
 }
 
 TEST_F(TimeAnnounce, EachStartsOncePerHourWhenATickIsLateOrDoubled) {
-    live::CkTmAnnTog();
+    live::CkTmAnnTog(announceState);
     ASSERT_TRUE(On("ckTmAnn"));
     struct Row {
         const char* what;
@@ -258,26 +259,23 @@ TEST_F(TimeAnnounce, EachStartsOncePerHourWhenATickIsLateOrDoubled) {
         {"a first tick within the second", {QTime(14, 10, 30, 200), QTime(14, 10, 31, 200)}, 1},
     };
     for (const Row& r : rows) {
-        Fresh<live::TimeAnnounceState, live::InstallTimeAnnounceState, live::InstalledTimeAnnounceState>
-            fresh;
-        fresh->links = &settings;
+        live::TimeAnnounceState fresh{settings};
         int starts = 0;
         for (const QTime& t : r.ticks) {
             BASS_ChannelStop(audio::engineState().TAStream);
-            live::CheckAnnouncementTime(QDateTime(QDate(2026, 3, 4), t));
+            live::CheckAnnouncementTime(fresh, QDateTime(QDate(2026, 3, 4), t));
             starts += BASS_ChannelIsActive(audio::engineState().TAStream) == BASS_ACTIVE_PLAYING;
         }
         EXPECT_EQ(starts, r.starts) << r.what;
     }
     // Across the hour: due at 59:59, the tick at 00:01 of the next hour still starts it, once.
-    Fresh<live::TimeAnnounceState, live::InstallTimeAnnounceState, live::InstalledTimeAnnounceState> fresh;
-    fresh->links = &settings;
+    live::TimeAnnounceState fresh{settings};
     config::settings().TimeAnnMin = 59;
     config::settings().TimeAnnSec = 59;
     int starts = 0;
     for (const QTime& t : {QTime(14, 59, 58, 500), QTime(15, 0, 1, 0), QTime(15, 0, 2, 0)}) {
         BASS_ChannelStop(audio::engineState().TAStream);
-        live::CheckAnnouncementTime(QDateTime(QDate(2026, 3, 4), t));
+        live::CheckAnnouncementTime(fresh, QDateTime(QDate(2026, 3, 4), t));
         starts += BASS_ChannelIsActive(audio::engineState().TAStream) == BASS_ACTIVE_PLAYING;
     }
     EXPECT_EQ(starts, 1);
@@ -286,7 +284,7 @@ TEST_F(TimeAnnounce, EachStartsOncePerHourWhenATickIsLateOrDoubled) {
 TEST_F(TimeAnnounce, AMissingFileLeavesTheToggleOffAndAsksForTheFile) {
     config::settings().TimeAnnouncer = dir.file("gone.wav");
     startup::programValues().TimeAnnouncerFound = 0;
-    live::CkTmAnnTog();
+    live::CkTmAnnTog(announceState);
     EXPECT_FALSE(On("ckTmAnn"));
     EXPECT_EQ(settings.opened, 1);
     ASSERT_FALSE(recorder.reports.empty());
@@ -299,21 +297,21 @@ TEST_F(TimeAnnounce, ThePickerAndDisarming) {
     Key(0, "Path_", dir.file("missing.wav"));
     Load(0);
     LoadTone(1, 2.0);
-    live::b_tmAnJinTog(); // nothing while the announcement is off
+    live::b_tmAnJinTog(announceState); // nothing while the announcement is off
     EXPECT_FALSE(On("b_tmAnJin"));
-    live::CkTmAnnTog();
-    live::b_tmAnJinTog();
+    live::CkTmAnnTog(announceState);
+    live::b_tmAnJinTog(announceState);
     ASSERT_TRUE(On("b_tmAnJin"));
     EXPECT_EQ(mainwindow::grid().ToolArmed, audio::kTrue);
     EXPECT_NE(Button(0)->BackColor(), config::settings().taColorShaded); // its file is missing
     EXPECT_EQ(Button(1)->BackColor(), config::settings().taColorShaded);
-    live::clTmAn(0, false); // a missing file is not picked
+    live::clTmAn(announceState, 0, false); // a missing file is not picked
     EXPECT_TRUE(audio::engineState().TAJinglePath.empty());
-    live::clTmAn(1, false);
+    live::clTmAn(announceState, 1, false);
     EXPECT_EQ(audio::engineState().TAJinglePath, J(1).Path);
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
 
-    live::CkTmAnnTog(); // disarming frees both streams and gives every button its colour back
+    live::CkTmAnnTog(announceState); // disarming frees both streams and gives every button its colour back
     EXPECT_FALSE(On("ckTmAnn"));
     EXPECT_FALSE(On("b_tmAnJin"));
     EXPECT_EQ(audio::engineState().TAStream, 0u);
@@ -359,7 +357,7 @@ TEST_F(TimeAnnounce, TheBoxesTypedSteppedAndSetByThePlusButton) {
     EXPECT_EQ(config::settings().TimeAnnSec, 31);
 
     // The delay box wraps at the sound's length once armed (a one-second sound here).
-    live::CkTmAnnTog();
+    live::CkTmAnnTog(announceState);
     auto* delay = form->get<ui::UpDown>("UpDownDTDelay");
     Box("DTDelay")->setText("01");
     delay->step(1);
@@ -383,18 +381,18 @@ TEST_F(TimeAnnounce, TheBoxesTypedSteppedAndSetByThePlusButton) {
 }
 
 TEST_F(TimeAnnounce, ARestoreOpensTheStoredSoundAgain) {
-    live::CkTmAnnTog();
+    live::CkTmAnnTog(announceState);
     const HSTREAM before = audio::engineState().TAStream;
     const std::string longer = dir.file("longer.wav");
     WriteTone(longer, 3.0, 440, 0.5);
     Box("DTDelay")->setText("01");
-    live::ReloadAnnounceSound(longer);
+    live::ReloadAnnounceSound(announceState, longer);
     EXPECT_NE(audio::engineState().TAStream, 0u);
     EXPECT_NE(audio::engineState().TAStream, before);
     EXPECT_EQ(mainwindow::grid().TALength, 3);
     EXPECT_TRUE(On("ckTmAnn"));
     config::settings().JDispDuration = 1; // the caption with the sound's duration
-    live::TmAnnFormat();
+    live::TmAnnFormat(announceState);
     EXPECT_EQ(B("ckTmAnn")->Caption().toStdString(), "longer (3.0)\r\n/ 14:10:30");
 }
 
