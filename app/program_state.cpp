@@ -13,7 +13,6 @@
 #include "core/error_trap_state.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
-#include "core/startup/startup_trace.h"
 #include "core/startup/startup_windows.h"
 #include "editing/clip.h"
 #include "editing/playlists.h"
@@ -62,7 +61,6 @@ struct ProgramState {
     config::Settings settings;
     startup::ProgramValues programValues;
     config::RunState runState;
-    startup::StartupTrace startupTrace;
     startup::StartupWindows startupWindows;
     startup::AudioLibrary audioLibrary;
     language::LanguageValues languageValues;
@@ -111,7 +109,6 @@ const StateRow kStates[] = {
     SR_STATE(config, Settings, settings),
     SR_STATE(startup, ProgramValues, programValues),
     SR_STATE(config, RunState, runState),
-    SR_STATE(startup, StartupTrace, startupTrace),
     SR_STATE(startup, StartupWindows, startupWindows),
     SR_STATE(startup, AudioLibrary, audioLibrary),
     SR_STATE(language, LanguageValues, languageValues),

@@ -48,9 +48,6 @@ StartupHooks& hooks() {
 void pump() {
     hooks().pump();
 }
-void trace(const std::string& step) {
-    startupTrace().fill(step);
-}
 void stage(const char* text) {
     splash().setStage(QString::fromUtf8(text));
 }
@@ -143,7 +140,7 @@ std::vector<std::pair<std::string, std::string>> setAsideDamagedFiles() {
     return damaged;
 }
 
-void dataFilesAndSettings(config::Settings& s) {
+void dataFilesAndSettings(config::Settings& s, StartupTrace& trace) {
     const std::string& folder = runState().programFolder;
     const bool resetting = runState().ResettingSettings == 1;
 
@@ -156,7 +153,7 @@ void dataFilesAndSettings(config::Settings& s) {
     // disk in one rewrite: a start cut short leaves the old file or the new one.
     IniWriteBatch settingsWrites(runState().SRini);
     runState().SRiniTimeNs = fileTimeNs(runState().SRiniPath);
-    trace("sr.ini");
+    trace.fill("sr.ini");
 
     placeOnMonitor(s);
     if (!resetting)
@@ -175,17 +172,17 @@ void dataFilesAndSettings(config::Settings& s) {
                        " language_original.ini does not exist: language.ini is used as it is", true);
     else
         throw MissingShippedFile{"language_original.ini"};
-    trace("language.ini");
+    trace.fill("language.ini");
 
     config::createEmptyIfMissing(runState().AccountIniPath);
     if (config::fileLength(runState().AccountIniPath) == 0)
         config::DefaultAccount();
-    trace("account.ini");
+    trace.fill("account.ini");
 
     config::createEmptyIfMissing(runState().PaletteIniPath);
     config::MakePaletteVersionCopy(folder);
     config::RotateBackups(folder, "palette");
-    trace("palette.ini");
+    trace.fill("palette.ini");
     hooks().preparePlaylistFile(folder);
 
     const std::string urls = inProgramFolder("urls.txt");
@@ -193,14 +190,14 @@ void dataFilesAndSettings(config::Settings& s) {
     const std::string program = inProgramFolder(kProgramName);
     if (fileExists(program) && fileTimeNs(program) > fileTimeNs(urls))
         hooks().SortURLs();
-    trace("urls.txt");
+    trace.fill("urls.txt");
 
     config::CreateDISPpresetsIfMissing(runState().DISPpresetsPath);
-    trace("DISPpresets.ini");
+    trace.fill("DISPpresets.ini");
     config::CreateVUpresetsIfMissing(runState().VUpresetsPath);
-    trace("VUpresets.ini");
+    trace.fill("VUpresets.ini");
     config::CreateFXpresetsIfMissing(runState().FXpresetsPath);
-    trace("FXpresets.ini");
+    trace.fill("FXpresets.ini");
 
     bar(6);
     pump();
@@ -209,20 +206,20 @@ void dataFilesAndSettings(config::Settings& s) {
     config::LoadSRini();
     settingsWrites.Commit();
     pump();
-    trace("LoadSRini");
+    trace.fill("LoadSRini");
     bar(7);
     pump();
 
     config::createEmptyIfMissing(runState().HotJinglesIniPath);
     config::RotateBackups(folder, "HotJingles");
-    trace("HotJingles.ini");
+    trace.fill("HotJingles.ini");
 }
 
-void midiAndTexts(const config::Settings& s) {
+void midiAndTexts(const config::Settings& s, StartupTrace& trace) {
     stage("Loading MIDI settings");
     pump();
     pump();
-    trace("LnStrings(frmMain)");
+    trace.fill("LnStrings(frmMain)");
     bar(18);
     pump();
 
@@ -245,11 +242,11 @@ void midiAndTexts(const config::Settings& s) {
     } else {
         hooks().EnableDisableMIDIInOut("out", false);
     }
-    trace("MIDI.ini");
+    trace.fill("MIDI.ini");
 
     stage("Loading Time announce file");
     pump();
-    trace("Time announce file");
+    trace.fill("Time announce file");
     bar(18);
     pump();
     if (!s.TimeAnnouncer.empty() && QFileInfo::exists(QString::fromStdString(s.TimeAnnouncer)) &&
@@ -265,7 +262,7 @@ void midiAndTexts(const config::Settings& s) {
     for (const char* form : {"frmMain", "frmShortcuts", "frmRenameFile"}) {
         hooks().LnStrings(form);
         pump();
-        trace(std::string("LnStrings(") + form + ")");
+        trace.fill(std::string("LnStrings(") + form + ")");
         pump();
     }
     bar(23);
@@ -275,19 +272,19 @@ void midiAndTexts(const config::Settings& s) {
     for (const char* form : {"frmSett", "frmMixer", "frmMIDI"}) {
         hooks().LnStrings(form);
         pump();
-        trace(std::string("LnStrings(") + form + ")");
+        trace.fill(std::string("LnStrings(") + form + ")");
         pump();
     }
     bar(30);
     pump();
 }
 
-void windows() {
+void windows(StartupTrace& trace) {
     stage("Loading main interface");
     pump();
     hooks().loadMainWindow();
     pump();
-    trace("Load frmMain");
+    trace.fill("Load frmMain");
     bar(30);
     pump();
 
@@ -297,7 +294,7 @@ void windows() {
     pump();
     hooks().FormsLoad("frmShortcuts");
     pump();
-    trace("FormsLoad frmMain");
+    trace.fill("FormsLoad frmMain");
     bar(70);
     pump();
 
@@ -306,7 +303,7 @@ void windows() {
     for (const char* form : {"frmMixer", "frmSett", "frmMinViewElmts", "frmMIDISettings"})
         hooks().FormsLoad(form);
     pump();
-    trace("FormsLoad frmSett");
+    trace.fill("FormsLoad frmSett");
     bar(75);
     pump();
 
@@ -314,16 +311,16 @@ void windows() {
     pump();
     hooks().FormsLoad("frmSearchJing");
     pump();
-    trace("FormsLoad frmSearchJing");
+    trace.fill("FormsLoad frmSearchJing");
     pump();
     hooks().FormsLoad("frmFX");
     pump();
-    trace("FormsLoad frmFX");
+    trace.fill("FormsLoad frmFX");
     bar(90);
     pump();
 }
 
-void audioAndMainWindow(config::Settings& s, std::int16_t CtrlDown) {
+void audioAndMainWindow(config::Settings& s, std::int16_t CtrlDown, StartupTrace& trace) {
     if (runState().ResettingSettings != 1) {
         stage("Starting audio devices");
         bar(95);
@@ -355,7 +352,7 @@ void audioAndMainWindow(config::Settings& s, std::int16_t CtrlDown) {
     hooks().startMainPositionTimer();
     if (s.CenterLstPal == 1)
         hooks().centrePaletteList();
-    trace("frmMain.Show");
+    trace.fill("frmMain.Show");
     if (s.AlwaysOnTop == 1)
         hooks().makeMainWindowTopMost();
 
@@ -398,8 +395,10 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
     stage("Starting Stingrack");
     bar(0);
     programValues().MainNotReady = 1;
-    startupTrace().reset();
-    trace("Start");
+    // Each run of start-up times its own steps.
+    StartupTrace trace;
+    trace.reset();
+    trace.fill("Start");
 
     const std::string libraryFile = audioLibraryFile();
     if (!libraryFile.empty()) {
@@ -424,7 +423,7 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
         if (!libraryFile.empty())
             programValues().BassVersion = hooks().audioLibraryFileVersion(inProgramFolder(libraryFile));
         Console("Bass : " + programValues().BassVersion, 0);
-        trace("BASS");
+        trace.fill("BASS");
         bar(80);
         pump();
         const auto damaged = setAsideDamagedFiles();
@@ -434,10 +433,10 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
         // restore beside the files it put back, wherever it put them.
         if (const int stale = os::RemoveStaleTempFilesOf(programFolder))
             Console("Removed " + std::to_string(stale) + " temporary files of unfinished writes", 0);
-        dataFilesAndSettings(settings);
-        midiAndTexts(settings);
-        windows();
-        audioAndMainWindow(settings, CtrlDown);
+        dataFilesAndSettings(settings, trace);
+        midiAndTexts(settings, trace);
+        windows(trace);
+        audioAndMainWindow(settings, CtrlDown, trace);
 
         hooks().streamCaretToEnd();
         pump();
@@ -456,7 +455,7 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
         hooks().loadSearchWindow();
         hooks().startLevelMeterTimer();
         if (traceWanted)
-            startupTrace().write(inProgramFolder("Trace_start.log"));
+            trace.write(inProgramFolder("Trace_start.log"));
     } catch (const MissingShippedFile& missing) {
         unloadSplash();
         hooks().ErrLog(missing.name, " " + missing.name + " does not exist!", false);

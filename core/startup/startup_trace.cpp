@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 
 #include "core/config/file_ops.h"
-#include "core/state_owner.h"
 #include "core/vb_convert.h"
 
 namespace sr::startup {
@@ -16,11 +15,6 @@ int64_t monotonicMs() {
         return e;
     }();
     return t.elapsed();
-}
-
-StateOwner<StartupTrace>& owner() {
-    static StateOwner<StartupTrace> o;
-    return o;
 }
 
 } // namespace
@@ -62,17 +56,6 @@ std::string StartupTrace::fileText() const {
 
 void StartupTrace::write(const std::string& path) const {
     config::writeWholeFile(path, fileText());
-}
-
-void InstallStartupTrace(StartupTrace* trace) {
-    owner().install(trace);
-}
-StartupTrace* InstalledStartupTrace() {
-    return owner().installed();
-}
-
-StartupTrace& startupTrace() {
-    return owner().get();
 }
 
 } // namespace sr::startup

@@ -38,10 +38,4 @@ private:
 // Milliseconds as seconds with three decimals, the locale's decimal separator and digit grouping.
 std::string secondsText(int64_t ms);
 
-// app/ builds the program's one and installs it; nullptr goes back to start-up's own.
-void InstallStartupTrace(StartupTrace* trace);
-StartupTrace* InstalledStartupTrace();
-// The installed trace.
-StartupTrace& startupTrace();
-
 } // namespace sr::startup

@@ -6,7 +6,6 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap_state.h"
 #include "core/startup/program_values.h"
-#include "core/startup/startup_trace.h"
 #include "core/startup/startup_windows.h"
 #include "tests/support/fresh_state.h"
 
@@ -54,8 +53,6 @@ using FreshSettingsLoad =
 using FreshErrorTrap = Fresh<ErrorTrapState, InstallErrorTrapState, InstalledErrorTrapState>;
 using FreshProgramValues =
     Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>;
-using FreshStartupTrace =
-    Fresh<startup::StartupTrace, startup::InstallStartupTrace, startup::InstalledStartupTrace>;
 using FreshStartupWindows =
     Fresh<startup::StartupWindows, startup::InstallStartupWindows, startup::InstalledStartupWindows>;
 

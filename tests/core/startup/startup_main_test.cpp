@@ -16,7 +16,6 @@
 #include "core/startup/splash_window.h"
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_main.h"
-#include "core/startup/startup_trace.h"
 #include "core/startup/startup_windows.h"
 #include "core/version.h"
 #include "platform/ini/ini_store.h"
@@ -85,7 +84,6 @@ protected:
     QTemporaryDir m_dir;
     sr::testing::Fresh<AudioLibrary, InstallAudioLibrary, InstalledAudioLibrary> audioLibrary;
     sr::testing::Fresh<config::RunState, config::InstallRunState, config::InstalledRunState> freshRun;
-    sr::testing::Fresh<StartupTrace, InstallStartupTrace, InstalledStartupTrace> freshTrace;
     sr::testing::Fresh<StartupWindows, InstallStartupWindows, InstalledStartupWindows> freshWindows;
     sr::testing::FreshSettings freshSettings;
     sr::testing::Fresh<ProgramValues, InstallProgramValues, InstalledProgramValues> freshValues;
