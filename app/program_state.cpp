@@ -62,7 +62,6 @@ struct ProgramState {
     startup::ProgramValues programValues;
     config::RunState runState;
     startup::StartupWindows startupWindows;
-    startup::AudioLibrary audioLibrary;
     language::LanguageValues languageValues;
     settings::DialogState settingsDialog;
     config::SettingsLoadRecord settingsLoad;
@@ -110,7 +109,6 @@ const StateRow kStates[] = {
     SR_STATE(startup, ProgramValues, programValues),
     SR_STATE(config, RunState, runState),
     SR_STATE(startup, StartupWindows, startupWindows),
-    SR_STATE(startup, AudioLibrary, audioLibrary),
     SR_STATE(language, LanguageValues, languageValues),
     SR_STATE(settings, DialogState, settingsDialog),
     SR_STATE(config, SettingsLoadRecord, settingsLoad),

@@ -105,6 +105,7 @@ public:
     ProgramStartupHooks(Assembly& player, QtErrorReportHost& reportHost, const midi::MidiContext& midi)
         : m_player(player), m_reportHost(reportHost), m_midi(midi) {}
 
+    std::string audioLibraryFile() override { return m_own.audioLibraryFile(); }
     bool audioLibraryPresent(const std::string& path) override { return m_own.audioLibraryPresent(path); }
     uint32_t BASS_GetVersion() override { return m_own.BASS_GetVersion(); }
     std::string audioLibraryFileVersion(const std::string& path) override {

@@ -7,7 +7,6 @@
 #include "core/config/run_state.h"
 #include "core/err_log.h"
 #include "core/error_trap.h"
-#include "core/state_owner.h"
 #include "platform/ui/events.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
@@ -37,12 +36,11 @@ std::string versionText(uint32_t v) {
 
 StartupHooks* g_installed = nullptr;
 
-StateOwner<AudioLibrary>& libraryOwner() {
-    static StateOwner<AudioLibrary> o;
-    return o;
-}
-
 } // namespace
+
+std::string PlainStartupHooks::audioLibraryFile() {
+    return BuiltInAudioLibraryFile();
+}
 
 bool PlainStartupHooks::audioLibraryPresent(const std::string& path) {
     return config::fileExists(path);
@@ -108,18 +106,9 @@ bool StartupHooksInstalled() {
 std::string BuiltInAudioLibraryFile() {
     return SR_AUDIO_LIBRARY_FILE;
 }
-void InstallAudioLibrary(AudioLibrary* library) {
-    libraryOwner().install(library);
-}
-AudioLibrary* InstalledAudioLibrary() {
-    return libraryOwner().installed();
-}
-std::string& audioLibraryFile() {
-    return libraryOwner().get().file;
-}
 
 bool LoadAudioLibrary(const std::string& programFolder) {
-    const std::string& file = audioLibraryFile();
+    const std::string file = BuiltInAudioLibraryFile();
     return file.empty() || ::dlopen((programFolder + "/" + file).c_str(), RTLD_NOW | RTLD_GLOBAL) != nullptr;
 }
 

@@ -21,7 +21,9 @@ class StartupHooks {
 public:
     virtual ~StartupHooks() = default;
 
-    // The audio layer: whether its library file is there and the version it reports.
+    // The audio layer: its library file in the program folder ("" when the player links it), whether the
+    // file is there and the version it reports.
+    virtual std::string audioLibraryFile() = 0;
     virtual bool audioLibraryPresent(const std::string& path) = 0;
     virtual uint32_t BASS_GetVersion() = 0;
     virtual std::string audioLibraryFileVersion(const std::string& path) = 0;
@@ -102,6 +104,7 @@ public:
 // the held keys read; every other entry point does nothing (no main window).
 class PlainStartupHooks : public StartupHooks {
 public:
+    std::string audioLibraryFile() override;
     bool audioLibraryPresent(const std::string& path) override;
     uint32_t BASS_GetVersion() override;
     std::string audioLibraryFileVersion(const std::string& path) override;
@@ -158,19 +161,10 @@ void InstallStartupHooks(StartupHooks* hooks);
 StartupHooks& startupHooks();
 bool StartupHooksInstalled();
 
-// The audio layer's library file in the program folder ("" when the player links it): the build's own
-// unless a test names another.
+// The build's audio library file in the program folder ("" when the player links it).
 std::string BuiltInAudioLibraryFile();
-struct AudioLibrary {
-    std::string file = BuiltInAudioLibraryFile();
-};
-// app/ builds the program's one and installs it; nullptr goes back to start-up's own.
-void InstallAudioLibrary(AudioLibrary* library);
-AudioLibrary* InstalledAudioLibrary();
-// The installed one's file.
-std::string& audioLibraryFile();
 
-// Loads the audio library file from the program folder for the whole program (the player reaches the
+// Loads the build's audio library file from the program folder for the whole program (the player reaches the
 // audio layer through it, not through the loader, so that a folder without it can still say so); true
 // when there is none to load. Before anything calls the audio layer.
 bool LoadAudioLibrary(const std::string& programFolder);

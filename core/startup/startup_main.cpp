@@ -400,7 +400,7 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
     trace.reset();
     trace.fill("Start");
 
-    const std::string libraryFile = audioLibraryFile();
+    const std::string libraryFile = hooks().audioLibraryFile();
     if (!libraryFile.empty()) {
         const std::string libraryPath = inProgramFolder(libraryFile);
         if (!hooks().audioLibraryPresent(libraryPath)) {

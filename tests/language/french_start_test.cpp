@@ -61,11 +61,9 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
     ASSERT_TRUE(
         QFile::copy(SR_SOURCE_DIR "/language/language_original.ini", dir.filePath("language_original.ini")));
 
-    sr::testing::Fresh<startup::AudioLibrary, startup::InstallAudioLibrary, startup::InstalledAudioLibrary>
-        library;
-    library->file = "libaudio-under-test.so";
     sr::testing::Fresh<config::RunState, config::InstallRunState, config::InstalledRunState> run;
     sr::testing::TestStartupHooks h;
+    h.libraryFile = "libaudio-under-test.so";
     h.lnStrings = [](const std::string& window) { LnStrings(config::settings(), window); };
     std::vector<std::string> reports;
     h.libraryPresent = [](const std::string&) { return true; };

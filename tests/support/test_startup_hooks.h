@@ -20,6 +20,7 @@ struct TestStartupHooks : startup::PlainStartupHooks {
     TestStartupHooks(const TestStartupHooks&) = delete;
     TestStartupHooks& operator=(const TestStartupHooks&) = delete;
 
+    std::string audioLibraryFile() override { return libraryFile; }
     bool audioLibraryPresent(const std::string& path) override {
         return libraryPresent ? libraryPresent(path) : PlainStartupHooks::audioLibraryPresent(path);
     }
@@ -65,6 +66,7 @@ struct TestStartupHooks : startup::PlainStartupHooks {
     }
     bool ctrlHeld() override { return ctrl ? ctrl() : PlainStartupHooks::ctrlHeld(); }
 
+    std::string libraryFile = startup::BuiltInAudioLibraryFile();
     std::function<bool(const std::string&)> libraryPresent;
     std::function<uint32_t()> version;
     std::function<std::string(const std::string&)> fileVersion;

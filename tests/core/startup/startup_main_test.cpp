@@ -52,8 +52,8 @@ protected:
         m_folder = m_dir.path().toStdString();
         QFile::copy(SR_SOURCE_DIR "/language/language_original.ini",
                     QString::fromStdString(path("language_original.ini")));
-        audioLibrary->file = "libaudio-under-test.so";
         sr::testing::TestStartupHooks& h = m_hooks;
+        h.libraryFile = "libaudio-under-test.so";
         h.libraryPresent = [this](const std::string&) { return m_libraryPresent; };
         h.version = [this] { return m_version; };
         h.fileVersion = [](const std::string&) { return std::string("2.4.17.0"); };
@@ -82,7 +82,6 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    sr::testing::Fresh<AudioLibrary, InstallAudioLibrary, InstalledAudioLibrary> audioLibrary;
     sr::testing::Fresh<config::RunState, config::InstallRunState, config::InstalledRunState> freshRun;
     sr::testing::Fresh<StartupWindows, InstallStartupWindows, InstalledStartupWindows> freshWindows;
     sr::testing::FreshSettings freshSettings;
