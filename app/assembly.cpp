@@ -235,7 +235,6 @@ Check checkAll() {
     c.flag("ToggleLinks", "installed", editing::ToggleLinksInstalled());
     c.flag("DisplayLinks", "installed",
            holds(mainwindow::InstalledGridState(), &mainwindow::GridState::displayLinks));
-    c.flag("MicLinks", "installed", holds(live::InstalledMicState(), &live::MicState::links));
     c.flag("MixerLinks", "installed",
            holds(live::InstalledLiveSourceState(), &live::LiveSourceState::mixerLinks));
     {
@@ -304,7 +303,7 @@ void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     BindEffectsEditor();
     BindBackupCommands(parts, midiState, announce);
     BindDisplay(parts, announce);
-    BindMicAndMixer(parts, midiState);
+    BindMicAndMixer(parts);
     BindOnlineServices(parts, reportHost);
     BindMainWindowViews(parts);
     BindMainWindowLinks(parts, midiState, announce);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/assembly.h"
+#include "app/mixer_wiring.h"
 #include "app/program_state.h"
 #include "audio/slot_play.h"
 #include "audio/slot_stop.h"
@@ -36,8 +37,12 @@ using mainwindow::GridControls;
 // What MIDI control drives on the main window, the settings dialog and the learn dialogs.
 class PlayerMidiActions final : public midi::MidiActions {
 public:
-    // The context holds these actions, so it is handed over once it is built.
-    void bind(const midi::MidiContext& midi) { m_midi.emplace(midi); }
+    // The context holds these actions, so it is handed over once it is built, with the microphone made
+    // from it.
+    void bind(const midi::MidiContext& midi, live::MicState& mic) {
+        m_midi.emplace(midi);
+        m_mic = &mic;
+    }
     int paletteListIndex() override { return list() ? list()->ListIndex() : -1; }
     int paletteListCount() override { return list() ? list()->ListCount() : 0; }
     bool paletteListEnabled() override { return list() ? list()->isEnabled() : false; }
@@ -49,9 +54,9 @@ public:
     void ckAutoRepTog() override { editing::ckAutoRepTog(m_midi->settings); }
     void ckTouchTog() override { editing::ckTouchTog(m_midi->settings); }
     void ckAutoMixTog() override { editing::ckAutoMixTog(m_midi->settings); }
-    void TalkOverTog() override { live::TalkOverTog(m_midi->settings); }
-    void MicPush() override { live::MicPush(m_midi->settings); }
-    void MicRelease() override { live::MicRelease(m_midi->settings); }
+    void TalkOverTog() override { live::TalkOverTog(*m_mic, m_midi->settings); }
+    void MicPush() override { live::MicPush(*m_mic, m_midi->settings); }
+    void MicRelease() override { live::MicRelease(*m_mic, m_midi->settings); }
     void clPlay(std::int16_t slot, std::int16_t velocity) override { sr::audio::clPlay(slot, velocity); }
     void clTouchStop(std::int16_t slot) override { sr::audio::clTouchStop(slot); }
     // The settings dialog's fader values, device and preset lists and learn buttons, and the audio-devices
@@ -115,6 +120,7 @@ private:
         return toFirst ? t.Timerlstpaltop : t.Timerlstpalbot;
     }
     std::optional<midi::MidiContext> m_midi;
+    live::MicState* m_mic = nullptr;
     std::string m_label;
 };
 
@@ -123,7 +129,7 @@ private:
 midi::MidiContext MakeMidiContext(Assembly& parts) {
     auto& actions = parts.make<PlayerMidiActions>();
     const midi::MidiContext midi = ProgramMidi(parts, actions);
-    actions.bind(midi);
+    actions.bind(midi, MakeMicState(parts, midi));
     return midi;
 }
 

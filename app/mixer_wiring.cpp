@@ -60,31 +60,38 @@ private:
 
 class ProgramMixerLinks final : public live::MixerLinks {
 public:
-    explicit ProgramMixerLinks(config::Settings& settings) : m_settings(settings) {}
+    ProgramMixerLinks(config::Settings& settings, live::MicState& mic) : m_settings(settings), m_mic(mic) {}
     QWidget* settingsWindow() override { return &settings::Sett(); }
     void showSettingsVolume(int percent) override { settings::ShowMainVolume(percent); }
     config::Settings& playerSettings() override { return m_settings; }
+    ui::Timer& TimerTOrelease() override { return m_mic.TimerTOrelease; }
 
 private:
     config::Settings& m_settings;
+    live::MicState& m_mic;
 };
 
 } // namespace
 
-void BindMicAndMixer(Assembly& parts, const midi::MidiContext& midiState) {
+live::MicState& MakeMicState(Assembly& parts, const midi::MidiContext& midiState) {
+    return parts.makeOne<live::MicState>(parts.make<ProgramMicLinks>(midiState));
+}
+
+void BindMicAndMixer(Assembly& parts) {
     audio::InstallDeviceLists(&parts.make<live::MixerDeviceLists>());
-    live::micState().links = &parts.make<ProgramMicLinks>(midiState);
-    Handed(live::InstalledLiveSourceState()).mixerLinks = &parts.make<ProgramMixerLinks>(config::settings());
+    Handed(live::InstalledLiveSourceState()).mixerLinks =
+        &parts.make<ProgramMixerLinks>(config::settings(), parts.one<live::MicState>());
 
     language::RegisterLanguageWindow("frmMixer", []() -> ui::Form* { return &live::Mixer(); });
 }
 
-void FillMicAndMixerOnLoad(const std::string& formName) {
+void FillMicAndMixerOnLoad(Assembly& parts, const std::string& formName) {
     if (formName == "frmMixer") {
         live::Mixer().Fill();
     } else if (formName == "frmMain") {
-        live::TimerTOrelease().setInterval(config::settings().InTORelease);
-        live::AttachMicButtons(config::settings());
+        live::MicState& mic = parts.one<live::MicState>();
+        mic.TimerTOrelease.setInterval(config::settings().InTORelease);
+        live::AttachMicButtons(mic, config::settings());
     }
 }
 

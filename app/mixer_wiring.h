@@ -6,12 +6,20 @@
 
 #include "app/midi_wiring.h"
 
+namespace sr::live {
+struct MicState;
+}
+
 namespace sr::app {
 
 class Assembly;
 
-void BindMicAndMixer(Assembly& parts, const midi::MidiContext& midiState);
-// The audio-devices window's and the microphone buttons' part of start-up's form filling.
-void FillMicAndMixerOnLoad(const std::string& formName);
+// Builds the microphone's state, as `parts`' one, with its links to `midiState`'s texts and bindings.
+live::MicState& MakeMicState(Assembly& parts, const midi::MidiContext& midiState);
+// The devices window's links, which reach the microphone's state MakeMicState built.
+void BindMicAndMixer(Assembly& parts);
+// The audio-devices window's and the microphone buttons' part of start-up's form filling, over `parts`'
+// microphone.
+void FillMicAndMixerOnLoad(Assembly& parts, const std::string& formName);
 
 } // namespace sr::app

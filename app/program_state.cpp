@@ -19,7 +19,6 @@
 #include "editing/relocate.h"
 #include "language/language_values.h"
 #include "live/live_source.h"
-#include "live/mic_talkover.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
@@ -56,7 +55,6 @@ struct ProgramState {
     editing::Clip clip;
     palette::PaletteFileState paletteFiles;
     palette::SlotLooks slotLooks;
-    live::MicState mic;
     live::LiveSourceState liveSource;
     config::Settings settings;
     startup::ProgramValues programValues;
@@ -103,7 +101,6 @@ const StateRow kStates[] = {
     SR_STATE(midi, MidiFaultLog, midiFaults),
     SR_STATE(palette, PaletteFileState, paletteFiles),
     SR_STATE(palette, SlotLooks, slotLooks),
-    SR_STATE(live, MicState, mic),
     SR_STATE(live, LiveSourceState, liveSource),
     SR_STATE(config, Settings, settings),
     SR_STATE(startup, ProgramValues, programValues),

@@ -142,7 +142,7 @@ public:
         FillEffectsEditorOnLoad(formName);
         FillLiveSourcesOnLoad(formName);
         AttachTimeAnnounceOnLoad(m_player, formName);
-        FillMicAndMixerOnLoad(formName);
+        FillMicAndMixerOnLoad(m_player, formName);
     }
     void FormDraw(const std::string& drawType) override {
         mainwindow::DrawMainWindow(config::settings(), drawType);

@@ -286,7 +286,7 @@ void frmMixer::connectControls() {
         {SlideTORelease, lblTORelease, 10, true, 50,
          [](int v) {
              S().InTORelease = std::int16_t(v);
-             TimerTOrelease().setInterval(v);
+             mixerLinks().TimerTOrelease().setInterval(v);
          },
          ".SlideTORelease_Scroll", ".SlideTORelease_DblClick"},
         {SlideFadeOutSpeed, lblFadeOutSpeedVal, 10, true, 20,
@@ -448,7 +448,7 @@ void frmMixer::ckInputEnable_Click() {
             S().InputEnabled = 0;
             if (mic)
                 mic->setVisible(false);
-            TimerTOrelease().setEnabled(true);
+            mixerLinks().TimerTOrelease().setEnabled(true);
         }
         mainwindow::windowActions().FormDraw("init");
     });

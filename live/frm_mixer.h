@@ -110,6 +110,8 @@ public:
     // The player's settings the window shows and changes (devices, volumes, single-output mode, the
     // talk-over and ducking values): app/'s one object.
     virtual config::Settings& playerSettings() = 0;
+    // The microphone's TimerTOrelease: the release interval set here, started when the input goes off.
+    virtual ui::Timer& TimerTOrelease() = 0;
 };
 // The live sources' state's links (LiveSourceState::mixerLinks); none ends the program naming MixerLinks.
 MixerLinks& mixerLinks();

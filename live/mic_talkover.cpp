@@ -5,8 +5,6 @@
 #include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/installed.h"
-#include "core/state_owner.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
@@ -32,22 +30,22 @@ void paintOff(ui::lvButtons_H* b) {
 }
 
 // The buttons' colours are their state; without the window the flags stand in.
-bool talkOverShownOn(const config::Settings& s) {
+bool talkOverShownOn(const MicState& mic, const config::Settings& s) {
     if (auto* b = mainwindow::GridControls().btMicTO)
         return b->BackColor() == s.toColorShaded;
-    return micState().TalkOverOn == 1;
+    return mic.TalkOverOn == 1;
 }
 
-bool pushShownOff() {
+bool pushShownOff(const MicState& mic) {
     if (auto* b = mainwindow::GridControls().btMicPush)
         return b->BackColor() == mainwindow::theme().ThemeBackColor;
-    return micState().MicPushed == 0;
+    return mic.MicPushed == 0;
 }
 
-void send(const char* name, bool fixedPort) {
+void send(MicLinks& links, const char* name, bool fixedPort) {
     const std::int32_t port = fixedPort ? std::int32_t(mainwindow::gridMidi().MidiOutFixedHandle)
                                         : audio::engineState().MidiOutHandle;
-    mainwindow::SendMidi(micLinks().midiText(name), port);
+    mainwindow::SendMidi(links.midiText(name), port);
 }
 
 void slide(audio::StreamHandle split, double level, int ms) {
@@ -64,126 +62,103 @@ void restore(const config::Settings& s, int micMs) {
     }
 }
 
-void openMenu(const config::Settings& s, const char* control, bool learned) {
+void openMenu(MicLinks& links, const config::Settings& s, const char* control, bool learned) {
     if (!mainwindow::MidiMenuOffered(s))
         return;
     mainwindow::grid().edits.LastCtrlName = control;
-    micLinks().openMidiMenu(learned);
+    links.openMidiMenu(learned);
 }
 
 } // namespace
 
-namespace {
-StateOwner<MicState>& owner() {
-    static StateOwner<MicState> o;
-    return o;
-}
-} // namespace
-void InstallMicState(MicState* state) {
-    owner().install(state);
-}
-MicState* InstalledMicState() {
-    return owner().installed();
-}
-MicState& micState() {
-    return owner().get();
-}
-MicLinks& micLinks() {
-    return Installed(micState().links);
-}
-
-ui::Timer& TimerTOrelease() {
-    return micState().TimerTOrelease;
-}
-
-void MicPush(const config::Settings& s) {
+void MicPush(MicState& mic, const config::Settings& s) {
     Trap("frmMain.MicPush", [&] {
         const audio::AudioGraph& g = audio::audioGraph();
-        micState().MicPushed = 1;
+        mic.MicPushed = 1;
         for (int i = 0; i < 2; ++i) {
             slide(g.PlayerSplit[std::size_t(i)], s.AttnVol / 100.0, s.FadeOutSpeed);
             slide(g.InputSplit[std::size_t(i)], s.InputVolume[i] / 100.0, kMicSlideMs);
         }
         paintOn(s, mainwindow::GridControls().btMicPush, s.moColorShaded);
-        send("OutMicONPressed", false);
-        send("MIDIOutFixedMicOn", true);
+        send(mic.links, "OutMicONPressed", false);
+        send(mic.links, "MIDIOutFixedMicOn", true);
     });
 }
 
-void MicRelease(const config::Settings& s) {
+void MicRelease(MicState& mic, const config::Settings& s) {
     Trap("frmMain.MicRelease", [&] {
-        micState().MicPushed = 0;
+        mic.MicPushed = 0;
         paintOff(mainwindow::GridControls().btMicPush);
-        if (talkOverShownOn(s))
+        if (talkOverShownOn(mic, s))
             return; // latched: the programme stays ducked and the microphone open
         restore(s, kMicSlideMs);
-        send("OutMicONIdle", false);
-        send("MIDIOutFixedMicOff", true);
+        send(mic.links, "OutMicONIdle", false);
+        send(mic.links, "MIDIOutFixedMicOff", true);
     });
 }
 
-void TalkOverTog(const config::Settings& s) {
+void TalkOverTog(MicState& mic, const config::Settings& s) {
     Trap("frmMain.TalkOverTog", [&] {
-        MicState& m = micState();
-        if (m.TalkOverOn == 0) {
+        if (mic.TalkOverOn == 0) {
             paintOn(s, mainwindow::GridControls().btMicTO, s.toColorShaded);
-            m.TalkOverOn = 1;
-            send("OutTalkOverPressed", false);
-            send("MIDIOutFixedTalkOverOn", true);
+            mic.TalkOverOn = 1;
+            send(mic.links, "OutTalkOverPressed", false);
+            send(mic.links, "MIDIOutFixedTalkOverOn", true);
             return;
         }
         paintOff(mainwindow::GridControls().btMicTO);
-        m.TalkOverOn = 0;
-        TimerTOrelease().setEnabled(false);
-        if (pushShownOff())
+        mic.TalkOverOn = 0;
+        mic.TimerTOrelease.setEnabled(false);
+        if (pushShownOff(mic))
             restore(s, kMicSlideMs);
-        send("OutTalkOverIdle", false);
-        send("MIDIOutFixedTalkOverOff", true);
+        send(mic.links, "OutTalkOverIdle", false);
+        send(mic.links, "MIDIOutFixedTalkOverOff", true);
     });
 }
 
-void btMicPush_MouseDown(const config::Settings& s, int button) {
+void btMicPush_MouseDown(MicState& mic, const config::Settings& s, int button) {
     Trap("frmMain.btMicPush_MouseDown", [&] {
         if (button == 2)
-            openMenu(s, "btMicPush", micLinks().hasLearnedPress("btMicPush"));
+            openMenu(mic.links, s, "btMicPush", mic.links.hasLearnedPress("btMicPush"));
         else
-            MicPush(s);
+            MicPush(mic, s);
     });
 }
 
-void btMicPush_MouseUp(const config::Settings& s) {
-    Trap("frmMain.btMicPush_MouseUp", [&] { MicRelease(s); });
+void btMicPush_MouseUp(MicState& mic, const config::Settings& s) {
+    Trap("frmMain.btMicPush_MouseUp", [&] { MicRelease(mic, s); });
 }
 
-void btMicTO_MouseDown(const config::Settings& s, int button) {
+void btMicTO_MouseDown(MicState& mic, const config::Settings& s, int button) {
     Trap("frmMain.btMicTO_MouseDown", [&] {
         if (button == 2)
-            openMenu(s, "btMicTO", micLinks().hasLearnedPress("btMicTO"));
+            openMenu(mic.links, s, "btMicTO", mic.links.hasLearnedPress("btMicTO"));
         else
-            TalkOverTog(s);
+            TalkOverTog(mic, s);
     });
 }
 
-void AttachMicButtons(const config::Settings& settings) {
+void AttachMicButtons(MicState& mic, const config::Settings& settings) {
     const config::Settings* s = &settings;
-    TimerTOrelease().Tick = [s] {
+    MicState* m = &mic;
+    mic.TimerTOrelease.Tick = [m, s] {
         Trap("frmMain.TimerTOrelease_Timer", [&] {
-            TimerTOrelease().setEnabled(false);
-            if (micState().TalkOverOn == 1) {
+            m->TimerTOrelease.setEnabled(false);
+            if (m->TalkOverOn == 1) {
                 paintOn(*s, mainwindow::GridControls().btMicTO, s->toColorShaded);
-                send("OutTalkOverPressed", false);
+                send(m->links, "OutTalkOverPressed", false);
             }
-            if (!pushShownOff())
+            if (!pushShownOff(*m))
                 return;
             restore(*s, 10);
         });
     };
     if (auto* b = mainwindow::GridControls().btMicPush) {
-        b->MouseDown = [s](int mouse, int, float, float) { btMicPush_MouseDown(*s, mouse); };
-        b->MouseUp = [s](int, int, float, float) { btMicPush_MouseUp(*s); };
+        b->MouseDown = [m, s](int mouse, int, float, float) { btMicPush_MouseDown(*m, *s, mouse); };
+        b->MouseUp = [m, s](int, int, float, float) { btMicPush_MouseUp(*m, *s); };
     }
     if (auto* b = mainwindow::GridControls().btMicTO)
-        b->MouseDown = [s](int mouse, int, float, float) { btMicTO_MouseDown(*s, mouse); };
+        b->MouseDown = [m, s](int mouse, int, float, float) { btMicTO_MouseDown(*m, *s, mouse); };
 }
 
 } // namespace sr::live

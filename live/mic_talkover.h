@@ -29,32 +29,28 @@ public:
 };
 
 // The push and talk-over flags, TimerTOrelease (AttachMicButtons binds it) and the MIDI side the buttons
-// reach. app/ builds the program's one, on the user-interface thread, with its links.
+// reach. app/ builds the program's one, on the user-interface thread, with its links, and hands it to the
+// buttons, MIDI's actions and the devices window.
 struct MicState {
+    explicit MicState(MicLinks& micLinks) : links(micLinks) {}
     std::uint8_t MicPushed = 0;
     std::uint8_t TalkOverOn = 0;
+    // One shot: restores the outputs unless the push is held (started when the live input is switched off).
     ui::Timer TimerTOrelease{nullptr, 1000, false};
-    MicLinks* links = nullptr;
+    MicLinks& links;
 };
-// nullptr goes back to the subsystem's own.
-void InstallMicState(MicState* state);
-MicState* InstalledMicState();
-MicState& micState();
-// The state's links; a state without them ends the program naming MicLinks.
-MicLinks& micLinks();
 
-// Each reads the push's levels, the fade speeds and the buttons' colours from `settings` (the player's,
-// app/'s one object) as it runs.
-void MicPush(const config::Settings& settings);
-void MicRelease(const config::Settings& settings);
-void TalkOverTog(const config::Settings& settings);
-// One shot: restores the outputs unless the push is held (started when the live input is switched off).
-ui::Timer& TimerTOrelease();
+// Each changes `mic` and reads the push's levels, the fade speeds and the buttons' colours from `settings`
+// (the player's, app/'s one object) as it runs.
+void MicPush(MicState& mic, const config::Settings& settings);
+void MicRelease(MicState& mic, const config::Settings& settings);
+void TalkOverTog(MicState& mic, const config::Settings& settings);
 
-// The buttons' mouse events on the grid's window; call once it exists. They read `settings`.
-void AttachMicButtons(const config::Settings& settings);
-void btMicPush_MouseDown(const config::Settings& settings, int button);
-void btMicPush_MouseUp(const config::Settings& settings);
-void btMicTO_MouseDown(const config::Settings& settings, int button);
+// The buttons' mouse events on the grid's window, and mic's TimerTOrelease; call once it exists. They act
+// on `mic` and read `settings`.
+void AttachMicButtons(MicState& mic, const config::Settings& settings);
+void btMicPush_MouseDown(MicState& mic, const config::Settings& settings, int button);
+void btMicPush_MouseUp(MicState& mic, const config::Settings& settings);
+void btMicTO_MouseDown(MicState& mic, const config::Settings& settings, int button);
 
 } // namespace sr::live

@@ -28,6 +28,7 @@
 #include "editing/clip.h"
 #include "editing/search_window.h"
 #include "live/frm_mixer.h"
+#include "live/mic_talkover.h"
 #include "live/time_announce.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/frm_main.h"
@@ -337,6 +338,18 @@ TEST_F(Assembly, TheAnnouncementsCallersShareTheStateTheAssemblyBuilt) {
     announce.jingleTime = {-1, -1};
     sr::settings::settingsLinks().DTDelay_Change();
     EXPECT_EQ(announce.jingleTime, sr::live::JingleAfterTime(s.TimeAnnMin, s.TimeAnnSec, s.TimeAnnDel));
+}
+
+// The microphone runs on the one state the assembly built with its links: MIDI's push and release and the
+// devices window's release timer are that object's.
+TEST_F(Assembly, TheMicrophonesCallersShareTheStateTheAssemblyBuilt) {
+    sr::live::MicState& mic = sr::testing::assembled->one<sr::live::MicState>();
+    EXPECT_EQ(&sr::live::mixerLinks().TimerTOrelease(), &mic.TimerTOrelease);
+    sr::midi::MidiActions& actions = sr::settings::settingsLinks().midiControl().actions;
+    actions.MicPush();
+    EXPECT_EQ(mic.MicPushed, 1);
+    actions.MicRelease();
+    EXPECT_EQ(mic.MicPushed, 0);
 }
 
 TEST_F(Assembly, TheSettingsSaveReadsTheMainWindowsStateAsTheLayoutTookIt) {

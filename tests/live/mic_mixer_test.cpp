@@ -3,6 +3,7 @@
 // the audio-devices window: its device lists, volumes, input link, sample-rate notice, the guard that
 // keeps its fill from changing any device, and its language texts.
 #include <complex>
+#include <optional>
 
 #include "audio/device_lists.h"
 #include "audio/slot_play.h"
@@ -31,9 +32,12 @@ struct TestMicLinks : live::MicLinks {
 
 // The settings dialog as the devices window sees it: no window, its volume recorded.
 struct TestMixerLinks : live::MixerLinks {
+    explicit TestMixerLinks(live::MicState& m) : mic(m) {}
     QWidget* settingsWindow() override { return nullptr; }
     void showSettingsVolume(int percent) override { volume = percent; }
     config::Settings& playerSettings() override { return config::settings(); }
+    ui::Timer& TimerTOrelease() override { return mic.TimerTOrelease; }
+    live::MicState& mic;
     int volume = -1;
 };
 
@@ -53,20 +57,19 @@ protected:
         s.DeviceIn = 0;
         for (const char* b : {"btMicPush", "btMicTO"})
             form->get<ui::lvButtons_H>(b)->setBackColor(kTheme);
-        mic->links = &micLinks;
-        live::AttachMicButtons(config::settings());
-        live::TimerTOrelease().setInterval(s.InTORelease);
+        live::AttachMicButtons(mic, config::settings());
+        mic.TimerTOrelease.setInterval(s.InTORelease);
         sr::audioplat::testing::setFakeCapture(1000, 0.5);
         audio::OpenMic();
         Step(100);
     }
     void TearDown() override {
         audio::CloseMic();
-        live::TimerTOrelease().setEnabled(false);
+        mic.TimerTOrelease.setEnabled(false);
         GridFixture::TearDown();
     }
-    Fresh<live::MicState, live::InstallMicState, live::InstalledMicState> mic;
     TestMicLinks micLinks;
+    live::MicState mic{micLinks};
 
     static float Level(HSTREAM h) {
         float v = -1;
@@ -159,13 +162,14 @@ TEST_F(MicFixture, ThePushAndTheLatchFollowTheirTruthTable) {
          {"T:OutTalkOverPressed"}},
         {"but not a held one", {"push", "latch", "timer"}, ducked, true, true, {"T:OutTalkOverPressed"}},
     };
+    // The last one stays attached to the buttons to the end of the test.
+    std::optional<live::MicState> freshMic;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fresh<live::MicState, live::InstallMicState, live::InstalledMicState> freshMic;
-        freshMic->links = &micLinks;
-        live::AttachMicButtons(config::settings()); // binds the fresh state's TimerTOrelease
-        live::TimerTOrelease().setEnabled(false);
-        live::TimerTOrelease().setInterval(config::settings().InTORelease);
+        freshMic.emplace(micLinks);
+        live::AttachMicButtons(*freshMic, config::settings()); // binds the fresh state's TimerTOrelease
+        freshMic->TimerTOrelease.setEnabled(false);
+        freshMic->TimerTOrelease.setInterval(config::settings().InTORelease);
         for (const char* b : {"btMicPush", "btMicTO"})
             B(b)->setBackColor(kTheme);
         restoreNeutral();
@@ -178,9 +182,9 @@ TEST_F(MicFixture, ThePushAndTheLatchFollowTheirTruthTable) {
             else if (step == "latch")
                 B("btMicTO")->simulatePress(1);
             else {
-                live::TimerTOrelease().setEnabled(true);
+                freshMic->TimerTOrelease.setEnabled(true);
                 Step(450);
-                EXPECT_TRUE(live::TimerTOrelease().Enabled()) << "fires after InTORelease, not before";
+                EXPECT_TRUE(freshMic->TimerTOrelease.Enabled()) << "fires after InTORelease, not before";
             }
             Step(600);
         }
@@ -189,10 +193,10 @@ TEST_F(MicFixture, ThePushAndTheLatchFollowTheirTruthTable) {
             EXPECT_NEAR(got[std::size_t(i)], c.levels[std::size_t(i)], 1e-3) << "level " << i;
         EXPECT_EQ(B("btMicPush")->BackColor(), c.pushOn ? kMoColour : kTheme);
         EXPECT_EQ(B("btMicTO")->BackColor(), c.latchOn ? kToColour : kTheme);
-        EXPECT_EQ(live::micState().MicPushed, c.pushOn ? 1 : 0);
-        EXPECT_EQ(live::micState().TalkOverOn, c.latchOn ? 1 : 0);
+        EXPECT_EQ(freshMic->MicPushed, c.pushOn ? 1 : 0);
+        EXPECT_EQ(freshMic->TalkOverOn, c.latchOn ? 1 : 0);
         EXPECT_EQ(TakeMidi(), c.lastMessages);
-        EXPECT_FALSE(live::TimerTOrelease().Enabled());
+        EXPECT_FALSE(freshMic->TimerTOrelease.Enabled());
     }
 }
 
@@ -211,7 +215,7 @@ TEST_F(MicFixture, ThePushDucksTheRenderedProgrammeWithinTheFadeTime) {
     EXPECT_LT(Tone(before, before + 300, 1000), 0.005) << "the microphone is closed before the push";
 
     const double pushed = NowMs();
-    live::MicPush(config::settings());
+    live::MicPush(mic, config::settings());
     Step(1000);
     const double ducked = Tone(pushed + 300 + 20, pushed + 1000, 440);
     EXPECT_NEAR(20 * std::log10(ducked / full), 20 * std::log10(0.25), 0.3);
@@ -219,7 +223,7 @@ TEST_F(MicFixture, ThePushDucksTheRenderedProgrammeWithinTheFadeTime) {
     EXPECT_NEAR(Tone(pushed + 100, pushed + 1000, 1000), 0.25, 0.01);
 
     const double released = NowMs();
-    live::MicRelease(config::settings());
+    live::MicRelease(mic, config::settings());
     Step(1000);
     EXPECT_NEAR(Tone(released + 400 + 20, released + 1000, 440), full, 0.01);
     EXPECT_LT(Tone(released + 100, released + 1000, 1000), 0.005);
@@ -227,9 +231,9 @@ TEST_F(MicFixture, ThePushDucksTheRenderedProgrammeWithinTheFadeTime) {
 
 // Without the window's buttons (a MIDI press in single-output mode, say) the flags still decide.
 TEST_F(MicFixture, ARepeatedMidiPressSlidesAgainToTheSameTargets) {
-    live::MicPush(config::settings());
+    live::MicPush(mic, config::settings());
     Step(100);
-    live::MicPush(config::settings());
+    live::MicPush(mic, config::settings());
     Step(600);
     EXPECT_NEAR(Levels()[0], 0.25f, 1e-3);
     EXPECT_EQ(TakeMidi(), (std::vector<std::string>{"T:OutMicONPressed", "T:MIDIOutFixedMicOn",
@@ -287,7 +291,7 @@ protected:
         void OpenSettings() override { ++test->settingsOpened; }
         MixerFixture* test = nullptr;
     } actions;
-    TestMixerLinks settings;
+    TestMixerLinks settings{mic};
     Fresh<live::LiveSourceState, live::InstallLiveSourceState, live::InstalledLiveSourceState> liveState;
 };
 
@@ -401,7 +405,7 @@ TEST_F(MixerFixture, TheInputLinkMovesBothSliders) {
     EXPECT_EQ(config::settings().InputVolume[1], 100);
 
     // The new level opens the microphone at the next push.
-    live::MicPush(config::settings());
+    live::MicPush(mic, config::settings());
     Step(200);
     EXPECT_NEAR(Levels()[2], 1.0f, 1e-3);
 }
@@ -463,7 +467,7 @@ TEST_F(MixerFixture, TheDuckingSlidersStoreTheirValuesAndTheSharedSliderFollowsT
     }
     EXPECT_EQ(w().lblAttnVol->Caption(), "40 %");
     EXPECT_EQ(w().lblTORelease->Caption(), "250 ms");
-    EXPECT_EQ(live::TimerTOrelease().Interval(), 250);
+    EXPECT_EQ(mic.TimerTOrelease.Interval(), 250);
     w().SlideFadeOutSpeed->DblClick.raise();
     EXPECT_EQ(config::settings().FadeOutSpeed, 200);
     EXPECT_EQ(w().SlideFadeOutSpeed->Value(), 20);
@@ -481,9 +485,9 @@ TEST_F(MixerFixture, TheDuckingSlidersStoreTheirValuesAndTheSharedSliderFollowsT
 }
 
 TEST_F(MixerFixture, SwitchingTheInputOffWhileLatchedRestoresAfterTheReleaseDelay) {
-    live::MicPush(config::settings());
-    live::TalkOverTog(config::settings());
-    live::MicRelease(config::settings());
+    live::MicPush(mic, config::settings());
+    live::TalkOverTog(mic, config::settings());
+    live::MicRelease(mic, config::settings());
     Step(600);
     midi.clear();
     mainwindow::grid().MixerOpen = 1;
@@ -496,7 +500,7 @@ TEST_F(MixerFixture, SwitchingTheInputOffWhileLatchedRestoresAfterTheReleaseDela
     Step(800);
     EXPECT_NEAR(Levels()[0], 1.0f, 1e-3);
     EXPECT_NEAR(Levels()[2], 0.0f, 1e-3);
-    EXPECT_EQ(live::micState().TalkOverOn, 1);
+    EXPECT_EQ(mic.TalkOverOn, 1);
     EXPECT_EQ(TakeMidi(), (std::vector<std::string>{"T:OutTalkOverPressed"}));
 
     w().ckInputEnable->setValue(ui::vbChecked);
