@@ -239,7 +239,8 @@ TEST_F(Assembly, BuildsEveryStateObjectTheSubsystemsOwn) {
     const std::set<std::string> have(checked.begin(), checked.end());
     static const std::regex owner(R"(StateOwner<(\w+)>)");
     const std::set<std::string> owned = firstGroupsInSources(owner, true);
-    EXPECT_GT(owned.size(), 30u);
+    // Only that the scan reads the sources: the owners left fall as their objects are handed in instead.
+    EXPECT_GT(owned.size(), 5u);
     for (const auto& name : owned)
         EXPECT_TRUE(have.count("State." + name)) << name << " is owned but not built by the assembly";
 }
