@@ -226,10 +226,8 @@ Check checkAll() {
            holds(mainwindow::InstalledMainValues(), &mainwindow::MainValues::dialogLayout));
     c.flag("FrameLoops", "installed",
            holds(mainwindow::InstalledMainValues(), &mainwindow::MainValues::frameLoops));
-    {
-        const language::LanguageValues* v = language::InstalledLanguageValues();
-        c.flag("MainTextState", "installed", v != nullptr && v->mainText != nullptr);
-    }
+    c.flag("MainTextState", "installed",
+           holds(language::InstalledLanguageValues(), &language::LanguageValues::mainText));
     c.flag("SaveHooks", "installed", config::SaveHooksInstalled());
     c.flag("MenuLinks", "installed", editing::MenuLinksInstalled());
     c.flag("ToggleLinks", "installed", editing::ToggleLinksInstalled());
@@ -237,12 +235,12 @@ Check checkAll() {
            holds(mainwindow::InstalledGridState(), &mainwindow::GridState::displayLinks));
     c.flag("MixerLinks", "installed",
            holds(live::InstalledLiveSourceState(), &live::LiveSourceState::mixerLinks));
-    {
-        const settings::DialogState* d = settings::InstalledDialogState();
-        c.flag("SettingsLinks", "installed", d != nullptr && d->links != nullptr);
-        c.flag("BackupButtonLinks", "installed", d != nullptr && d->backupButtons != nullptr);
-        c.flag("SupportLinks", "installed", d != nullptr && d->support != nullptr);
-    }
+    c.flag("SettingsLinks", "installed",
+           holds(settings::InstalledDialogState(), &settings::DialogState::links));
+    c.flag("BackupButtonLinks", "installed",
+           holds(settings::InstalledDialogState(), &settings::DialogState::backupButtons));
+    c.flag("SupportLinks", "installed",
+           holds(settings::InstalledDialogState(), &settings::DialogState::support));
     c.flag("UpdateNewsLinks", "installed", online::UpdateNewsLinksInstalled());
     {
         const mainwindow::GridMidi& o = mainwindow::gridMidi();

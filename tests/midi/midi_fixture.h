@@ -77,10 +77,12 @@ public:
 
 // The test links installed now (an engine fixture's), or ones of the MIDI tests' own.
 inline TestEngineLinks& MidiEngineLinks() {
-    if (auto* installed = dynamic_cast<TestEngineLinks*>(BoundEngineLinks()))
+    audio::EngineShared* shared = audio::InstalledEngineShared();
+    if (auto* installed = dynamic_cast<TestEngineLinks*>(shared != nullptr ? shared->links : nullptr))
         return *installed;
     static TestEngineLinks own;
-    BindEngineLinks(&own);
+    if (shared != nullptr)
+        shared->links = &own;
     return own;
 }
 

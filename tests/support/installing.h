@@ -10,23 +10,6 @@ public:
     Installing& operator=(const Installing&) = delete;
 };
 
-// An implementation of an upward interface installed for the object's lifetime over the one installed
-// before, which comes back after it, so a test can put its own over a fixture's.
-template <class Impl, class Interface, void (*Install)(Interface*), Interface* (*Installed)()>
-class InstallingOver : public Impl {
-public:
-    InstallingOver() : m_before(Installed()) { Install(this); }
-    ~InstallingOver() override {
-        if (Installed() == this)
-            Install(m_before);
-    }
-    InstallingOver(const InstallingOver&) = delete;
-    InstallingOver& operator=(const InstallingOver&) = delete;
-
-private:
-    Interface* m_before;
-};
-
 // A test's implementation of an upward link that a subsystem keeps in its state object: `Place` gives the
 // link's member of the installed state, set to this object for its lifetime and given back after it.
 template <class Interface, Interface*& (*Place)()> class Linking : public Interface {
@@ -44,24 +27,27 @@ private:
     Interface* m_before;
 };
 
-// A test's implementation of an upward interface that a state object holds: put into the state installed
-// when it is made (a test installs its own state first) and taken out again, unless that state is gone.
-template <class Interface, class State, State* (*Installed)(), Interface* State::*Member>
-class Holding : public Interface {
+// A test's implementation `Impl` of an upward interface that a state object holds: put into the state
+// installed when it is made (a test installs its own state first), over the link held before, which
+// comes back after it unless that state is gone or another link took the place since.
+template <class Interface, class State, State* (*Installed)(), Interface* State::*Member,
+          class Impl = Interface>
+class Holding : public Impl {
 public:
-    Holding() : m_state(Installed()) {
+    Holding() : m_state(Installed()), m_before(m_state != nullptr ? m_state->*Member : nullptr) {
         if (m_state != nullptr)
             m_state->*Member = this;
     }
     ~Holding() override {
         if (m_state != nullptr && Installed() == m_state && m_state->*Member == this)
-            m_state->*Member = nullptr;
+            m_state->*Member = m_before;
     }
     Holding(const Holding&) = delete;
     Holding& operator=(const Holding&) = delete;
 
 private:
     State* m_state;
+    Interface* m_before;
 };
 
 } // namespace sr::testing

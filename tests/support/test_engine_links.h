@@ -46,19 +46,11 @@ public:
     void PressHeldBack() override {}
 };
 
-// Into the engine's shared values installed now (a test installs its own before its links).
-inline void BindEngineLinks(audio::EngineLinks* links) {
-    if (audio::EngineShared* s = audio::InstalledEngineShared())
-        s->links = links;
-}
-inline audio::EngineLinks* BoundEngineLinks() {
-    const audio::EngineShared* s = audio::InstalledEngineShared();
-    return s ? s->links : nullptr;
-}
-
-// Links installed for the object's lifetime; the ones before come back after it.
+// Links held by the engine's shared values installed now (a test installs its own before its links) for
+// the object's lifetime; the ones before come back after it.
 template <class Links>
-using ScopedEngineLinks = InstallingOver<Links, audio::EngineLinks, BindEngineLinks, BoundEngineLinks>;
+using ScopedEngineLinks = Holding<audio::EngineLinks, audio::EngineShared, audio::InstalledEngineShared,
+                                  &audio::EngineShared::links, Links>;
 
 struct TestEngineLinks : ScopedEngineLinks<PlainEngineLinks> {
     void MIDIOut(const std::string& message, std::int32_t port) override {

@@ -36,19 +36,12 @@ private:
     std::string m_statusGlyph;
 };
 
-// Into the palette files' state installed now (a test installs its own state before its links).
-inline void BindPaletteLinks(palette::PaletteLinks* links) {
-    if (palette::PaletteFileState* s = palette::InstalledPaletteFileState())
-        s->links = links;
-}
-inline palette::PaletteLinks* BoundPaletteLinks() {
-    const palette::PaletteFileState* s = palette::InstalledPaletteFileState();
-    return s ? s->links : nullptr;
-}
-
-// Links installed for the object's lifetime; the ones before come back after it.
+// Links held by the palette files' state installed now (a test installs its own state before its links)
+// for the object's lifetime; the ones before come back after it.
 template <class Links>
-using ScopedPaletteLinks = InstallingOver<Links, palette::PaletteLinks, BindPaletteLinks, BoundPaletteLinks>;
+using ScopedPaletteLinks =
+    Holding<palette::PaletteLinks, palette::PaletteFileState, palette::InstalledPaletteFileState,
+            &palette::PaletteFileState::links, Links>;
 
 struct TestPaletteLinks : ScopedPaletteLinks<PlainPaletteLinks> {
     std::string StatusGlyph() override {
