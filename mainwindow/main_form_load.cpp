@@ -19,34 +19,52 @@ namespace sr::mainwindow {
 namespace {
 
 ui::Form* loadedWindow(const std::string& name) {
-    if (name == "frmMain")
-        return &MainForm();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* f = dynamic_cast<ui::Form*>(w); f && f->objectName().toStdString() == name)
             return f;
     return nullptr;
 }
 
-void setSymbolFont(QWidget* c, double points) {
+void applySymbol(QWidget* c, double points, const char* caption, bool plain, bool hide) {
+    if (!c)
+        return;
     QFont q = c->font();
     q.setFamily(kIconFace);
     if (points > 0)
         q.setPointSizeF(points);
     c->setFont(q);
+    if (auto* b = dynamic_cast<ui::lvButtons_H*>(c)) {
+        if (plain)
+            b->setFontStyle(0);
+        if (caption)
+            b->setCaption(QString::fromLatin1(caption));
+    } else if (auto* l = dynamic_cast<ui::Label*>(c); l && caption)
+        l->setCaption(QString::fromLatin1(caption));
+    if (hide)
+        c->setVisible(false);
+}
+
+// The main window's own glyph labels.
+void applyMainSymbols(frmMain& f) {
+    const MainControls& m = f.fixed;
+    struct Symbol {
+        QWidget* control;
+        double points;
+        const char* caption;
+        bool hide;
+    } const symbols[] = {
+        {m.lblVUSrc, 12, nullptr, false},       {m.lblTa, 23, "c", true},
+        {m.lblClock[0], 23, "g", false},        {m.lblErr, 20, nullptr, false},
+        {m.lblMIDIIcon, 10, "k", false},        {m.lblPlayMode[0], 12, nullptr, false},
+        {m.lblPlayMode[1], 12, nullptr, false}, {f.groups[0].lblPlaylist, 10, nullptr, false}};
+    for (const Symbol& s : symbols)
+        applySymbol(s.control, s.points, s.caption, false, s.hide);
 }
 
 } // namespace
 
 const std::vector<SymbolControl>& symbolControls() {
     static const std::vector<SymbolControl> table = {
-        {"frmMain", "lblVUSrc", -1, 12, nullptr, false, false},
-        {"frmMain", "lblTa", -1, 23, "c", false, true},
-        {"frmMain", "lblClock", 0, 23, "g", false, false},
-        {"frmMain", "lblErr", -1, 20, nullptr, false, false},
-        {"frmMain", "lblMIDIIcon", -1, 10, "k", false, false},
-        {"frmMain", "lblPlayMode", 0, 12, nullptr, false, false},
-        {"frmMain", "lblPlayMode", 1, 12, nullptr, false, false},
-        {"frmMain", "lblPlaylist", 0, 10, nullptr, false, false},
         {"frmSett", "lblMIDIIcon", 0, 20, nullptr, false, false},
         {"frmSett", "btColPJCopy", -1, 14, nullptr, false, false},
         {"frmSett", "btJRemLevColBgCopy", -1, 14, nullptr, false, false},
@@ -84,19 +102,7 @@ void ApplySymbolFonts(const std::string& window) {
     for (const SymbolControl& s : symbolControls()) {
         if (window != s.window)
             continue;
-        QWidget* c = f->control(QString::fromLatin1(s.name), s.index);
-        if (!c)
-            continue;
-        setSymbolFont(c, s.points);
-        if (auto* b = dynamic_cast<ui::lvButtons_H*>(c)) {
-            if (s.plain)
-                b->setFontStyle(0);
-            if (s.caption)
-                b->setCaption(QString::fromLatin1(s.caption));
-        } else if (auto* l = dynamic_cast<ui::Label*>(c); l && s.caption)
-            l->setCaption(QString::fromLatin1(s.caption));
-        if (s.hide)
-            c->setVisible(false);
+        applySymbol(f->control(QString::fromLatin1(s.name), s.index), s.points, s.caption, s.plain, s.hide);
     }
 }
 
@@ -105,7 +111,8 @@ void MainFormLoad(frmMain& f) {
     LoadPrivateFonts(config::runState().programFolder);
     InstallFontSubstitutes();
     ApplyGlyphFonts(f);
-    for (const char* window : {"frmMain", "frmSett", "frmFX", "frmMIDIScroll", "frmSearchJing"})
+    applyMainSymbols(f);
+    for (const char* window : {"frmSett", "frmFX", "frmMIDIScroll", "frmSearchJing"})
         ApplySymbolFonts(window);
 
     // The list marker template, copied to every slot's group.

@@ -9,7 +9,8 @@ namespace sr::mainwindow {
 
 class frmMain;
 
-// One symbol control: its window, name and index (-1 none), size in points (0 keeps it), caption (null keeps
+// One symbol control of a window loaded with the main window, which lies above this layer and is found by
+// its name: its window, name and index (-1 none), size in points (0 keeps it), caption (null keeps
 // it), whether its caption style becomes plain and whether it is hidden.
 struct SymbolControl {
     const char* window;
@@ -20,7 +21,8 @@ struct SymbolControl {
     bool plain;
     bool hide;
 };
-// The symbol controls of the load, in the order they are set; the remaining-time digits are the display's.
+// The other windows' symbol controls of the load, in the order they are set (the main window's own are
+// its members); the remaining-time digits are the display's.
 const std::vector<SymbolControl>& symbolControls();
 // Gives every symbol control of `window` that exists its font, size and caption.
 void ApplySymbolFonts(const std::string& window);

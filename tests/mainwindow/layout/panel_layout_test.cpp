@@ -6,6 +6,9 @@
 
 #include <map>
 
+#include "mainwindow/main_controls.h"
+#include "platform/ui/form.h"
+
 using namespace sr::mainwindow;
 
 namespace {
@@ -14,6 +17,48 @@ struct TabCase {
     std::int32_t width;
     bool mic;
     std::int32_t tab, panelLeft, panelWidth, micLeft;
+};
+
+// The four tabs' controls, each a control of its design name.
+struct TabControls {
+    sr::ui::Form form{QStringLiteral("frmMain")};
+    MainControls m;
+    template <class T> void make(T*& member, const char* name) {
+        member = form.add<T>(QString::fromLatin1(name));
+    }
+    TabControls() {
+        make(m.ckAssign, "ckAssign");
+        make(m.btDelPal, "btDelPal");
+        make(m.btSave, "btSave");
+        make(m.btNew, "btNew");
+        make(m.lstPal, "lstPal");
+        make(m.txtSave, "txtSave");
+        make(m.PalNameCar, "PalNameCar");
+        make(m.ckTmAnnAM, "ckTmAnnAM");
+        make(m.b_tmAnJinAM, "b_tmAnJinAM");
+        make(m.ckTmAnn, "ckTmAnn");
+        make(m.b_tmAnJin, "b_tmAnJin");
+        make(m.cmbStream, "cmbStream");
+        make(m.SlideVolLive, "SlideVolLive");
+        make(m.ckNoAutomixLive, "ckNoAutomixLive");
+        make(m.txtConDisp, "txtConDisp");
+        make(m.ckPlayStream, "ckPlayStream");
+        make(m.ckMixByTa, "ckMixByTa");
+        make(m.btRemUrl, "btRemUrl");
+        make(m.ckPlayStopI, "ckPlayStopI");
+        make(m.ckAutoRepI, "ckAutoRepI");
+        make(m.ckTouchI, "ckTouchI");
+        make(m.ckNoStopI, "ckNoStopI");
+        make(m.ckLoopI, "ckLoopI");
+        make(m.ckFXI, "ckFXI");
+        make(m.ckColorI, "ckColorI");
+        make(m.btSettings, "btSettings");
+        make(m.ps_LED, "ps_LED");
+        make(m.ar_LED, "ar_LED");
+        make(m.tc_LED, "tc_LED");
+        make(m.ns_LED, "ns_LED");
+        make(m.fx_LED, "fx_LED");
+    }
 };
 
 } // namespace
@@ -106,10 +151,11 @@ TEST(MainwindowPanelColumns, InitHomesFollowTheSearchButton) {
 }
 
 TEST(MainwindowTabContents, EachTabSpreadsItsControlsAcrossTheFrame) {
-    auto places = [](int tab, std::int32_t w) {
+    const TabControls controls;
+    auto places = [&](int tab, std::int32_t w) {
         std::map<std::string, TabPlace> m;
-        for (const TabPlace& p : ComputeTabContents(tab, w, 15))
-            m[p.name] = p;
+        for (const TabPlace& p : ComputeTabContents(controls.m, tab, w, 15))
+            m[p.control->objectName().toStdString()] = p;
         return m;
     };
     const auto t0 = places(0, 5445), t1 = places(1, 5445), t2 = places(2, 5445), t3 = places(3, 5445);
@@ -140,7 +186,7 @@ TEST(MainwindowTabContents, EachTabSpreadsItsControlsAcrossTheFrame) {
     }
     EXPECT_EQ(t3.at("btSettings").left, 4065);
     EXPECT_EQ(t3.at("fx_LED").left, 1455 + 1200 - 330);
-    EXPECT_TRUE(ComputeTabContents(4, 5445, 15).empty());
+    EXPECT_TRUE(ComputeTabContents(controls.m, 4, 5445, 15).empty());
 }
 
 TEST(MainwindowTabContents, ButtonWidthsSnapToWholePixels) {
@@ -148,9 +194,10 @@ TEST(MainwindowTabContents, ButtonWidthsSnapToWholePixels) {
     struct Case {
         std::int32_t width, tab0, tab3;
     } const cases[] = {{5460, 1335, 1215}, {5445, 1320, 1200}, {5446, 1320, 1200}};
+    const MainControls none;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        EXPECT_EQ(ComputeTabContents(0, c.width, 15).front().width, c.tab0);
-        EXPECT_EQ(ComputeTabContents(3, c.width, 15).front().width, c.tab3);
+        EXPECT_EQ(ComputeTabContents(none, 0, c.width, 15).front().width, c.tab0);
+        EXPECT_EQ(ComputeTabContents(none, 3, c.width, 15).front().width, c.tab3);
     }
 }
