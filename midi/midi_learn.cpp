@@ -32,8 +32,7 @@
 namespace sr::midi {
 namespace {
 
-constexpr const char* kNoCode = "- - - - - -";
-constexpr ui::OleColor kRed = 0x0000FF, kCyan = 0xFFFF00, kGreen = 0x00FF00;
+constexpr ui::OleColor kRed = kLearnRed, kCyan = 0xFFFF00, kGreen = 0x00FF00;
 
 // Each window has one owner at a time: here until it is shown over its owner window, then that window,
 // which deletes it when it goes; the pointers follow either way.
@@ -41,26 +40,6 @@ QPointer<MidiButtonDialog> g_button;
 QPointer<MidiScrollDialog> g_scroll;
 QPointer<MidiFaderDialog> g_fader;
 QPointer<MidiResetDialog> g_reset;
-
-// A language text, or the window's design text when the language file has none.
-QString Text(const char* key, const char* design = "") {
-    const std::string t = LanguageIniText(key);
-    return QString::fromStdString(t.empty() ? std::string(design) : t);
-}
-
-// What box `column` of an LED message row holds, as a screen reader names it.
-QString ByteName(int column) {
-    static const char* const kKeys[3] = {"mMIDIOutByte0", "mMIDIOutByte1", "mMIDIOutByte2"};
-    static const char* const kDesign[3] = {"status byte", "first data byte", "second data byte"};
-    return Text(kKeys[column], kDesign[column]);
-}
-
-// Names a row of three LED message boxes and its delete image after the row's caption.
-void NameRow(const QString& caption, const std::array<ui::TextBox*, 3>& boxes, QWidget* deleteImage) {
-    for (int i = 0; i < 3; ++i)
-        ui::setSpokenName(boxes[std::size_t(i)], caption + QStringLiteral(", ") + ByteName(i));
-    ui::setSpokenName(deleteImage, Text("mMIDIOutClearRow", "Clear %1").arg(caption));
-}
 
 std::string JingleName(int slot) {
     return slot < audio::kHotSlotBase
@@ -205,56 +184,6 @@ void LearnDialog::Form_KeyDown(int& keyCode, int) {
     btOK->Click.raise();
 }
 
-ui::lvButtons_H* LearnDialog::button(const QString& name, const QString& caption, double left, double top,
-                                     double width) {
-    auto* b = add<ui::lvButtons_H>(name);
-    b->setCaption(caption);
-    b->setAccessibleName(caption);
-    b->setLeft(left);
-    b->setTop(top);
-    b->setWidth(width);
-    b->setHeight(375);
-    return b;
-}
-
-ui::Label* LearnDialog::label(const QString& name, const QString& caption, double left, double top,
-                              double width, int index) {
-    auto* l = add<ui::Label>(name, index);
-    l->setCaption(caption);
-    l->setLeft(left);
-    l->setTop(top);
-    l->setWidth(width);
-    l->setHeight(255);
-    return l;
-}
-
-void LearnDialog::banner(double width) {
-    Picture1 = add<ui::PictureBox>("Picture1");
-    Picture1->setLeft(120);
-    Picture1->setTop(120);
-    Picture1->setWidth(width);
-    Picture1->setHeight(420);
-    Picture1->setBackColor(kRed);
-    lblCtrlName = add<ui::Label>("lblCtrlName", -1, Picture1);
-    lblCtrlName->setBackStyle(0);
-    lblCtrlName->setAlignment(2);
-    lblCtrlName->setForeColor(0xFFFFFF);
-    lblCtrlName->setLeft(60);
-    lblCtrlName->setTop(90);
-    lblCtrlName->setWidth(width - 120);
-    lblCtrlName->setHeight(255);
-}
-
-void LearnDialog::monitor(double left, double top, double width, double height) {
-    label("lblMIDIMonitor", Text("mMIDIMonitor", "MIDI messages"), left, top, width);
-    lstMidiInDump = add<ui::ListBox>("lstMidiInDump");
-    lstMidiInDump->setAccessibleName(Text("mMIDIMonitor", "MIDI messages"));
-    lstMidiInDump->setLeft(left);
-    lstMidiInDump->setTop(top + 270);
-    lstMidiInDump->setWidth(width);
-    lstMidiInDump->setHeight(height);
-}
-
 void LearnDialog::EndLearn() {
     m_ending = true;
     audio::engineState().MIDILearn = 0;
@@ -310,80 +239,18 @@ void WireHexBox(ui::TextBox* box, std::int16_t position) {
 // Button dialog
 
 MidiButtonDialog::MidiButtonDialog() : LearnDialog("frmMIDIButton", 8430, 4095) {
-    banner(8190);
-    label("lblMIDIInput", Text("mMIDIInput", "Input messages"), 120, 660, 3600);
-    label("lblMIDIOutput", Text("mMIDIOutput", "Output messages"), 4200, 660, 3600);
-    monitor(120, 960, 1500, 1500);
-    // The codes stand right of the longest caption of both shipped languages.
-    ui::Label* down = label("lblBtnDown", Text("mMIDIPress", "Press"), 1740, 1230, 1200);
-    lblBtnDownCode = label("lblBtnDownCode", kNoCode, 2970, 1230, 1110);
-    ui::Label* up = label("lblBtnUp", Text("mMIDIRelease", "Release"), 1740, 1560, 1200);
-    lblBtnUpCode = label("lblBtnUpCode", kNoCode, 2970, 1560, 1110);
-    lblVelocity = label("lblVelocity", Text("mMIDIVelocity", "Velocity"), 1740, 1890, 1200);
-    lblVelocityCode = label("lblVelocityCode", "127", 2970, 1890, 600);
-    ui::labelledBy(lblBtnDownCode, down);
-    ui::labelledBy(lblBtnUpCode, up);
-    ui::labelledBy(lblVelocityCode, lblVelocity);
-    SlideVelocity = add<ui::Slider>("SlideVelocity");
-    SlideVelocity->setAccessibleName(Text("mMIDIVelocity", "Velocity"));
-    SlideVelocity->setMin(1);
-    SlideVelocity->setMax(127);
-    SlideVelocity->setValue(127);
-    SlideVelocity->setLeft(1740);
-    SlideVelocity->setTop(2190);
-    SlideVelocity->setWidth(2300);
-    SlideVelocity->setHeight(300);
-    ckVelocityLimit = add<ui::CheckBox>("ckVelocityLimit");
-    ckVelocityLimit->setCaption(Text("mMIDILimit", "Limit"));
-    ckVelocityLimit->setAccessibleName(Text("mMIDILimit", "Limit"));
-    ckVelocityLimit->setValue(1);
-    ckVelocityLimit->setLeft(1740);
-    ckVelocityLimit->setTop(2520);
-    ckVelocityLimit->setWidth(1500);
-    ckVelocityLimit->setHeight(255);
-    btClear = button("btClear", Text("mMIDIInClear", "Clear MIDI input datas"), 120, 2900, 3900);
-    btCpyPrev = button("btCpyPrev", Text("mMIDIOutCopy", "Copy"), 4200, 960, 3900);
-    static const char* kLabels[4] = {"lblMIDIOutDown", "lblMIDIOutAvail", "lblMIDIOutUnAvail",
-                                     "lblMIDIOutPlay"};
-    for (int r = 0; r < 4; ++r) {
-        rowLabels[r] = label(kLabels[r], "", 4200, 0, 2100);
-        for (int i = 0; i < 6; ++i) {
-            auto* b = add<ui::TextBox>(kRowNames[r], i);
-            b->setLeft(6400 + (i % 3) * 540);
-            b->setWidth(480);
-            b->setHeight(300);
-            if (i < 3)
-                WireHexBox(b, std::int16_t(i));
-            else
-                b->setVisible(false); // the texts of the last OK
-            rows[r][i] = b;
-        }
-        imgDelete[r] = add<ui::PictureBox>("imgDelete", r);
-        imgDelete[r]->setLeft(8040);
-        imgDelete[r]->setWidth(270);
-        imgDelete[r]->setHeight(270);
-        imgDelete[r]->Click.connect([this, r] {
+    design();
+    for (auto& row : rows)
+        for (int i = 0; i < 3; ++i)
+            WireHexBox(row[std::size_t(i)], std::int16_t(i));
+    for (int r = 0; r < 4; ++r)
+        imgDelete[std::size_t(r)]->Click.connect([this, r] {
             Trap("MidiButtonDialog::imgDelete_Click (midi/midi_learn.cpp)", [&] { imgDelete_Click(r); });
         });
-    }
-    for (int i = 0; i < 3; ++i) {
-        // The icon font draws "X" as an arrow: copy this column down.
-        lblCpyval[i] = label("lblCpyval", "X", rows[0][i]->Left(), 0, rows[0][i]->Width(), i);
-        lblCpyval[i]->setAlignment(2);
-        lblCpyval[i]->setFontName(QStringLiteral("SRN"));
-        lblCpyval[i]->setFontSize(8);
-        lblCpyval[i]->setHeight(195);
-        ui::setSpokenName(lblCpyval[i],
-                          Text("mMIDIOutCopyColumn", "Copy the %1 to the rows below").arg(ByteName(i)));
-        lblCpyval[i]->Click.connect([this, i] {
+    for (int i = 0; i < 3; ++i)
+        lblCpyval[std::size_t(i)]->Click.connect([this, i] {
             Trap("MidiButtonDialog::lblCpyval_Click (midi/midi_learn.cpp)", [&] { lblCpyval_Click(i); });
         });
-        lblCpyAll[i] = label("lblCpyAll", "X", rows[0][i]->Left(), 0, rows[0][i]->Width(), i);
-        lblCpyAll[i]->setVisible(false);
-    }
-    btClearOut = button("btClearOut", Text("mMIDIOutClear", "Clear output"), 4200, 2900, 3900);
-    btCancel = button("btCancel", Text("mMIDICancel", "Cancel"), 2400, 0, 1800);
-    btOK = button("btOK", Text("mMIDIOK", "OK"), 4500, 0, 1800);
     SlideVelocity->Scroll.connect([this](int v) { lblVelocityCode->setCaption(QString::number(v)); });
     SlideVelocity->DblClick.connect([this] {
         Trap("MidiButtonDialog::SlideVelocity_DblClick (midi/midi_learn.cpp)",
@@ -430,7 +297,7 @@ void MidiButtonDialog::RefreshCopyButton() {
         stored = stored || !r[3]->Text().isEmpty();
         any = any || !r[0]->Text().isEmpty() || !r[3]->Text().isEmpty();
     }
-    btCpyPrev->setCaption(stored ? Text("mMIDIOutPaste", "Paste") : Text("mMIDIOutCopy", "Copy"));
+    btCpyPrev->setCaption(stored ? LearnText("mMIDIOutPaste", "Paste") : LearnText("mMIDIOutCopy", "Copy"));
     btCpyPrev->setEnabled(any);
 }
 
@@ -524,31 +391,7 @@ void MidiButtonDialog::btCancel_Click() {
 // Scroll dialog
 
 MidiScrollDialog::MidiScrollDialog() : LearnDialog("frmMIDIScroll", 5400, 4300) {
-    banner(5160);
-    ui::Label* anti =
-        label("lblAntiClockwise", Text("mMIDIAntiClockwise", "Counterclockwise"), 120, 700, 2500);
-    ui::Label* clockwise = label("lblClockwise", Text("mMIDIClockwise", "Clockwise"), 2800, 700, 2500);
-    picAntiClockw = add<ui::PictureBox>("picAntiClockw");
-    picClockw = add<ui::PictureBox>("picClockw");
-    for (auto* p : {picAntiClockw, picClockw}) {
-        p->setTop(1000);
-        p->setWidth(400);
-        p->setHeight(400);
-        p->setBackColor(kRed);
-    }
-    picAntiClockw->setLeft(120);
-    picClockw->setLeft(2800);
-    lblAntiClockwiseCode = label("lblAntiClockwiseCode", kNoCode, 600, 1080, 2000);
-    lblClockwiseCode = label("lblClockwiseCode", kNoCode, 3280, 1080, 2000);
-    ui::labelledBy(lblAntiClockwiseCode, anti);
-    ui::labelledBy(lblClockwiseCode, clockwise);
-    monitor(120, 1500, 5160, 1400);
-    lstMidiInDumpUnique = add<ui::ListBox>("lstMidiInDumpUnique");
-    lstMidiInDumpUnique->setVisible(false);
-    // Clear takes the room its caption needs on one line; Cancel and OK share the rest.
-    btClear = button("btClear", Text("mMIDIInClear", "Clear MIDI input datas"), 120, 3250, 3000);
-    btCancel = button("btCancel", Text("mMIDICancel", "Cancel"), 3180, 3250, 1020);
-    btOK = button("btOK", Text("mMIDIOK", "OK"), 4260, 3250, 1020);
+    design();
     TimerBlinkLearn.setInterval(500);
     TimerBlinkLearn.Tick.connect([this] {
         Trap("MidiScrollDialog::TimerBlinkLearn_Timer (midi/midi_learn.cpp)",
@@ -659,30 +502,7 @@ void MidiScrollDialog::btCancel_Click() {
 // Fader dialog
 
 MidiFaderDialog::MidiFaderDialog() : LearnDialog("frmMIDIFader", 5400, 4300) {
-    banner(5160);
-    ui::Label* fader = label("lblFader", Text("mMIDIFaderControl", "Fader control"), 120, 700, 2000);
-    lblFaderCode = label("lblFaderCode", kNoCode, 2200, 700, 1800);
-    ui::labelledBy(lblFaderCode, fader);
-    SlideFader = add<ui::Slider>("SlideFader");
-    SlideFader->setAccessibleName(Text("mMIDIFaderControl", "Fader control"));
-    SlideFader->setMin(0);
-    SlideFader->setMax(127);
-    SlideFader->setLeft(120);
-    SlideFader->setTop(1000);
-    SlideFader->setWidth(3800);
-    SlideFader->setHeight(300);
-    ckReverse = add<ui::CheckBox>("ckReverse");
-    ckReverse->setCaption(Text("mMIDIReverse", "Reverse"));
-    ckReverse->setAccessibleName(Text("mMIDIReverse", "Reverse"));
-    ckReverse->setLeft(4050);
-    ckReverse->setTop(1000);
-    ckReverse->setWidth(1250);
-    ckReverse->setHeight(300);
-    monitor(120, 1400, 5160, 1500);
-    // Clear takes the room its caption needs on one line; Cancel and OK share the rest.
-    btClear = button("btClear", Text("mMIDIInClear", "Clear MIDI input datas"), 120, 3250, 3000);
-    btCancel = button("btCancel", Text("mMIDICancel", "Cancel"), 3180, 3250, 1020);
-    btOK = button("btOK", Text("mMIDIOK", "OK"), 4260, 3250, 1020);
+    design();
     lstMidiInDump->Click.connect([this] {
         Trap("MidiFaderDialog::lstMidiInDump_Click (midi/midi_learn.cpp)", [&] { lstMidiInDump_Click(); });
     });
@@ -761,31 +581,12 @@ void MidiFaderDialog::btCancel_Click() {
 // Reset dialog
 
 MidiResetDialog::MidiResetDialog() : LearnDialog("frmMIDIReset", 5400, 2900) {
-    const QString reset = Text("mMIDIOutReset", "Reset message");
-    label("lblMIDIReset", reset, 120, 200, 2370);
-    for (int i = 0; i < 3; ++i) {
-        auto* b = add<ui::TextBox>("txtMIDIOutDown", i);
-        b->setLeft(2550 + i * 540);
-        b->setTop(160);
-        b->setWidth(480);
-        b->setHeight(300);
-        WireHexBox(b, std::int16_t(i));
-        txtMIDIOutDown[i] = b;
-    }
-    auto* del = add<ui::PictureBox>("imgDelete", 0);
-    del->setLeft(4250);
-    del->setTop(175);
-    del->setWidth(270);
-    del->setHeight(270);
-    del->Click.connect([this] {
+    design();
+    for (int i = 0; i < 3; ++i)
+        WireHexBox(txtMIDIOutDown[std::size_t(i)], std::int16_t(i));
+    imgDelete->Click.connect([this] {
         Trap("MidiResetDialog::imgDelete_Click (midi/midi_learn.cpp)", [&] { imgDelete_Click(); });
     });
-    NameRow(reset, txtMIDIOutDown, del);
-    lblMIDIResetDesc = label("lblMIDIResetDesc", "", 120, 600, 5160);
-    lblMIDIResetDesc->setWordWrapValue(true);
-    lblMIDIResetDesc->setHeight(1400);
-    btCancel = button("btCancel", Text("mMIDICancel", "Cancel"), 1900, 2200, 1600);
-    btOK = button("btOK", Text("mMIDIOK", "OK"), 3600, 2200, 1680);
     btOK->Click.connect(
         [this] { Trap("MidiResetDialog::btOK_Click (midi/midi_learn.cpp)", [&] { btOK_Click(); }); });
     btCancel->Click.connect(
@@ -894,7 +695,7 @@ void FillButtonDialog(const MidiContext& midi, const std::string& tag, std::int1
                 d.rows[r][i]->setVisible(true);
         }
         if (labelKey && *labelKey)
-            d.rowLabels[r]->setCaption(Text(labelKey));
+            d.rowLabels[r]->setCaption(LearnText(labelKey));
     };
     const ButtonTarget* t = FindButtonTarget(tag, false);
     const bool jingle = tag == "b_Jingle" && slot >= 0 && slot < audio::kSlotCount;
@@ -902,7 +703,7 @@ void FillButtonDialog(const MidiContext& midi, const std::string& tag, std::int1
         d.btCpyPrev->setVisible(true);
         for (auto* c : d.lblCpyval)
             c->setVisible(true);
-        d.rowLabels[0]->setCaption(Text("mMIDIOutlblDown"));
+        d.rowLabels[0]->setCaption(LearnText("mMIDIOutlblDown"));
     }
     if (jingle) {
         const auto& o = midi.tables.out;
@@ -1024,10 +825,10 @@ void clMIDI(const MidiContext& midi, const std::string& tag, std::int16_t slot, 
             const auto parts = MIDIDecomp(midi.tables.out.OutReset);
             for (int i = 0; i < 3; ++i)
                 r.txtMIDIOutDown[i]->setText(QString::fromStdString(parts[i]));
-            r.lblMIDIResetDesc->setCaption(
-                Text("mMIDIOutResetDesc", "This message is sent to the MIDI device when Stingrack starts and "
-                                          "closes, and should match the message to turn off all LEDs (see "
-                                          "the MIDI device's chart)."));
+            r.lblMIDIResetDesc->setCaption(LearnText(
+                "mMIDIOutResetDesc", "This message is sent to the MIDI device when Stingrack starts and "
+                                     "closes, and should match the message to turn off all LEDs (see "
+                                     "the MIDI device's chart)."));
             name = midi.actions.caption(CaptionOf::btMIDIOutReset);
             Present(r, name, owner);
         } else {

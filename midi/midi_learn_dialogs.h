@@ -14,6 +14,15 @@
 
 namespace sr::midi {
 
+// What the dialogs' design (midi_learn_design.cpp) and their handlers share: the code shown while none is
+// learned, the marks' colour at rest, a language text or the design's when the language file has none, and
+// the spoken names of an LED message row.
+inline constexpr const char* kNoCode = "- - - - - -";
+inline constexpr ui::OleColor kLearnRed = 0x0000FF;
+QString LearnText(const char* key, const char* design = "");
+// Names a row of three LED message boxes and its delete image after the row's caption.
+void NameRow(const QString& caption, const std::array<ui::TextBox*, 3>& boxes, QWidget* deleteImage);
+
 // A learn window: modeless tool window, hidden (never closed) after use. Hiding it while learning by
 // anything but its own OK or Cancel runs Cancel. Enter anywhere in it is its OK.
 class LearnDialog : public ui::Form {
@@ -93,8 +102,9 @@ public:
     std::array<ui::Label*, 4> rowLabels{};
     std::array<ui::PictureBox*, 4> imgDelete{};
     std::array<ui::Label*, 3> lblCpyval{}, lblCpyAll{};
-    static constexpr const char* kRowNames[4] = {"txtMIDIOutDown", "txtMIDIOutAvail", "txtMIDIOutUnAvail",
-                                                 "txtMIDIOutPlay"};
+
+private:
+    void design();
 };
 
 class MidiScrollDialog : public LearnDialog {
@@ -111,6 +121,9 @@ public:
     ui::Label *lblAntiClockwiseCode = nullptr, *lblClockwiseCode = nullptr;
     ui::ListBox* lstMidiInDumpUnique = nullptr;
     ui::Timer TimerBlinkLearn;
+
+private:
+    void design();
 };
 
 class MidiFaderDialog : public LearnDialog {
@@ -127,6 +140,9 @@ public:
     ui::Label* lblFaderCode = nullptr;
     ui::CheckBox* ckReverse = nullptr;
     std::string target; // "Vol" or "Amix"
+
+private:
+    void design();
 };
 
 class MidiResetDialog : public LearnDialog {
@@ -137,7 +153,11 @@ public:
     void btCancel_Click() override;
 
     std::array<ui::TextBox*, 3> txtMIDIOutDown{};
+    ui::PictureBox* imgDelete = nullptr;
     ui::Label* lblMIDIResetDesc = nullptr;
+
+private:
+    void design();
 };
 
 } // namespace sr::midi
