@@ -20,7 +20,8 @@ namespace {
 
 constexpr ui::OleColor kRed = kLearnRed;
 // The button dialog's LED message rows, Down, Avail, UnAvail and Play.
-constexpr const char* kRowNames[4] = {"txtMIDIOutDown", "txtMIDIOutAvail", "txtMIDIOutUnAvail", "txtMIDIOutPlay"};
+constexpr const char* kRowNames[4] = {"txtMIDIOutDown", "txtMIDIOutAvail", "txtMIDIOutUnAvail",
+                                      "txtMIDIOutPlay"};
 
 // What box `column` of an LED message row holds, as a screen reader names it.
 QString ByteName(int column) {
