@@ -229,8 +229,6 @@ Check checkAll() {
     c.flag("MainTextState", "installed",
            holds(language::InstalledLanguageValues(), &language::LanguageValues::mainText));
     c.flag("SaveHooks", "installed", config::SaveHooksInstalled());
-    c.flag("MenuLinks", "installed", editing::MenuLinksInstalled());
-    c.flag("ToggleLinks", "installed", editing::ToggleLinksInstalled());
     c.flag("DisplayLinks", "installed",
            holds(mainwindow::InstalledGridState(), &mainwindow::GridState::displayLinks));
     c.flag("MixerLinks", "installed",

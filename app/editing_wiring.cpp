@@ -106,8 +106,16 @@ private:
 } // namespace
 
 void BindEditing(Assembly& parts, const midi::MidiContext& midiState) {
-    editing::InstallMenuLinks(&parts.make<ProgramMenuLinks>(midiState));
-    editing::InstallToggleLinks(&parts.make<ProgramToggleLinks>(midiState));
+    parts.makeOne<ProgramMenuLinks>(midiState);
+    parts.makeOne<ProgramToggleLinks>(midiState);
+}
+
+editing::MenuLinks& MenuLinksOf(Assembly& parts) {
+    return parts.one<ProgramMenuLinks>();
+}
+
+editing::ToggleLinks& ToggleLinksOf(Assembly& parts) {
+    return parts.one<ProgramToggleLinks>();
 }
 
 } // namespace sr::app

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/editing_wiring.h"
 #include "app/main_window_views.h"
 #include "app/midi_learn_wiring.h"
 #include "app/program_state.h"
@@ -58,8 +59,9 @@ namespace {
 
 class ProgramGridLinks final : public mainwindow::GridLinks {
 public:
-    ProgramGridLinks(const midi::MidiContext& midi, editing::Clip& clip, live::TimeAnnounceState& announce)
-        : m_midi(midi), m_clip(clip), m_announce(announce) {}
+    ProgramGridLinks(const midi::MidiContext& midi, editing::Clip& clip, live::TimeAnnounceState& announce,
+                     editing::MenuLinks& menu)
+        : m_midi(midi), m_clip(clip), m_announce(announce), m_menu(menu) {}
     void clAssign(int slot) override { editing::clAssign(config::settings(), slot); }
     void clLoopSet(int slot) override { editing::clLoopSet(config::settings(), slot); }
     void clSeqSet(int slot) override { editing::clSeqSet(config::settings(), slot); }
@@ -76,7 +78,7 @@ public:
         editing::DelJing(config::settings(), slot, deleteFile);
     }
     void openContextMenu(int slot, bool fromKeyboard) override {
-        editing::OpenJingleMenu(config::settings(), slot, fromKeyboard);
+        editing::OpenJingleMenu(m_menu, config::settings(), slot, fromKeyboard);
     }
     void midiControlMenu(const std::string& tag) override { OpenMidiControlMenu(m_midi.tables, tag); }
     void ResetOption() override { editing::ResetOption(config::settings()); }
@@ -122,10 +124,12 @@ private:
     midi::MidiContext m_midi;
     editing::Clip& m_clip;
     live::TimeAnnounceState& m_announce;
+    editing::MenuLinks& m_menu;
 };
 
 class ProgramWindowActions final : public mainwindow::WindowActions {
 public:
+    explicit ProgramWindowActions(editing::ToggleLinks& toggles) : m_toggles(toggles) {}
     void ShowShortcutList() override { settings::ShowShortcutList(); }
     void OpenSettings() override { settings::OpenSettings(); }
     void JingSearch() override { editing::JingSearch(config::settings()); }
@@ -137,13 +141,16 @@ public:
     void setFullScreenBox(int value) override { settings::setFullScreenBox(value); }
     void DeleteObj() override { mainwindow::DeleteObj(config::settings()); }
     void ShowConsole() override { startup::ShowConsole(&mainwindow::MainForm()); }
-    void ckAutoRepTog() override { editing::ckAutoRepTog(config::settings()); }
-    void ckTouchTog() override { editing::ckTouchTog(config::settings()); }
-    void ckAutoMixTog() override { editing::ckAutoMixTog(config::settings()); }
+    void ckAutoRepTog() override { editing::ckAutoRepTog(m_toggles, config::settings()); }
+    void ckTouchTog() override { editing::ckTouchTog(m_toggles, config::settings()); }
+    void ckAutoMixTog() override { editing::ckAutoMixTog(m_toggles, config::settings()); }
     void ckFXITog() override { editing::ckFXITog(config::settings()); }
     void ckLoopITog() override { editing::ckLoopITog(config::settings()); }
     void CopyAllJings() override { editing::CopyAllJings(config::settings()); }
     void ErrClick() override { mainwindow::ErrClick(config::settings()); }
+
+private:
+    editing::ToggleLinks& m_toggles;
 };
 
 // The windows that follow the theme and the form filling: each comes with its own window.
@@ -195,8 +202,8 @@ public:
 
 void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
     mainwindow::GridState& grid = mainwindow::grid();
-    grid.links = &parts.make<ProgramGridLinks>(midi, ProgramClip(parts), announce);
-    grid.actions = &parts.make<ProgramWindowActions>();
+    grid.links = &parts.make<ProgramGridLinks>(midi, ProgramClip(parts), announce, MenuLinksOf(parts));
+    grid.actions = &parts.make<ProgramWindowActions>(ToggleLinksOf(parts));
     mainwindow::theme().windows = &parts.make<ProgramThemedWindows>();
     auto& dialog = parts.make<ProgramSettingsDialog>();
     mainwindow::MainValues& values = mainwindow::mainValues();

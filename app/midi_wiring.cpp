@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/assembly.h"
+#include "app/editing_wiring.h"
 #include "app/mixer_wiring.h"
 #include "app/program_state.h"
 #include "audio/slot_play.h"
@@ -37,6 +38,8 @@ using mainwindow::GridControls;
 // What MIDI control drives on the main window, the settings dialog and the learn dialogs.
 class PlayerMidiActions final : public midi::MidiActions {
 public:
+    // The toggles' links are made after the context these actions belong to: they are asked at each use.
+    explicit PlayerMidiActions(Assembly& parts) : m_parts(parts) {}
     // The context holds these actions, so it is handed over once it is built, with the microphone made
     // from it.
     void bind(const midi::MidiContext& midi, live::MicState& mic) {
@@ -51,9 +54,9 @@ public:
     void startPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(true); }
     void stopPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(false); }
     void evStop() override { mainwindow::evStop(config::settings()); }
-    void ckAutoRepTog() override { editing::ckAutoRepTog(m_midi->settings); }
-    void ckTouchTog() override { editing::ckTouchTog(m_midi->settings); }
-    void ckAutoMixTog() override { editing::ckAutoMixTog(m_midi->settings); }
+    void ckAutoRepTog() override { editing::ckAutoRepTog(ToggleLinksOf(m_parts), m_midi->settings); }
+    void ckTouchTog() override { editing::ckTouchTog(ToggleLinksOf(m_parts), m_midi->settings); }
+    void ckAutoMixTog() override { editing::ckAutoMixTog(ToggleLinksOf(m_parts), m_midi->settings); }
     void TalkOverTog() override { live::TalkOverTog(*m_mic, m_midi->settings); }
     void MicPush() override { live::MicPush(*m_mic, m_midi->settings); }
     void MicRelease() override { live::MicRelease(*m_mic, m_midi->settings); }
@@ -119,6 +122,7 @@ private:
         auto& t = mainwindow::gridTimers();
         return toFirst ? t.Timerlstpaltop : t.Timerlstpalbot;
     }
+    Assembly& m_parts;
     std::optional<midi::MidiContext> m_midi;
     live::MicState* m_mic = nullptr;
     std::string m_label;
@@ -127,7 +131,7 @@ private:
 } // namespace
 
 midi::MidiContext MakeMidiContext(Assembly& parts) {
-    auto& actions = parts.make<PlayerMidiActions>();
+    auto& actions = parts.make<PlayerMidiActions>(parts);
     const midi::MidiContext midi = ProgramMidi(parts, actions);
     actions.bind(midi, MakeMicState(parts, midi));
     return midi;

@@ -3,6 +3,7 @@
 #include "app/assembly.h"
 #include <memory>
 
+#include "app/editing_wiring.h"
 #include "app/effects_wiring.h"
 #include "app/live_wiring.h"
 #include "app/mixer_wiring.h"
@@ -131,8 +132,8 @@ public:
             return;
         m_windowBound = true;
         mainwindow::frmMain& f = mainwindow::MainForm();
-        editing::BuildJingleMenu(f);
-        editing::ConnectEditingControls(config::settings());
+        editing::BuildJingleMenu(f, MenuLinksOf(m_player));
+        editing::ConnectEditingControls(config::settings(), ToggleLinksOf(m_player));
         SetProcessPriority(config::settings().ProcPriority);
         m_reportHost.SetMainWindow(&f);
     }
@@ -146,7 +147,7 @@ public:
     }
     void FormDraw(const std::string& drawType) override {
         mainwindow::DrawMainWindow(config::settings(), drawType);
-        editing::ConnectEditingControls(config::settings());
+        editing::ConnectEditingControls(config::settings(), ToggleLinksOf(m_player));
     }
     void showMainWindow() override {
         mainwindow::ShowMainWindowAtStart();

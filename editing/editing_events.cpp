@@ -16,7 +16,7 @@
 
 namespace sr::editing {
 
-void ConnectEditingControls(config::Settings& settings) {
+void ConnectEditingControls(config::Settings& settings, ToggleLinks& toggles) {
     ui::Form* f = mainwindow::GridForm();
     if (!f)
         return;
@@ -24,10 +24,10 @@ void ConnectEditingControls(config::Settings& settings) {
     for (auto [b, name] : {std::pair{c.ckAutoRep, "ckAutoRep"}, std::pair{c.ckTouch, "ckTouch"},
                            std::pair{c.ckAutoMix, "ckAutoMix"}})
         if (b) {
-            b->MouseDown = [&settings, toggle = std::string(name)](int button, int, float, float) {
-                Toggle_MouseDown(settings, toggle, button);
+            b->MouseDown = [&settings, &toggles, toggle = std::string(name)](int button, int, float, float) {
+                Toggle_MouseDown(toggles, settings, toggle, button);
             };
-            b->MouseUp = [](int, int, float, float) { Toggle_MouseUp(); };
+            b->MouseUp = [&toggles](int, int, float, float) { Toggle_MouseUp(toggles); };
         }
     // Any mouse button arms a tool.
     for (auto [b, name] : {std::pair{c.ckPlayStopI, "ckPlayStopI"}, std::pair{c.ckAutoRepI, "ckAutoRepI"},

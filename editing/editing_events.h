@@ -8,7 +8,10 @@ struct Settings;
 
 namespace sr::editing {
 
-// The handlers act on `settings`, the program's one settings object, which outlives them.
-void ConnectEditingControls(config::Settings& settings);
+class ToggleLinks;
+
+// The handlers act on `settings`, the program's one settings object, and report the toggles through
+// `toggles`; both outlive them.
+void ConnectEditingControls(config::Settings& settings, ToggleLinks& toggles);
 
 } // namespace sr::editing

@@ -4,7 +4,6 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
-#include "core/installed.h"
 #include "core/path_utils.h"
 #include "core/program_folder.h"
 #include "core/startup/program_values.h"
@@ -147,16 +146,16 @@ std::string absolute(const std::string& path) {
     return InProgramFolder(path);
 }
 
+void on(ui::MenuItem* i, const std::function<void()>& action) {
+    i->Click = [site = "frmMain." + i->Name().toStdString() + "_Click", action] {
+        Trap(site, [&] { action(); });
+    };
+}
+
 // Bound at each open, so that the entries act on the settings that open was handed.
 void install(const JingleMenuItems& m, config::Settings& settings) {
-    auto on = [](ui::MenuItem* i, const std::function<void()>& action) {
-        i->Click = [site = "frmMain." + i->Name().toStdString() + "_Click", action] {
-            Trap(site, [&] { action(); });
-        };
-    };
     using mainwindow::GridLinks;
     using mainwindow::gridLinks;
-    on(m.mnuMIDI, [] { menuLinks().clMIDI(mainwindow::grid().edits.LastCtrlName, editSlot()); });
     on(m.mnuPlayStop, [] { forSelection(&GridLinks::clPlayStopSet); });
     on(m.mnuAutoRep, [] { forSelection(&GridLinks::clAutoRepSet); });
     on(m.mnuTouch, [] { forSelection(&GridLinks::clTouchSet); });
@@ -205,20 +204,7 @@ void install(const JingleMenuItems& m, config::Settings& settings) {
 
 } // namespace
 
-namespace {
-MenuLinks* g_links = nullptr;
-}
-void InstallMenuLinks(MenuLinks* links) {
-    g_links = links;
-}
-bool MenuLinksInstalled() {
-    return g_links != nullptr;
-}
-MenuLinks& menuLinks() {
-    return Installed(g_links);
-}
-
-void BuildJingleMenu(ui::Form& form) {
+void BuildJingleMenu(ui::Form& form, MenuLinks& links) {
     JingleMenuItems& m = mainwindow::JingleMenuOf(form);
     if (!m.mnuSR) {
         m.mnuSR = form.menus()->add(QStringLiteral("mnuSR"), QStringLiteral("Button"));
@@ -226,11 +212,12 @@ void BuildJingleMenu(ui::Form& form) {
         for (const ItemDesign& d : kItems)
             m.*d.member = m.mnuSR->add(QString::fromLatin1(d.name), QString::fromLatin1(d.caption));
     }
+    on(m.mnuMIDI, [&links] { links.clMIDI(mainwindow::grid().edits.LastCtrlName, editSlot()); });
     m.mnuTa->setEnabled(false);
     m.mnuspc2->setVisible(false);
 }
 
-void OpenJingleMenu(config::Settings& settings, int i, bool fromKeyboard) {
+void OpenJingleMenu(MenuLinks& links, config::Settings& settings, int i, bool fromKeyboard) {
     Trap("frmMain.b_Jingle_MouseUp", [&] {
         const JingleMenuItems* menu = mainwindow::GridJingleMenu();
         if (!ValidSlot(i) || !menu)
@@ -327,7 +314,7 @@ void OpenJingleMenu(config::Settings& settings, int i, bool fromKeyboard) {
         const bool midiUp =
             mainwindow::gridMidi().MIDIInOpen.get() != 0 && !s.MIDIDevice.empty() && s.MIDIEnabled != 0;
         show(m.mnuMIDI, midiUp);
-        check(m.mnuMIDI, midiUp && menuLinks().hasMidiBinding(i));
+        check(m.mnuMIDI, midiUp && links.hasMidiBinding(i));
 
         edits.EditJID = std::int16_t(i);
 

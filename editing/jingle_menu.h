@@ -16,9 +16,6 @@ struct Settings;
 
 namespace sr::editing {
 
-// Adds the menu and its items, in order, with their design captions, to the window.
-void BuildJingleMenu(ui::Form& form);
-
 // What the menu needs of subsystems beyond the grid; the program implements it.
 class MenuLinks {
 public:
@@ -26,15 +23,15 @@ public:
     virtual bool hasMidiBinding(int slot) = 0;                     // any learned message of the slot
     virtual void clMIDI(const std::string& control, int slot) = 0; // MIDI learn for the button
 };
-// Installed by the assembly before the menu is first opened (nullptr takes it away).
-void InstallMenuLinks(MenuLinks* links);
-bool MenuLinksInstalled();
-MenuLinks& menuLinks();
+
+// Adds the menu and its items, in order, with their design captions, to the window; its "MIDI control"
+// item asks `links` (which outlive the window) for MIDI learn.
+void BuildJingleMenu(ui::Form& form, MenuLinks& links);
 
 // Right release on jingle button `slot`: builds the selection, shapes the menu and pops it up; from the
-// keyboard it opens at the button with its first item current.
-// The entries act on `settings` (the sample folder, the shades, the assign dialog's folder).
-void OpenJingleMenu(config::Settings& settings, int slot, bool fromKeyboard = false);
+// keyboard it opens at the button with its first item current. `links` tell whether the slot has a MIDI
+// binding. The entries act on `settings` (the sample folder, the shades, the assign dialog's folder).
+void OpenJingleMenu(MenuLinks& links, config::Settings& settings, int slot, bool fromKeyboard = false);
 // The shape that offers "MIDI control" alone (a right press on a main-window control that MIDI can learn),
 // checked when the control already has a binding; without a value the check mark stays as it was.
 void OpenMidiOnlyMenu(config::Settings& settings, std::optional<bool> checked);

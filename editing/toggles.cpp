@@ -4,7 +4,6 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/installed.h"
 #include "core/startup/startup_hooks.h"
 #include "editing/jingle_menu.h"
 #include "mainwindow/colour_helpers.h"
@@ -47,8 +46,8 @@ void paintOff(ui::lvButtons_H* b) {
     paint(b, false, mainwindow::theme().ThemeBackColor, mainwindow::theme().ThemeForeColor);
 }
 
-void sendFixed(const std::string& name) {
-    mainwindow::SendMidi(toggleLinks().text(name), mainwindow::gridMidi().MidiOutFixedHandle);
+void sendFixed(ToggleLinks& links, const std::string& name) {
+    mainwindow::SendMidi(links.text(name), mainwindow::gridMidi().MidiOutFixedHandle);
 }
 
 bool learning() {
@@ -56,7 +55,7 @@ bool learning() {
 }
 
 // Auto repeat and touch play: switching one on switches the other off, value and button.
-void exclusiveToggle(config::Settings& s, bool autoRepeat) {
+void exclusiveToggle(ToggleLinks& links, config::Settings& s, bool autoRepeat) {
     std::uint8_t& mine = autoRepeat ? s.Autorepeat : s.Touch;
     std::uint8_t& other = autoRepeat ? s.Touch : s.Autorepeat;
     const mainwindow::MainControls& c = mainwindow::GridControls();
@@ -76,44 +75,31 @@ void exclusiveToggle(config::Settings& s, bool autoRepeat) {
         paintOff(them);
         fixed = "MIDIOutFixed" + kind + "On";
     }
-    sendFixed(fixed);
+    sendFixed(links, fixed);
     // Auto repeat is kept at once, so a crash later does not lose it; touch play is never written.
     if (autoRepeat)
         config::runState().SRini.WriteValue("Autorepeat", 0, "", "", std::to_string(s.Autorepeat));
-    toggleLinks().PlayModeIcons();
-    toggleLinks().PlayModesTogglesMIDIOut(autoRepeat ? "ckAutoRep" : "ckTouch");
+    links.PlayModeIcons();
+    links.PlayModesTogglesMIDIOut(autoRepeat ? "ckAutoRep" : "ckTouch");
 }
 
 } // namespace
 
-namespace {
-ToggleLinks* g_links = nullptr;
-}
-void InstallToggleLinks(ToggleLinks* links) {
-    g_links = links;
-}
-bool ToggleLinksInstalled() {
-    return g_links != nullptr;
-}
-ToggleLinks& toggleLinks() {
-    return Installed(g_links);
-}
-
-void ckAutoRepTog(config::Settings& settings) {
+void ckAutoRepTog(ToggleLinks& links, config::Settings& settings) {
     Trap("frmMain.ckAutoRepTog", [&] {
         if (!learning())
-            exclusiveToggle(settings, true);
+            exclusiveToggle(links, settings, true);
     });
 }
 
-void ckTouchTog(config::Settings& settings) {
+void ckTouchTog(ToggleLinks& links, config::Settings& settings) {
     Trap("frmMain.ckTouchTog", [&] {
         if (!learning())
-            exclusiveToggle(settings, false);
+            exclusiveToggle(links, settings, false);
     });
 }
 
-void ckAutoMixTog(config::Settings& s) {
+void ckAutoMixTog(ToggleLinks& links, config::Settings& s) {
     Trap("frmMain.ckAutoMixTog", [&] {
         if (learning())
             return;
@@ -122,52 +108,52 @@ void ckAutoMixTog(config::Settings& s) {
         case 0:
             s.AutoMix = 1;
             paintOn(s, mainwindow::GridControls().ckAutoMix, s.amColorShaded);
-            sendFixed("MIDIOutFixedAutoMixOn");
+            sendFixed(links, "MIDIOutFixedAutoMixOn");
             break;
         case 1:
             s.AutoMix = 2;
             paintOn(s, mainwindow::GridControls().ckAutoMix, s.amColorInvShaded);
-            sendFixed("MIDIOutFixedAutoMixOn");
+            sendFixed(links, "MIDIOutFixedAutoMixOn");
             break;
         case 2:
             s.AutoMix = 0;
             paintOff(mainwindow::GridControls().ckAutoMix);
-            sendFixed("MIDIOutFixedAutoMixOff");
+            sendFixed(links, "MIDIOutFixedAutoMixOff");
             break;
         default:
             break; // an unknown stored value: only the texts, icons and LEDs are refreshed
         }
         // The caption of each auto-mix state comes with the window's language texts.
         startup::startupHooks().LnStrings("frmMain");
-        toggleLinks().PlayModeIcons();
-        toggleLinks().PlayModesTogglesMIDIOut("ckAutoMix");
+        links.PlayModeIcons();
+        links.PlayModesTogglesMIDIOut("ckAutoMix");
     });
 }
 
-void Toggle_MouseDown(config::Settings& settings, const std::string& toggle, int button) {
+void Toggle_MouseDown(ToggleLinks& links, config::Settings& settings, const std::string& toggle, int button) {
     Trap("frmMain." + toggle + "_MouseDown", [&] {
         const ToggleDesign* d = design(toggle);
         if (!d)
             return;
         if (button != 2) {
-            mainwindow::SendMidi(toggleLinks().text(d->pressedLed), audio::engineState().MidiOutHandle);
+            mainwindow::SendMidi(links.text(d->pressedLed), audio::engineState().MidiOutHandle);
             if (toggle == "ckAutoRep")
-                ckAutoRepTog(settings);
+                ckAutoRepTog(links, settings);
             else if (toggle == "ckTouch")
-                ckTouchTog(settings);
+                ckTouchTog(links, settings);
             else
-                ckAutoMixTog(settings);
+                ckAutoMixTog(links, settings);
             return;
         }
         if (!mainwindow::MidiMenuOffered(settings))
             return;
         mainwindow::grid().edits.LastCtrlName = d->control;
-        OpenMidiOnlyMenu(settings, toggleLinks().hasBinding(toggle));
+        OpenMidiOnlyMenu(settings, links.hasBinding(toggle));
     });
 }
 
-void Toggle_MouseUp() {
-    Trap("frmMain.PlayModesTogglesMIDIOut", [&] { toggleLinks().PlayModesTogglesMIDIOut(""); });
+void Toggle_MouseUp(ToggleLinks& links) {
+    Trap("frmMain.PlayModesTogglesMIDIOut", [&] { links.PlayModesTogglesMIDIOut(""); });
 }
 
 } // namespace sr::editing

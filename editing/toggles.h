@@ -24,18 +24,14 @@ public:
     virtual bool hasBinding(const std::string& toggle) = 0;
     virtual void PlayModeIcons() = 0;
 };
-// Installed by the assembly before the toggles get their events (nullptr takes it away).
-void InstallToggleLinks(ToggleLinks* links);
-bool ToggleLinksInstalled();
-ToggleLinks& toggleLinks();
-
-// Each switches its setting in `settings` (Autorepeat, Touch, AutoMix), painted in its shade.
-void ckAutoRepTog(config::Settings& settings);
-void ckTouchTog(config::Settings& settings);
-void ckAutoMixTog(config::Settings& settings);
+// Each switches its setting in `settings` (Autorepeat, Touch, AutoMix), painted in its shade, and reports
+// it through `links`, which the assembly (or a test) built.
+void ckAutoRepTog(ToggleLinks& links, config::Settings& settings);
+void ckTouchTog(ToggleLinks& links, config::Settings& settings);
+void ckAutoMixTog(ToggleLinks& links, config::Settings& settings);
 
 // Mouse on a toggle ("ckAutoRep", "ckTouch", "ckAutoMix").
-void Toggle_MouseDown(config::Settings& settings, const std::string& toggle, int button);
-void Toggle_MouseUp();
+void Toggle_MouseDown(ToggleLinks& links, config::Settings& settings, const std::string& toggle, int button);
+void Toggle_MouseUp(ToggleLinks& links);
 
 } // namespace sr::editing

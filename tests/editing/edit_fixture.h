@@ -36,9 +36,10 @@ struct EditGridLinks : TestGridLinks {
     }
     void ResetJingles(int all) override { editing::ResetJingles(config::settings(), all); }
     void openContextMenu(int slot, bool fromKeyboard) override {
-        editing::OpenJingleMenu(config::settings(), slot, fromKeyboard);
+        editing::OpenJingleMenu(menu, config::settings(), slot, fromKeyboard);
     }
     editing::Clip clip; // the cuts and copies of the menu and of the test
+    TestMenuLinks menu;
 };
 
 // The window's painting of the engine's events on the fixture's own buttons, markers and bars left alone.
@@ -61,7 +62,7 @@ protected:
         for (int i = 0; i < audio::kSlotCount; ++i)
             if (mainwindow::InUseSlot(config::settings(), i))
                 form->add<ui::CheckBox>("ckJingSel", i)->setVisible(false);
-        editing::BuildJingleMenu(*form);
+        editing::BuildJingleMenu(*form, editLinks.menu);
         buttonsBefore = audio::engineViews().buttons;
         audio::InstallButtons(&buttons);
         palette::paletteFileState().displayPaletteName = "Test";
@@ -99,7 +100,6 @@ protected:
     const std::string& clipboard = editLinks.clipboard;
     FormButtons buttons;
     audio::SlotButtonView* buttonsBefore = nullptr;
-    TestMenuLinks menuLinks;
     TestToggleLinks toggleLinks;
 };
 

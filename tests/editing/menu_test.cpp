@@ -56,7 +56,7 @@ TEST_F(MenuTest, TheDesignMakesEveryMenuItem) {
     }
     EXPECT_EQ(seen, inMenu) << "the members are the menu's items";
 
-    editing::BuildJingleMenu(*form);
+    editing::BuildJingleMenu(*form, editLinks.menu);
     EXPECT_EQ(mainwindow::GridJingleMenu(), menu);
     EXPECT_EQ(menu->mnuSR->items().size(), kCount - 1);
 }

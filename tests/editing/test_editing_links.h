@@ -7,18 +7,17 @@
 
 #include "editing/jingle_menu.h"
 #include "editing/toggles.h"
-#include "tests/support/installing.h"
 
 namespace sr::testing {
 
-struct TestMenuLinks : Installing<editing::MenuLinks, editing::InstallMenuLinks> {
+struct TestMenuLinks : editing::MenuLinks {
     bool hasMidiBinding(int) override { return false; }
     void clMIDI(const std::string& control, int slot) override { learned.emplace_back(control, slot); }
 
     std::vector<std::pair<std::string, int>> learned;
 };
 
-struct TestToggleLinks : Installing<editing::ToggleLinks, editing::InstallToggleLinks> {
+struct TestToggleLinks : editing::ToggleLinks {
     // Each text reads as its own name, so that a test sees which one went out.
     std::string text(const std::string& name) override { return textsByName ? name : std::string(); }
     void PlayModesTogglesMIDIOut(const std::string& leaveOut) override { stateLeds.push_back(leaveOut); }

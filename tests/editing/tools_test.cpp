@@ -42,7 +42,7 @@ protected:
         for (int i = 0; i < audio::kSlotCount; ++i)
             if (mainwindow::InUseSlot(config::settings(), i) && !form->get<ui::PictureBox>("pm_Jingle", i))
                 form->add<ui::PictureBox>("pm_Jingle", i)->setVisible(false);
-        editing::ConnectEditingControls(config::settings());
+        editing::ConnectEditingControls(config::settings(), toggleLinks);
     }
 
     ui::lvButtons_H* Ctl(const char* name) { return form->get<ui::lvButtons_H>(name); }
@@ -111,9 +111,9 @@ TEST_F(ToolsTest, AutoRepeatAndTouchExcludeEachOther) {
 }
 
 TEST_F(ToolsTest, AutoRepeatIsWrittenAtOnceAndTouchNever) {
-    editing::ckAutoRepTog(config::settings());
+    editing::ckAutoRepTog(toggleLinks, config::settings());
     EXPECT_EQ(config::runState().SRini.ReadValue("Autorepeat", 0, "", ""), "1");
-    editing::ckTouchTog(config::settings());
+    editing::ckTouchTog(toggleLinks, config::settings());
     EXPECT_EQ(config::settings().Autorepeat, 0);
     EXPECT_EQ(config::runState().SRini.ReadValue("Autorepeat", 0, "", ""), "1");
     EXPECT_EQ(config::runState().SRini.ReadValue("Touch", 0, "", ""), "");
@@ -139,16 +139,16 @@ TEST_F(ToolsTest, AutoMixCyclesThroughItsThreeStates) {
     // An unknown stored value changes no colour and sends nothing on the fixed port.
     s.AutoMix = 7;
     midi.clear();
-    editing::ckAutoMixTog(config::settings());
+    editing::ckAutoMixTog(toggleLinks, config::settings());
     EXPECT_EQ(s.AutoMix, 7);
     EXPECT_TRUE(Fixed().empty());
 }
 
 TEST_F(ToolsTest, TogglesDoNothingWhileLearningAndRightPressOffersOnlyMidi) {
     audio::engineState().MIDILearn = 1;
-    editing::ckAutoRepTog(config::settings());
-    editing::ckTouchTog(config::settings());
-    editing::ckAutoMixTog(config::settings());
+    editing::ckAutoRepTog(toggleLinks, config::settings());
+    editing::ckTouchTog(toggleLinks, config::settings());
+    editing::ckAutoMixTog(toggleLinks, config::settings());
     const config::Settings& s = config::settings();
     EXPECT_EQ(s.Autorepeat + s.Touch + s.AutoMix, 0);
     EXPECT_TRUE(Fixed().empty());
