@@ -3,6 +3,7 @@
 #include "app/assembly.h"
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
+#include "audio/slot_load.h"
 #include "core/cimpulse.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_load.h"
@@ -67,16 +68,10 @@ double sizeOf(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? double(st.st_size) : 0;
 }
 
-std::vector<std::string> audioExtensions() {
-    const auto& ext = startup::programValues().AudioExt;
-    return {ext.begin(), ext.end()};
-}
-
 backup::PathPlaces currentPlaces() {
     backup::PathPlaces p;
     p.programFolder = programFolder();
-    const auto& ids = startup::programValues().SpecialFolderIds;
-    p.specialFolderIds.assign(ids.begin(), ids.end());
+    p.specialFolderIds = {39, 13, 14, 16, 5, 40};
     for (int id : p.specialFolderIds)
         p.specialFolders[id] = os::GetSpecialFolder(id);
     return p;
@@ -88,14 +83,14 @@ class ProgramBackup final : public backup::BackupProgram,
                             public backup::PurgeHost {
 public:
     ProgramBackup(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi,
-                  live::TimeAnnounceState& announce)
-        : m_panel(panel), m_guard(guard), m_midi(midi), m_announce(announce) {}
+                  live::TimeAnnounceState& announce, const double& partLimit)
+        : m_panel(panel), m_guard(guard), m_midi(midi), m_announce(announce), m_partLimit(partLimit) {}
 
     // The program's keeping.
     backup::SelectionInput selectionInput() override {
         const auto& s = config::settings();
         return {programFolder(), s.SampleDir, config::runState().PaletteIniPath, int(s.MaxJID),
-                audioExtensions()};
+                audio::AudioExtensions()};
     }
     backup::ItemSizes fileSizes() override {
         const auto& r = config::runState();
@@ -125,10 +120,7 @@ public:
                                             config::runState().SRiniPath);
     }
     backup::PathPlaces pathPlaces() override { return currentPlaces(); }
-    double maxPartSize() override {
-        const double limit = startup::programValues().MaxPartSize;
-        return limit > 0 ? limit : backup::kMaxPartSize;
-    }
+    double maxPartSize() override { return m_partLimit > 0 ? m_partLimit : backup::kMaxPartSize; }
     void saveSettings() override { config::SaveSRini(); }
     void stopAll() override { mainwindow::evStop(config::settings()); }
     bool alwaysOnTop() override { return config::settings().AlwaysOnTop == 1; }
@@ -229,7 +221,7 @@ public:
         for (const auto& slot : audio::Jingles())
             in.heldPaths.push_back(slot.Path);
         in.heldPaths.push_back(config::settings().TimeAnnouncer);
-        in.audioExt = audioExtensions();
+        in.audioExt = audio::AudioExtensions();
         return in;
     }
     bool confirmPurge(const std::string& question) override {
@@ -244,6 +236,7 @@ private:
     backup::CloseGuard& m_guard;
     const midi::MidiContext m_midi;
     live::TimeAnnounceState& m_announce;
+    const double& m_partLimit;
 };
 
 // Holds the program's side for as long as the commands live.
@@ -305,11 +298,10 @@ struct BoundCommands {
 
 } // namespace
 
-std::unique_ptr<backup::BackupCommands> MakeBackupCommands(backup::BackupPanel& panel,
-                                                           backup::CloseGuard& guard,
-                                                           const midi::MidiContext& midi,
-                                                           live::TimeAnnounceState& announce) {
-    auto program = std::make_unique<ProgramBackup>(panel, guard, midi, announce);
+std::unique_ptr<backup::BackupCommands>
+MakeBackupCommands(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi,
+                   live::TimeAnnounceState& announce, const double& partLimit) {
+    auto program = std::make_unique<ProgramBackup>(panel, guard, midi, announce, partLimit);
     return std::make_unique<OwnedCommands>(panel, std::move(program));
 }
 
@@ -324,11 +316,12 @@ struct BackupParts {
     ProgramCloseGuardHost host;
     backup::CloseGuard guard{host};
     std::unique_ptr<BoundCommands> bound;
+    double partLimit = backup::kMaxPartSize;
 
     BoundCommands& commands() {
         if (!bound) {
             bound = std::make_unique<BoundCommands>(guard);
-            bound->commands = MakeBackupCommands(bound->panel, guard, midi, announce);
+            bound->commands = MakeBackupCommands(bound->panel, guard, midi, announce, partLimit);
         }
         return *bound;
     }
@@ -366,6 +359,10 @@ void ReleaseBackupCommands(Assembly& parts) {
 
 backup::BackupCommands& boundBackupCommands(Assembly& parts) {
     return *parts.one<BackupParts>().commands().commands;
+}
+
+void SetBackupPartLimit(Assembly& parts, double limit) {
+    parts.one<BackupParts>().partLimit = limit;
 }
 
 } // namespace sr::app

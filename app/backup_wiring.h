@@ -21,11 +21,11 @@ namespace sr::app {
 class Assembly;
 
 // The commands of the settings window's Backup, Restore and Purge buttons, over the real program; a
-// restore opens the announce sound of `announce` again.
-std::unique_ptr<backup::BackupCommands> MakeBackupCommands(backup::BackupPanel& panel,
-                                                           backup::CloseGuard& guard,
-                                                           const midi::MidiContext& midi,
-                                                           live::TimeAnnounceState& announce);
+// restore opens the announce sound of `announce` again, and an archive closes a part at `partLimit`
+// bytes (read at each backup).
+std::unique_ptr<backup::BackupCommands>
+MakeBackupCommands(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi,
+                   live::TimeAnnounceState& announce, const double& partLimit);
 
 // Binds the settings window's Backup, Restore and Purge buttons to the commands (made on first use) and
 // keeps the main window from closing while a backup or restore runs: a close then cancels the run and
@@ -35,5 +35,7 @@ void BindBackupCommands(Assembly& parts, const midi::MidiContext& midi, live::Ti
 void ReleaseBackupCommands(Assembly& parts);
 // The commands as bound (made on first use); for tests of the assembled program.
 backup::BackupCommands& boundBackupCommands(Assembly& parts);
+// The size at which the bound commands' archives close a part; tests lower it to see a backup in parts.
+void SetBackupPartLimit(Assembly& parts, double limit);
 
 } // namespace sr::app

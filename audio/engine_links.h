@@ -14,6 +14,7 @@
 
 #include "audio/audio_devices.h"
 #include "audio/jingle_slot.h"
+#include "audio/slot_load.h"
 
 namespace sr::config {
 struct Settings;
@@ -112,9 +113,7 @@ struct EngineState {
     bool TestVU = false;           // the settings dialog's ckTestVU
     bool TimerVUFDEnabled = false; // the residual timer
     bool PlaylistsEnabled = false; // the playlist feature: palette buttons may stand for playlists
-    std::vector<std::string> AudioExt{"wma",  "wav",  "ogg",  "mpa", "mp3", "mp2", "mp1", "m4a",
-                                      "flac", "aif*", "mod",  "mo3", "s3m", "xm",  "it",  "mtm",
-                                      "mp4",  "mpg",  "mpeg", "avi", "wmv", "3gp", "asf", "asx"};
+    std::vector<std::string> AudioExt = AudioExtensions();
 
     // Live source and time announcement. The jingle after the announcement and its fade values are
     // read by its sync procedure on the render thread, hence atomics.

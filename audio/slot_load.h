@@ -4,11 +4,20 @@
 // plugs it, stopped, into the players' mixer.
 //
 // Thread contract: user-interface thread only. A stream is fully built before it enters the mixer.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace sr::audio {
+
+// The extensions the program takes for audio files: drops, file dialogs, backups, the buttons' files.
+inline constexpr std::array<const char*, 24> kAudioExtensions{
+    "wma", "wav", "ogg", "mpa", "mp3", "mp2", "mp1",  "m4a", "flac", "aif*", "mod", "mo3",
+    "s3m", "xm",  "it",  "mtm", "mp4", "mpg", "mpeg", "avi", "wmv",  "3gp",  "asf", "asx"};
+std::vector<std::string> AudioExtensions();
+// The open dialogs' filter of audio files: "*.asx;*.asf;…;*.wma;", the list from its end.
+std::string AudioFileFilter();
 
 // `section`: the palette's name, or "HotJingles" with hot = -1 (key numbers slot - 96). An empty
 // section reads nothing, so the button is emptied.

@@ -74,6 +74,17 @@ std::int32_t toLong(const std::string& t) {
 
 } // namespace
 
+std::vector<std::string> AudioExtensions() {
+    return {kAudioExtensions.begin(), kAudioExtensions.end()};
+}
+
+std::string AudioFileFilter() {
+    std::string filter;
+    for (const char* e : kAudioExtensions)
+        filter = "*." + std::string(e) + ";" + filter;
+    return filter;
+}
+
 bool IsAudioExtension(const std::string& path, const std::vector<std::string>& extensions) {
     const auto dot = path.rfind('.');
     if (dot == std::string::npos)

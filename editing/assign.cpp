@@ -35,15 +35,6 @@ void disarm() {
     mainwindow::grid().ArmedToolCode.clear();
 }
 
-std::vector<std::string> audioExtensions() {
-    const auto& a = startup::programValues().AudioExt;
-    std::vector<std::string> out;
-    for (const std::string& e : a)
-        if (!e.empty())
-            out.push_back(e);
-    return out.empty() ? audio::engineState().AudioExt : out;
-}
-
 } // namespace
 
 void CkAssignTog(const config::Settings& settings) {
@@ -97,11 +88,10 @@ void clAssign(config::Settings& st, int s) {
         return;
     // From here a failure or Cancel leaves the slot as it was, without a report.
     try {
-        startup::ProgramValues& v = startup::programValues();
         mainwindow::GridEdits& edits = mainwindow::grid().edits;
         ui::CommonDialog d(mainwindow::GridForm());
         d.Flags = ui::cdlOFNFileMustExist | ui::cdlOFNHideReadOnly;
-        d.Filter = QString::fromStdString(mainwindow::LangText("mDlgType") + "|" + v.AudioFilter);
+        d.Filter = QString::fromStdString(mainwindow::LangText("mDlgType") + "|" + audio::AudioFileFilter());
         d.DialogTitle = QString::fromStdString(mainwindow::LangText("mDlgAsBu"));
         d.FileName.clear();
         d.InitDir = QString::fromStdString(st.LastcmDlgDir);
@@ -115,7 +105,7 @@ void clAssign(config::Settings& st, int s) {
             file = d.FileName.toStdString();
             st.LastcmDlgDir = RPP(GetPath(file));
         }
-        if (!audio::IsAudioExtension(file, audioExtensions()))
+        if (!audio::IsAudioExtension(file, audio::AudioExtensions()))
             return;
 
         audio::JingleSlot& j = J(s);

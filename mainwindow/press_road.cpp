@@ -9,7 +9,6 @@
 #include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
 #include "platform/ui/data_object.h"
@@ -79,9 +78,15 @@ void play(const PressRoad& r, int i) {
 } // namespace
 
 PressRoad pressRoad(config::Settings& settings) {
-    return {grid(),           gridMidi(),          audio::engineState(),     audio::engineLinks(),
-            audio::Jingles(), audio::slotArrays(), startup::programValues(), settings,
-            theme(),          gridLinks()};
+    return {grid(),
+            gridMidi(),
+            audio::engineState(),
+            audio::engineLinks(),
+            audio::Jingles(),
+            audio::slotArrays(),
+            settings,
+            theme(),
+            gridLinks()};
 }
 
 void b_jingle_MouseDown(const PressRoad& r, int index, int button, int) {
@@ -169,9 +174,8 @@ void b_jingle_OLEDragDrop(const PressRoad& r, int index, const ui::DataObject& d
         if (j.state() != audio::kPlayIdle || data.Files().size() != 1)
             return;
         const std::string file = data.Files().front().toStdString();
-        startup::ProgramValues& v = r.values;
         // The whole extension must be an audio one (".exit" is no "xi"), in any letter case.
-        if (!audio::IsAudioExtension(file, std::vector<std::string>(v.AudioExt.begin(), v.AudioExt.end())))
+        if (!audio::IsAudioExtension(file, audio::AudioExtensions()))
             return;
         // Only an accepted file waits for the assignment: a refused one must not skip the next dialog.
         r.grid.edits.FileToAssign = file;

@@ -16,9 +16,6 @@ class EngineLinks;
 namespace config {
 struct Settings;
 }
-namespace startup {
-struct ProgramValues;
-}
 namespace ui {
 class DataObject;
 }
@@ -38,11 +35,10 @@ struct PressRoad {
     audio::EngineState& engine;      // the modifier flags, the controller's LED tables
     audio::EngineLinks& engineLinks; // the modifier read and the MIDI messages
     std::array<audio::JingleSlot, audio::kSlotCount>& jingles;
-    audio::SlotArrays& arrays;      // the LED message each button sent last
-    startup::ProgramValues& values; // the audio extensions a drop may carry
-    config::Settings& settings;     // Touch, OpenReloc, InhibSpBar; LastcmDlgDir is written
-    const ThemeState& theme;        // a toggle is on while its face differs
-    GridLinks& links;               // the tools and edits of the other subsystems
+    audio::SlotArrays& arrays;  // the LED message each button sent last
+    config::Settings& settings; // Touch, OpenReloc, InhibSpBar; LastcmDlgDir is written
+    const ThemeState& theme;    // a toggle is on while its face differs
+    GridLinks& links;           // the tools and edits of the other subsystems
 };
 // The program's own objects with the settings the window's handlers were handed.
 PressRoad pressRoad(config::Settings& settings);

@@ -8,6 +8,7 @@
 #include "audio/announce_streams.h"
 #include "audio/audio_devices.h"
 #include "audio/engine_links.h"
+#include "audio/slot_load.h"
 #include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
@@ -148,10 +149,10 @@ void frmSett::btDevices_MouseUp() {
 
 void frmSett::ChangetmSound() {
     try {
-        startup::ProgramValues& v = startup::programValues();
         config::Settings& s = values();
         cmDlg.Flags = ui::cdlOFNFileMustExist | ui::cdlOFNHideReadOnly;
-        cmDlg.Filter = QString::fromStdString(mainwindow::LangText("mDlgType") + "|" + v.AudioFilter);
+        cmDlg.Filter =
+            QString::fromStdString(mainwindow::LangText("mDlgType") + "|" + audio::AudioFileFilter());
         cmDlg.DialogTitle = QString::fromStdString(mainwindow::LangText("mDlgAsTa"));
         cmDlg.InitDir = QString::fromStdString(s.LastcmDlgDir);
         cmDlg.FileName.clear();
@@ -164,7 +165,7 @@ void frmSett::ChangetmSound() {
         // The new file is opened beside the working announcement, which stays until this one is ready.
         const audio::StreamHandle stream = exists ? audio::OpenAnnounceStream(full) : 0;
         if (exists)
-            v.TimeAnnouncerFound = 1;
+            startup::programValues().TimeAnnouncerFound = 1;
         if (stream == 0) {
             Error_(mainwindow::LangText("mLoadTAError"));
             showSignalButton(btSound, GetFileName(chosen), true);
@@ -194,7 +195,7 @@ void frmSett::ChangetmSound() {
             s.TimeAnnDel = std::int16_t(d);
         }
         showSignalButton(btSound, audio::btCaption(s.TimeAnnouncer), false);
-        v.TimeAnnouncerFound = 1;
+        startup::programValues().TimeAnnouncerFound = 1;
         s.TimeAnnouncer = GetRelPath(s.TimeAnnouncer);
         mainwindow::settingsFillValues().TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());
         settingsLinks().TmAnnFormat();

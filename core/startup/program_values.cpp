@@ -9,6 +9,19 @@ bool IsCompiled() {
     return true;
 }
 
+std::string versionLabel() {
+    const std::string suffix = kVersionSuffix;
+    return suffix == " PR" ? " Pre-Release" : suffix == " BT" ? " Beta" : "";
+}
+
+std::string versionType() {
+    std::string type;
+    for (const char c : std::string(kVersionSuffix))
+        if (c != ' ')
+            type += c;
+    return type;
+}
+
 namespace {
 StateOwner<ProgramValues>& owner() {
     static StateOwner<ProgramValues> o;
@@ -29,7 +42,7 @@ ProgramValues& programValues() {
 
 std::string versionCaption() {
     return "v" + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
-           std::to_string(kVersionRevision) + programValues().VersionLabel;
+           std::to_string(kVersionRevision) + versionLabel();
 }
 
 } // namespace sr::startup

@@ -1,6 +1,5 @@
 #pragma once
 // Program-wide values that start-up owns or sets for the rest of the program. UI thread only.
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -15,22 +14,18 @@ inline constexpr const char* kDevelopmentSiteUrl = "https://dev.stingrack.exampl
 // True in the delivered program; false only in a development build.
 bool IsCompiled();
 
+// What the build's suffix makes of the version: its label (" Pre-Release", " Beta" or empty) and its
+// type, the suffix without spaces ("PR").
+std::string versionLabel();
+std::string versionType();
+
 struct ProgramValues {
-    std::string VersionType;
-    uint8_t PreRelease = 0;
-    std::string VersionLabel; // " Pre-Release", " Beta" or empty
+    uint8_t PreRelease = 0; // set from the suffix at each start
     std::string BassVersion;
     std::string SiteUrl;
-    std::array<std::string, 24> AudioExt{};
-    std::string AudioFilter;
     int32_t MonitorOriginLeft = 0, MonitorOriginTop = 0;
     int16_t StartupDone = 0;
     uint8_t MainNotReady = 0;
-
-    double MaxPartSize = 0;
-    std::array<int, 6> SpecialFolderIds{};
-    std::string LastZipDir;
-    std::string DecimalSep;
     int16_t TimeAnnouncerFound = 0;
 };
 

@@ -68,36 +68,17 @@ void setStartingValues(config::Settings& s) {
     v.StartupDone = 0;
     s.ResultsInSearch = 1;
     s.InputEnabled = 1;
-    const std::string suffix = kVersionSuffix;
-    v.PreRelease = suffix.empty() ? 0 : 1;
-    v.VersionLabel = suffix == " PR" ? " Pre-Release" : suffix == " BT" ? " Beta" : "";
+    v.PreRelease = *kVersionSuffix != '\0' ? 1 : 0;
 }
 
 void setLaterValues(config::Settings& s) {
     ProgramValues& v = programValues();
-    const std::string& folder = runState().programFolder;
-    v.VersionType.clear();
-    for (char c : std::string(kVersionSuffix))
-        if (c != ' ')
-            v.VersionType += c;
-    v.MaxPartSize = 2100000000.0;
-    v.SpecialFolderIds = {39, 13, 14, 16, 5, 40};
-    v.LastZipDir = folder + "/";
     v.SiteUrl = IsCompiled() ? kPublicSiteUrl : kDevelopmentSiteUrl;
     // The setting "SiteUrl" names another site (a mirror, a test server): an https address only, so that
     // the account never travels in the clear.
     const std::string site = runState().SRini.ReadValue("SiteUrl");
     if (site.rfind("https://", 0) == 0 && site.find_first_of(" /?#@", 8) == std::string::npos)
         v.SiteUrl = site;
-    static const char* const kExt[24] = {"wma",  "wav",  "ogg",  "mpa", "mp3", "mp2", "mp1", "m4a",
-                                         "flac", "aif*", "mod",  "mo3", "s3m", "xm",  "it",  "mtm",
-                                         "mp4",  "mpg",  "mpeg", "avi", "wmv", "3gp", "asf", "asx"};
-    v.AudioFilter.clear();
-    for (int i = 0; i < 24; ++i) {
-        v.AudioExt[i] = kExt[i];
-        v.AudioFilter = "*." + v.AudioExt[i] + ";" + v.AudioFilter;
-    }
-    v.DecimalSep = decimalSeparator();
     v.TimeAnnouncerFound = 0;
     hooks().resetWorkingValues();
     s.ShadeOffsetVal = 32;

@@ -62,7 +62,6 @@ void frmUpdateNews::AccountActivity(const std::string& page, const std::string& 
             accountFailed(); // the account travels to the site over https only
             return;
         }
-        const startup::ProgramValues& v = startup::programValues();
         const std::string body =
             FormEncode({{"pwebsite", siteUrl()},
                         {"action", action},
@@ -70,7 +69,7 @@ void frmUpdateNews::AccountActivity(const std::string& page, const std::string& 
                         {"password", password},
                         {"subject", subject},
                         {"message", message},
-                        {"vtype", v.VersionType},
+                        {"vtype", startup::versionType()},
                         {"vnum", std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor)}});
         auto req = newRequest(5000, 5000, 5000, kAnswerLimitMs);
         m_accountEvents.follow(req.get());

@@ -225,7 +225,7 @@ TEST_F(BackupAssembly, ClosingTheSettingsWindowDuringPartTwoOfThreeKeepsPartOneA
     ASSERT_EQ(result, sr::startup::StartResult::Running);
     const QString prog = folder->path();
     const QString big = useThreeBigFiles();
-    sr::startup::programValues().MaxPartSize = 20e6;
+    sr::app::SetBackupPartLimit(*sr::testing::assembled, 20e6);
     const QString saves = home->filePath("cancel");
     QDir().mkpath(saves);
 
@@ -250,7 +250,7 @@ TEST_F(BackupAssembly, ClosingTheSettingsWindowDuringPartTwoOfThreeKeepsPartOneA
         watch.start(1);
     });
     watch.stop();
-    sr::startup::programValues().MaxPartSize = 2100000000.0;
+    sr::app::SetBackupPartLimit(*sr::testing::assembled, 2100000000.0);
     ASSERT_TRUE(closed) << "part 2 was never seen being written";
     EXPECT_FALSE(sr::settings::Sett().isVisible()) << "Close hid the settings window";
     ASSERT_EQ(told.size(), 1u);
@@ -271,7 +271,7 @@ TEST_F(BackupAssembly, QuittingDuringABackupCancelsItAndClosesOnceItHasEnded) {
     const QString saves = home->filePath("quit");
     QDir().mkpath(saves);
     useThreeBigFiles();
-    sr::startup::programValues().MaxPartSize = 20e6;
+    sr::app::SetBackupPartLimit(*sr::testing::assembled, 20e6);
     QTimer watch;
     bool asked = false, stillShown = false;
     QObject::connect(&watch, &QTimer::timeout, [&] {

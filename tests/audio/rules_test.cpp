@@ -81,6 +81,13 @@ TEST_F(RulesTest, AudioExtensionsMatchInAnyCase) {
         EXPECT_EQ(audio::IsAudioExtension(c.path, list), c.audio) << c.path;
 }
 
+TEST_F(RulesTest, TheOpenDialogsFilterListsTheAudioExtensionsFromTheLast) {
+    const std::string filter = audio::AudioFileFilter();
+    EXPECT_EQ(filter.rfind("*.asx;*.asf;", 0), 0u);
+    EXPECT_TRUE(filter.ends_with(";*.wav;*.wma;")) << filter;
+    EXPECT_NE(filter.find(";*.aif*;"), std::string::npos);
+}
+
 TEST_F(RulesTest, DevicesRememberedByPosition) {
     const std::vector<std::string> two{"Desk", "Monitor"};
     struct Case {

@@ -122,7 +122,6 @@ TEST_F(MainTest, FirstStartCreatesTheDataFilesAndASecondStartOnlyAddsTheLanguage
     EXPECT_EQ(m_mixerCalls, 1);
     EXPECT_EQ(programValues().StartupDone, -1);
     EXPECT_EQ(programValues().MainNotReady, 0);
-    EXPECT_EQ(programValues().AudioFilter.rfind("*.asx;*.asf;", 0), 0u);
 
     ASSERT_EQ(run(), StartResult::Running);
     auto second = files();

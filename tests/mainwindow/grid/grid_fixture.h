@@ -50,11 +50,6 @@ protected:
         ui::ShellRecorder::clear();
         auto& v = *freshValues;
         v.StartupDone = -1;
-        static const char* const kExt[24] = {"wma",  "wav",  "ogg",  "mpa", "mp3", "mp2", "mp1", "m4a",
-                                             "flac", "aif*", "mod",  "mo3", "s3m", "xm",  "it",  "mtm",
-                                             "mp4",  "mpg",  "mpeg", "avi", "wmv", "3gp", "asf", "asx"};
-        for (int i = 0; i < 24; ++i)
-            v.AudioExt[std::size_t(i)] = kExt[i];
         engineLinks.midiOut = [this](const std::string& m, std::int32_t port) { midi.emplace_back(m, port); };
         mainwindow::theme().ThemeBackColor = kTheme;
         mainwindow::theme().ThemeForeColor = 0;

@@ -134,7 +134,6 @@ TEST_F(GridPress, APressChangesTheObjectsItIsHandedAndNoOthers) {
     Button(0)->setCaption("loaded");
     form->get<ui::lvButtons_H>("ckAutoRepI")->setBackColor(0x80FFFF);
     mainwindow::GridState grid;
-    startup::ProgramValues values = startup::programValues();
     const mainwindow::PressRoad installed = mainwindow::pressRoad(config::settings());
     const mainwindow::PressRoad road{grid,
                                      installed.midi,
@@ -142,7 +141,6 @@ TEST_F(GridPress, APressChangesTheObjectsItIsHandedAndNoOthers) {
                                      installed.engineLinks,
                                      installed.jingles,
                                      installed.arrays,
-                                     values,
                                      installed.settings,
                                      installed.theme,
                                      installed.links};
