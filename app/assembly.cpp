@@ -97,8 +97,9 @@ namespace {
 // What the report window and the error stop reach: the online services, the exit.
 class ProgramErrorReport final : public ErrorReportProgram {
 public:
+    explicit ProgramErrorReport(Assembly& parts) : m_parts(parts) {}
     void sendReport(const std::string& topic, const std::string& message) override {
-        SendReportOnline(topic, message);
+        SendReportOnline(m_parts, topic, message);
     }
     void openForum() override { OpenSupportForum(); }
     void beforeKill() override { config::settings().ConfirmExit = 0; }
@@ -107,11 +108,15 @@ public:
     void showStopMessage(QWidget* owner, const std::string& message) override {
         ShowStopMessageBox(owner, message);
     }
+
+private:
+    Assembly& m_parts;
 };
 
 // The report host goes at DisassemblePlayer: the report window it holds must not be torn down after the
 // window system.
 struct ErrorHostPart {
+    explicit ErrorHostPart(Assembly& parts) : report(parts) {}
     ProgramErrorReport report;
     std::unique_ptr<QtErrorReportHost> host;
 };
@@ -239,7 +244,6 @@ Check checkAll() {
            holds(settings::InstalledDialogState(), &settings::DialogState::backupButtons));
     c.flag("SupportLinks", "installed",
            holds(settings::InstalledDialogState(), &settings::DialogState::support));
-    c.flag("UpdateNewsLinks", "installed", online::UpdateNewsLinksInstalled());
     {
         const mainwindow::GridMidi& o = mainwindow::gridMidi();
         c.flag("GridMidi", "OutJingleDown", o.OutJingleDown.bound());
@@ -282,7 +286,7 @@ void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     const midi::MidiContext midiState = MakeMidiContext(parts);
     ui::InputState::install();
     config::installAccountProtection();
-    ErrorHostPart& error = parts.one<ErrorHostPart>();
+    ErrorHostPart& error = parts.makeOne<ErrorHostPart>(parts);
     error.host = std::make_unique<QtErrorReportHost>(error.report);
     QtErrorReportHost& reportHost = *error.host;
     SetErrorReportHost(&reportHost);

@@ -8,6 +8,7 @@
 #include "app/editing_wiring.h"
 #include "app/main_window_views.h"
 #include "app/midi_learn_wiring.h"
+#include "app/online_wiring.h"
 #include "app/program_state.h"
 #include "app/settings_fill_context.h"
 #include "core/config/settings_values.h"
@@ -156,9 +157,13 @@ private:
 // The windows that follow the theme and the form filling: each comes with its own window.
 class ProgramThemedWindows final : public mainwindow::ThemedWindows {
 public:
+    explicit ProgramThemedWindows(online::UpdateNewsLinks& updateLinks) : m_updateLinks(updateLinks) {}
     ui::Form* searchWindow() override { return &editing::SearchWindow(); }
     ui::Form* shortcutList() override { return &settings::Shortcuts(); }
-    QWidget* updateWindow() override { return &online::UpdateNews(); }
+    QWidget* updateWindow() override { return &online::UpdateNews(m_updateLinks); }
+
+private:
+    online::UpdateNewsLinks& m_updateLinks;
 };
 
 class ProgramSettingsDialog final : public mainwindow::SettingsDialogLink,
@@ -204,7 +209,7 @@ void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi, live::T
     mainwindow::GridState& grid = mainwindow::grid();
     grid.links = &parts.make<ProgramGridLinks>(midi, ProgramClip(parts), announce, MenuLinksOf(parts));
     grid.actions = &parts.make<ProgramWindowActions>(ToggleLinksOf(parts));
-    mainwindow::theme().windows = &parts.make<ProgramThemedWindows>();
+    mainwindow::theme().windows = &parts.make<ProgramThemedWindows>(UpdateNewsLinksOf(parts));
     auto& dialog = parts.make<ProgramSettingsDialog>();
     mainwindow::MainValues& values = mainwindow::mainValues();
     values.dialog = &dialog;

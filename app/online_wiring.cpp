@@ -72,10 +72,11 @@ private:
 // What the settings dialog's Support tab starts.
 class ProgramSupportLinks final : public settings::SupportLinks {
 public:
-    void prepareManualCheck() override { online::UpdateNews().ArrangeForManual(); }
-    void IsUpToDate(const std::string& mode) override { online::UpdateNews().IsUpToDate(mode); }
+    explicit ProgramSupportLinks(online::UpdateNewsLinks& updateLinks) : m_updateLinks(updateLinks) {}
+    void prepareManualCheck() override { online::UpdateNews(m_updateLinks).ArrangeForManual(); }
+    void IsUpToDate(const std::string& mode) override { online::UpdateNews(m_updateLinks).IsUpToDate(mode); }
     void setUpdateWindowBox(bool on) override {
-        online::frmUpdateNews& w = online::UpdateNews();
+        online::frmUpdateNews& w = online::UpdateNews(m_updateLinks);
         if (w.ckCheckUpdate->isChecked() == on)
             return;
         w.ckCheckUpdate->setChecked(on);
@@ -83,26 +84,33 @@ public:
     }
     void AccountActivity(const std::string& page, const std::string& action, const std::string& user,
                          const std::string& password) override {
-        online::UpdateNews().AccountActivity(page, action, user, password, "", "");
+        online::UpdateNews(m_updateLinks).AccountActivity(page, action, user, password, "", "");
     }
+
+private:
+    online::UpdateNewsLinks& m_updateLinks;
 };
 
 } // namespace
 
 void BindOnlineServices(Assembly& parts, QtErrorReportHost& reportHost) {
-    online::InstallUpdateNewsLinks(&parts.make<ProgramUpdateNewsLinks>(reportHost, config::settings()));
+    online::UpdateNewsLinks& links = parts.makeOne<ProgramUpdateNewsLinks>(reportHost, config::settings());
 
     // A language change refills the update window once it exists; it fills itself on each use.
-    language::RegisterLanguageFill("frmUpdateNews", [] {
-        if (online::UpdateNewsLoaded())
-            online::UpdateNews().LnStrings();
+    language::RegisterLanguageFill("frmUpdateNews", [&links] {
+        if (online::UpdateNewsLoaded(links))
+            online::UpdateNews(links).LnStrings();
     });
 
-    settings::dialogState().support = &parts.make<ProgramSupportLinks>();
+    settings::dialogState().support = &parts.make<ProgramSupportLinks>(links);
 }
 
-void SendReportOnline(const std::string& topic, const std::string& message) {
-    online::SendErrorReport(topic, message);
+online::UpdateNewsLinks& UpdateNewsLinksOf(Assembly& parts) {
+    return parts.one<ProgramUpdateNewsLinks>();
+}
+
+void SendReportOnline(Assembly& parts, const std::string& topic, const std::string& message) {
+    online::SendErrorReport(UpdateNewsLinksOf(parts), topic, message);
 }
 
 void OpenSupportForum() {

@@ -7,14 +7,21 @@
 namespace sr {
 class QtErrorReportHost;
 }
+namespace sr::online {
+class UpdateNewsLinks;
+}
 
 namespace sr::app {
 
 class Assembly;
 
+// Builds the update window's links, as `parts`' one, and hands them to the Support tab's links and the
+// language fill.
 void BindOnlineServices(Assembly& parts, QtErrorReportHost& reportHost);
-// The report window's send and its forum page.
-void SendReportOnline(const std::string& topic, const std::string& message);
+// The update window's links BindOnlineServices built; the update window is opened with them.
+online::UpdateNewsLinks& UpdateNewsLinksOf(Assembly& parts);
+// The report window's send, through `parts`' update window, and its forum page.
+void SendReportOnline(Assembly& parts, const std::string& topic, const std::string& message);
 void OpenSupportForum();
 
 } // namespace sr::app

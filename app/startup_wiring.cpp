@@ -7,6 +7,7 @@
 #include "app/effects_wiring.h"
 #include "app/live_wiring.h"
 #include "app/mixer_wiring.h"
+#include "app/online_wiring.h"
 #include "app/program_state.h"
 #include "app/settings_wiring.h"
 #include "app/time_announce_wiring.h"
@@ -198,10 +199,12 @@ public:
     void prepareUpdateWindow() override {
         // The update window's load gives it the theme's colours and its first state.
         mainwindow::FormsLoad(config::settings(), "frmUpdateNews");
-        online::UpdateNews().ArrangeForStart();
+        online::UpdateNews(UpdateNewsLinksOf(m_player)).ArrangeForStart();
     }
-    void IsUpToDate(const std::string& mode) override { online::UpdateNews().IsUpToDate(mode); }
-    void CheckNotif() override { online::UpdateNews().CheckNotif(); }
+    void IsUpToDate(const std::string& mode) override {
+        online::UpdateNews(UpdateNewsLinksOf(m_player)).IsUpToDate(mode);
+    }
+    void CheckNotif() override { online::UpdateNews(UpdateNewsLinksOf(m_player)).CheckNotif(); }
     void ErrorTrap(const std::string& site, const std::exception& e) override { m_own.ErrorTrap(site, e); }
     void ErrLog(const std::string& text, const std::string& context, bool force) override {
         m_own.ErrLog(text, context, force);

@@ -91,7 +91,7 @@ void frmUpdateNews::AccountActivity(const std::string& page, const std::string& 
 
 void frmUpdateNews::accountFailed() {
     setStatus("sCheckUpdateFail");
-    UpdateNewsLinks& links = updateNewsLinks();
+    UpdateNewsLinks& links = m_links;
     // The account buttons leave their pending state as after a reply; a report can be sent again.
     links.startAccountTimer();
     if (AccountAction == "ReportError" && ReportPending) {
@@ -115,7 +115,7 @@ void frmUpdateNews::accountReply() {
             throw std::runtime_error("the account reply is not a JSON object");
         const std::string status = text(reply[u"loginstatus"]);
         const std::string& action = AccountAction;
-        UpdateNewsLinks& links = updateNewsLinks();
+        UpdateNewsLinks& links = m_links;
         auto attemptsOrCredentials = [&] {
             if (number(reply[u"restattempts"]) <= 0) {
                 if (ui::MsgBox(Q(LanguageIniText("sbtnCheckAccountFailedAttempt")),
@@ -185,9 +185,9 @@ void frmUpdateNews::accountReply() {
     });
 }
 
-void SendErrorReport(const std::string& topic, const std::string& message) {
-    frmUpdateNews& window = UpdateNews();
-    const config::Settings& s = updateNewsLinks().playerSettings();
+void SendErrorReport(UpdateNewsLinks& links, const std::string& topic, const std::string& message) {
+    frmUpdateNews& window = UpdateNews(links);
+    const config::Settings& s = links.playerSettings();
     // The reply is read under this action: whatever another request set meanwhile (the start-up's
     // notification check after an error during start-up) must not take it.
     AccountAction = "ReportError";

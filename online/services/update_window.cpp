@@ -17,7 +17,6 @@
 #include "core/config/settings_values.h"
 #include "core/err_log.h"
 #include "core/error_trap.h"
-#include "core/installed.h"
 #include "core/startup/program_values.h"
 #include "core/version.h"
 #include "online/http/tls_connection.h"
@@ -99,19 +98,6 @@ bool storeUpdate(const std::string& part, const std::string& target, const std::
 
 } // namespace
 
-namespace {
-UpdateNewsLinks* g_links = nullptr;
-}
-void InstallUpdateNewsLinks(UpdateNewsLinks* links) {
-    g_links = links;
-}
-bool UpdateNewsLinksInstalled() {
-    return g_links != nullptr;
-}
-UpdateNewsLinks& updateNewsLinks() {
-    return Installed(g_links);
-}
-
 SiteSettings ReadSiteSettings() {
     SiteSettings s;
     s.caBundle = config::runState().SRini.ReadValue("SiteCaBundle");
@@ -134,8 +120,9 @@ QVariant NewsView::loadResource(int, const QUrl&) {
     return {}; // the page shows no remote (or local) content
 }
 
-frmUpdateNews::frmUpdateNews(config::Settings& settings, QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_settings(settings) {
+frmUpdateNews::frmUpdateNews(UpdateNewsLinks& links, QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_links(links),
+      m_settings(links.playerSettings()) {
     name(this, "frmUpdateNews");
     setWindowTitle(QStringLiteral("Updates news"));
     setFixedSize(twips(13095), twips(4365));
@@ -235,7 +222,7 @@ void frmUpdateNews::LnStrings() {
 void frmUpdateNews::setStatus(const std::string& key, bool star) {
     m_status = (star ? "*" : "") + (key.empty() ? std::string() : LanguageIniText(key.c_str()));
     m_statusKey = (star ? "*" : "") + key;
-    updateNewsLinks().setCheckUpdateLabel(m_status);
+    m_links.setCheckUpdateLabel(m_status);
 }
 
 std::unique_ptr<cHttpRequest> frmUpdateNews::newRequest(int resolveMs, int connectMs, int sendMs,
@@ -311,7 +298,7 @@ void frmUpdateNews::GetLastVersionResult() {
     const config::Settings& s = m_settings;
     const bool start = UpdateCheckMode == "start";
     std::string baseline = running().digits();
-    const auto [back, fore] = updateNewsLinks().themeColours();
+    const auto [back, fore] = m_links.themeColours();
     const std::string news =
         NewsUrl(siteUrl(), back, fore, running(), s.UpdateChannel == 1, start, s.PRAfterDate);
     if (start && CompareVersionDigits(s.IgnoredUpdate, baseline) > 0)
@@ -321,7 +308,7 @@ void frmUpdateNews::GetLastVersionResult() {
     setStatus(d.labelKey, d.star);
     if (!d.showWindow)
         return;
-    if (QWidget* main = updateNewsLinks().mainWindow()) {
+    if (QWidget* main = m_links.mainWindow()) {
         if (!isVisible())
             move(main->geometry().center() - rect().center());
     }
@@ -354,7 +341,7 @@ void frmUpdateNews::ckCheckUpdate_Click() {
     Trap("frmUpdateNews::ckCheckUpdate_Click (online/services/update_window.cpp)", [&] {
         config::Settings& s = m_settings;
         s.CheckUpdate = ckCheckUpdate->isChecked() ? 1 : 0;
-        updateNewsLinks().setSettingsCheckUpdate(s.CheckUpdate == 1);
+        m_links.setSettingsCheckUpdate(s.CheckUpdate == 1);
         const std::string stored = config::runState().SRini.ReadValue("CheckUpdate", 5);
         if (stored != std::to_string(s.CheckUpdate))
             config::runState().SRini.WriteValue("CheckUpdate", 0, "", "", std::to_string(s.CheckUpdate));
@@ -365,7 +352,7 @@ void frmUpdateNews::btOK_Click() {
     Trap("frmUpdateNews::btOK_Click (online/services/update_window.cpp)", [&] {
         setStatus("slblCheckUpdate");
         hide();
-        updateNewsLinks().focusBack();
+        m_links.focusBack();
     });
 }
 
@@ -388,7 +375,7 @@ void frmUpdateNews::btCancel_Click() {
             config::runState().SRini.WriteValue("PRAfterDate", 0, "", "", s.PRAfterDate);
         }
         hide();
-        updateNewsLinks().focusBack();
+        m_links.focusBack();
     } catch (...) {
         // the ignore ends silently at the failing step
     }
@@ -554,8 +541,8 @@ void frmUpdateNews::updateStored(bool ok, const std::string& why, const std::str
         downloadFailed(part, why);
         return;
     }
-    updateNewsLinks().markUpdateReady();
-    updateNewsLinks().closeMainWindow();
+    m_links.markUpdateReady();
+    m_links.closeMainWindow();
 }
 
 void frmUpdateNews::downloadFailed(const std::string& part, const std::string& why) {
@@ -570,16 +557,15 @@ void frmUpdateNews::downloadFailed(const std::string& part, const std::string& w
         ui::Shell::OpenUrl(Q(siteUrl() + "/?download"));
 }
 
-frmUpdateNews& UpdateNews() {
-    UpdateNewsLinks& links = updateNewsLinks();
+frmUpdateNews& UpdateNews(UpdateNewsLinks& links) {
     QPointer<frmUpdateNews>& w = links.window();
     if (!w)
-        w = new frmUpdateNews(links.playerSettings(), links.mainWindow());
+        w = new frmUpdateNews(links, links.mainWindow());
     return *w;
 }
 
-bool UpdateNewsLoaded() {
-    return updateNewsLinks().window() != nullptr;
+bool UpdateNewsLoaded(UpdateNewsLinks& links) {
+    return links.window() != nullptr;
 }
 
 } // namespace sr::online

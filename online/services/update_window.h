@@ -52,16 +52,12 @@ public:
     virtual void closeReportWindow() = 0;
     virtual void enableReportSend() = 0;
     // The player's settings the window reads and changes (CheckUpdate, UpdateChannel, PRAfterDate,
-    // IgnoredUpdate, the support account): app/'s one object, handed to the window when it is made.
+    // IgnoredUpdate, the support account): app/'s one object.
     virtual config::Settings& playerSettings() = 0;
-    // Where the program keeps the window for the run: UpdateNews() makes it there at its first use. The
-    // pointer follows the window when the main window it opens over deletes it.
+    // Where the program keeps the window for the run: UpdateNews(links) makes it there at its first use.
+    // The pointer follows the window when the main window it opens over deletes it.
     virtual QPointer<frmUpdateNews>& window() = 0;
 };
-// Installed by the assembly before the window is first used (nullptr takes it away).
-void InstallUpdateNewsLinks(UpdateNewsLinks* links);
-bool UpdateNewsLinksInstalled();
-UpdateNewsLinks& updateNewsLinks();
 
 // The site settings read from sr.ini: the CA bundle the site's certificate must chain to (empty: the
 // system's trust) and the update key.
@@ -106,7 +102,8 @@ private:
 class frmUpdateNews : public QWidget, private HttpRequestEvents {
     Q_OBJECT
 public:
-    explicit frmUpdateNews(config::Settings& settings, QWidget* owner = nullptr);
+    // The window is made with its links, which it keeps.
+    explicit frmUpdateNews(UpdateNewsLinks& links, QWidget* owner = nullptr);
     ~frmUpdateNews() override;
 
     NewsView* WebBrowser1;
@@ -164,6 +161,7 @@ private:
     void OnResponseFinished() override;
     void OnError(std::int32_t errorNumber, const QString& errorDescription) override;
 
+    UpdateNewsLinks& m_links;
     config::Settings& m_settings;
     std::unique_ptr<cHttpRequest> m_reqlastver, m_download, m_reqaccountact;
     RequestForward m_accountEvents{*this, &frmUpdateNews::accountRequestFinished,
@@ -181,11 +179,11 @@ private:
     bool m_storing = false;     // a finished download is being checked and put in place
 };
 
-// The window, made at its first use.
-frmUpdateNews& UpdateNews();
-bool UpdateNewsLoaded();
-// Sends the error report through the account bridge (action "create").
-void SendErrorReport(const std::string& topic, const std::string& message);
+// The window `links` keep, made with them at its first use.
+frmUpdateNews& UpdateNews(UpdateNewsLinks& links);
+bool UpdateNewsLoaded(UpdateNewsLinks& links);
+// Sends the error report through the account bridge (action "create") of the window `links` keep.
+void SendErrorReport(UpdateNewsLinks& links, const std::string& topic, const std::string& message);
 inline bool ReportPending = false;
 
 } // namespace sr::online

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "app/assembly.h"
+#include "app/online_wiring.h"
 #include "app/program_state.h"
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
@@ -37,8 +38,11 @@
 #include "mainwindow/idle_rest.h"
 #include "mainwindow/main_values.h"
 #include "mainwindow/stop_tabs.h"
+#include "mainwindow/theme_state.h"
+#include "mainwindow/theme_switch.h"
 #include "midi/midi_actions.h"
 #include "midi/midi_state.h"
+#include "online/services/update_window.h"
 #include "palette/palette_save.h"
 #include "peakbar/glowbar.h"
 #include "platform/audio/bass_api.h"
@@ -351,6 +355,17 @@ TEST_F(Assembly, TheMicrophonesCallersShareTheStateTheAssemblyBuilt) {
     EXPECT_EQ(mic.MicPushed, 1);
     actions.MicRelease();
     EXPECT_EQ(mic.MicPushed, 0);
+}
+
+// The update window is made with the links the assembly built, which keep it: the theme's windows open
+// the same one.
+TEST_F(Assembly, TheUpdateWindowIsMadeWithTheLinksTheAssemblyBuilt) {
+    sr::online::UpdateNewsLinks& links = sr::app::UpdateNewsLinksOf(*sr::testing::assembled);
+    ASSERT_NE(sr::mainwindow::theme().windows, nullptr);
+    QWidget* window = sr::mainwindow::theme().windows->updateWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window, links.window().data());
+    EXPECT_EQ(&sr::online::UpdateNews(links), window);
 }
 
 TEST_F(Assembly, TheSettingsSaveReadsTheMainWindowsStateAsTheLayoutTookIt) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QKeyEvent>
 
+#include "app/online_wiring.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
@@ -257,8 +258,8 @@ TEST_F(SupportTabTest, TheManualCheckAsksForTheLastVersionWithoutADateAndOnTheCh
     for (const auto& r : site->requests())
         asked |= r.line() == "POST /checkupdate.php?lastver&filepath HTTP/1.1";
     EXPECT_TRUE(asked) << lastLine().toStdString();
-    EXPECT_FALSE(online::UpdateNews().btCancel->isVisibleTo(&online::UpdateNews()))
-        << "a manual check offers no ignore button";
+    online::frmUpdateNews& update = online::UpdateNews(app::UpdateNewsLinksOf(*testing::assembled));
+    EXPECT_FALSE(update.btCancel->isVisibleTo(&update)) << "a manual check offers no ignore button";
 
     t.cmbUpdateChannel->setListIndex(1);
     EXPECT_EQ(config::settings().UpdateChannel, 1);
@@ -281,7 +282,7 @@ TEST_F(SupportTabTest, TheManualCheckAsksForTheLastVersionWithoutADateAndOnTheCh
 
 TEST_F(SupportTabTest, TheStartCheckBoxStoresItsValueThroughTheUpdateWindowAtOnce) {
     SupportTab& t = tab();
-    online::frmUpdateNews& w = online::UpdateNews();
+    online::frmUpdateNews& w = online::UpdateNews(app::UpdateNewsLinksOf(*testing::assembled));
     t.ckCheckUpdate->setValue(ui::vbChecked);
     EXPECT_TRUE(w.ckCheckUpdate->isChecked());
     EXPECT_TRUE(readFile(folder->filePath("sr.ini")).contains("CheckUpdate=1"));

@@ -105,13 +105,9 @@ protected:
         ui::MsgBoxScript::clear();
         ui::ShellRecorder::clear();
         ReportPending = false;
-        InstallUpdateNewsLinks(&rec);
-        window = std::make_unique<frmUpdateNews>(config::settings());
+        window = std::make_unique<frmUpdateNews>(rec);
     }
-    void TearDown() override {
-        window.reset();
-        InstallUpdateNewsLinks(nullptr);
-    }
+    void TearDown() override { window.reset(); }
 
     void useSite(const HttpPeer& peer) { startup::programValues().SiteUrl = peer.url("").toStdString(); }
     void check(const char* mode) {
@@ -394,7 +390,7 @@ TEST_F(UpdateWindowTest, AReportSentAfterTheStartUpChecksIsReadAsAReport) {
     useSite(peer);
     ui::MsgBoxScript::setResponder([](const ui::MsgBoxCall&) { return ui::vbNo; });
     AccountAction = "notif";
-    SendErrorReport("1.0.0:modA.F:x at line 0", "It stopped");
+    SendErrorReport(rec, "1.0.0:modA.F:x at line 0", "It stopped");
     ASSERT_TRUE(test::runUntil([&] { return rec.reportClosed > 0; }, 10000)) << "the reply went elsewhere";
     EXPECT_FALSE(ReportPending);
     EXPECT_EQ(rec.notifications, 0);
