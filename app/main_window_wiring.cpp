@@ -1,6 +1,10 @@
 #include "app/main_window_wiring.h"
 
 #include "app/assembly.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +53,7 @@
 #include "midi/midi_devices.h"
 #include "midi/midi_supervision.h"
 #include "online/services/update_window.h"
+#include "peakbar/glowbar.h"
 #include "platform/os/clipboard.h"
 #include "platform/ui/window_ops.h"
 #include "settings/dialog_state.h"
@@ -158,9 +163,23 @@ private:
 class ProgramThemedWindows final : public mainwindow::ThemedWindows {
 public:
     explicit ProgramThemedWindows(online::UpdateNewsLinks& updateLinks) : m_updateLinks(updateLinks) {}
-    ui::Form* searchWindow() override { return &editing::SearchWindow(); }
-    ui::Form* shortcutList() override { return &settings::Shortcuts(); }
-    QWidget* updateWindow() override { return &online::UpdateNews(m_updateLinks); }
+    mainwindow::SearchWindowControls searchWindow() override {
+        auto& w = editing::SearchWindow();
+        mainwindow::SearchWindowControls c{
+            &w,        w.txtJSearch, w.lstPalRes, w.lstJingRes, w.btKbRestore, w.btKbUpPal, w.btKbDnPal,
+            w.btKbEsc, w.btKbSp,     w.btKbBack,  w.btKbUp,     w.btKbGo,      w.btKbDn,    {}};
+        std::copy(w.btKb.begin(), w.btKb.end(), c.btKb.begin());
+        return c;
+    }
+    mainwindow::ShortcutListControls shortcutList() override {
+        auto& w = settings::Shortcuts();
+        return {&w, w.btOK, w.picIntContainer};
+    }
+    mainwindow::UpdateWindowControls updateWindow() override {
+        auto& w = online::UpdateNews(m_updateLinks);
+        return {&w,        w.btOK,          w.btDownload, w.btCancel, w.lblDownload,
+                w.DLmeter, w.ckCheckUpdate, w.WebBrowser1};
+    }
 
 private:
     online::UpdateNewsLinks& m_updateLinks;

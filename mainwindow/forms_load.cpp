@@ -30,10 +30,6 @@
 namespace sr::mainwindow {
 namespace {
 
-QWidget* ctl(const ui::Form& f, const char* name, int index = -1) {
-    return f.control(QString::fromLatin1(name), index);
-}
-
 void caption(QWidget* c, const std::string& text) {
     ui::setControlCaption(c, QString::fromStdString(text));
 }
@@ -180,34 +176,31 @@ void fillMainWindow(config::Settings& s, GroupProgress* splash) {
     });
 }
 
-void fillSearchWindow(ui::Form& w) {
+void fillSearchWindow(const SearchWindowControls& w) {
     const ThemeState& t = theme();
-    ui::setControlBackColor(&w, t.ThemeBackColor);
+    ui::setControlBackColor(w.window, t.ThemeBackColor);
     const QWidget* list = MainForm().fixed.lstPal;
     const std::int32_t back = ui::controlBackColor(list).value_or(0xFFFFFF);
     const std::int32_t fore = ui::controlForeColor(list).value_or(0);
-    for (const char* name : {"txtJSearch", "lstPalRes", "lstJingRes"}) {
-        ui::setControlBackColor(ctl(w, name), back);
-        ui::setControlForeColor(ctl(w, name), fore);
+    for (QWidget* c : {w.txtJSearch, w.lstPalRes, w.lstJingRes}) {
+        ui::setControlBackColor(c, back);
+        ui::setControlForeColor(c, fore);
     }
-    for (const char* name : {"btKbRestore", "btKbUpPal", "btKbDnPal", "btKbEsc", "btKbSp", "btKbBack",
-                             "btKbUp", "btKbGo", "btKbDn"}) {
-        ui::setControlBackColor(ctl(w, name), t.ThemeBackColor);
-        ui::setControlForeColor(ctl(w, name), t.ThemeForeColor);
+    for (QWidget* c : {w.btKbRestore, w.btKbUpPal, w.btKbDnPal, w.btKbEsc, w.btKbSp, w.btKbBack, w.btKbUp,
+                       w.btKbGo, w.btKbDn}) {
+        ui::setControlBackColor(c, t.ThemeBackColor);
+        ui::setControlForeColor(c, t.ThemeForeColor);
     }
-    for (int i = 0; i <= 26; ++i) {
-        ui::setControlBackColor(ctl(w, "btKb", i), t.ThemeBackColor);
-        ui::setControlForeColor(ctl(w, "btKb", i), t.ThemeForeColor);
+    for (QWidget* c : w.btKb) {
+        ui::setControlBackColor(c, t.ThemeBackColor);
+        ui::setControlForeColor(c, t.ThemeForeColor);
     }
 }
 
-void fillShortcutList(ui::Form& w) {
-    auto height = [&](const char* name) {
-        const QWidget* c = ctl(w, name);
-        return c ? ui::geometry::height(c) : 0.0;
-    };
-    ui::geometry::setWidth(&w, 11715);
-    ui::geometry::setHeight(&w, height("btOK") + height("picIntContainer") + 660);
+void fillShortcutList(const ShortcutListControls& w) {
+    auto height = [](const QWidget* c) { return c ? ui::geometry::height(c) : 0.0; };
+    ui::geometry::setWidth(w.window, 11715);
+    ui::geometry::setHeight(w.window, height(w.btOK) + height(w.picIntContainer) + 660);
 }
 
 // A plain toolkit widget of a window built elsewhere, in the theme's colours.
@@ -223,10 +216,6 @@ void paintPlain(QWidget* w, std::int32_t back, std::int32_t fore) {
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         p.setColor(role, ui::toQColor(fore));
     w->setPalette(p);
-}
-
-QWidget* child(QWidget& w, const char* name) {
-    return w.findChild<QWidget*>(QString::fromLatin1(name));
 }
 
 void fillSettingsDialog(config::Settings& settings) {
@@ -269,28 +258,28 @@ GlobalToggles ResolveGlobalToggles(std::uint8_t touch, std::uint8_t autorepeat) 
     return {0, autorepeat};
 }
 
-void FillUpdateWindow(QWidget& w, std::int32_t back, std::int32_t fore, bool checkUpdate) {
-    paintPlain(&w, back, fore);
-    for (const char* name : {"btOK", "btDownload", "btCancel"})
-        paintPlain(child(w, name), back, fore);
-    paintPlain(child(w, "lblDownload"), -1, fore);
-    paintPlain(child(w, "ckCheckUpdate"), back, fore);
-    if (auto* page = w.findChild<QTextBrowser*>(QStringLiteral("WebBrowser1")))
-        page->clear(); // the blank page
+void FillUpdateWindow(const UpdateWindowControls& w, std::int32_t back, std::int32_t fore, bool checkUpdate) {
+    paintPlain(w.window, back, fore);
+    for (QWidget* b : {w.btOK, w.btDownload, w.btCancel})
+        paintPlain(b, back, fore);
+    paintPlain(w.lblDownload, -1, fore);
+    paintPlain(w.ckCheckUpdate, back, fore);
+    if (w.WebBrowser1)
+        w.WebBrowser1->clear(); // the blank page
     const int top = ui::twipsToPixels(3360), width = ui::twipsToPixels(3495), height = ui::twipsToPixels(735);
-    const std::pair<const char*, int> buttons[] = {{"btOK", 960}, {"btDownload", 4800}, {"btCancel", 8640}};
-    for (const auto& [name, left] : buttons)
-        if (QWidget* b = child(w, name)) {
+    const std::pair<QWidget*, int> buttons[] = {{w.btOK, 960}, {w.btDownload, 4800}, {w.btCancel, 8640}};
+    for (const auto& [b, left] : buttons)
+        if (b) {
             b->setVisible(true);
             b->setGeometry(ui::twipsToPixels(left), top, width, height);
         }
-    if (QWidget* c = child(w, "ckCheckUpdate"))
-        c->setVisible(true);
-    for (const char* name : {"lblDownload", "DLmeter"})
-        if (QWidget* c = child(w, name))
+    if (w.ckCheckUpdate) {
+        w.ckCheckUpdate->setVisible(true);
+        w.ckCheckUpdate->setChecked(checkUpdate);
+    }
+    for (QWidget* c : {w.lblDownload, w.DLmeter})
+        if (c)
             c->setVisible(false);
-    if (auto* box = qobject_cast<QAbstractButton*>(child(w, "ckCheckUpdate")))
-        box->setChecked(checkUpdate);
 }
 
 void FormsLoad(config::Settings& settings, const std::string& formName, GroupProgress* splash) {
@@ -302,16 +291,16 @@ void FormsLoad(config::Settings& settings, const std::string& formName, GroupPro
     if (!themed)
         return;
     if (formName == "frmSearchJing") {
-        if (ui::Form* w = themed->searchWindow())
-            FillStep([&] { fillSearchWindow(*w); });
+        if (const SearchWindowControls w = themed->searchWindow(); w.window)
+            FillStep([&] { fillSearchWindow(w); });
     } else if (formName == "frmShortcuts") {
-        if (ui::Form* w = themed->shortcutList())
-            FillStep([&] { fillShortcutList(*w); });
+        if (const ShortcutListControls w = themed->shortcutList(); w.window)
+            FillStep([&] { fillShortcutList(w); });
     } else if (formName == "frmUpdateNews") {
-        if (QWidget* w = themed->updateWindow())
+        if (const UpdateWindowControls w = themed->updateWindow(); w.window)
             FillStep([&] {
                 const ThemeState& t = theme();
-                FillUpdateWindow(*w, t.ThemeBackColor, t.ThemeForeColor, settings.CheckUpdate == 1);
+                FillUpdateWindow(w, t.ThemeBackColor, t.ThemeForeColor, settings.CheckUpdate == 1);
             });
     }
 }

@@ -8,8 +8,6 @@
 
 #include "core/error_trap.h"
 
-class QWidget;
-
 namespace sr::config {
 struct Settings;
 }
@@ -17,6 +15,7 @@ struct Settings;
 namespace sr::mainwindow {
 
 class GroupProgress;
+struct UpdateWindowControls;
 
 // One step of a fill: a failure is reported and the fill goes on with the next step.
 template <class F> void FillStep(F&& f) {
@@ -29,7 +28,7 @@ void FormsLoad(config::Settings& settings, const std::string& formName, GroupPro
 
 // The update window back in its first state, in the theme's colours: the three buttons side by side, the box
 // ticked by `checkUpdate`, the download label and meter hidden, the news page blank.
-void FillUpdateWindow(QWidget& w, std::int32_t back, std::int32_t fore, bool checkUpdate);
+void FillUpdateWindow(const UpdateWindowControls& w, std::int32_t back, std::int32_t fore, bool checkUpdate);
 
 // The palette list's colours by its two options (also the search window's lists and box).
 struct ListColours {

@@ -171,9 +171,9 @@ void SwitchDarkMode(config::Settings& s, const std::string& mode) {
         paintJingleButtons(f, s, t);
         t.PrevBackColor = t.ThemeBackColor;
         if (ThemedWindows* w = t.windows) {
-            if (ui::Form* search = w->searchWindow())
+            if (ui::Form* search = w->searchWindow().window)
                 paintSearchWindow(*search, s, t);
-            if (ui::Form* list = w->shortcutList())
+            if (ui::Form* list = w->shortcutList().window)
                 paintShortcutList(*list, t);
         }
     });

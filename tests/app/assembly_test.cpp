@@ -362,7 +362,7 @@ TEST_F(Assembly, TheMicrophonesCallersShareTheStateTheAssemblyBuilt) {
 TEST_F(Assembly, TheUpdateWindowIsMadeWithTheLinksTheAssemblyBuilt) {
     sr::online::UpdateNewsLinks& links = sr::app::UpdateNewsLinksOf(*sr::testing::assembled);
     ASSERT_NE(sr::mainwindow::theme().windows, nullptr);
-    QWidget* window = sr::mainwindow::theme().windows->updateWindow();
+    QWidget* window = sr::mainwindow::theme().windows->updateWindow().window;
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window, links.window().data());
     EXPECT_EQ(&sr::online::UpdateNews(links), window);

@@ -143,13 +143,13 @@ TEST(FormFill, ShortcutListAndUpdateWindow) {
     list.add<ui::lvButtons_H>("btOK")->Move(5760, 3600, 2775, 735);
     struct Windows
         : sr::testing::Holding<ThemedWindows, ThemeState, InstalledThemeState, &ThemeState::windows> {
-        ui::Form* searchWindow() override { return nullptr; }
-        ui::Form* shortcutList() override { return list; }
-        QWidget* updateWindow() override { return update; }
-        ui::Form* list = nullptr;
-        QWidget* update = nullptr;
+        SearchWindowControls searchWindow() override { return {}; }
+        ShortcutListControls shortcutList() override { return list; }
+        UpdateWindowControls updateWindow() override { return update; }
+        ShortcutListControls list;
+        UpdateWindowControls update;
     } windows;
-    windows.list = &list;
+    windows.list = {&list, list.control("btOK"), list.control("picIntContainer")};
     FormsLoad(config::settings(), "frmShortcuts");
     EXPECT_EQ(ui::geometry::width(&list), 11715);
     EXPECT_EQ(ui::geometry::height(&list), 4890);
@@ -180,7 +180,7 @@ TEST(FormFill, ShortcutListAndUpdateWindow) {
 
     theme().ThemeBackColor = 0x202020;
     theme().ThemeForeColor = 0xFFFFFF;
-    windows.update = &update;
+    windows.update = {&update, ok, download, ignore, label, meter, check, page};
     for (const int checkUpdate : {0, 1}) {
         config::settings().CheckUpdate = std::uint8_t(checkUpdate);
         FormsLoad(config::settings(), "frmUpdateNews");
