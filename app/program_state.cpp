@@ -8,7 +8,6 @@
 #include "audio/late_periods.h"
 #include "audio/level_meters.h"
 #include "core/config/run_state.h"
-#include "core/config/settings_load.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap_state.h"
 #include "core/startup/program_values.h"
@@ -62,7 +61,6 @@ struct ProgramState {
     startup::StartupWindows startupWindows;
     language::LanguageValues languageValues;
     settings::DialogState settingsDialog;
-    config::SettingsLoadRecord settingsLoad;
     ErrorTrapState errorTrap;
     mainwindow::GridState grid;
     mainwindow::GridMidi gridMidi;
@@ -108,7 +106,6 @@ const StateRow kStates[] = {
     SR_STATE(startup, StartupWindows, startupWindows),
     SR_STATE(language, LanguageValues, languageValues),
     SR_STATE(settings, DialogState, settingsDialog),
-    SR_STATE(config, SettingsLoadRecord, settingsLoad),
     SR_STATE(sr, ErrorTrapState, errorTrap),
     SR_STATE(mainwindow, GridState, grid),
     SR_STATE(mainwindow, GridMidi, gridMidi),

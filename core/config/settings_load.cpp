@@ -16,7 +16,6 @@
 #include "core/config/trap.h"
 #include "core/ini_objects.h"
 #include "core/path_utils.h"
-#include "core/state_owner.h"
 #include "core/vb_strings.h"
 #include "platform/error/vb_error.h"
 
@@ -30,12 +29,8 @@ std::string folded(std::string key) {
     return key;
 }
 
-StateOwner<SettingsLoadRecord>& recordOwner() {
-    static StateOwner<SettingsLoadRecord> o;
-    return o;
-}
 SettingsLoadRecord& record() {
-    return recordOwner().get();
+    return settings().loaded;
 }
 
 std::string rd(const char* key) {
@@ -325,13 +320,6 @@ void loadSteps(Settings& s) {
 }
 
 } // namespace
-
-void InstallSettingsLoadRecord(SettingsLoadRecord* r) {
-    recordOwner().install(r);
-}
-SettingsLoadRecord* InstalledSettingsLoadRecord() {
-    return recordOwner().installed();
-}
 
 bool SettingsKeyLoaded(const std::string& key) {
     return record().complete || record().read.count(folded(key)) > 0;

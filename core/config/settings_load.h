@@ -2,10 +2,7 @@
 // LoadSRini: reads every key of sr.ini's section "Settings" into the settings values, writing the
 // default of each empty key on the way, then the two support-account keys of account.ini.
 // UI thread only, during start-up.
-#include <map>
-#include <set>
 #include <string>
-#include <utility>
 
 namespace sr::config {
 
@@ -24,20 +21,6 @@ bool SettingsLoadComplete();
 // True when the last load refused the file's value of `key` and `value` is still the default it took:
 // the save keeps the user's line rather than write a default they never chose.
 bool SettingsKeepsUnreadable(const std::string& key, const std::string& value);
-
-// What the last load read, kept for the exit save. app/ builds the program's one and installs it; nullptr
-// goes back to config's own.
-struct UnreadableValue {
-    std::string name, text, defaultText;
-};
-struct SettingsLoadRecord {
-    bool complete = true;
-    std::set<std::string> read;                        // folded names
-    std::map<std::string, UnreadableValue> unreadable; // by folded name
-    std::pair<int, std::string> firstError;            // number and description of the first refusal
-};
-void InstallSettingsLoadRecord(SettingsLoadRecord* record);
-SettingsLoadRecord* InstalledSettingsLoadRecord();
 
 // The keys start-up reads itself before the load: "Monitor" (limited to the monitors there are) and
 // "ErrorLog". Each writes "0" when the key is empty. Errors are raised to the caller.

@@ -3,12 +3,26 @@
 // its key, plus the values the load derives from them. UI thread only: the load, the settings dialog
 // and the exit save run there; nothing else touches them.
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/config/setting_variant.h"
 
 namespace sr::config {
+
+// What the last load read (LoadSRini, core/config/settings_load.h), kept for the exit save.
+struct UnreadableValue {
+    std::string name, text, defaultText;
+};
+struct SettingsLoadRecord {
+    bool complete = true;
+    std::set<std::string> read;                        // folded names
+    std::map<std::string, UnreadableValue> unreadable; // by folded name
+    std::pair<int, std::string> firstError;            // number and description of the first refusal
+};
 
 struct Settings {
     // Main window, display, palette list.
@@ -114,6 +128,9 @@ struct Settings {
     uint8_t MaxJID = 0, TotalJButtons = 0;
     std::string DurationPrefix, DurationSuffix;
     int32_t LevelFlags = 0;
+
+    // Which of these values the last load took from the file.
+    SettingsLoadRecord loaded;
 };
 
 // app/ builds the program's values and installs them; nullptr goes back to config's own.

@@ -29,8 +29,7 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshSettingsLoad, sr::testing::FreshProgramValues,
-                                  sr::testing::FreshStartupWindows>();
+    sr::testing::InstallForTheRun<sr::testing::FreshProgramValues, sr::testing::FreshStartupWindows>();
 } // namespace
 
 namespace sr::language::testing {

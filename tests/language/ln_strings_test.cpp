@@ -14,8 +14,7 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshErrorTrap, sr::testing::FreshSettingsLoad,
-                                  sr::testing::FreshRunState>();
+    sr::testing::InstallForTheRun<sr::testing::FreshErrorTrap, sr::testing::FreshRunState>();
 } // namespace
 
 namespace sr::language::testing {

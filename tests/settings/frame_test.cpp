@@ -27,7 +27,7 @@ namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
     sr::testing::FreshStartupWindows, sr::testing::FreshTheme, sr::testing::FreshGridState,
-    sr::testing::FreshEngineShared, sr::testing::FreshSettingsLoad, sr::testing::FreshMainValues,
+    sr::testing::FreshEngineShared, sr::testing::FreshMainValues,
     sr::testing::Fresh<sr::settings::DialogState, sr::settings::InstallDialogState,
                        sr::settings::InstalledDialogState>>();
 } // namespace

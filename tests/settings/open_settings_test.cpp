@@ -27,7 +27,7 @@ namespace {
     sr::testing::FreshStartupWindows, sr::testing::FreshGridTimers, sr::testing::FreshMainValues,
     sr::testing::FreshTheme, sr::testing::FreshDisplay, sr::testing::FreshModifiers,
     sr::testing::FreshGridMidi, sr::testing::FreshGridState, sr::testing::FreshAudioGraph,
-    sr::testing::FreshEngineShared, sr::testing::FreshSettingsLoad,
+    sr::testing::FreshEngineShared,
     sr::testing::Fresh<sr::settings::DialogState, sr::settings::InstallDialogState,
                        sr::settings::InstalledDialogState>>();
 } // namespace

@@ -117,7 +117,6 @@ protected:
     std::vector<std::string> m_reportTexts; // what each report says
     sr::testing::Fresh<RunState, InstallRunState, InstalledRunState> freshRun;
     sr::testing::Fresh<Settings, InstallSettings, InstalledSettings> freshSettings;
-    sr::testing::Fresh<SettingsLoadRecord, InstallSettingsLoadRecord, InstalledSettingsLoadRecord> freshLoad;
     sr::testing::TestSaveHooks m_save;
     sr::testing::TestLoadHooks m_load;
 

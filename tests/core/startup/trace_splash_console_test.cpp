@@ -147,8 +147,7 @@ TEST(Console, StaysAboveItsOwnerOnly) {
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshErrorTrap, sr::testing::FreshSettingsLoad,
-                                  sr::testing::FreshStartupWindows>();
+    sr::testing::InstallForTheRun<sr::testing::FreshErrorTrap, sr::testing::FreshStartupWindows>();
 } // namespace
 
 namespace sr::startup {

@@ -17,8 +17,7 @@ namespace {
     sr::testing::FreshDisplay, sr::testing::FreshIdleRest, sr::testing::FreshModifiers,
     sr::testing::FreshRefreshTick, sr::testing::FreshGridMidi, sr::testing::FreshGridState,
     sr::testing::FreshErrorTrap, sr::testing::FreshAudioGraph, sr::testing::FreshEngineShared,
-    sr::testing::FreshLatePeriods, sr::testing::FreshSettingsLoad, sr::testing::FreshPaletteFiles,
-    sr::testing::FreshSlotLooks>();
+    sr::testing::FreshLatePeriods, sr::testing::FreshPaletteFiles, sr::testing::FreshSlotLooks>();
 } // namespace
 
 using namespace sr;
