@@ -20,6 +20,7 @@
 #include "core/widgets/window_utils.h"
 #include "editing/assign.h"
 #include "editing/edit_common.h"
+#include "mainwindow/captions.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "palette/file_references.h"
@@ -180,9 +181,12 @@ void frmRenameFile::btOK_Click() {
             }
             const std::string oldFull = GetFullPath(j.Path);
             const std::vector<std::string> unwritten = palette::RepointFileReferences(oldFull, target);
+            bool othersFollow = false;
             for (int k = 0; k < audio::kSlotCount; ++k)
-                if (k != s && !J(k).Path.empty() && GetFullPath(J(k).Path) == oldFull)
+                if (k != s && !J(k).Path.empty() && GetFullPath(J(k).Path) == oldFull) {
                     J(k).Path = target;
+                    othersFollow = true;
+                }
             mainwindow::grid().edits.FileToAssign = target;
             j.Path = target;
             const std::uint8_t playMod = j.PlayMod, loop = j.Loop;
@@ -197,6 +201,9 @@ void frmRenameFile::btOK_Click() {
             }
             if (auto* lp = mainwindow::GridSlot(s).lp_Jingle)
                 lp->setVisible(loop != 0);
+            // The other buttons of the file show its new name too, not only the one renamed.
+            if (othersFollow)
+                mainwindow::RewriteJingle(handed);
             palette::CloseFile(handed, palette::paletteFileState().displayPaletteName, palette::SaveMode);
             palette::ListAllJing(handed);
             if (!unwritten.empty())

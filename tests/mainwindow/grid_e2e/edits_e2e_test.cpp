@@ -683,9 +683,9 @@ TEST(EditsEndToEnd, ARenamedFileIsFollowedByEveryButtonThatPlaysIt) {
         GTEST_SKIP() << "Xvfb, openbox, xdotool and the accessibility bus are needed";
     QTemporaryDir dir;
     const QString folder = dir.path(), ini = folder + "/palette.ini", hot = folder + "/HotJingles.ini";
-    ASSERT_TRUE(makeFolder(folder,
-                           {{"News", {"weather", "bravo"}}, {"Morning", {"a", "b", "c", "d", "weather"}}},
-                           "PaletteIndex=News\r\nAutoSave=0\r\nLoopLstPal=0\r\n"));
+    ASSERT_TRUE(makeFolder(
+        folder, {{"News", {"weather", "bravo", "weather"}}, {"Morning", {"a", "b", "c", "d", "weather"}}},
+        "PaletteIndex=News\r\nAutoSave=0\r\nLoopLstPal=0\r\n"));
     ASSERT_TRUE(writeFiles(folder, {{"HotJingles.ini", "[HotJingles]\r\nPath_0=weather.wav\r\n"}}));
     Player player;
     ASSERT_TRUE(player.start(folder)) << "the main window never showed";
@@ -706,6 +706,9 @@ TEST(EditsEndToEnd, ARenamedFileIsFollowedByEveryButtonThatPlaysIt) {
     EXPECT_TRUE(waitFor(10000, [&] {
         return paths(hot, "HotJingles").value("Path_0") == "Weather Jingle.wav";
     })) << fileText(hot).toStdString();
+    // The palette's other button of the file and the hot button show its new name at once.
+    EXPECT_TRUE(captionShows(player, 2, "Weather Jingle")) << player.text("b_jingle(2)").toStdString();
+    EXPECT_TRUE(captionShows(player, 96, "Weather Jingle")) << player.text("b_jingle(96)").toStdString();
     // Morning's button plays the file under its new name.
     // The keys reach the main window again once the rename window has gone, with no click on it.
     ASSERT_TRUE(waitFor(10000, [&] { return !player.showing("txtFilename"); }));
