@@ -1,4 +1,5 @@
 #include "app/engine_wiring.h"
+#include "app/program_state.h"
 
 #include "app/assembly.h"
 #include <QTimer>
@@ -26,7 +27,8 @@ namespace {
 
 class ProgramEngineLinks final : public audio::EngineLinks {
 public:
-    explicit ProgramEngineLinks(const midi::MidiContext& midi) : m_midi(midi) {}
+    ProgramEngineLinks(const midi::MidiContext& midi, editing::PlaylistState& playlists)
+        : m_midi(midi), m_playlists(playlists) {}
     void MIDIOut(const std::string& message, std::int32_t port) override {
         midi::MIDIOut(m_midi, message, port);
     }
@@ -60,7 +62,7 @@ public:
         state.AltDown = held(ui::vbKeyMenu);
     }
     void PlaylistMarker(int slot, const std::string& playlistId) override {
-        editing::PlaylistMarker(config::settings().PaletteIndex, slot, playlistId);
+        editing::PlaylistMarker(m_playlists, config::settings().PaletteIndex, slot, playlistId);
     }
     void PressHeldBack() override {
         mainwindow::ShowDisplayNotice(
@@ -69,12 +71,14 @@ public:
 
 private:
     midi::MidiContext m_midi;
+    editing::PlaylistState& m_playlists;
 };
 
 } // namespace
 
 void BindEngineLinks(Assembly& parts, const midi::MidiContext& midi) {
-    Handed(audio::InstalledEngineShared()).links = &parts.make<ProgramEngineLinks>(midi);
+    Handed(audio::InstalledEngineShared()).links =
+        &parts.make<ProgramEngineLinks>(midi, ProgramPlaylists(parts));
 }
 
 } // namespace sr::app

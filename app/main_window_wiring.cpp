@@ -66,8 +66,8 @@ namespace {
 class ProgramGridLinks final : public mainwindow::GridLinks {
 public:
     ProgramGridLinks(const midi::MidiContext& midi, editing::Clip& clip, live::TimeAnnounceState& announce,
-                     editing::MenuLinks& menu)
-        : m_midi(midi), m_clip(clip), m_announce(announce), m_menu(menu) {}
+                     editing::MenuLinks& menu, editing::PlaylistState& playlists)
+        : m_midi(midi), m_clip(clip), m_announce(announce), m_menu(menu), m_playlists(playlists) {}
     void clAssign(int slot) override { editing::clAssign(config::settings(), slot); }
     void clLoopSet(int slot) override { editing::clLoopSet(config::settings(), slot); }
     void clSeqSet(int slot) override { editing::clSeqSet(config::settings(), slot); }
@@ -84,14 +84,16 @@ public:
         editing::DelJing(config::settings(), slot, deleteFile);
     }
     void openContextMenu(int slot, bool fromKeyboard) override {
-        editing::OpenJingleMenu(m_menu, config::settings(), slot, fromKeyboard);
+        editing::OpenJingleMenu(m_menu, config::settings(), m_playlists, slot, fromKeyboard);
     }
     void midiControlMenu(const std::string& tag) override { OpenMidiControlMenu(m_midi.tables, tag); }
     void ResetOption() override { editing::ResetOption(config::settings()); }
     void CkAssignTog() override { editing::CkAssignTog(config::settings()); }
     void HideSelectors() override { mainwindow::HideSelectors(config::settings()); }
     void ResetJingles(int all) override { editing::ResetJingles(config::settings(), all); }
-    bool isLocked(int slot) override { return editing::IsLocked(config::settings().PaletteIndex, slot); }
+    bool isLocked(int slot) override {
+        return editing::IsLocked(m_playlists, config::settings().PaletteIndex, slot);
+    }
 
     void clTmAn(int slot, bool paint) override { live::clTmAn(m_announce, slot, paint); }
     void CkTmAnnTog() override { live::CkTmAnnTog(m_announce); }
@@ -131,6 +133,7 @@ private:
     editing::Clip& m_clip;
     live::TimeAnnounceState& m_announce;
     editing::MenuLinks& m_menu;
+    editing::PlaylistState& m_playlists;
 };
 
 class ProgramWindowActions final : public mainwindow::WindowActions {
@@ -226,7 +229,8 @@ public:
 
 void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
     mainwindow::GridState& grid = mainwindow::grid();
-    grid.links = &parts.make<ProgramGridLinks>(midi, ProgramClip(parts), announce, MenuLinksOf(parts));
+    grid.links = &parts.make<ProgramGridLinks>(midi, ProgramClip(parts), announce, MenuLinksOf(parts),
+                                               ProgramPlaylists(parts));
     grid.actions = &parts.make<ProgramWindowActions>(ToggleLinksOf(parts));
     mainwindow::theme().windows = &parts.make<ProgramThemedWindows>(UpdateNewsLinksOf(parts));
     auto& dialog = parts.make<ProgramSettingsDialog>();

@@ -115,7 +115,6 @@ const StateRow kStates[] = {
     SR_STATE(mainwindow, ThemeState, theme),
     SR_STATE(mainwindow, ModifierState, modifiers),
     SR_STATE(mainwindow, SettingsFillResult, settingsFill),
-    SR_STATE(editing, PlaylistState, playlists),
     SR_STATE(mainwindow, RefreshTickState, refreshTick),
     SR_STATE(mainwindow, IdleRestState, idleRest),
     SR_STATE(mainwindow, MonitorTable, monitors),
@@ -157,6 +156,10 @@ config::Settings& ProgramSettings(Assembly& player) {
 
 editing::Clip& ProgramClip(Assembly& player) {
     return player.one<ProgramState>().clip;
+}
+
+editing::PlaylistState& ProgramPlaylists(Assembly& player) {
+    return player.one<ProgramState>().playlists;
 }
 
 } // namespace sr::app

@@ -15,7 +15,8 @@ struct Settings;
 }
 namespace sr::editing {
 struct Clip;
-}
+struct PlaylistState;
+} // namespace sr::editing
 
 namespace sr::app {
 
@@ -36,5 +37,8 @@ void ResetWorkingValues(Assembly& player);
 config::Settings& ProgramSettings(Assembly& player);
 // The clip of `player`'s state, which the grid's links cut, copy and paste through.
 editing::Clip& ProgramClip(Assembly& player);
+// The playlists of `player`'s state, handed to start-up's playlist step, the engine's marker, the grid's
+// lock check, the jingle menu and the markers' double click.
+editing::PlaylistState& ProgramPlaylists(Assembly& player);
 
 } // namespace sr::app

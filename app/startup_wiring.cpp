@@ -134,7 +134,8 @@ public:
         m_windowBound = true;
         mainwindow::frmMain& f = mainwindow::MainForm();
         editing::BuildJingleMenu(f, MenuLinksOf(m_player));
-        editing::ConnectEditingControls(config::settings(), ToggleLinksOf(m_player));
+        editing::ConnectEditingControls(config::settings(), ToggleLinksOf(m_player),
+                                        ProgramPlaylists(m_player));
         SetProcessPriority(config::settings().ProcPriority);
         m_reportHost.SetMainWindow(&f);
     }
@@ -148,7 +149,8 @@ public:
     }
     void FormDraw(const std::string& drawType) override {
         mainwindow::DrawMainWindow(config::settings(), drawType);
-        editing::ConnectEditingControls(config::settings(), ToggleLinksOf(m_player));
+        editing::ConnectEditingControls(config::settings(), ToggleLinksOf(m_player),
+                                        ProgramPlaylists(m_player));
     }
     void showMainWindow() override {
         mainwindow::ShowMainWindowAtStart();
@@ -175,8 +177,9 @@ public:
     void loadSearchWindow() override { editing::LoadSearchWindow(config::settings()); }
     void resetWorkingValues() override { ResetWorkingValues(m_player); }
     void preparePlaylistFile(const std::string& programFolder) override {
-        editing::ReadPlaylistsSwitch();
-        editing::PreparePlaylistFile(programFolder);
+        editing::PlaylistState& playlists = ProgramPlaylists(m_player);
+        editing::ReadPlaylistsSwitch(playlists);
+        editing::PreparePlaylistFile(playlists, programFolder);
     }
     void startLevelMeterTimer() override { mainwindow::StartLevelMeterTimer(config::settings()); }
     void SortURLs() override { live::SortURLs(); }

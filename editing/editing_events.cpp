@@ -16,7 +16,7 @@
 
 namespace sr::editing {
 
-void ConnectEditingControls(config::Settings& settings, ToggleLinks& toggles) {
+void ConnectEditingControls(config::Settings& settings, ToggleLinks& toggles, PlaylistState& playlists) {
     ui::Form* f = mainwindow::GridForm();
     if (!f)
         return;
@@ -45,7 +45,7 @@ void ConnectEditingControls(config::Settings& settings, ToggleLinks& toggles) {
     for (int i = 0; i < audio::kSlotCount; ++i) {
         const mainwindow::SlotGroup g = mainwindow::GridSlot(i);
         if (auto* marker = g.lblPlaylist)
-            marker->DblClick = [&settings, i] { lblPlaylist_DblClick(settings, i); };
+            marker->DblClick = [&settings, &playlists, i] { lblPlaylist_DblClick(settings, playlists, i); };
         if (auto* box = g.ckJingSel) {
             box->Click = [i] { ckJingSel_Click(i); };
             box->MouseDown = [&settings, i](int button, int, float, float) {

@@ -9,9 +9,10 @@ struct Settings;
 namespace sr::editing {
 
 class ToggleLinks;
+struct PlaylistState;
 
-// The handlers act on `settings`, the program's one settings object, and report the toggles through
-// `toggles`; both outlive them.
-void ConnectEditingControls(config::Settings& settings, ToggleLinks& toggles);
+// The handlers act on `settings`, the program's one settings object, and `playlists` (the markers' double
+// click), and report the toggles through `toggles`; all outlive them.
+void ConnectEditingControls(config::Settings& settings, ToggleLinks& toggles, PlaylistState& playlists);
 
 } // namespace sr::editing

@@ -198,8 +198,12 @@ void install(const JingleMenuItems& m, config::Settings& settings) {
     });
     on(m.mnuASDir, [&settings] { openFolder(settings.SampleDir); });
     on(m.mnuClr, [&settings] { ClearSelection(settings); });
-    on(m.mnuPlaylist, [&settings] { clPlaylist(settings, editSlot()); });
-    on(m.mnuLockedBy, [&settings] { clLockedBy(settings, editSlot()); });
+}
+
+// Only the one-button shape shows the playlist entries, so only its open binds them.
+void installPlaylistEntries(const JingleMenuItems& m, config::Settings& settings, PlaylistState& playlists) {
+    on(m.mnuPlaylist, [&settings, &playlists] { clPlaylist(settings, playlists, editSlot()); });
+    on(m.mnuLockedBy, [&settings, &playlists] { clLockedBy(settings, playlists, editSlot()); });
 }
 
 } // namespace
@@ -217,13 +221,15 @@ void BuildJingleMenu(ui::Form& form, MenuLinks& links) {
     m.mnuspc2->setVisible(false);
 }
 
-void OpenJingleMenu(MenuLinks& links, config::Settings& settings, int i, bool fromKeyboard) {
+void OpenJingleMenu(MenuLinks& links, config::Settings& settings, PlaylistState& playlists, int i,
+                    bool fromKeyboard) {
     Trap("frmMain.b_Jingle_MouseUp", [&] {
         const JingleMenuItems* menu = mainwindow::GridJingleMenu();
         if (!ValidSlot(i) || !menu)
             return;
         const JingleMenuItems& m = *menu;
         install(m, settings);
+        installPlaylistEntries(m, settings, playlists);
         mainwindow::GridState& g = mainwindow::grid();
         mainwindow::GridEdits& edits = mainwindow::grid().edits;
         const audio::JingleSlot& j = J(i);
@@ -304,7 +310,7 @@ void OpenJingleMenu(MenuLinks& links, config::Settings& settings, int i, bool fr
                 show(m.mnuClr, true);
             // The playlist entry: only with the playlist feature on, for a present file outside the
             // loop and sequential modes.
-            pl->setVisible(playlists().PlaylistsEnabled && j.FileMissing != audio::kTrue && j.Seq != 1 &&
+            pl->setVisible(playlists.PlaylistsEnabled && j.FileMissing != audio::kTrue && j.Seq != 1 &&
                            j.Loop != 1);
         }
 

@@ -16,6 +16,8 @@ struct Settings;
 
 namespace sr::editing {
 
+struct PlaylistState;
+
 // What the menu needs of subsystems beyond the grid; the program implements it.
 class MenuLinks {
 public:
@@ -31,7 +33,9 @@ void BuildJingleMenu(ui::Form& form, MenuLinks& links);
 // Right release on jingle button `slot`: builds the selection, shapes the menu and pops it up; from the
 // keyboard it opens at the button with its first item current. `links` tell whether the slot has a MIDI
 // binding. The entries act on `settings` (the sample folder, the shades, the assign dialog's folder).
-void OpenJingleMenu(MenuLinks& links, config::Settings& settings, int slot, bool fromKeyboard = false);
+// Its playlist entries act on `playlists`.
+void OpenJingleMenu(MenuLinks& links, config::Settings& settings, PlaylistState& playlists, int slot,
+                    bool fromKeyboard = false);
 // The shape that offers "MIDI control" alone (a right press on a main-window control that MIDI can learn),
 // checked when the control already has a binding; without a value the check mark stays as it was.
 void OpenMidiOnlyMenu(config::Settings& settings, std::optional<bool> checked);

@@ -169,7 +169,7 @@ void frmPlaylist::AppendItem(const std::string& palette, int button, bool select
 }
 
 void frmPlaylist::FillItems(const std::string& playlistId) {
-    for (const std::string& item : ReadPlaylist(playlistId).items) {
+    for (const std::string& item : ReadPlaylist(Handed(playlists), playlistId).items) {
         std::string palette;
         int button = 0;
         if (SplitItem(item, palette, button))
@@ -260,11 +260,11 @@ void frmPlaylist::btOK_Click() {
     playlist.automix = ckAutoMix->Value() == ui::vbChecked;
     if (!Trap("frmPlaylist::btOK_Click (editing/playlist_editor.cpp)", [&] {
             if (!playlist.items.empty() && CurPlaylistID == "0")
-                CurPlaylistID = lstPLRefresh(true);
-            WritePlaylist(CurPlaylistID, playlist);
+                CurPlaylistID = lstPLRefresh(Handed(playlists), true);
+            WritePlaylist(Handed(playlists), CurPlaylistID, playlist);
         }))
         return;
-    LoadLockedFiles();
+    LoadLockedFiles(Handed(playlists));
     const int type = selector.Context(selector.lblJIDplaylist);
     if (type == 0 && !playlist.items.empty() && ValidSlot(target)) {
         audio::JingleSlot& j = J(target);
@@ -278,7 +278,7 @@ void frmPlaylist::btOK_Click() {
         const int locked = selector.Context(selector.lblJIDLocked);
         const int slot = ValidSlot(locked) ? locked : target;
         if (ValidSlot(slot) && J(slot).SlotType != 2)
-            PLicon(Handed(settings).PaletteIndex, slot);
+            PLicon(Handed(playlists), Handed(settings).PaletteIndex, slot);
         else if (ValidSlot(slot) && J(slot).SlotType == 2)
             if (auto* b = mainwindow::GridSlot(slot).b_jingle)
                 if (J(slot).Playlist == CurPlaylistID)
@@ -309,10 +309,10 @@ void frmPlaylist::TimerBlink_Timer() {
     }
 }
 
-std::string lstPLRefresh(bool genNewId) {
+std::string lstPLRefresh(PlaylistState& playlists, bool genNewId) {
     return TrapOr("lstPLRefresh (editing/playlist_editor.cpp)", {}, [&]() -> std::string {
         if (genNewId)
-            return NewPlaylistId(PlaylistIds());
+            return NewPlaylistId(PlaylistIds(playlists));
         return {};
     });
 }
@@ -332,15 +332,15 @@ void HighlightItems(const std::string& palette) {
     });
 }
 
-void EditPlaylist(config::Settings& settings, int slot) {
-    trap("EditPlaylist", [&settings, slot] {
+void EditPlaylist(config::Settings& settings, PlaylistState& playlists, int slot) {
+    trap("EditPlaylist", [&settings, &playlists, slot] {
         if (!ValidSlot(slot))
             return;
         frmPlaylistSelector& selector = PlaylistSelector();
         selector.SetContext(selector.lblJIDplaylist, J(slot).SlotType);
         auto* marker = mainwindow::GridSlot(slot).lblPlaylist;
         if (marker && marker->Caption() == QLatin1String("K")) {
-            clLockedBy(settings, slot);
+            clLockedBy(settings, playlists, slot);
             return;
         }
         selector.SetContext(selector.lblJID, slot);
@@ -348,10 +348,11 @@ void EditPlaylist(config::Settings& settings, int slot) {
         frmPlaylist& w = PlaylistEditor();
         w.CurPlaylistID = J(slot).Playlist;
         w.settings = &settings;
+        w.playlists = &playlists;
         w.ApplyTexts();
         w.setCaption(QString::fromStdString(TextOr(mainwindow::LangText("mPLEditThe"), "Edit the playlist")));
         w.ClearItems();
-        const Playlist playlist = ReadPlaylist(w.CurPlaylistID);
+        const Playlist playlist = ReadPlaylist(playlists, w.CurPlaylistID);
         w.SetName(playlist.name);
         w.FillItems(w.CurPlaylistID);
         w.SetAutomix(playlist.automix);
@@ -367,8 +368,8 @@ void EditPlaylist(config::Settings& settings, int slot) {
     });
 }
 
-void lblPlaylist_DblClick(config::Settings& settings, int slot) {
-    Trap("frmMain.lblPlaylist_DblClick", [&] { EditPlaylist(settings, slot); });
+void lblPlaylist_DblClick(config::Settings& settings, PlaylistState& playlists, int slot) {
+    Trap("frmMain.lblPlaylist_DblClick", [&] { EditPlaylist(settings, playlists, slot); });
 }
 
 } // namespace sr::editing

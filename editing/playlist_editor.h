@@ -24,6 +24,8 @@ struct Settings;
 
 namespace sr::editing {
 
+struct PlaylistState;
+
 class frmPlaylist : public ui::Form {
 public:
     frmPlaylist();
@@ -65,6 +67,8 @@ public:
     // The settings the window acts on (its colours, the open palette, the search it opens), kept from
     // the command that opened it.
     config::Settings* settings = nullptr;
+    // The playlists it reads and writes, kept from the same command.
+    PlaylistState* playlists = nullptr;
 
 protected:
     void Form_Load() override;
@@ -75,11 +79,11 @@ frmPlaylist& PlaylistEditor();
 
 // Opens the editor for a button: a playlist button's playlist, or the selector of the playlists that
 // lock a "K" button.
-void EditPlaylist(config::Settings& settings, int slot);
+void EditPlaylist(config::Settings& settings, PlaylistState& playlists, int slot);
 // A double click on a button's marker.
-void lblPlaylist_DblClick(config::Settings& settings, int slot);
+void lblPlaylist_DblClick(config::Settings& settings, PlaylistState& playlists, int slot);
 // With true, a new playlist id (unique in playlist.ini).
-std::string lstPLRefresh(bool genNewId);
+std::string lstPLRefresh(PlaylistState& playlists, bool genNewId);
 // Selects the lines of the locked jingle of `palette` that the selector examines.
 void HighlightItems(const std::string& palette);
 // A language text, or the design text where the language table has none.

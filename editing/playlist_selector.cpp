@@ -139,22 +139,22 @@ void frmPlaylistSelector::ColourList() {
         }
 }
 
-void SelectorListAll() {
-    trap("SelectorListAll (editing/playlist_selector.cpp)", [] {
+void SelectorListAll(PlaylistState& playlists) {
+    trap("SelectorListAll (editing/playlist_selector.cpp)", [&playlists] {
         frmPlaylistSelector& w = PlaylistSelector();
         clearLists(w);
-        for (const std::string& id : PlaylistIds())
-            addLine(w, ReadPlaylist(id).name, id);
+        for (const std::string& id : PlaylistIds(playlists))
+            addLine(w, ReadPlaylist(playlists, id).name, id);
     });
 }
 
-void lstPLGetLockedBy(const std::string& palette) {
-    trap("lstPLGetLockedBy (editing/playlist_selector.cpp)", [&palette] {
+void lstPLGetLockedBy(PlaylistState& playlists, const std::string& palette) {
+    trap("lstPLGetLockedBy (editing/playlist_selector.cpp)", [&playlists, &palette] {
         frmPlaylistSelector& w = PlaylistSelector();
         clearLists(w);
         const std::string item = palette + ">" + std::to_string(w.Context(w.lblJIDLocked));
-        for (const std::string& id : PlaylistIds()) {
-            const Playlist p = ReadPlaylist(id);
+        for (const std::string& id : PlaylistIds(playlists)) {
+            const Playlist p = ReadPlaylist(playlists, id);
             for (const std::string& i : p.items)
                 if (i == item) {
                     addLine(w, p.name, id);
@@ -173,6 +173,7 @@ void frmPlaylistSelector::lstPL_Click() {
         frmPlaylist& editor = PlaylistEditor();
         editor.CurPlaylistID = lstPLRef->List(row).toStdString();
         editor.settings = &s;
+        editor.playlists = &Handed(playlists);
         editor.ApplyTexts();
         editor.setCaption(
             QString::fromStdString(TextOr(mainwindow::LangText("mPLEditTitle"), "Edit a playlist")));
@@ -185,7 +186,7 @@ void frmPlaylistSelector::lstPL_Click() {
         } else if (Context(lblJIDplaylist) == 1 && ValidSlot(target)) {
             editor.AppendItem(s.PaletteIndex, target, true);
         }
-        editor.SetAutomix(ReadPlaylist(editor.CurPlaylistID).automix);
+        editor.SetAutomix(ReadPlaylist(Handed(playlists), editor.CurPlaylistID).automix);
         editor.ColourLists();
         editor.ShowId();
         // A later pick of the same line must raise the click again.
@@ -201,6 +202,7 @@ void frmPlaylistSelector::btNew_Click() {
         frmPlaylist& editor = PlaylistEditor();
         editor.CurPlaylistID = "0";
         editor.settings = &Handed(settings);
+        editor.playlists = &Handed(playlists);
         editor.ApplyTexts();
         editor.setCaption(
             QString::fromStdString(TextOr(mainwindow::LangText("mPLEditTitle"), "Edit a playlist")));
@@ -222,38 +224,40 @@ void frmPlaylistSelector::btCancel_Click() {
     });
 }
 
-void clPlaylist(config::Settings& settings, int slot) {
-    trap("clPlaylist (editing/playlist_selector.cpp)", [&settings, slot] {
+void clPlaylist(config::Settings& settings, PlaylistState& playlists, int slot) {
+    trap("clPlaylist (editing/playlist_selector.cpp)", [&settings, &playlists, slot] {
         if (!ValidSlot(slot))
             return;
         const int type = J(slot).SlotType;
         if (type == 2) {
-            EditPlaylist(settings, slot);
+            EditPlaylist(settings, playlists, slot);
             return;
         }
         frmPlaylistSelector& w = PlaylistSelector();
         w.settings = &settings;
+        w.playlists = &playlists;
         w.SetContext(w.lblJIDplaylist, type);
         w.SetContext(w.lblJID, slot);
         w.ColourList();
-        SelectorListAll();
+        SelectorListAll(playlists);
         if (type == 0)
             w.EnableNew(true);
         showModal(w);
     });
 }
 
-void clLockedBy(config::Settings& settings, int slot) {
-    trap("clLockedBy (editing/playlist_selector.cpp)", [&settings, slot] {
+void clLockedBy(config::Settings& settings, PlaylistState& playlists, int slot) {
+    trap("clLockedBy (editing/playlist_selector.cpp)", [&settings, &playlists, slot] {
         if (!ValidSlot(slot))
             return;
         frmPlaylistSelector& w = PlaylistSelector();
         w.settings = &settings;
+        w.playlists = &playlists;
         w.EnableNew(false);
         w.ColourList();
         w.SetContext(w.lblJIDplaylist, J(slot).SlotType);
         w.SetContext(w.lblJIDLocked, slot);
-        lstPLGetLockedBy(settings.PaletteIndex);
+        lstPLGetLockedBy(playlists, settings.PaletteIndex);
         showModal(w);
     });
 }

@@ -17,6 +17,8 @@ struct Settings;
 
 namespace sr::editing {
 
+struct PlaylistState;
+
 class frmPlaylistSelector : public ui::Form {
 public:
     frmPlaylistSelector();
@@ -40,6 +42,8 @@ public:
     // The settings the window acts on (the open palette; the editor it opens gets them), kept from the
     // command that opened it.
     config::Settings* settings = nullptr;
+    // The playlists it lists, kept from the same command.
+    PlaylistState* playlists = nullptr;
 
 protected:
     void Form_Load() override;
@@ -49,10 +53,10 @@ protected:
 frmPlaylistSelector& PlaylistSelector();
 
 // The context menu's playlist entry and its "Jingle locked by" entry for a slot.
-void clPlaylist(config::Settings& settings, int slot);
-void clLockedBy(config::Settings& settings, int slot);
+void clPlaylist(config::Settings& settings, PlaylistState& playlists, int slot);
+void clLockedBy(config::Settings& settings, PlaylistState& playlists, int slot);
 // Lists every playlist, or those holding the slot in lblJIDLocked of `palette`, the open one.
-void SelectorListAll();
-void lstPLGetLockedBy(const std::string& palette);
+void SelectorListAll(PlaylistState& playlists);
+void lstPLGetLockedBy(PlaylistState& playlists, const std::string& palette);
 
 } // namespace sr::editing

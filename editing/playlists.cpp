@@ -12,7 +12,6 @@
 #include "core/error_trap.h"
 #include "core/file_utils.h"
 #include "core/startup/console_window.h"
-#include "core/state_owner.h"
 #include "core/text_utils.h"
 #include "core/version.h"
 #include "mainwindow/grid_state.h"
@@ -27,10 +26,6 @@
 
 namespace sr::editing {
 namespace {
-
-cImpulse& playlistIni() {
-    return playlists().ini;
-}
 
 std::string item(const std::string& palette, int slot) {
     return palette + ">" + std::to_string(slot);
@@ -49,35 +44,19 @@ void copyIfMissing(const std::string& from, const std::string& to) {
         QFile::copy(QString::fromStdString(from), QString::fromStdString(to));
 }
 
-StateOwner<PlaylistState>& playlistsOwner() {
-    static StateOwner<PlaylistState> o;
-    return o;
-}
-
 } // namespace
 
-PlaylistState& playlists() {
-    return playlistsOwner().get();
-}
-void InstallPlaylistState(PlaylistState* state) {
-    playlistsOwner().install(state);
-}
-PlaylistState* InstalledPlaylistState() {
-    return playlistsOwner().installed();
-}
-
-void SetPlaylistsEnabled(bool on) {
-    playlists().PlaylistsEnabled = on;
+void SetPlaylistsEnabled(PlaylistState& state, bool on) {
+    state.PlaylistsEnabled = on;
     audio::engineState().PlaylistsEnabled = on;
 }
 
-void ReadPlaylistsSwitch() {
+void ReadPlaylistsSwitch(PlaylistState& state) {
     const std::string v = config::runState().SRini.ReadValue("PlaylistsEnabled", 0, "", "");
-    SetPlaylistsEnabled(v == "1" || v == "-1");
+    SetPlaylistsEnabled(state, v == "1" || v == "-1");
 }
 
-void PreparePlaylistFile(const std::string& folder) {
-    PlaylistState& p = playlists();
+void PreparePlaylistFile(PlaylistState& p, const std::string& folder) {
     if (!p.PlaylistsEnabled)
         return;
     p.PlaylistIniPath = folder + "/playlist.ini";
@@ -87,18 +66,17 @@ void PreparePlaylistFile(const std::string& folder) {
                                          std::to_string(kVersionMinor) + std::to_string(kVersionRevision) +
                                          ".ini");
     config::RotateBackups(folder, "playlist");
-    playlistIni().SetFileName(p.PlaylistIniPath);
-    LoadLockedFiles();
+    p.ini.SetFileName(p.PlaylistIniPath);
+    LoadLockedFiles(p);
     startup::Console("playlist.ini");
 }
 
-void LoadLockedFiles() {
-    PlaylistState& p = playlists();
+void LoadLockedFiles(PlaylistState& p) {
     Trap("LoadLockedFiles (editing/playlists.cpp)", [&] {
         p.LockedFiles.assign(1, std::string());
         if (p.PlaylistIniPath.empty() || QFileInfo(QString::fromStdString(p.PlaylistIniPath)).size() == 0)
             return;
-        cImpulse& ini = playlistIni();
+        cImpulse& ini = p.ini;
         ini.SetFileName(p.PlaylistIniPath);
         ini.LoadSectionNames();
         for (std::int32_t i = 1; i <= ini.SectionCount(); ++i) {
@@ -115,17 +93,16 @@ void LoadLockedFiles() {
     });
 }
 
-bool IsLocked(const std::string& palette, int slot) {
-    const PlaylistState& p = playlists();
+bool IsLocked(const PlaylistState& p, const std::string& palette, int slot) {
     return p.PlaylistsEnabled && in_array(item(palette, slot), p.LockedFiles);
 }
 
-void PLicon(const std::string& palette, int slot) {
+void PLicon(const PlaylistState& state, const std::string& palette, int slot) {
     Trap("PLicon (editing/playlists.cpp)", [&] {
         auto* pic = mainwindow::GridSlot(slot).picPlaylist;
         if (pic)
             pic->setVisible(false);
-        if (IsLocked(palette, slot))
+        if (IsLocked(state, palette, slot))
             ShowMarker(slot, "K");
     });
 }
@@ -137,16 +114,16 @@ void ShowMarker(int slot, const char* caption) {
         pic->setVisible(true);
 }
 
-void PlaylistMarker(const std::string& palette, int slot, const std::string& id) {
+void PlaylistMarker(PlaylistState& state, const std::string& palette, int slot, const std::string& id) {
     Trap("PlaylistMarker (editing/playlists.cpp)", [&] {
-        if (!playlists().PlaylistsEnabled)
+        if (!state.PlaylistsEnabled)
             return;
         if (id.empty()) {
-            PLicon(palette, slot);
+            PLicon(state, palette, slot);
             return;
         }
         ShowMarker(slot, "P");
-        const std::string name = ReadPlaylist(id).name;
+        const std::string name = ReadPlaylist(state, id).name;
         const mainwindow::SlotGroup g = mainwindow::GridSlot(slot);
         if (auto* b = g.b_jingle) {
             b->setCaption(QString::fromStdString(name));
@@ -161,12 +138,11 @@ void PlaylistMarker(const std::string& palette, int slot, const std::string& id)
     });
 }
 
-std::vector<std::string> PlaylistIds() {
+std::vector<std::string> PlaylistIds(PlaylistState& p) {
     std::vector<std::string> ids;
-    const PlaylistState& p = playlists();
     if (p.PlaylistIniPath.empty() || QFileInfo(QString::fromStdString(p.PlaylistIniPath)).size() <= 0)
         return ids;
-    cImpulse& ini = playlistIni();
+    cImpulse& ini = p.ini;
     ini.SetFileName(p.PlaylistIniPath);
     ini.LoadSectionNames();
     for (std::int32_t i = 1; i <= ini.SectionCount(); ++i)
@@ -174,12 +150,12 @@ std::vector<std::string> PlaylistIds() {
     return ids;
 }
 
-Playlist ReadPlaylist(const std::string& id) {
+Playlist ReadPlaylist(PlaylistState& state, const std::string& id) {
     Playlist out;
-    if (id.empty() || playlists().PlaylistIniPath.empty())
+    if (id.empty() || state.PlaylistIniPath.empty())
         return out;
-    cImpulse& ini = playlistIni();
-    ini.SetFileName(playlists().PlaylistIniPath);
+    cImpulse& ini = state.ini;
+    ini.SetFileName(state.PlaylistIniPath);
     out.name = ini.ReadValue("Name", 0, id, "");
     const std::string list = ini.ReadValue("List", 0, id, "");
     std::size_t from = 0;
@@ -193,9 +169,9 @@ Playlist ReadPlaylist(const std::string& id) {
     return out;
 }
 
-void WritePlaylist(const std::string& id, const Playlist& playlist) {
-    cImpulse& ini = playlistIni();
-    ini.SetFileName(playlists().PlaylistIniPath);
+void WritePlaylist(PlaylistState& state, const std::string& id, const Playlist& playlist) {
+    cImpulse& ini = state.ini;
+    ini.SetFileName(state.PlaylistIniPath);
     if (playlist.items.empty()) {
         ini.DeleteSection(id);
         return;

@@ -20,41 +20,40 @@ struct PlaylistState {
     // Every item of every playlist once, in the order met; a fresh table holds one empty element.
     std::vector<std::string> LockedFiles{std::string()};
 };
-PlaylistState& playlists();
-void InstallPlaylistState(PlaylistState* state);
-PlaylistState* InstalledPlaylistState();
 
+// Each call below acts on the playlist state it is handed (the assembly owns one).
 // Turns the feature on or off; the palette loader sees the switch too.
-void SetPlaylistsEnabled(bool on);
+void SetPlaylistsEnabled(PlaylistState& state, bool on);
 // The switch from sr.ini's "PlaylistsEnabled" (absent or 0: off, as the program ships).
-void ReadPlaylistsSwitch();
+void ReadPlaylistsSwitch(PlaylistState& state);
 
 // The start-up step: creates playlist.ini when missing, one copy per program version, five backup
 // generations; binds the file and loads the locked items. Nothing while the feature is off.
-void PreparePlaylistFile(const std::string& programFolder);
+void PreparePlaylistFile(PlaylistState& state, const std::string& programFolder);
 // Rebuilds LockedFiles from playlist.ini.
-void LoadLockedFiles();
+void LoadLockedFiles(PlaylistState& state);
 // The lock marker of button `slot` of `palette`, the open one.
-void PLicon(const std::string& palette, int slot);
+void PLicon(const PlaylistState& state, const std::string& palette, int slot);
 // Whether button `slot` of `palette` holds an item of a playlist.
-bool IsLocked(const std::string& palette, int slot);
+bool IsLocked(const PlaylistState& state, const std::string& palette, int slot);
 // The palette loader's marker of a button of `palette`: "P" for a playlist button (the caption becomes
 // the playlist's name), "K" for a locked jingle, hidden otherwise.
-void PlaylistMarker(const std::string& palette, int slot, const std::string& playlistId);
+void PlaylistMarker(PlaylistState& state, const std::string& palette, int slot,
+                    const std::string& playlistId);
 // Shows the marker of `slot` with caption "P" or "K".
 void ShowMarker(int slot, const char* caption);
 
 // playlist.ini: the playlist ids in file order (none when the file is empty or missing), and one
 // playlist's keys.
-std::vector<std::string> PlaylistIds();
+std::vector<std::string> PlaylistIds(PlaylistState& state);
 struct Playlist {
     std::string name;
     std::vector<std::string> items; // "palette>button", in order
     bool automix = false;
 };
-Playlist ReadPlaylist(const std::string& id);
+Playlist ReadPlaylist(PlaylistState& state, const std::string& id);
 // Writes Name, List and Automix of `id` in one rewrite of the file; no items deletes the section.
-void WritePlaylist(const std::string& id, const Playlist& playlist);
+void WritePlaylist(PlaylistState& state, const std::string& id, const Playlist& playlist);
 
 // An item's palette (before the last ">") and button (after it); false for an item without ">" or with a
 // button that is not a number.

@@ -27,6 +27,7 @@
 #include "core/config/settings_values.h"
 #include "core/startup/console_window.h"
 #include "editing/clip.h"
+#include "editing/playlists.h"
 #include "editing/search_window.h"
 #include "live/frm_mixer.h"
 #include "live/mic_talkover.h"
@@ -328,6 +329,19 @@ TEST_F(Assembly, TheGridsCopyTakesTheClipTheAssemblyOwns) {
     EXPECT_NE(clip.ref.find("tone.wav"), std::string::npos) << clip.ref;
     clip = kept;
     sr::mainwindow::grid().edits = edits;
+}
+
+// The grid's lock check reads the playlists the assembly owns, the ones start-up's playlist step prepares.
+TEST_F(Assembly, TheGridsLockCheckReadsThePlaylistsTheAssemblyOwns) {
+    sr::editing::PlaylistState& playlists = sr::app::ProgramPlaylists(*sr::testing::assembled);
+    const bool enabled = playlists.PlaylistsEnabled;
+    const std::vector<std::string> locked = playlists.LockedFiles;
+    playlists.PlaylistsEnabled = true;
+    playlists.LockedFiles = {"", "Morning>0"};
+    EXPECT_TRUE(sr::mainwindow::gridLinks().isLocked(0));
+    EXPECT_FALSE(sr::mainwindow::gridLinks().isLocked(1));
+    playlists.PlaylistsEnabled = enabled;
+    playlists.LockedFiles = locked;
 }
 
 // The time announcement runs on the one state the assembly built with its links: the display's tick and the

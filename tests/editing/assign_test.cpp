@@ -1,6 +1,5 @@
 // Filling a button: a drop of one audio file assigns it without asking; everything else leaves the
 // button as it was. The dialog road: Cancel changes nothing, a chosen file is opened and remembered.
-#include "editing/playlists.h"
 #include "tests/editing/edit_fixture.h"
 #include "tests/support/fresh_core_state.h"
 #include "tests/support/fresh_window_state.h"
@@ -8,10 +7,8 @@
 
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
-[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
-    sr::testing::FreshGridSurroundings,
-    sr::testing::Fresh<sr::editing::PlaylistState, sr::editing::InstallPlaylistState,
-                       sr::editing::InstalledPlaylistState>>();
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshGridSurroundings>();
 } // namespace
 
 using namespace sr;

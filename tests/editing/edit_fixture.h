@@ -8,6 +8,7 @@
 #include "editing/assign.h"
 #include "editing/clip.h"
 #include "editing/jingle_menu.h"
+#include "editing/playlists.h"
 #include "editing/removal.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/colour_helpers.h"
@@ -36,10 +37,11 @@ struct EditGridLinks : TestGridLinks {
     }
     void ResetJingles(int all) override { editing::ResetJingles(config::settings(), all); }
     void openContextMenu(int slot, bool fromKeyboard) override {
-        editing::OpenJingleMenu(menu, config::settings(), slot, fromKeyboard);
+        editing::OpenJingleMenu(menu, config::settings(), playlists, slot, fromKeyboard);
     }
     editing::Clip clip; // the cuts and copies of the menu and of the test
     TestMenuLinks menu;
+    editing::PlaylistState playlists; // what the menu's playlist entries act on
 };
 
 // The window's painting of the engine's events on the fixture's own buttons, markers and bars left alone.

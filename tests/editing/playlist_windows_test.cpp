@@ -4,8 +4,6 @@
 // the editor for the action (the jingle appended, the locked jingle's lines selected, a new playlist).
 #include "tests/editing/edit_fixture.h"
 
-#include <optional>
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -32,15 +30,15 @@ class PlaylistWindowTest : public EditFixture {
 protected:
     void SetUp() override {
         EditFixture::SetUp();
-        freshPlaylists.emplace();
         Editor().CurPlaylistID = "0";
-        engineLinks.playlistMarker = [](int slot, const std::string& id) {
-            editing::PlaylistMarker(config::settings().PaletteIndex, slot, id);
+        engineLinks.playlistMarker = [this](int slot, const std::string& id) {
+            editing::PlaylistMarker(playlists, config::settings().PaletteIndex, slot, id);
         };
         config::settings().PaletteIndex = "Test";
         // The tests press the windows' buttons themselves: they hand them the settings as an opening does.
         Editor().settings = Selector().settings = &config::settings();
-        editing::SetPlaylistsEnabled(true);
+        Editor().playlists = Selector().playlists = &playlists;
+        editing::SetPlaylistsEnabled(playlists, true);
         for (int slot : {1, 2, 4}) {
             paths[slot] = Tone("jingle " + std::to_string(slot) + ".wav");
             Key(slot, "Path_", paths[slot], "Test");
@@ -49,13 +47,9 @@ protected:
     void TearDown() override {
         for (QWidget* w : {static_cast<QWidget*>(&Editor()), static_cast<QWidget*>(&Selector())})
             w->hide();
-        editing::SetPlaylistsEnabled(false);
-        freshPlaylists.emplace();
+        editing::SetPlaylistsEnabled(playlists, false);
         EditFixture::TearDown();
     }
-    std::optional<
-        Fresh<editing::PlaylistState, editing::InstallPlaylistState, editing::InstalledPlaylistState>>
-        freshPlaylists;
     void Key(int slot, const std::string& stem, const std::string& value, const std::string& palette) {
         cImpulse(config::runState().PaletteIniPath)
             .WriteValue(stem + std::to_string(slot), 0, palette, "", value);
@@ -65,7 +59,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text.data(), qint64(text.size()));
         f.close();
-        editing::PreparePlaylistFile(dir.path());
+        editing::PreparePlaylistFile(playlists, dir.path());
     }
     std::string Value(const std::string& section, const std::string& key) {
         return cImpulse(dir.file("playlist.ini")).ReadValue(key, 0, section, "<none>");
@@ -123,14 +117,17 @@ protected:
     }
     std::map<int, std::string> paths;
     struct Locks : EditGridLinks {
-        bool isLocked(int slot) override { return editing::IsLocked(config::settings().PaletteIndex, slot); }
-    } locks;
+        bool isLocked(int slot) override {
+            return editing::IsLocked(playlists, config::settings().PaletteIndex, slot);
+        }
+    } locks; // the grid's links of the test, whose playlists the test hands on
+    editing::PlaylistState& playlists = locks.playlists;
 };
 
 } // namespace
 
 TEST_F(PlaylistWindowTest, ANewPlaylistFromAnEmptyButtonIsWrittenAndTheButtonStandsForIt) {
-    editing::PreparePlaylistFile(dir.path());
+    editing::PreparePlaylistFile(playlists, dir.path());
     WhenShown(Selector(), [this] {
         EXPECT_EQ(Names()->ListCount(), 0) << "no playlist yet";
         EXPECT_TRUE(Selector().get<ui::lvButtons_H>("btNew")->isEnabled());
@@ -143,18 +140,18 @@ TEST_F(PlaylistWindowTest, ANewPlaylistFromAnEmptyButtonIsWrittenAndTheButtonSta
         });
         Selector().btNew_Click();
     });
-    editing::clPlaylist(config::settings(), 5);
+    editing::clPlaylist(config::settings(), playlists, 5);
     EXPECT_FALSE(Selector().isVisible());
     EXPECT_FALSE(Editor().isVisible());
 
-    const std::vector<std::string> ids = editing::PlaylistIds();
+    const std::vector<std::string> ids = editing::PlaylistIds(playlists);
     ASSERT_EQ(ids.size(), 1u);
     const std::string& id = ids.front();
     EXPECT_TRUE(QRegularExpression("^[A-Z][A-Z0-9]{5}$").match(QString::fromStdString(id)).hasMatch()) << id;
     EXPECT_EQ(Value(id, "Name"), "Morning & «show»");
     EXPECT_EQ(Value(id, "List"), "Test>2:Test>1");
     EXPECT_EQ(Value(id, "Automix"), "<none>") << "an unticked box leaves no Automix key";
-    EXPECT_EQ(editing::playlists().LockedFiles, (std::vector<std::string>{"Test>2", "Test>1"}));
+    EXPECT_EQ(playlists.LockedFiles, (std::vector<std::string>{"Test>2", "Test>1"}));
     EXPECT_EQ(J(5).SlotType, 2);
     EXPECT_EQ(J(5).Playlist, id);
     EXPECT_EQ(Caption(5), "Morning & «show»");
@@ -174,7 +171,7 @@ TEST_F(PlaylistWindowTest, ANewPlaylistFromAnEmptyButtonIsWrittenAndTheButtonSta
 }
 
 TEST_F(PlaylistWindowTest, AnEmptyNameBlinksThreeTimesAndWritesNothing) {
-    editing::PreparePlaylistFile(dir.path());
+    editing::PreparePlaylistFile(playlists, dir.path());
     Editor().ClearItems();
     Editor().AppendItem("Test", 1);
     Editor().SetName("");
@@ -190,7 +187,7 @@ TEST_F(PlaylistWindowTest, AnEmptyNameBlinksThreeTimesAndWritesNothing) {
     }
     EXPECT_EQ(backs, (std::vector<std::int32_t>{s.PalColor, s.DispBackCol, s.PalColor, s.DispBackCol}));
     EXPECT_FALSE(Editor().TimerBlink->Enabled()) << "three swaps, then the timer stops";
-    EXPECT_TRUE(editing::PlaylistIds().empty());
+    EXPECT_TRUE(editing::PlaylistIds(playlists).empty());
 
     // Enter in the name box saves; Enter elsewhere does nothing.
     NameBox()->setText("Evening");
@@ -198,14 +195,15 @@ TEST_F(PlaylistWindowTest, AnEmptyNameBlinksThreeTimesAndWritesNothing) {
         Editor().NameBoxFocused = inNameBox;
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(Lines(), &enter);
-        EXPECT_EQ(editing::PlaylistIds().size(), inNameBox ? 1u : 0u) << "name box focused: " << inNameBox;
+        EXPECT_EQ(editing::PlaylistIds(playlists).size(), inNameBox ? 1u : 0u)
+            << "name box focused: " << inNameBox;
     }
 }
 
 TEST_F(PlaylistWindowTest, RemovingEveryLineAndSavingDeletesThePlaylist) {
     WritePlaylists("[AB12CD]\r\nName=Morning\r\nList=Test>1:Test>2\r\nAutomix=1\r\n"
                    "[QW34ER]\r\nName=Evening\r\nList=Test>4\r\n");
-    ASSERT_EQ(editing::playlists().LockedFiles.size(), 3u);
+    ASSERT_EQ(playlists.LockedFiles.size(), 3u);
     LoadPalette();
     // Opened from the selector for an empty button, the playlist loses all its lines.
     PickInSelector(0, [this] {
@@ -219,9 +217,9 @@ TEST_F(PlaylistWindowTest, RemovingEveryLineAndSavingDeletesThePlaylist) {
         EXPECT_EQ(Lines()->ListCount(), 0);
         Editor().btOK_Click();
     });
-    editing::clPlaylist(config::settings(), 0);
-    EXPECT_EQ(editing::PlaylistIds(), (std::vector<std::string>{"QW34ER"}));
-    EXPECT_EQ(editing::playlists().LockedFiles, (std::vector<std::string>{"Test>4"}));
+    editing::clPlaylist(config::settings(), playlists, 0);
+    EXPECT_EQ(editing::PlaylistIds(playlists), (std::vector<std::string>{"QW34ER"}));
+    EXPECT_EQ(playlists.LockedFiles, (std::vector<std::string>{"Test>4"}));
     EXPECT_EQ(J(0).SlotType, 0) << "a save with no lines makes no playlist button";
     EXPECT_EQ(Marker(0), "");
 }
@@ -245,20 +243,20 @@ TEST_F(PlaylistWindowTest, TheSelectorsPicksPrepareTheEditorForTheirAction) {
         });
         Names()->setListIndex(0);
     });
-    editing::lblPlaylist_DblClick(config::settings(), 1);
+    editing::lblPlaylist_DblClick(config::settings(), playlists, 1);
     EXPECT_EQ(Value("AB12CD", "List"), "Test>2");
     EXPECT_EQ(Marker(1), "K") << "Night still holds it";
 
     // Cancel clears the locked slot, so "Add to a playlist" appends the jingle, selected, at the end.
     WhenShown(Selector(), [this] { Selector().btCancel_Click(); });
-    editing::clLockedBy(config::settings(), 1);
+    editing::clLockedBy(config::settings(), playlists, 1);
     EXPECT_EQ(editing::frmPlaylistSelector::Context(Selector().lblJIDLocked), 999);
     PickInSelector(1, [this] {
         EXPECT_EQ(Texts(Lines()), (std::vector<std::string>{"Test > jingle 4 (4)", "Test > jingle 2 (2)"}));
         EXPECT_EQ(SelectedRows(Lines()), (std::vector<int>{1}));
         Editor().btOK_Click();
     });
-    editing::clPlaylist(config::settings(), 2);
+    editing::clPlaylist(config::settings(), playlists, 2);
     EXPECT_EQ(Value("QW34ER", "List"), "Test>4:Test>2");
     EXPECT_EQ(Marker(2), "K") << "the added jingle is locked at once";
 
@@ -272,8 +270,8 @@ TEST_F(PlaylistWindowTest, TheSelectorsPicksPrepareTheEditorForTheirAction) {
         });
         Selector().btNew_Click();
     });
-    editing::clPlaylist(config::settings(), 0);
-    const std::vector<std::string> ids = editing::PlaylistIds();
+    editing::clPlaylist(config::settings(), playlists, 0);
+    const std::vector<std::string> ids = editing::PlaylistIds(playlists);
     ASSERT_EQ(ids.size(), 4u);
     EXPECT_EQ(Value("QW34ER", "List"), "Test>4:Test>2");
     EXPECT_EQ(Value(ids.back(), "Name"), "Weekend");

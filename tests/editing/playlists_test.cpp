@@ -3,8 +3,6 @@
 // are unique, and a locked jingle refuses cut and delete.
 #include "tests/editing/edit_fixture.h"
 
-#include <optional>
-
 #include <QRegularExpression>
 #include <set>
 
@@ -20,16 +18,9 @@ class PlaylistTest : public EditFixture {
 protected:
     void SetUp() override {
         EditFixture::SetUp();
-        freshPlaylists.emplace();
         config::settings().PaletteIndex = "Test";
     }
-    void TearDown() override {
-        freshPlaylists.emplace();
-        EditFixture::TearDown();
-    }
-    std::optional<
-        Fresh<editing::PlaylistState, editing::InstallPlaylistState, editing::InstalledPlaylistState>>
-        freshPlaylists;
+    void TearDown() override { EditFixture::TearDown(); }
     void WritePlaylists(const std::string& text) {
         QFile f(QString::fromStdString(dir.file("playlist.ini")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -51,14 +42,17 @@ protected:
         return out;
     }
     struct Locks : EditGridLinks {
-        bool isLocked(int slot) override { return editing::IsLocked(config::settings().PaletteIndex, slot); }
-    } locks;
+        bool isLocked(int slot) override {
+            return editing::IsLocked(playlists, config::settings().PaletteIndex, slot);
+        }
+    } locks; // the grid's links of the test, whose playlists the test hands on
+    editing::PlaylistState& playlists = locks.playlists;
 };
 
 } // namespace
 
 TEST_F(PlaylistTest, OffByDefaultNothingIsMadeOrShown) {
-    editing::PreparePlaylistFile(dir.path());
+    editing::PreparePlaylistFile(playlists, dir.path());
     EXPECT_TRUE(Files("playlist").empty());
     Assign(0, Tone("a.wav"));
     ui::PopupScript::choose(QString());
@@ -66,24 +60,23 @@ TEST_F(PlaylistTest, OffByDefaultNothingIsMadeOrShown) {
     ASSERT_FALSE(ui::PopupScript::shown().empty());
     for (const QString& item : ui::PopupScript::shown().back())
         EXPECT_NE(item, "mnuPlaylist");
-    EXPECT_FALSE(editing::IsLocked(config::settings().PaletteIndex, 0));
+    EXPECT_FALSE(editing::IsLocked(playlists, config::settings().PaletteIndex, 0));
 }
 
 TEST_F(PlaylistTest, ForcedOnItemsLockOnceAndBackupsRotate) {
-    editing::playlists().PlaylistsEnabled = true;
+    playlists.PlaylistsEnabled = true;
     WritePlaylists("[AB12CD]\r\nName=Morning\r\nList=Test>3:Test>3:Other>2:Te>st>5\r\n"
                    "[QW34ER]\r\nName=Evening\r\nList=Test>3:Test>4\r\n");
-    editing::PreparePlaylistFile(dir.path());
-    EXPECT_EQ(editing::playlists().LockedFiles,
-              (std::vector<std::string>{"Test>3", "Other>2", "Te>st>5", "Test>4"}));
-    EXPECT_TRUE(editing::IsLocked(config::settings().PaletteIndex, 3));
-    EXPECT_FALSE(editing::IsLocked(config::settings().PaletteIndex, 2))
+    editing::PreparePlaylistFile(playlists, dir.path());
+    EXPECT_EQ(playlists.LockedFiles, (std::vector<std::string>{"Test>3", "Other>2", "Te>st>5", "Test>4"}));
+    EXPECT_TRUE(editing::IsLocked(playlists, config::settings().PaletteIndex, 3));
+    EXPECT_FALSE(editing::IsLocked(playlists, config::settings().PaletteIndex, 2))
         << "an item of another palette locks nothing here";
     EXPECT_FALSE(Files("playlist_pre").empty());
     // Each start with a changed file moves the generations on; five stay, the newest in backup 1.
     for (int start = 0; start < 7; ++start) {
         WritePlaylists("[AB12CD]\r\nName=Gen" + std::to_string(start) + "\r\nList=Test>1\r\n");
-        editing::PreparePlaylistFile(dir.path());
+        editing::PreparePlaylistFile(playlists, dir.path());
     }
     EXPECT_EQ(
         Files("playlist_backup"),
@@ -96,7 +89,7 @@ TEST_F(PlaylistTest, ForcedOnItemsLockOnceAndBackupsRotate) {
     QFile oldest(QString::fromStdString(dir.file("playlist_backup5.ini")));
     ASSERT_TRUE(oldest.open(QIODevice::ReadOnly));
     const QByteArray before = oldest.readAll();
-    editing::PreparePlaylistFile(dir.path());
+    editing::PreparePlaylistFile(playlists, dir.path());
     oldest.seek(0);
     EXPECT_EQ(oldest.readAll(), before);
 }
@@ -113,12 +106,12 @@ TEST_F(PlaylistTest, NewIdsHaveTheirFormAndAreUnique) {
 }
 
 TEST_F(PlaylistTest, ALockedJingleRefusesCutAndDelete) {
-    editing::playlists().PlaylistsEnabled = true;
+    playlists.PlaylistsEnabled = true;
     WritePlaylists("[AB12CD]\r\nName=Morning\r\nList=Test>1\r\n");
-    editing::PreparePlaylistFile(dir.path());
+    editing::PreparePlaylistFile(playlists, dir.path());
     const std::string file = Tone("keep.wav");
     Assign(1, file);
-    editing::PLicon(config::settings().PaletteIndex, 1);
+    editing::PLicon(playlists, config::settings().PaletteIndex, 1);
     EXPECT_EQ(form->get<ui::Label>("lblPlaylist", 1)->Caption(), "K");
     EXPECT_TRUE(form->get<ui::PictureBox>("picPlaylist", 1)->Visible());
     ui::MsgBoxScript::push(ui::vbYes);

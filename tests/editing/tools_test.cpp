@@ -42,7 +42,7 @@ protected:
         for (int i = 0; i < audio::kSlotCount; ++i)
             if (mainwindow::InUseSlot(config::settings(), i) && !form->get<ui::PictureBox>("pm_Jingle", i))
                 form->add<ui::PictureBox>("pm_Jingle", i)->setVisible(false);
-        editing::ConnectEditingControls(config::settings(), toggleLinks);
+        editing::ConnectEditingControls(config::settings(), toggleLinks, editLinks.playlists);
     }
 
     ui::lvButtons_H* Ctl(const char* name) { return form->get<ui::lvButtons_H>(name); }
