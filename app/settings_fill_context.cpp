@@ -13,9 +13,9 @@ namespace sr::app {
 
 mainwindow::SettingsFillContext SettingsFillContextNow() {
     mainwindow::SettingsFillContext c;
-    LanguageIni.LoadSectionNames();
-    for (std::int32_t i = 1; i <= LanguageIni.SectionCount(); ++i)
-        c.languages.push_back(LanguageIni.SectionName(i));
+    LanguageIni().LoadSectionNames();
+    for (std::int32_t i = 1; i <= LanguageIni().SectionCount(); ++i)
+        c.languages.push_back(LanguageIni().SectionName(i));
     c.priorityNames = language::languageValues().sProcPrio;
     c.missingFileText = language::LangTextOfLanguage(config::settings(), "errMissFile");
     const startup::ProgramValues& v = startup::programValues();

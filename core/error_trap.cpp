@@ -261,10 +261,14 @@ std::string WinVersionText() {
     return name + " - Version: " + u.release;
 }
 
+cImpulse& LanguageIni() {
+    return errorTrapState().languageIni;
+}
+
 std::string LanguageIniText(const std::string& key, const char* builtin) {
-    if (LanguageIni.FileName().empty())
+    if (LanguageIni().FileName().empty())
         return builtin;
-    return LanguageIni.ReadValue(key, 0, "", builtin);
+    return LanguageIni().ReadValue(key, 0, "", builtin);
 }
 
 } // namespace sr

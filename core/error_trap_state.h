@@ -5,6 +5,8 @@
 // assembly (or in a program without it) is reported as any other.
 //
 // Thread contract: user-interface thread only; an error of another thread reaches it posted.
+#include "core/cimpulse.h"
+
 namespace sr {
 
 class CoreHooks;
@@ -21,6 +23,8 @@ struct ErrorTrapState {
     // No views: the status icon keeps its state and writes the log (core/status_icon.h).
     StatusIconView* statusIcon = nullptr;
     LiveSourceView* liveSource = nullptr;
+    // language.ini, bound by start-up; the language lookups set its current section (LanguageIni()).
+    cImpulse languageIni;
 };
 // nullptr goes back to the handler's own.
 void InstallErrorTrapState(ErrorTrapState* state);

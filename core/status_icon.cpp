@@ -130,9 +130,9 @@ std::string BassErrMessage(std::int16_t code) {
         std::string name = BassErrName(code);
         if (name.empty())
             return {};
-        if (LanguageIni.ReadValue(name, 0, "", "").empty())
+        if (LanguageIni().ReadValue(name, 0, "", "").empty())
             return name;
-        return LanguageIni.ReadValue(name, 0, LanguageName(), "");
+        return LanguageIni().ReadValue(name, 0, LanguageName(), "");
     });
 }
 
@@ -216,7 +216,7 @@ void ErrorLive_(const std::string& text) {
 void ErrorLive_(const std::string& text, int code) {
     Trap("ErrorLive_ (core/status_icon.cpp)", [&] {
         const std::string key = LiveErrorKey(code);
-        std::string message = LanguageIni.ReadValue(key, 0, LanguageName(), "");
+        std::string message = LanguageIni().ReadValue(key, 0, LanguageName(), "");
         if (key == "mStrEr")
             message += std::to_string(code);
         ErrLog("Bass, code: " + std::to_string(code) + message, ", " + text, false);

@@ -93,8 +93,8 @@ std::string BytesToUnitsWith(double size, std::uint8_t decimals, std::string_vie
 
 std::string BytesToUnits(double size, std::uint8_t decimals) {
     return TrapOr("BytesToUnits (core/text_utils.cpp)", {}, [&] {
-        std::string list = LanguageIni.ReadValue("SizeUnits", 0, "", "");
-        if (LanguageIni.EntryNotFound() || list.empty())
+        std::string list = LanguageIni().ReadValue("SizeUnits", 0, "", "");
+        if (LanguageIni().EntryNotFound() || list.empty())
             list = "bytes,KB,MB,GB,TB";
         return BytesToUnitsWith(size, decimals, list);
     });

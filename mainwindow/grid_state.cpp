@@ -86,7 +86,7 @@ SlotGroup GridSlot(int slot) {
 }
 
 std::string LangText(const std::string& key) {
-    return LanguageIni.ReadValue(key, 0, "", "");
+    return LanguageIni().ReadValue(key, 0, "", "");
 }
 
 bool InUseSlot(const config::Settings& s, int slot) {

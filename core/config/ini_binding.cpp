@@ -25,7 +25,7 @@ void BindIniObjects(const std::string& programFolder) {
     r.AccountIni.SetFileName(r.AccountIniPath);
     os::KeepPrivate(r.AccountIniPath); // it holds the support password
     r.AccountIni.SetSection("SupportForumAccount");
-    LanguageIni.SetFileName(r.LanguageIniPath);
+    LanguageIni().SetFileName(r.LanguageIniPath);
 }
 
 } // namespace sr::config

@@ -122,10 +122,10 @@ void loadDevices(Settings& s) {
 }
 
 void loadLanguage(Settings& s) {
-    LanguageIni.LoadSectionNames();
+    LanguageIni().LoadSectionNames();
     auto known = [](const std::string& name) {
-        for (int32_t i = 1; i <= LanguageIni.SectionCount(); ++i)
-            if (LanguageIni.SectionName(i) == name)
+        for (int32_t i = 1; i <= LanguageIni().SectionCount(); ++i)
+            if (LanguageIni().SectionName(i) == name)
                 return true;
         return false;
     };

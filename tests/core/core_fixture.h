@@ -18,8 +18,8 @@ protected:
     void SetUp() override {
         SetNumberFormat({".", ","});
         SetProgramFolder(dir.path());
-        LanguageIni.SetFileName(dir.file("language.ini"));
-        LanguageIni.SetSection("English");
+        LanguageIni().SetFileName(dir.file("language.ini"));
+        LanguageIni().SetSection("English");
         ErrorCount = 0;
         ErrorCountMax = 1000;
         ErrorReportTopic.clear();

@@ -43,8 +43,8 @@ protected:
                                              "ErrorFuse=Fuse\r\nErrorDescription=Describe it\r\n"
                                              "ErrorYourEmail=Your e-mail\r\nErrorSend=Send\r\n"
                                              "ErrorNotification=Error notification\r\n");
-        LanguageIni.SetFileName(dir.file("language.ini"));
-        LanguageIni.SetSection("English");
+        LanguageIni().SetFileName(dir.file("language.ini"));
+        LanguageIni().SetSection("English");
         core.site = "https://example.invalid";
         core.clock = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
         ErrorCount = 0;

@@ -34,7 +34,7 @@ protected:
         QFile::remove(QString::fromStdString(dir.file("language.ini")));
         QFile::copy(QStringLiteral(SR_SOURCE_DIR "/language/language_original.ini"),
                     QString::fromStdString(dir.file("language.ini")));
-        LanguageIni.SetSection("English");
+        LanguageIni().SetSection("English");
         auto& run = config::runState();
         run.FXpresetsPath = dir.file("FXpresets.ini");
         run.SRiniPath = dir.file("sr.ini");

@@ -28,7 +28,7 @@ protected:
         config::applyDefaults(config::settings(), false);
         config::settings().Language = "English";
         ClearLanguageWindows();
-        LanguageIni.SetSection("");
+        LanguageIni().SetSection("");
     }
     void TearDown() override {
         ClearLanguageWindows();

@@ -61,7 +61,7 @@ TEST_F(DispatchTest, ANameOutsideTheTableRunsOnlyTheProbe) {
         LnStrings(config::settings(), name);
         EXPECT_TRUE(m_loaded.empty()) << name;
         EXPECT_EQ(config::settings().Language, "English") << name;
-        EXPECT_EQ(LanguageIni.Section(), "English") << name;
+        EXPECT_EQ(LanguageIni().Section(), "English") << name;
     }
     EXPECT_EQ(main.textOf("ckTab", 1), "Time announce");
 }

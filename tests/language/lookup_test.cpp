@@ -48,7 +48,7 @@ TEST_P(LookupTest, TextsByKeySectionAndBuiltin) {
     for (int i = 0; i < 1500; ++i)
         longValue += enc.e;
     WriteLanguage(fixtureFile(enc.e, enc.c, longValue));
-    LanguageIni.SetSection("English");
+    LanguageIni().SetSection("English");
 
     struct Case {
         const char* key;
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, LookupTest,
 TEST_F(LanguageTest, SubstituteOnlyForAMissingKeyAndTheSectionOfTheSetting) {
     WriteLanguage("[English]\r\nmb_tmAnJin=x\r\nSizeUnits=\r\nword=English word\r\n"
                   "[Fran\u00e7ais]\r\nmb_tmAnJin=y\r\nword=mot\r\n");
-    LanguageIni.SetSection("English");
+    LanguageIni().SetSection("English");
     EXPECT_EQ(LangTextOr("Missing", "bytes,KB,MB,GB,TB"), "bytes,KB,MB,GB,TB");
     EXPECT_EQ(LangTextOr("SizeUnits", "bytes,KB,MB,GB,TB"), "");
 
@@ -106,7 +106,7 @@ TEST_F(LanguageTest, SubstituteOnlyForAMissingKeyAndTheSectionOfTheSetting) {
 }
 
 TEST_F(LanguageTest, NoFileGivesEveryBuiltinText) {
-    LanguageIni.SetSection("English");
+    LanguageIni().SetSection("English");
     EXPECT_EQ(LangText("present", "dflt"), "dflt");
     EXPECT_TRUE(LangTextNotFound());
 }
@@ -132,7 +132,7 @@ TEST_F(LanguageTest, ProbeKeepsAUsableSectionAndOtherwiseSwitchesToEnglish) {
         WriteLanguage(c.file);
         config::settings().Language = c.language;
         EXPECT_EQ(ProbeLanguage(config::settings()), c.usable);
-        EXPECT_EQ(LanguageIni.Section(), c.section);
+        EXPECT_EQ(LanguageIni().Section(), c.section);
         EXPECT_EQ(config::settings().Language, c.usable ? c.language : "English");
     }
 }

@@ -75,7 +75,7 @@ std::map<std::string, std::string> keysInSources() {
         R"re(\b(?:LangText|LangTextOr|LangTextOfLanguage|LanguageIniText|LanguageText|askYes)\(([^;]*?)\))re"
         R"re(|\b(?:links\.|paletteLinks\(\)\.)Text\(([^;]*?)\))re"
         R"re(|(?:^|[^.\w])(?:text|ask|AskOverDialog|loopCaption|hintText)\(\s*("[^"]*")\s*[,)])re"
-        R"re(|LanguageIni\.ReadValue\(\s*("[^"]*"))re");
+        R"re(|LanguageIni\(\)\.ReadValue\(\s*("[^"]*"))re");
     static const std::regex literal(R"lit("([A-Za-z][A-Za-z0-9_-]*)"(?!\s*\+))lit");
     std::map<std::string, std::string> keys;
     for (const char* folder : {"app", "audio", "core", "language", "mainwindow", "midi", "editing", "effects",

@@ -29,8 +29,8 @@ protected:
         SettingsFrameTest::SetUp();
         links.useMidi(mc);
         sr::testing::MidiFixture::PrepareMidi(mc, m_folder, path("MIDI.ini"));
-        LanguageIni.SetFileName(path("language.ini"));
-        LanguageIni.SetSection("English");
+        LanguageIni().SetFileName(path("language.ini"));
+        LanguageIni().SetSection("English");
         mainwindow::testing::writeFile(path("language.ini"),
                                        "[English]\r\nsSameDevices=is the controller\r\n");
         mainwindow::testing::writeFile(path("MIDI.ini"), "[Pad]\r\nOutReset=B07F00\r\n");

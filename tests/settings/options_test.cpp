@@ -70,8 +70,8 @@ protected:
         config::runState().DISPpresetsPath = path("DISPpresets.ini");
         VUpresetsIni.SetFileName(path("VUpresets.ini"));
         DISPpresetsIni.SetFileName(path("DISPpresets.ini"));
-        LanguageIni.SetFileName(path("language.ini"));
-        LanguageIni.SetSection("English");
+        LanguageIni().SetFileName(path("language.ini"));
+        LanguageIni().SetSection("English");
         mainwindow::testing::writeFile(path("language.ini"),
                                        "[English]\r\nfxMsrp=Replace?\r\nfxMsdp=Delete?\r\n");
         ui::MsgBoxScript::enable();

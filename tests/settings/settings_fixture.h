@@ -34,9 +34,9 @@ struct FillingDialogLink
     }
     mainwindow::SettingsFillContext context() override {
         mainwindow::SettingsFillContext c;
-        LanguageIni.LoadSectionNames();
-        for (std::int32_t i = 1; i <= LanguageIni.SectionCount(); ++i)
-            c.languages.push_back(LanguageIni.SectionName(i));
+        LanguageIni().LoadSectionNames();
+        for (std::int32_t i = 1; i <= LanguageIni().SectionCount(); ++i)
+            c.languages.push_back(LanguageIni().SectionName(i));
         return c;
     }
     std::optional<double> fileSize(const std::string&) override { return std::nullopt; }

@@ -34,8 +34,8 @@ protected:
                    "[English]\nmlblSelJtomove=Click a jingle to move\nmlblSelJtocopy=Click a jingle to copy\n"
                    "mlblSelJtorename=Click a jingle to rename\nmlblSelJtodelete=Click a jingle to remove\n"
                    "mlblSelJFtodelete=Click a jingle to delete its file\n");
-        LanguageIni.SetFileName(dir.file("language.ini"));
-        LanguageIni.SetSection("English");
+        LanguageIni().SetFileName(dir.file("language.ini"));
+        LanguageIni().SetSection("English");
         freshModifiers.emplace();
         mainwindow::grid().edits.RenameIndex = -1;
         LoadTone(0, 2, "a.wav");

@@ -266,7 +266,7 @@ TEST_F(LayoutPassTest, CaptionsRedrawnKeepAMissingAndANonAudioFileApart) {
               "[English]\r\nErrorHover=File not found\r\nErrorNotAudio=Cannot be read as "
               "audio\r\nerrNotAudio=Not audio\r\nBASS_ERROR_FILEFORM=Unknown format\r\n");
     prepare("JDispDuration=1\r\n");
-    LanguageIni.SetSection("English");
+    LanguageIni().SetSection("English");
     audio::JingleSlot& gone = audio::Jingles()[0];
     gone.FileMissing = audio::kTrue;
     gone.LoadError = BASS_ERROR_FILEOPEN;
