@@ -1,12 +1,8 @@
 #include "app/program_state.h"
 
 #include "app/assembly.h"
-#include "audio/audio_devices.h"
 #include "audio/engine_links.h"
-#include "audio/fx_updates.h"
 #include "audio/jingle_slot.h"
-#include "audio/late_periods.h"
-#include "audio/level_meters.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap_state.h"
@@ -30,7 +26,6 @@
 #include "mainwindow/theme_state.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_in_ring.h"
-#include "midi/midi_log.h"
 #include "midi/midi_state.h"
 #include "palette/palette_links.h"
 #include "palette/slot_looks.h"
@@ -43,11 +38,6 @@ struct ProgramState {
     ProgramState() { engine.settings = &settings; }
     audio::SlotTable slotTable;
     audio::EngineShared engine;
-    audio::AudioGraph audioGraph;
-    audio::MeterState meters;
-    audio::FxParameters fxParameters;
-    audio::LatePeriodWatch latePeriods;
-    midi::MidiFaultLog midiFaults;
     midi::MidiTables midiTables;
     midi::MidiControlState midiControl;
     midi::MidiInRing midiInRing;
@@ -92,11 +82,6 @@ struct StateRow {
 const StateRow kStates[] = {
     SR_STATE(audio, SlotTable, slotTable),
     SR_STATE(audio, EngineShared, engine),
-    SR_STATE(audio, AudioGraph, audioGraph),
-    SR_STATE(audio, MeterState, meters),
-    SR_STATE(audio, FxParameters, fxParameters),
-    SR_STATE(audio, LatePeriodWatch, latePeriods),
-    SR_STATE(midi, MidiFaultLog, midiFaults),
     SR_STATE(palette, PaletteFileState, paletteFiles),
     SR_STATE(palette, SlotLooks, slotLooks),
     SR_STATE(live, LiveSourceState, liveSource),

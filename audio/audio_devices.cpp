@@ -5,29 +5,11 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/state_owner.h"
 #include "platform/audio/audio_extensions.h"
 #include "platform/audio/bass_api.h"
 #include "platform/error/vb_error.h"
 
 namespace sr::audio {
-
-namespace {
-StateOwner<AudioGraph>& owner() {
-    static StateOwner<AudioGraph> o;
-    return o;
-}
-} // namespace
-
-void InstallAudioGraph(AudioGraph* graph) {
-    owner().install(graph);
-}
-AudioGraph* InstalledAudioGraph() {
-    return owner().installed();
-}
-AudioGraph& audioGraph() {
-    return owner().get();
-}
 
 namespace {
 

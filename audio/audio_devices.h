@@ -53,9 +53,7 @@ struct AudioGraph {
     };
     std::array<OutputWatch, 2> outputWatch{};
 };
-// The graph app/ built, else the engine's own; nullptr goes back to the engine's own.
-void InstallAudioGraph(AudioGraph* graph);
-AudioGraph* InstalledAudioGraph();
+// The graph of the engine's shared state (audio/engine_links.h).
 AudioGraph& audioGraph();
 
 void SetupMixers();

@@ -48,6 +48,12 @@ void InstallDeviceLists(DeviceListView* view) {
 const InstalledViews& engineViews() {
     return views();
 }
+AudioGraph& audioGraph() {
+    return owner().get().graph;
+}
+FxParameters& engineFxParameters() {
+    return owner().get().fxParameters;
+}
 config::Settings& engineSettings() {
     return Handed(owner().get().settings);
 }

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "audio/audio_devices.h"
+#include "audio/fx_updates.h"
 #include "audio/jingle_slot.h"
+#include "audio/level_meters.h"
 #include "audio/slot_load.h"
 
 namespace sr::config {
@@ -127,6 +129,8 @@ struct EngineState {
     // MIDI LED messages per slot and the controller's port.
     std::array<std::string, kSlotCount> OutJingleAvail{}, OutJingleUnAvail{};
     std::int32_t MidiOutHandle = 0;
+    // The meters' shown levels, ducking and rest (audio/level_meters.h).
+    MeterState meters;
 };
 
 // What the engine calls in the subsystems above it. The program implements it in app/.
@@ -185,11 +189,15 @@ struct EngineShared {
     InstalledViews views;
     config::Settings* settings = nullptr;
     EngineLinks* links = nullptr;
+    FxParameters fxParameters;
+    AudioGraph graph;
 };
 // nullptr goes back to the engine's own.
 void InstallEngineShared(EngineShared* shared);
 EngineShared* InstalledEngineShared();
 const InstalledViews& engineViews();
+// The effects' parameter records of the installed EngineShared (audio/fx_updates.cpp).
+FxParameters& engineFxParameters();
 // The settings the installed EngineShared points at; none set ends the program naming them. Read on the
 // user-interface thread only: the render thread reads none of them.
 config::Settings& engineSettings();

@@ -7,7 +7,6 @@
 #include "audio/jingle_slot.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/state_owner.h"
 #include "core/vb_convert.h"
 #include "platform/audio/bass_api.h"
 
@@ -24,22 +23,10 @@ FxParameters::FxParameters() : m_records(std::make_unique<Records>()) {}
 FxParameters::~FxParameters() = default;
 
 namespace {
-StateOwner<FxParameters>& owner() {
-    static StateOwner<FxParameters> o;
-    return o;
-}
-
 FxParameters::Records& fxParameters() {
-    return owner().get().records();
+    return engineFxParameters().records();
 }
 } // namespace
-
-void InstallFxParameters(FxParameters* parameters) {
-    owner().install(parameters);
-}
-FxParameters* InstalledFxParameters() {
-    return owner().installed();
-}
 
 std::array<float, 7> EqBandCentres(const config::Settings& settings) {
     std::array<float, 7> centres{60, 150, 400, 1000, 2400, 6000, 15000};

@@ -18,8 +18,8 @@ struct Settings;
 namespace sr::audio {
 
 // The parameter records every effect is set through, shared by every slot; they keep their last
-// contents between calls. They are in the layer's form, so only fx_updates.cpp sees inside. app/
-// builds the program's one.
+// contents between calls. They are in the layer's form, so only fx_updates.cpp sees inside. The engine's
+// shared state holds the program's one.
 class FxParameters {
 public:
     FxParameters();
@@ -32,9 +32,6 @@ public:
 private:
     std::unique_ptr<Records> m_records;
 };
-// nullptr goes back to the engine's own.
-void InstallFxParameters(FxParameters* parameters);
-FxParameters* InstalledFxParameters();
 
 // The equaliser's centre frequencies from the settings' EQBands (a missing or bad one keeps its default).
 std::array<float, 7> EqBandCentres(const config::Settings& settings);

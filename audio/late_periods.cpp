@@ -3,27 +3,12 @@
 #include <string>
 
 #include "core/err_log.h"
-#include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "platform/audio/audio_extensions.h"
 
 namespace sr::audio {
-namespace {
-StateOwner<LatePeriodWatch>& owner() {
-    static StateOwner<LatePeriodWatch> o;
-    return o;
-}
-} // namespace
 
-void InstallLatePeriodWatch(LatePeriodWatch* watch) {
-    owner().install(watch);
-}
-LatePeriodWatch* InstalledLatePeriodWatch() {
-    return owner().installed();
-}
-
-bool CheckLatePeriods(std::int64_t nowMs, std::uint64_t* count) {
-    LatePeriodWatch& w = owner().get();
+bool CheckLatePeriods(LatePeriodWatch& w, std::int64_t nowMs, std::uint64_t* count) {
     const std::uint64_t late = sr::audioplat::latePeriods();
     if (count)
         *count = late;

@@ -8,19 +8,15 @@
 
 namespace sr::audio {
 
-// What the watch remembers between checks: the count it last saw and when it last logged. app/ builds
-// the program's one.
+// What the watch remembers between checks: the count it last saw and when it last logged. The refresh
+// tick's state holds the program's one.
 struct LatePeriodWatch {
     std::uint64_t seen = 0;
     std::int64_t lastLogMs = 0;
     bool logged = false;
 };
-// nullptr goes back to the engine's own.
-void InstallLatePeriodWatch(LatePeriodWatch* watch);
-LatePeriodWatch* InstalledLatePeriodWatch();
-
 // `nowMs` on the program's monotonic clock. True when the count grew since the last call; `count`
 // receives the count.
-bool CheckLatePeriods(std::int64_t nowMs, std::uint64_t* count);
+bool CheckLatePeriods(LatePeriodWatch& w, std::int64_t nowMs, std::uint64_t* count);
 
 } // namespace sr::audio

@@ -8,29 +8,11 @@
 #include "audio/jingle_slot.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/state_owner.h"
 #include "core/vb_convert.h"
 #include "platform/audio/audio_extensions.h"
 #include "platform/audio/bass_api.h"
 
 namespace sr::audio {
-
-namespace {
-StateOwner<MeterState>& owner() {
-    static StateOwner<MeterState> o;
-    return o;
-}
-} // namespace
-
-void InstallMeterState(MeterState* state) {
-    owner().install(state);
-}
-MeterState* InstalledMeterState() {
-    return owner().installed();
-}
-MeterState& meterState() {
-    return owner().get();
-}
 
 namespace {
 
@@ -55,7 +37,7 @@ Levels GetLevels() {
     Levels out;
     Trap("frmMain.GetLevels", [&] {
         auto& links = engineState();
-        auto& meters = meterState();
+        auto& meters = engineState().meters;
         const auto& table = Jingles();
         // The meter timer runs many times a second: while no channel changed its play state since a
         // reading found every slot stopped, they still are, and the slots are not asked again.
@@ -109,7 +91,7 @@ Levels GetLevels() {
 namespace {
 
 bool atRest(const Levels& lv) {
-    const MeterState& meters = meterState();
+    const MeterState& meters = engineState().meters;
     return !lv.sounding && lv.left == 0 && lv.right == 0 && meters.VUShownL <= 0 && meters.VUShownR <= 0 &&
            !engineState().TimerVUFDEnabled && !engineState().TestVU && meters.AutoDuckTrigger == 0 &&
            meters.AutoDuckActive == 0;
@@ -118,7 +100,7 @@ bool atRest(const Levels& lv) {
 } // namespace
 
 void TimerVU_Timer() {
-    auto& meters = meterState();
+    auto& meters = engineState().meters;
     meters.AtRest = false;
     Trap("frmMain.TimerVU_Timer", [&] {
         auto& links = engineState();
@@ -189,7 +171,7 @@ void TimerVU_Timer() {
 void TimerVUFD_Timer() {
     Trap("frmMain.TimerVUFD_Timer", [&] {
         auto& links = engineState();
-        auto& meters = meterState();
+        auto& meters = engineState().meters;
         const auto& s = engineSettings();
         if (s.VUpersist == 1 && meters.VUShownL == 0 && meters.VUShownR == 0)
             links.TimerVUFDEnabled = false;

@@ -14,7 +14,7 @@ struct Levels {
     bool sounding = false;            // a slot, the external source or an announcement stream is active
 };
 
-// Meter state shared with the display timer. app/ builds the program's one.
+// Meter state shared with the display timer; the engine's shared values hold the program's one.
 struct MeterState {
     std::int32_t VUShownL = 0, VUShownR = 0;
     std::uint8_t AutoDuckTrigger = 0;
@@ -27,10 +27,6 @@ struct MeterState {
     unsigned long long seenChanges = 0;
     int seenLast = -1;
 };
-// nullptr goes back to the engine's own.
-void InstallMeterState(MeterState* state);
-MeterState* InstalledMeterState();
-MeterState& meterState();
 
 Levels GetLevels();
 void TimerVU_Timer();

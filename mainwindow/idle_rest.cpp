@@ -237,7 +237,7 @@ void AfterRefreshTick() {
         t.TimerDispAndJButtons.setInterval(kRestingRefreshMs);
         r.refresh = true;
     }
-    if (!r.meters && t.TimerVU.active() && audio::meterState().AtRest) {
+    if (!r.meters && t.TimerVU.active() && audio::engineState().meters.AtRest) {
         t.TimerVU.setEnabled(false);
         r.meters = true;
     }

@@ -9,7 +9,6 @@
 #include "audio/audio_devices.h"
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
-#include "audio/late_periods.h"
 #include "audio/slot_captions.h"
 #include "audio/slot_load.h"
 #include "audio/slot_transport.h"
@@ -447,7 +446,8 @@ bool RefreshFoundIdle() {
 void TimerDispAndJButtons_Timer(const config::Settings& s) {
     tickState().foundIdle = false;
     Trap("frmMain.TimerDispAndJButtons_Timer", [&] {
-        if (std::uint64_t late = 0; audio::CheckLatePeriods(ui::Clock::tickCount(), &late))
+        if (std::uint64_t late = 0;
+            audio::CheckLatePeriods(tickState().latePeriods, ui::Clock::tickCount(), &late))
             startup::Console("Late render periods: " + std::to_string(late));
         audio::WatchOutputs();
         // An output that did not open, or lost its server, stays said: shown again before the icon would

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "audio/jingle_slot.h"
+#include "audio/late_periods.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
@@ -67,6 +68,7 @@ struct RefreshTickState {
     SlotControlCache controls;
     IdlePass idle;
     bool foundIdle = false; // see RefreshFoundIdle
+    audio::LatePeriodWatch latePeriods;
 };
 void InstallRefreshTickState(RefreshTickState* state);
 RefreshTickState* InstalledRefreshTickState();

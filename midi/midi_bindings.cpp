@@ -10,7 +10,6 @@
 #include "midi/midi_actions.h"
 #include "midi/midi_device_choices.h"
 #include "midi/midi_devices.h"
-#include "midi/midi_log.h"
 #include "midi/midi_message.h"
 #include "midi/midi_state.h"
 
@@ -125,17 +124,18 @@ bool readByte(const std::string& f, std::uint8_t& out) {
     return true;
 }
 
-void malformed(const std::string& section, const std::string& key, const std::string& value) {
-    LogMidiFaultOnce("MIDI.ini [" + section + "] " + key + "=" + value + " ignored",
+void malformed(MidiFaultLog& log, const std::string& section, const std::string& key,
+               const std::string& value) {
+    LogMidiFaultOnce(log, "MIDI.ini [" + section + "] " + key + "=" + value + " ignored",
                      "malformed (midi/midi_bindings.cpp)");
 }
 
 // The file form of an input field: the text when it is a valid binding, otherwise "0".
-std::string stored(const std::string& f, Field kind) {
+std::string stored(MidiFaultLog& log, const std::string& f, Field kind) {
     if (!Bound(f))
         return "0";
     if (!validField(f, kind)) {
-        LogMidiFaultOnce("MIDI binding not stored: " + f, "stored (midi/midi_bindings.cpp)");
+        LogMidiFaultOnce(log, "MIDI binding not stored: " + f, "stored (midi/midi_bindings.cpp)");
         return "0";
     }
     return f;
@@ -233,7 +233,7 @@ void LoadMIDIdatas(MidiTables& tables, const std::string& section, const config:
             std::uint8_t vel = kVelocityUnbound;
             if (f.size() < 3 || !readField(f[0], Field::Prefix, press) ||
                 !readField(f[1], Field::Message, release) || !readByte(f[2], vel)) {
-                malformed(section, key, v);
+                malformed(tables.faults, section, key, v);
                 continue;
             }
             in.JinglePress[n] = press;
@@ -247,7 +247,7 @@ void LoadMIDIdatas(MidiTables& tables, const std::string& section, const config:
             const auto f = split(v);
             std::string a, b;
             if (f.size() < 2 || !readField(f[0], firstKind(k), a) || !readField(f[1], k.secondKind, b)) {
-                malformed(section, k.key, v);
+                malformed(tables.faults, section, k.key, v);
                 continue;
             }
             in.*k.first = a;
@@ -261,7 +261,7 @@ void LoadMIDIdatas(MidiTables& tables, const std::string& section, const config:
             std::string a;
             std::uint8_t rev = 0;
             if (f.size() < 2 || !readField(f[0], Field::Prefix, a) || !readByte(f[1], rev)) {
-                malformed(section, k.key, v);
+                malformed(tables.faults, section, k.key, v);
                 continue;
             }
             in.*k.field = a;
@@ -272,7 +272,7 @@ void LoadMIDIdatas(MidiTables& tables, const std::string& section, const config:
             if (IsValidMessage(v))
                 out.OutReset = v;
             else
-                malformed(section, "OutReset", v);
+                malformed(tables.faults, section, "OutReset", v);
         }
         auto readOut = [&](const std::string& key, const std::vector<std::string*>& targets) {
             const std::string v = read(key);
@@ -280,14 +280,14 @@ void LoadMIDIdatas(MidiTables& tables, const std::string& section, const config:
                 return;
             const auto f = split(v);
             if (f.size() < targets.size()) {
-                malformed(section, key, v);
+                malformed(tables.faults, section, key, v);
                 return;
             }
             for (std::size_t i = 0; i < targets.size(); ++i) {
                 if (f[i].empty() || IsValidMessage(f[i]))
                     *targets[i] = f[i];
                 else
-                    malformed(section, key, v);
+                    malformed(tables.faults, section, key, v);
             }
         };
         for (const auto& k : outKeys()) {
@@ -329,7 +329,8 @@ void CloseFileMIDI(MidiTables& tables, const std::string& section, MidiActions& 
         const std::string& a = in.*k.first;
         const std::string& b = in.*k.second;
         if (storable(a, firstKind(k)) || storable(b, k.secondKind))
-            w.put(k.key, stored(a, firstKind(k)) + "," + stored(b, k.secondKind));
+            w.put(k.key,
+                  stored(tables.faults, a, firstKind(k)) + "," + stored(tables.faults, b, k.secondKind));
         else
             w.put(k.key, "");
     };
@@ -337,7 +338,7 @@ void CloseFileMIDI(MidiTables& tables, const std::string& section, MidiActions& 
         const std::string& f = in.*k.field;
         const std::uint8_t rev = in.*k.reverse;
         if (storable(f, Field::Prefix) || rev != 0)
-            w.put(k.key, stored(f, Field::Prefix) + "," + std::to_string(rev));
+            w.put(k.key, stored(tables.faults, f, Field::Prefix) + "," + std::to_string(rev));
         else
             w.put(k.key, "");
     };
@@ -351,8 +352,8 @@ void CloseFileMIDI(MidiTables& tables, const std::string& section, MidiActions& 
         const std::string key = "Jingle" + std::to_string(n);
         if (storable(in.JinglePress[n], Field::Prefix) || storable(in.JingleRelease[n], Field::Message) ||
             in.JingleVelocity[n] != kVelocityUnbound)
-            w.put(key, stored(in.JinglePress[n], Field::Prefix) + "," +
-                           stored(in.JingleRelease[n], Field::Message) + "," +
+            w.put(key, stored(tables.faults, in.JinglePress[n], Field::Prefix) + "," +
+                           stored(tables.faults, in.JingleRelease[n], Field::Message) + "," +
                            std::to_string(in.JingleVelocity[n]));
         else
             w.put(key, "");
@@ -367,7 +368,8 @@ void CloseFileMIDIOut(MidiTables& tables, const config::Settings& settings) {
     auto valid = [](const std::string& m) { return IsValidMessage(m); };
     auto clean = [&](std::string& m) {
         if (!m.empty() && !valid(m)) {
-            LogMidiFaultOnce("MIDI message not stored: " + m, "CloseFileMIDIOut (midi/midi_bindings.cpp)");
+            LogMidiFaultOnce(tables.faults, "MIDI message not stored: " + m,
+                             "CloseFileMIDIOut (midi/midi_bindings.cpp)");
             m.clear();
         }
     };

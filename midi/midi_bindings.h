@@ -14,6 +14,7 @@
 
 #include "audio/jingle_slot.h"
 #include "core/cimpulse.h"
+#include "midi/midi_log.h"
 
 namespace sr::config {
 struct Settings;
@@ -57,6 +58,8 @@ struct MidiTables {
     // MIDI.ini, its current section the device last loaded; MidiFile binds it to the path start-up
     // recorded.
     cImpulse MIDIini;
+    // What the file and the sends of its messages got wrong, logged once a run.
+    MidiFaultLog faults;
 };
 cImpulse& MidiFile(MidiTables& tables);
 

@@ -4,7 +4,6 @@
 #include "core/config/settings_values.h"
 #include "midi/midi_actions.h"
 #include "midi/midi_in_ring.h"
-#include "midi/midi_log.h"
 #include "midi/midi_message.h"
 #include "midi/midi_state.h"
 #include "platform/ui/message_box.h"
@@ -40,7 +39,8 @@ void MIDIOut(const MidiContext& midi, const std::string& text, std::int32_t port
     if (text.size() != 6)
         return;
     if (!IsValidMessage(text)) {
-        LogMidiFaultOnce("MIDI message not sent: " + text, "MIDIOut (midi/midi_devices.cpp)");
+        LogMidiFaultOnce(midi.tables.faults, "MIDI message not sent: " + text,
+                         "MIDIOut (midi/midi_devices.cpp)");
         return;
     }
     if (port != 0)

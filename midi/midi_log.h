@@ -6,14 +6,11 @@
 
 namespace sr::midi {
 
-// The faults logged in this run. app/ builds the program's one.
+// The faults logged in this run; the binding tables hold the program's one.
 struct MidiFaultLog {
     std::set<std::string> logged;
 };
-// nullptr goes back to the subsystem's own.
-void InstallMidiFaultLog(MidiFaultLog* log);
-MidiFaultLog* InstalledMidiFaultLog();
 
-void LogMidiFaultOnce(const std::string& text, const std::string& context);
+void LogMidiFaultOnce(MidiFaultLog& log, const std::string& text, const std::string& context);
 
 } // namespace sr::midi

@@ -12,7 +12,6 @@
 #include "audio/audio_devices.h"
 #include "audio/device_lists.h"
 #include "audio/engine_links.h"
-#include "audio/fx_updates.h"
 #include "audio/jingle_slot.h"
 #include "audio/late_periods.h"
 #include "audio/level_meters.h"
@@ -58,12 +57,9 @@ public:
     void StartSaveTimer() override {}
 };
 
-// The engine's device graph, meters, effect parameters and late-period watch, fresh for one test.
+// What a test hands the engine's procedures of its own: a late-period watch.
 struct FreshEngineState {
-    Fresh<audio::AudioGraph, audio::InstallAudioGraph, audio::InstalledAudioGraph> graph;
-    Fresh<audio::MeterState, audio::InstallMeterState, audio::InstalledMeterState> meters;
-    Fresh<audio::FxParameters, audio::InstallFxParameters, audio::InstalledFxParameters> fx;
-    Fresh<audio::LatePeriodWatch, audio::InstallLatePeriodWatch, audio::InstalledLatePeriodWatch> latePeriods;
+    audio::LatePeriodWatch latePeriods;
 };
 
 class EngineFixture : public CoreFixture {
@@ -166,7 +162,7 @@ protected:
     std::vector<float> captured;
     Fresh<audio::SlotTable, audio::InstallSlotTable, audio::InstalledSlotTable> slotTable;
     FreshEngineShared engineShared;
-    FreshEngineState freshEngine; // the graph, meters, effect parameters and late-period watch
+    FreshEngineState freshEngine; // the late-period watch
     test::HeadlessViews views;    // the buttons, meters and device lists the engine paints
     TestEngineLinks engineLinks;  // what the engine calls upward
 };

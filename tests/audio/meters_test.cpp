@@ -54,8 +54,8 @@ TEST_F(MetersTest, SilenceShowsNothing) {
     audio::TimerVU_Timer();
     EXPECT_EQ(audio::VuL().Level(), 0);
     EXPECT_EQ(audio::VuR().Level(), 0);
-    EXPECT_EQ(audio::meterState().AutoDuckTrigger, 0);
-    EXPECT_TRUE(audio::meterState().AtRest) << "nothing to show: the meters' timer may rest";
+    EXPECT_EQ(audio::engineState().meters.AutoDuckTrigger, 0);
+    EXPECT_TRUE(audio::engineState().meters.AtRest) << "nothing to show: the meters' timer may rest";
 }
 
 TEST_F(MetersTest, ForegroundAtTheThresholdDucksOneUnitBelowRestores) {
@@ -66,7 +66,7 @@ TEST_F(MetersTest, ForegroundAtTheThresholdDucksOneUnitBelowRestores) {
     EXPECT_EQ(lv.trigger, 15);
     EXPECT_EQ(lv.left, 150);
     audio::TimerVU_Timer();
-    EXPECT_EQ(audio::meterState().AutoDuckActive, 1);
+    EXPECT_EQ(audio::engineState().meters.AutoDuckActive, 1);
     EXPECT_EQ(audio::VuL().Level(), 150);
     Render(200);
     EXPECT_NEAR(Volume(0), 0.30, 0.01);
@@ -77,8 +77,8 @@ TEST_F(MetersTest, ForegroundAtTheThresholdDucksOneUnitBelowRestores) {
     Render(100);
     EXPECT_EQ(audio::GetLevels().trigger, 14);
     audio::TimerVU_Timer();
-    EXPECT_EQ(audio::meterState().AutoDuckActive, 0);
-    EXPECT_FALSE(audio::meterState().AtRest) << "two jingles still sound";
+    EXPECT_EQ(audio::engineState().meters.AutoDuckActive, 0);
+    EXPECT_FALSE(audio::engineState().meters.AtRest) << "two jingles still sound";
     Render(200);
     EXPECT_NEAR(Volume(0), 1.0, 0.01);
 }
@@ -95,12 +95,12 @@ TEST_F(MetersTest, DuckRestoreReturnsEachBedToItsLevelBeforeTheDuck) {
         PlayConstant(1, 0.05, "voice.wav");
         Render(200);
         audio::TimerVU_Timer();
-        ASSERT_EQ(audio::meterState().AutoDuckActive, 1);
+        ASSERT_EQ(audio::engineState().meters.AutoDuckActive, 1);
         Render(200);
         BASS_ChannelStop(J(1).play());
         Render(100);
         audio::TimerVU_Timer();
-        ASSERT_EQ(audio::meterState().AutoDuckActive, 0);
+        ASSERT_EQ(audio::engineState().meters.AutoDuckActive, 0);
         Render(300);
         EXPECT_NEAR(Volume(0), 1.0, 0.01);
         EXPECT_NEAR(Rms(NowMs() - 50, NowMs()), before, 0.01);
@@ -123,19 +123,19 @@ TEST_F(MetersTest, LateRenderPeriodsAreCountedAndLoggedOncePerMinute) {
         return n;
     };
     std::uint64_t before = 0;
-    audio::CheckLatePeriods(-100000, &before); // whatever came before this test
+    audio::CheckLatePeriods(freshEngine.latePeriods, -100000, &before); // whatever came before this test
     std::remove(dir.file("Error.log").c_str());
     std::uint64_t count = 0;
     sr::audioplat::testing::setRenderDelay(8000); // each 256-frame period plays for 5.8 ms
     Render(20);
-    EXPECT_TRUE(audio::CheckLatePeriods(2000, &count));
+    EXPECT_TRUE(audio::CheckLatePeriods(freshEngine.latePeriods, 2000, &count));
     EXPECT_GE(count, before + 3);
     EXPECT_EQ(logLines(), 1);
     Render(20);
-    EXPECT_TRUE(audio::CheckLatePeriods(30000, &count));
+    EXPECT_TRUE(audio::CheckLatePeriods(freshEngine.latePeriods, 30000, &count));
     EXPECT_EQ(logLines(), 1) << "one line per minute";
     Render(20);
-    EXPECT_TRUE(audio::CheckLatePeriods(62000, &count));
+    EXPECT_TRUE(audio::CheckLatePeriods(freshEngine.latePeriods, 62000, &count));
     EXPECT_EQ(logLines(), 2);
     sr::audioplat::testing::setRenderDelay(0);
 }
@@ -144,13 +144,13 @@ TEST_F(MetersTest, LateRenderPeriodsAreCountedAndLoggedOncePerMinute) {
 TEST_F(MetersTest, LateRenderPeriodsShowTheAudioWarning) {
     RecordingStatusIcon icon;
     SetStatusIconView(&icon);
-    audio::CheckLatePeriods(-100000, nullptr); // whatever came before this test
+    audio::CheckLatePeriods(freshEngine.latePeriods, -100000, nullptr); // whatever came before this test
     icon = {};
     std::uint64_t count = 0;
     sr::audioplat::testing::setRenderDelay(8000);
     Render(20);
     sr::audioplat::testing::setRenderDelay(0);
-    ASSERT_TRUE(audio::CheckLatePeriods(0, &count));
+    ASSERT_TRUE(audio::CheckLatePeriods(freshEngine.latePeriods, 0, &count));
     EXPECT_TRUE(icon.visible);
     EXPECT_EQ(icon.glyph, "x");
     EXPECT_EQ(icon.tooltip,
@@ -168,7 +168,7 @@ TEST_F(MetersTest, BackgroundNeverTriggersDucking) {
     Render(200);
     EXPECT_EQ(audio::GetLevels().trigger, 3);
     audio::TimerVU_Timer();
-    EXPECT_EQ(audio::meterState().AutoDuckActive, 0);
+    EXPECT_EQ(audio::engineState().meters.AutoDuckActive, 0);
 }
 
 TEST_F(MetersTest, AnnouncementStreamDucksLikeAForegroundJingle) {
@@ -181,7 +181,7 @@ TEST_F(MetersTest, AnnouncementStreamDucksLikeAForegroundJingle) {
     Render(200);
     EXPECT_EQ(audio::GetLevels().trigger, 60);
     audio::TimerVU_Timer();
-    EXPECT_EQ(audio::meterState().AutoDuckActive, 1);
+    EXPECT_EQ(audio::engineState().meters.AutoDuckActive, 1);
     audio::engineState().TAStream = 0;
     BASS_StreamFree(ta);
 }
@@ -193,7 +193,7 @@ TEST_F(MetersTest, HiddenMetersStillDuck) {
     Render(200);
     audio::TimerVU_Timer();
     EXPECT_EQ(audio::VuL().Level(), 0);
-    EXPECT_EQ(audio::meterState().AutoDuckActive, 1);
+    EXPECT_EQ(audio::engineState().meters.AutoDuckActive, 1);
 }
 
 TEST_F(MetersTest, TestBoxShowsFullScaleAndResidualFalls) {
@@ -203,11 +203,11 @@ TEST_F(MetersTest, TestBoxShowsFullScaleAndResidualFalls) {
     audio::TimerVU_Timer();
     EXPECT_EQ(audio::VuL().Level(), audio::VuL().MaxLevel());
     audio::engineState().TestVU = false;
-    EXPECT_FALSE(audio::meterState().AtRest);
+    EXPECT_FALSE(audio::engineState().meters.AtRest);
 
     config::settings().VUpersist = 1;
     audio::TimerVU_Timer();
-    EXPECT_EQ(audio::meterState().VUShownL, 60);
+    EXPECT_EQ(audio::engineState().meters.VUShownL, 60);
     EXPECT_TRUE(audio::engineState().TimerVUFDEnabled);
     BASS_ChannelStop(J(1).play());
     Render(100);
@@ -215,14 +215,14 @@ TEST_F(MetersTest, TestBoxShowsFullScaleAndResidualFalls) {
         audio::TimerVUFD_Timer();
     audio::TimerVU_Timer();
     EXPECT_EQ(audio::VuL().Level(), 45); // 3 units per 10 ms
-    EXPECT_FALSE(audio::meterState().AtRest) << "the residual still falls";
+    EXPECT_FALSE(audio::engineState().meters.AtRest) << "the residual still falls";
     for (int i = 0; i < 30 && audio::engineState().TimerVUFDEnabled; ++i) {
         audio::TimerVUFD_Timer();
         audio::TimerVU_Timer();
     }
     EXPECT_EQ(audio::VuL().Level(), 0);
     EXPECT_FALSE(audio::engineState().TimerVUFDEnabled);
-    EXPECT_TRUE(audio::meterState().AtRest) << "the bars have fallen to rest";
+    EXPECT_TRUE(audio::engineState().meters.AtRest) << "the bars have fallen to rest";
 }
 
 TEST_F(MetersTest, LabelClicksNeedAnAuxiliaryOutput) {

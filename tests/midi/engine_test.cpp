@@ -68,7 +68,6 @@ protected:
     std::unique_ptr<midi::MidiControlState> midiState = std::make_unique<midi::MidiControlState>();
     std::unique_ptr<midi::MidiInRing> midiRing = std::make_unique<midi::MidiInRing>();
     PlainMidiActions actions; // pads play through the engine
-    Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
     const midi::MidiContext mc{*tables, *midiState, *midiRing, currentMidiActions(), config::settings()};
 };
 

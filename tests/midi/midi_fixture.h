@@ -21,7 +21,6 @@
 #include "midi/midi_dispatcher.h"
 #include "midi/midi_feedback.h"
 #include "midi/midi_in_ring.h"
-#include "midi/midi_log.h"
 #include "midi/midi_message.h"
 #include "midi/midi_state.h"
 #include "midi/midi_supervision.h"
@@ -184,7 +183,6 @@ protected:
     std::unique_ptr<midi::MidiInRing> midiRing = std::make_unique<midi::MidiInRing>();
     Fresh<audio::SlotTable, audio::InstallSlotTable, audio::InstalledSlotTable> slotTable;
     FreshEngineShared engineShared;
-    Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
     RecordingActions actions;
     // What the procedures under test are handed: the fresh objects above.
     const midi::MidiContext mc{*tables, *midiState, *midiRing, currentMidiActions(), config::settings()};

@@ -70,7 +70,6 @@ protected:
     std::unique_ptr<midi::MidiControlState> midiState = std::make_unique<midi::MidiControlState>();
     std::unique_ptr<midi::MidiInRing> midiRing = std::make_unique<midi::MidiInRing>();
     sr::testing::FreshEngineShared engineShared;
-    sr::testing::Fresh<midi::MidiFaultLog, midi::InstallMidiFaultLog, midi::InstalledMidiFaultLog> faultLog;
     const midi::MidiContext mc{*tables, *midiState, *midiRing, sr::testing::currentMidiActions(),
                                config::settings()};
 };

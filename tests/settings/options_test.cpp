@@ -95,12 +95,12 @@ protected:
         }();
         (void)once;
         config::settings().DeviceSingleActive = 0;
+        audio::audioGraph() = {}; // each test's own graph
         audio::audioGraph().OutDevice = {1, 0};
         audio::SetupMixers();
         graph = true;
     }
     bool graph = false;
-    sr::testing::FreshEngineState freshEngine;
     // The dialog filled and opened over the shown main window.
     frmSett& openDialog() {
         showMainWindow();

@@ -1,12 +1,9 @@
 #pragma once
-// Fresh state objects of the engine: the slot table, the values it shares with the windows, the device
-// graph, the meters, the effects' parameters and the late-period watch (audio/ and the layers above).
+// Fresh state objects of the engine: the slot table, the values it shares with the windows (with the
+// device graph, the meters and the effects' records), for audio/ and the layers above.
 #include "audio/audio_devices.h"
 #include "audio/engine_links.h"
-#include "audio/fx_updates.h"
 #include "audio/jingle_slot.h"
-#include "audio/late_periods.h"
-#include "audio/level_meters.h"
 #include "tests/support/fresh_core_state.h"
 #include "tests/support/fresh_state.h"
 
@@ -26,22 +23,12 @@ public:
 private:
     Fresh<audio::EngineShared, audio::InstallEngineShared, audio::InstalledEngineShared> m_shared;
 };
-using FreshAudioGraph = Fresh<audio::AudioGraph, audio::InstallAudioGraph, audio::InstalledAudioGraph>;
-using FreshMeters = Fresh<audio::MeterState, audio::InstallMeterState, audio::InstalledMeterState>;
-using FreshFxParameters =
-    Fresh<audio::FxParameters, audio::InstallFxParameters, audio::InstalledFxParameters>;
-using FreshLatePeriods =
-    Fresh<audio::LatePeriodWatch, audio::InstallLatePeriodWatch, audio::InstalledLatePeriodWatch>;
 
 // Every state object the engine runs on, with the settings it reads (the benchmarks' studios).
 struct FreshEngineStates {
     FreshSettingsAndPaths settings;
     FreshSlotTable slotTable;
     FreshEngineShared engineShared;
-    FreshAudioGraph graph;
-    FreshMeters meters;
-    FreshFxParameters fxParameters;
-    FreshLatePeriods latePeriods;
 };
 
 } // namespace sr::testing

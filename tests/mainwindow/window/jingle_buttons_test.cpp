@@ -16,8 +16,8 @@ namespace {
     sr::testing::FreshGridTimers, sr::testing::FreshMainValues, sr::testing::FreshTheme,
     sr::testing::FreshDisplay, sr::testing::FreshIdleRest, sr::testing::FreshModifiers,
     sr::testing::FreshRefreshTick, sr::testing::FreshGridMidi, sr::testing::FreshGridState,
-    sr::testing::FreshErrorTrap, sr::testing::FreshAudioGraph, sr::testing::FreshEngineShared,
-    sr::testing::FreshLatePeriods, sr::testing::FreshPaletteFiles, sr::testing::FreshSlotLooks>();
+    sr::testing::FreshErrorTrap, sr::testing::FreshEngineShared, sr::testing::FreshPaletteFiles,
+    sr::testing::FreshSlotLooks>();
 } // namespace
 
 using namespace sr;
