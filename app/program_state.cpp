@@ -36,7 +36,6 @@ namespace {
 
 struct ProgramState {
     ProgramState() { engine.settings = &settings; }
-    audio::SlotTable slotTable;
     audio::EngineShared engine;
     midi::MidiTables midiTables;
     midi::MidiControlState midiControl;
@@ -80,7 +79,6 @@ struct StateRow {
     }
 
 const StateRow kStates[] = {
-    SR_STATE(audio, SlotTable, slotTable),
     SR_STATE(audio, EngineShared, engine),
     SR_STATE(palette, PaletteFileState, paletteFiles),
     SR_STATE(palette, SlotLooks, slotLooks),

@@ -48,6 +48,15 @@ void InstallDeviceLists(DeviceListView* view) {
 const InstalledViews& engineViews() {
     return views();
 }
+std::array<JingleSlot, kSlotCount>& Jingles() {
+    return owner().get().slotTable.jingles;
+}
+SlotArrays& slotArrays() {
+    return owner().get().slotTable.arrays;
+}
+SlotPlayback& PlaybackAt(int slot) noexcept {
+    return owner().get().slotTable.jingles[std::size_t(slot)];
+}
 AudioGraph& audioGraph() {
     return owner().get().graph;
 }

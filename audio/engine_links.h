@@ -181,9 +181,9 @@ struct InstalledViews {
     MeterView* vuR = nullptr;
     DeviceListView* deviceLists = nullptr;
 };
-// What the engine shares with the windows: its values and the views they installed. app/ builds the
-// program's one and points it at the program's settings, which the engine's entries reached from many
-// callers read (presses, loads, captions, the meters' tick, device set-up).
+// What the engine shares with the windows: its values, the views they installed, the slot table and the
+// device graph. app/ builds the program's one and points it at the program's settings, which the engine's
+// entries reached from many callers read (presses, loads, captions, the meters' tick, device set-up).
 struct EngineShared {
     EngineState state;
     InstalledViews views;
@@ -191,6 +191,7 @@ struct EngineShared {
     EngineLinks* links = nullptr;
     FxParameters fxParameters;
     AudioGraph graph;
+    SlotTable slotTable;
 };
 // nullptr goes back to the engine's own.
 void InstallEngineShared(EngineShared* shared);

@@ -2,31 +2,8 @@
 
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
-#include "core/state_owner.h"
 
 namespace sr::audio {
-
-namespace {
-StateOwner<SlotTable>& owner() {
-    static StateOwner<SlotTable> o;
-    return o;
-}
-} // namespace
-
-void InstallSlotTable(SlotTable* table) {
-    owner().install(table);
-}
-SlotTable* InstalledSlotTable() {
-    return owner().installed();
-}
-
-std::array<JingleSlot, kSlotCount>& Jingles() {
-    return owner().get().jingles;
-}
-
-SlotArrays& slotArrays() {
-    return owner().get().arrays;
-}
 
 int SlotKeyNumber(int slot) noexcept {
     return slot >= kHotSlotBase ? slot - kHotSlotBase : slot;
@@ -35,10 +12,6 @@ int SlotKeyNumber(int slot) noexcept {
 int LastSlotInUse() noexcept {
     const int last = kHotSlotBase - 1 + 2 * int(engineSettings().JinglesCols);
     return last < kSlotCount ? last : kSlotCount - 1;
-}
-
-SlotPlayback& PlaybackAt(int slot) noexcept {
-    return owner().get().jingles[std::size_t(slot)];
 }
 
 int FindSlotByPlayStream(std::uint32_t channel) noexcept {

@@ -108,15 +108,13 @@ struct SlotArrays {
     std::array<std::string, kSlotCount> OutJingleLast{};
 };
 
-// The table and the arrays beside it, zero-filled when made. app/ builds the program's one.
+// The table and the arrays beside it, zero-filled when made. The engine's shared state holds the
+// program's one (audio/engine_links.h).
 struct SlotTable {
     std::array<JingleSlot, kSlotCount> jingles;
     SlotArrays arrays;
 };
-// nullptr goes back to the engine's own table.
-void InstallSlotTable(SlotTable* table);
-SlotTable* InstalledSlotTable();
-// The installed table's slots and arrays.
+// The slots and arrays of the installed EngineShared's table.
 std::array<JingleSlot, kSlotCount>& Jingles() SR_NOT_RENDER_THREAD;
 SlotArrays& slotArrays();
 
@@ -125,7 +123,8 @@ int SlotKeyNumber(int slot) noexcept;
 // The last slot of the range every slot loop walks (95 + 2 x JinglesCols of the engine's settings).
 int LastSlotInUse() noexcept;
 
-// A slot's playback part (0 <= slot < kSlotCount). Any thread; no lock, no allocation.
+// A slot's playback part (0 <= slot < kSlotCount). Any thread; no lock, no allocation: one atomic load
+// finds the installed table.
 SlotPlayback& PlaybackAt(int slot) noexcept;
 // The slot whose play stream is `channel`, or -1. Any thread; no lock, no allocation.
 int FindSlotByPlayStream(std::uint32_t channel) noexcept;

@@ -177,7 +177,7 @@ TEST(AssemblyDeathTest, AStateObjectLeftOutEndsTheStartNamingIt) {
     }
     const std::pair<const char*, const char*> cases[] = {
         {"Settings", "sr::config::Settings"},
-        {"SlotTable", "sr::audio::SlotTable"},
+        {"EngineShared", "sr::audio::EngineShared"},
         {"GridTimers", "sr::mainwindow::GridTimers"},
         {"PaletteFileState", "sr::palette::PaletteFileState"},
     };

@@ -160,7 +160,6 @@ protected:
     std::uint32_t Bytes(double seconds) const { return std::uint32_t(seconds * kRate) * 4; } // 16-bit stereo
 
     std::vector<float> captured;
-    Fresh<audio::SlotTable, audio::InstallSlotTable, audio::InstalledSlotTable> slotTable;
     FreshEngineShared engineShared;
     FreshEngineState freshEngine; // the late-period watch
     test::HeadlessViews views;    // the buttons, meters and device lists the engine paints

@@ -181,7 +181,6 @@ protected:
     std::unique_ptr<midi::MidiTables> tables = std::make_unique<midi::MidiTables>();
     std::unique_ptr<midi::MidiControlState> midiState = std::make_unique<midi::MidiControlState>();
     std::unique_ptr<midi::MidiInRing> midiRing = std::make_unique<midi::MidiInRing>();
-    Fresh<audio::SlotTable, audio::InstallSlotTable, audio::InstalledSlotTable> slotTable;
     FreshEngineShared engineShared;
     RecordingActions actions;
     // What the procedures under test are handed: the fresh objects above.

@@ -1,6 +1,6 @@
 #pragma once
-// Fresh state objects of the engine: the slot table, the values it shares with the windows (with the
-// device graph, the meters and the effects' records), for audio/ and the layers above.
+// Fresh state objects of the engine: the values it shares with the windows, with the slot table, the
+// device graph, the meters and the effects' records, for audio/ and the layers above.
 #include "audio/audio_devices.h"
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
@@ -9,7 +9,6 @@
 
 namespace sr::testing {
 
-using FreshSlotTable = Fresh<audio::SlotTable, audio::InstallSlotTable, audio::InstalledSlotTable>;
 // The engine's shared values, pointed at the installed settings (FreshSettings) while they live.
 class FreshEngineShared {
 public:
@@ -27,7 +26,6 @@ private:
 // Every state object the engine runs on, with the settings it reads (the benchmarks' studios).
 struct FreshEngineStates {
     FreshSettingsAndPaths settings;
-    FreshSlotTable slotTable;
     FreshEngineShared engineShared;
 };
 

@@ -27,6 +27,7 @@
 #include "tests/mainwindow/display/test_display_links.h"
 #include "tests/mainwindow/grid/test_grid_links.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/installing.h"
 #include "tests/support/test_engine_links.h"
@@ -82,7 +83,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::string m_folder;
-    sr::testing::Fresh<audio::SlotTable, audio::InstallSlotTable, audio::InstalledSlotTable> slotTable;
+    sr::testing::FreshEngineShared engineShared; // the slot table among them
     sr::testing::Fresh<sr::palette::SlotLooks, sr::palette::InstallSlotLooks, sr::palette::InstalledSlotLooks>
         slotLooks;
     sr::testing::Fresh<config::RunState, config::InstallRunState, config::InstalledRunState> freshRun;
