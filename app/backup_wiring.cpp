@@ -12,7 +12,6 @@
 #include "core/file_utils.h"
 #include "core/path_utils.h"
 #include "core/program_folder.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/vb_strings.h"
 #include "core/version.h"
@@ -315,8 +314,8 @@ struct BackupParts {
     live::TimeAnnounceState& announce;
     ProgramCloseGuardHost host;
     backup::CloseGuard guard{host};
+    double partLimit = backup::kMaxPartSize; // before the commands, which keep a reference to it
     std::unique_ptr<BoundCommands> bound;
-    double partLimit = backup::kMaxPartSize;
 
     BoundCommands& commands() {
         if (!bound) {

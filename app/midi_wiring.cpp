@@ -10,6 +10,7 @@
 #include "audio/slot_play.h"
 #include "audio/slot_stop.h"
 #include "core/config/settings_values.h"
+#include "core/installed.h"
 #include "editing/toggles.h"
 #include "live/frm_mixer.h"
 #include "live/mic_talkover.h"
@@ -57,9 +58,9 @@ public:
     void ckAutoRepTog() override { editing::ckAutoRepTog(ToggleLinksOf(m_parts), m_midi->settings); }
     void ckTouchTog() override { editing::ckTouchTog(ToggleLinksOf(m_parts), m_midi->settings); }
     void ckAutoMixTog() override { editing::ckAutoMixTog(ToggleLinksOf(m_parts), m_midi->settings); }
-    void TalkOverTog() override { live::TalkOverTog(*m_mic, m_midi->settings); }
-    void MicPush() override { live::MicPush(*m_mic, m_midi->settings); }
-    void MicRelease() override { live::MicRelease(*m_mic, m_midi->settings); }
+    void TalkOverTog() override { live::TalkOverTog(Handed(m_mic), m_midi->settings); }
+    void MicPush() override { live::MicPush(Handed(m_mic), m_midi->settings); }
+    void MicRelease() override { live::MicRelease(Handed(m_mic), m_midi->settings); }
     void clPlay(std::int16_t slot, std::int16_t velocity) override { sr::audio::clPlay(slot, velocity); }
     void clTouchStop(std::int16_t slot) override { sr::audio::clTouchStop(slot); }
     // The settings dialog's fader values, device and preset lists and learn buttons, and the audio-devices

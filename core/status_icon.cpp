@@ -44,9 +44,6 @@ void SetStatusIconView(StatusIconView* view) {
 void SetLiveSourceView(LiveSourceView* view) {
     errorTrapState().liveSource = view;
 }
-bool StatusIconViewSet() {
-    return errorTrapState().statusIcon != nullptr;
-}
 
 std::string StatusIconCharacter(const std::string& kind) {
     if (kind == "save")

@@ -33,7 +33,6 @@ public:
 
 void SetStatusIconView(StatusIconView* view);
 void SetLiveSourceView(LiveSourceView* view);
-bool StatusIconViewSet();
 
 // Shared with the main window's flash timer.
 inline std::uint8_t StatusIconTicks = 0;

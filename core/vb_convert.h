@@ -23,7 +23,7 @@ struct NumberFormat {
 // The system locale's format at first use, unless SetNumberFormat chose another.
 const NumberFormat& numberFormat();
 void SetNumberFormat(NumberFormat format);
-// The decimal separator of numberFormat (the program's `DecimalSep`).
+// The decimal separator of numberFormat.
 const std::string& decimalSeparator();
 
 // Ties to even, as the classic integer conversions and Round do.

@@ -6,7 +6,6 @@
 #include "core/error_trap.h"
 #include "core/file_utils.h"
 #include "core/path_utils.h"
-#include "core/startup/program_values.h"
 #include "core/status_icon.h"
 #include "editing/edit_common.h"
 #include "mainwindow/colour_helpers.h"

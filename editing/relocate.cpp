@@ -138,6 +138,13 @@ void frmSelFile::btSelect_Click() {
     });
 }
 
+void frmSelFile::Form_QueryUnload(int& cancel, int unloadMode) {
+    if (unloadMode == ui::vbFormControlMenu) {
+        cancel = 1;
+        btCancel_Click();
+    }
+}
+
 void frmSelFile::btCancel_Click() {
     Trap("frmSelFile::btCancel_Click (editing/relocate.cpp)", [&] {
         Hide();

@@ -34,6 +34,8 @@ public:
 protected:
     void Form_Load() override;
     void Form_Resize() override;
+    // A close by the window manager acts as Cancel: the window and its last folder stay for the next search.
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
 };
 
 // `settings` says whether the window stays on top.

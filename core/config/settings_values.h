@@ -133,7 +133,7 @@ struct Settings {
     SettingsLoadRecord loaded;
 };
 
-// app/ builds the program's values and installs them; nullptr goes back to config's own.
+// app/ builds the program's values and installs them; a read before the install ends the program.
 void InstallSettings(Settings* values);
 Settings* InstalledSettings();
 // The installed settings values.

@@ -21,7 +21,6 @@
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_trace.h"
 #include "core/startup/startup_windows.h"
-#include "core/vb_convert.h"
 #include "core/version.h"
 #include "platform/error/vb_error.h"
 #include "platform/os/atomic_file.h"

@@ -297,7 +297,7 @@ TEST_F(Assembly, ChecksEveryLinkTheStateObjectsHold) {
     const auto checked = sr::app::CheckedInterfaces();
     const std::set<std::string> have(checked.begin(), checked.end());
     static const std::regex link(R"(([\w:]+)\s*\*\s*(\w+)\s*=\s*nullptr;)");
-    int links = 0;
+    std::set<std::string> links;
     for (const auto& row : checked) {
         if (!row.starts_with("State."))
             continue;
@@ -310,12 +310,13 @@ TEST_F(Assembly, ChecksEveryLinkTheStateObjectsHold) {
             // Another state object handed over is checked by its own row.
             if (have.count("State." + type))
                 continue;
-            ++links;
+            links.insert(state + "::" + (*it)[2].str());
             EXPECT_TRUE(have.count(type + ".installed"))
                 << state << "::" << (*it)[2].str() << " (" << type << ") has no row in the assembly's check";
         }
     }
-    EXPECT_GT(links, 0);
+    // A scan that reads the declarations finds the error handler's report host, whatever else has moved.
+    EXPECT_TRUE(links.count("ErrorTrapState::host")) << links.size() << " links found";
 }
 
 // The grid's cut and copy take their clip into the state the assembly owns, which a paste then reads.

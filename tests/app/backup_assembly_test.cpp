@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 
 #include "app/backup_wiring.h"
+#include "backup/archive_paths.h"
 #include "backup/backup_busy.h"
-#include "core/startup/program_values.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/main_lifecycle.h"
 #include "platform/ui/common_dialog.h"
@@ -68,6 +68,14 @@ QStringList tempFiles(const QString& folder) {
     }
     return out;
 }
+
+// Lowers the backup's part size for one test and puts it back however the test ends.
+struct SmallParts {
+    explicit SmallParts(double limit) { sr::app::SetBackupPartLimit(*sr::testing::assembled, limit); }
+    ~SmallParts() { sr::app::SetBackupPartLimit(*sr::testing::assembled, sr::backup::kMaxPartSize); }
+    SmallParts(const SmallParts&) = delete;
+    SmallParts& operator=(const SmallParts&) = delete;
+};
 
 class BackupAssembly : public ::testing::Test {
 protected:
@@ -225,7 +233,7 @@ TEST_F(BackupAssembly, ClosingTheSettingsWindowDuringPartTwoOfThreeKeepsPartOneA
     ASSERT_EQ(result, sr::startup::StartResult::Running);
     const QString prog = folder->path();
     const QString big = useThreeBigFiles();
-    sr::app::SetBackupPartLimit(*sr::testing::assembled, 20e6);
+    const SmallParts parts(20e6);
     const QString saves = home->filePath("cancel");
     QDir().mkpath(saves);
 
@@ -250,7 +258,6 @@ TEST_F(BackupAssembly, ClosingTheSettingsWindowDuringPartTwoOfThreeKeepsPartOneA
         watch.start(1);
     });
     watch.stop();
-    sr::app::SetBackupPartLimit(*sr::testing::assembled, 2100000000.0);
     ASSERT_TRUE(closed) << "part 2 was never seen being written";
     EXPECT_FALSE(sr::settings::Sett().isVisible()) << "Close hid the settings window";
     ASSERT_EQ(told.size(), 1u);
@@ -271,7 +278,7 @@ TEST_F(BackupAssembly, QuittingDuringABackupCancelsItAndClosesOnceItHasEnded) {
     const QString saves = home->filePath("quit");
     QDir().mkpath(saves);
     useThreeBigFiles();
-    sr::app::SetBackupPartLimit(*sr::testing::assembled, 20e6);
+    const SmallParts parts(20e6);
     QTimer watch;
     bool asked = false, stillShown = false;
     QObject::connect(&watch, &QTimer::timeout, [&] {

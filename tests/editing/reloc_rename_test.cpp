@@ -169,3 +169,16 @@ TEST_F(RelocRenameTest, ARenameChangesTheFileAndTheSavedPathAtOnce) {
     EXPECT_FALSE(R().isVisible());
     EXPECT_EQ(mainwindow::grid().edits.RenameIndex, -1);
 }
+
+// The window has no close box, but the window manager can still close it (Alt+F4): that acts as Cancel,
+// and the window keeps the folder of its last search for the next one.
+TEST_F(RelocRenameTest, AWindowManagersCloseActsAsCancelAndKeepsTheLastFolder) {
+    auto& w = ui::form<editing::frmSelFile>();
+    w.LastRelocDir = dir.file("Sub");
+    w.show();
+    w.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(ui::formLoaded<editing::frmSelFile>()) << "the close unloaded the window";
+    EXPECT_FALSE(ui::form<editing::frmSelFile>().isVisible());
+    EXPECT_EQ(ui::form<editing::frmSelFile>().LastRelocDir, dir.file("Sub"));
+}

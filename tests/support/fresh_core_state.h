@@ -1,6 +1,6 @@
 #pragma once
-// Fresh state objects of core/: the settings, the run's paths, the last settings load, the error
-// handler's state and start-up's values (tests of core/ and every layer above).
+// Fresh state objects of core/: the settings, the run's paths, the error handler's state and start-up's
+// values (tests of core/ and every layer above).
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap_state.h"

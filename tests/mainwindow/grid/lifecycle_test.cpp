@@ -4,7 +4,6 @@
 #include <QFile>
 
 #include "core/config/run_state.h"
-#include "core/config/settings_load.h"
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
 #include "core/widgets/error_report_window.h"

@@ -56,6 +56,7 @@ public:
     struct Request {
         int conn;
         QByteArray bytes;
+        double at = 0; // when it was read, in seconds since the epoch
         QByteArray head() const { return bytes.left(bytes.indexOf("\r\n\r\n") + 4); }
         QByteArray line() const { return bytes.left(bytes.indexOf("\r\n")); }
         QByteArray body() const { return bytes.mid(bytes.indexOf("\r\n\r\n") + 4); }
@@ -110,7 +111,8 @@ public:
             if (line.isEmpty())
                 continue;
             const QJsonObject o = QJsonDocument::fromJson(line).object();
-            out.push_back({o["conn"].toInt(), QByteArray::fromBase64(o["request"].toString().toLatin1())});
+            out.push_back({o["conn"].toInt(), QByteArray::fromBase64(o["request"].toString().toLatin1()),
+                           o["at"].toDouble()});
         }
         return out;
     }

@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -371,18 +372,18 @@ TEST(UpdateEndToEnd, ACheckThatASilentSiteNeverAnswersEndsAfterItsLimit) {
     ASSERT_TRUE(writeSiteSettings(folder, site, certs, "CheckUpdate=1\r\nConfirmExit=0\r\n"));
     Player player;
     ASSERT_TRUE(player.start(folder));
-    // The check may begin before the main window shows: its time counts from the request the site saw.
-    QElapsedTimer since;
     QByteArray log;
+    qint64 endedAt = 0;
     ASSERT_TRUE(sr::e2e::waitFor(60000, [&] {
-        if (!since.isValid() && !site.requests().empty())
-            since.start();
         log = readAll(folder + "/Error.log");
+        endedAt = QDateTime::currentMSecsSinceEpoch();
         return log.contains("The update check failed");
     })) << "the check never ended";
     EXPECT_TRUE(log.contains("The operation timed out")) << log.toStdString();
-    ASSERT_TRUE(since.isValid()) << "the check never reached the site";
-    EXPECT_GE(since.elapsed(), 25000) << "ended before its limit";
+    const auto requests = site.requests();
+    ASSERT_FALSE(requests.empty()) << "the check never reached the site";
+    // The check may begin before the main window shows: its time counts from the request the site read.
+    EXPECT_GE(endedAt - qint64(requests.front().at * 1000), 25000) << "ended before its limit";
     ASSERT_TRUE(player.click("description", "btExit"));
     EXPECT_TRUE(player.app().waitForFinished(20000));
 }

@@ -4,7 +4,7 @@
 Usage: http_peer.py SCRIPT.json LOG [CERT.pem KEY.pem]
 With a certificate and key every connection runs TLS.
 Prints its port on stdout. Every request (head and body) is appended to LOG as one JSON line
-{"conn": n, "request": base64}. SCRIPT: {"routes": {path: [reply, ...]}, "default": reply}; a route's
+{"conn": n, "at": seconds since the epoch, "request": base64}. SCRIPT: {"routes": {path: [reply, ...]}, "default": reply}; a route's
 list gives the replies to its first, second, ... request (the last repeats). A reply:
   {"status": 200, "reason": "OK", "headers": [[name, value]], "body": text, "body_b64": b64,
    "body_size": n (that many bytes of a fixed pattern), "chunked": bool, "chunk_size": n,
@@ -122,7 +122,7 @@ def serve(conn):
                 return
             with log_lock:
                 with open(log_path, "a") as log:
-                    log.write(json.dumps({"conn": number, "request": base64.b64encode(request).decode()}) + "\n")
+                    log.write(json.dumps({"conn": number, "at": time.time(), "request": base64.b64encode(request).decode()}) + "\n")
                 path = request.split(b" ")[1].decode("latin-1")
                 key = path if path in script.get("routes", {}) else None
                 if key is None:
