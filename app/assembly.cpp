@@ -62,6 +62,7 @@
 #include "mainwindow/main_values.h"
 #include "mainwindow/main_window_entry.h"
 #include "mainwindow/modifier_poll.h"
+#include "mainwindow/monitor_table.h"
 #include "mainwindow/settings_fill.h"
 #include "mainwindow/size_grips.h"
 #include "mainwindow/theme_state.h"
@@ -124,8 +125,12 @@ struct ErrorHostPart {
 // What the settings save reads of the main window.
 class ProgramSaveHooks final : public config::SaveHooks {
 public:
-    std::optional<int> mainWindowMonitor() override { return MainWindowMonitor(); }
+    explicit ProgramSaveHooks(const mainwindow::MonitorTable& monitors) : m_monitors(monitors) {}
+    std::optional<int> mainWindowMonitor() override { return MainWindowMonitor(m_monitors); }
     int curWinState() override { return mainwindow::mainValues().CurWinState; }
+
+private:
+    const mainwindow::MonitorTable& m_monitors;
 };
 
 // The main window as it is filled. (Alt+X is in the key table.)
@@ -133,7 +138,7 @@ void bindMainWindow(Assembly& parts, QtErrorReportHost& reportHost) {
     // An error report raised during start-up stands above the splash, and above the main window once it
     // shows; an owner-less one would lie hidden under the main window.
     reportHost.SetMainWindow(&startup::splash());
-    config::InstallSaveHooks(&parts.make<ProgramSaveHooks>());
+    config::InstallSaveHooks(&parts.make<ProgramSaveHooks>(ProgramMonitors(parts)));
 }
 
 // The grid's MIDI texts are read from the MIDI subsystem that loads them.

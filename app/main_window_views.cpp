@@ -83,26 +83,25 @@ void BindMainWindowViews(Assembly& parts) {
     audio::InstallMeters(&parts.make<WindowMeter>("VuL"), &parts.make<WindowMeter>("VuR"));
 }
 
-std::optional<int> MainWindowMonitor() {
+std::optional<int> MainWindowMonitor(const mainwindow::MonitorTable& t) {
     QWidget* w = mainwindow::GridForm();
     if (!w)
         return std::nullopt;
     const std::uintptr_t holder = mainwindow::MonitorFromWindow(w);
-    const mainwindow::MonitorTable& t = mainwindow::monitorTable();
     for (const std::int32_t i : t.MonitorOrder)
         if (holder != 0 && t.Monitors[std::size_t(i)].hMonitor == holder)
             return int(i);
     return std::nullopt;
 }
 
-void GetWindowPos() {
+void GetWindowPos(const mainwindow::MonitorTable& table) {
     QWidget* w = mainwindow::GridForm();
     if (!w || w->isMinimized() || w->isMaximized())
         return;
-    const auto monitor = MainWindowMonitor();
+    const auto monitor = MainWindowMonitor(table);
     if (!monitor)
         return;
-    const mainwindow::ScreenMonitor& m = mainwindow::monitorTable().Monitors[std::size_t(*monitor)];
+    const mainwindow::ScreenMonitor& m = table.Monitors[std::size_t(*monitor)];
     auto& v = startup::programValues();
     v.MonitorOriginLeft = m.Left;
     v.MonitorOriginTop = m.Top;

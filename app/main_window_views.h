@@ -5,6 +5,10 @@
 // Thread contract: user-interface thread only.
 #include <optional>
 
+namespace sr::mainwindow {
+struct MonitorTable;
+}
+
 namespace sr::app {
 
 class Assembly;
@@ -13,10 +17,10 @@ class Assembly;
 void BindMainWindowViews(Assembly& parts);
 
 // The monitor-table index of the monitor that holds the main window (nearest), none without a window.
-std::optional<int> MainWindowMonitor();
+std::optional<int> MainWindowMonitor(const mainwindow::MonitorTable& table);
 
 // While the window is in its normal state: MonitorOrigin from its monitor and, unless full screen,
 // PosLeft and PosTop relative to that origin, in twips.
-void GetWindowPos();
+void GetWindowPos(const mainwindow::MonitorTable& table);
 
 } // namespace sr::app

@@ -1,6 +1,7 @@
 #include "app/main_window_wiring.h"
 
 #include "app/assembly.h"
+#include "app/program_state.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -43,6 +44,7 @@
 #include "mainwindow/main_values.h"
 #include "mainwindow/min_view_editor.h"
 #include "mainwindow/modifier_poll.h"
+#include "mainwindow/monitor_table.h"
 #include "mainwindow/settings_controls_form.h"
 #include "mainwindow/settings_fill.h"
 #include "mainwindow/size_grips.h"
@@ -66,8 +68,10 @@ namespace {
 class ProgramGridLinks final : public mainwindow::GridLinks {
 public:
     ProgramGridLinks(const midi::MidiContext& midi, editing::Clip& clip, live::TimeAnnounceState& announce,
-                     editing::MenuLinks& menu, editing::PlaylistState& playlists)
-        : m_midi(midi), m_clip(clip), m_announce(announce), m_menu(menu), m_playlists(playlists) {}
+                     editing::MenuLinks& menu, editing::PlaylistState& playlists,
+                     const mainwindow::MonitorTable& monitors)
+        : m_midi(midi), m_clip(clip), m_announce(announce), m_menu(menu), m_playlists(playlists),
+          m_monitors(monitors) {}
     void clAssign(int slot) override { editing::clAssign(config::settings(), slot); }
     void clLoopSet(int slot) override { editing::clLoopSet(config::settings(), slot); }
     void clSeqSet(int slot) override { editing::clSeqSet(config::settings(), slot); }
@@ -111,7 +115,7 @@ public:
     void markSettingsClosed() override { settings::dialogState().SettingsOpen = 0; }
     void hideMinimalViewEditor() override { mainwindow::HideMinViewEditor(); }
     void hideSearchWindow() override { editing::HideSearchWindow(); }
-    void GetWindowPos() override { app::GetWindowPos(); }
+    void GetWindowPos() override { app::GetWindowPos(m_monitors); }
 
     void CloseMidiInDevice() override {
         midi::TimerMIDI().setEnabled(false);
@@ -134,6 +138,7 @@ private:
     live::TimeAnnounceState& m_announce;
     editing::MenuLinks& m_menu;
     editing::PlaylistState& m_playlists;
+    const mainwindow::MonitorTable& m_monitors;
 };
 
 class ProgramWindowActions final : public mainwindow::WindowActions {
@@ -230,7 +235,7 @@ public:
 void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
     mainwindow::GridState& grid = mainwindow::grid();
     grid.links = &parts.make<ProgramGridLinks>(midi, ProgramClip(parts), announce, MenuLinksOf(parts),
-                                               ProgramPlaylists(parts));
+                                               ProgramPlaylists(parts), ProgramMonitors(parts));
     grid.actions = &parts.make<ProgramWindowActions>(ToggleLinksOf(parts));
     mainwindow::theme().windows = &parts.make<ProgramThemedWindows>(UpdateNewsLinksOf(parts));
     auto& dialog = parts.make<ProgramSettingsDialog>();

@@ -17,12 +17,9 @@
 #include "mainwindow/display_layout.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
-#include "mainwindow/idle_rest.h"
 #include "mainwindow/main_values.h"
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/monitor_table.h"
-#include "mainwindow/refresh_tick.h"
-#include "mainwindow/settings_fill.h"
 #include "mainwindow/theme_state.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_in_ring.h"
@@ -58,11 +55,8 @@ struct ProgramState {
     mainwindow::MainValues mainValues;
     mainwindow::ThemeState theme;
     mainwindow::ModifierState modifiers;
-    mainwindow::SettingsFillResult settingsFill;
     editing::PlaylistState playlists;
-    mainwindow::RefreshTickState refreshTick;
-    mainwindow::IdleRestState idleRest;
-    mainwindow::MonitorTable monitors;
+    mainwindow::MonitorTable monitors; // handed, installed nowhere
 };
 
 // Each state object by its check's name, how the assembly installs it and whether it is installed.
@@ -97,10 +91,6 @@ const StateRow kStates[] = {
     SR_STATE(mainwindow, MainValues, mainValues),
     SR_STATE(mainwindow, ThemeState, theme),
     SR_STATE(mainwindow, ModifierState, modifiers),
-    SR_STATE(mainwindow, SettingsFillResult, settingsFill),
-    SR_STATE(mainwindow, RefreshTickState, refreshTick),
-    SR_STATE(mainwindow, IdleRestState, idleRest),
-    SR_STATE(mainwindow, MonitorTable, monitors),
 };
 
 #undef SR_STATE
@@ -143,6 +133,10 @@ editing::Clip& ProgramClip(Assembly& player) {
 
 editing::PlaylistState& ProgramPlaylists(Assembly& player) {
     return player.one<ProgramState>().playlists;
+}
+
+mainwindow::MonitorTable& ProgramMonitors(Assembly& player) {
+    return player.one<ProgramState>().monitors;
 }
 
 } // namespace sr::app

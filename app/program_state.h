@@ -17,6 +17,9 @@ namespace sr::editing {
 struct Clip;
 struct PlaylistState;
 } // namespace sr::editing
+namespace sr::mainwindow {
+struct MonitorTable;
+}
 
 namespace sr::app {
 
@@ -40,5 +43,7 @@ editing::Clip& ProgramClip(Assembly& player);
 // The playlists of `player`'s state, handed to start-up's playlist step, the engine's marker, the grid's
 // lock check, the jingle menu and the markers' double click.
 editing::PlaylistState& ProgramPlaylists(Assembly& player);
+// The monitor table of `player`'s state, which start-up builds and the window's position reads.
+mainwindow::MonitorTable& ProgramMonitors(Assembly& player);
 
 } // namespace sr::app

@@ -121,9 +121,10 @@ public:
     void bassini(int device) override { sr::audio::bassini(std::uint8_t(device)); }
 
     std::vector<startup::MonitorRect> LoadMonitors() override {
-        mainwindow::LoadMonitors();
+        mainwindow::MonitorTable& table = ProgramMonitors(m_player);
+        mainwindow::LoadMonitors(table);
         std::vector<startup::MonitorRect> out;
-        for (const mainwindow::ScreenMonitor& m : mainwindow::monitorTable().Monitors)
+        for (const mainwindow::ScreenMonitor& m : table.Monitors)
             out.push_back({double(m.Left), double(m.Top), double(m.Width), double(m.Height)});
         return out;
     }

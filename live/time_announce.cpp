@@ -18,6 +18,7 @@
 #include "mainwindow/captions.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/settings_fill.h"
 #include "mainwindow/slot_button_view.h"
 #include "mainwindow/theme_state.h"
@@ -401,14 +402,14 @@ void ReloadAnnounceSound(TimeAnnounceState& state, const std::string& stored) {
             Error_(LangText("mLoadTAError"));
             if (dialog)
                 dialog->setTimeAnnounceButton(GetFileName(s.TimeAnnouncer), 0x0000FF, false);
-            mainwindow::settingsFillValues().TAFileSize = 0;
+            mainwindow::mainValues().TAFileSize = 0;
             return;
         }
         limitDelayToSound(state);
         if (dialog)
             dialog->setTimeAnnounceButton(audio::btCaption(s.TimeAnnouncer), 0, false);
         s.TimeAnnouncer = GetRelPath(s.TimeAnnouncer);
-        mainwindow::settingsFillValues().TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());
+        mainwindow::mainValues().TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());
         TmAnnFormat(state);
     });
 }

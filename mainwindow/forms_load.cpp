@@ -11,6 +11,7 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/date_texts.h"
 #include "mainwindow/frm_main.h"
@@ -219,14 +220,15 @@ void paintPlain(QWidget* w, std::int32_t back, std::int32_t fore) {
 }
 
 void fillSettingsDialog(config::Settings& settings) {
-    SettingsDialogLink* link = mainValues().dialog;
-    SettingsDialogControls* d = link ? link->controls() : nullptr;
+    SettingsDialogLink* link = &Installed(mainValues().dialog);
+    SettingsDialogControls* d = link->controls();
     if (!d)
         return;
     const SettingsFillContext context = link->context();
-    SettingsFillResult& kept = settingsFillValues();
-    kept = FillSettingsDialog(*d, settings, context, *link, kept.TAFileSize);
-    mainValues().ButtonGap = kept.ButtonGap;
+    MainValues& v = mainValues();
+    const SettingsFillResult r = FillSettingsDialog(*d, settings, context, *link, v.TAFileSize);
+    v.TAFileSize = r.TAFileSize;
+    v.ButtonGap = r.ButtonGap;
 }
 
 } // namespace
@@ -287,9 +289,7 @@ void FormsLoad(config::Settings& settings, const std::string& formName, GroupPro
         return fillMainWindow(settings, splash);
     if (formName == "frmSett")
         return fillSettingsDialog(settings);
-    ThemedWindows* themed = theme().windows;
-    if (!themed)
-        return;
+    ThemedWindows* themed = &Installed(theme().windows);
     if (formName == "frmSearchJing") {
         if (const SearchWindowControls w = themed->searchWindow(); w.window)
             FillStep([&] { fillSearchWindow(w); });

@@ -2,6 +2,8 @@
 // The main window's timers that the live grid runs, with their designed intervals and states. The
 // handlers are attached by the wiring; tests drive them on the toolkit's manual clock or call the
 // handlers directly. UI thread only.
+#include "mainwindow/idle_rest.h"
+#include "mainwindow/refresh_tick.h"
 #include "platform/ui/timer.h"
 
 namespace sr::mainwindow {
@@ -26,6 +28,8 @@ struct GridTimers {
     ui::Timer TimerPgUpDnPalLst{nullptr, 10, false};
     ui::Timer SaveTimer{nullptr, 50, false};
     ui::Timer TimerVUFD{nullptr, 10, false}; // the meters' falling residual
+    RefreshTickState refreshTick;            // what TimerDispAndJButtons keeps from one tick to the next
+    IdleRestState rest;                      // which of these timers rest
 };
 
 GridTimers& gridTimers();

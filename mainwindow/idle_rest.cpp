@@ -12,8 +12,8 @@
 #include "audio/level_meters.h"
 #include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
+#include "core/installed.h"
 #include "core/startup/program_values.h"
-#include "core/state_owner.h"
 #include "mainwindow/fill_values.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
@@ -29,12 +29,8 @@
 namespace sr::mainwindow {
 namespace {
 
-StateOwner<IdleRestState>& owner() {
-    static StateOwner<IdleRestState> o;
-    return o;
-}
 IdleRestState& rest() {
-    return owner().get();
+    return gridTimers().rest;
 }
 
 bool anyResting(const IdleRestState& r) {
@@ -144,13 +140,6 @@ void lookAtAudio() {
 }
 
 } // namespace
-
-void InstallIdleRestState(IdleRestState* state) {
-    owner().install(state);
-}
-IdleRestState* InstalledIdleRestState() {
-    return owner().installed();
-}
 
 void InstallIdleRest(const config::Settings& settings) {
     IdleRestState& r = rest();

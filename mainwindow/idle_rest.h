@@ -21,7 +21,7 @@ inline constexpr int kIdleSettleMs = 2000;
 // The refresh tick's interval while it rests.
 inline constexpr int kRestingRefreshMs = 1000;
 
-// Which timers rest and since when the grid has been idle; app/ builds it, tests install a fresh one.
+// Which timers rest and since when the grid has been idle: part of the grid's timers (GridTimers::rest).
 struct IdleRestState {
     bool installed = false, ended = false;
     std::int64_t idleSince = -1; // tick count from which every refresh tick found the grid idle
@@ -30,8 +30,6 @@ struct IdleRestState {
     unsigned long long audio = 0; // the play-state count last seen
     const config::Settings* settings = nullptr; // handed by the install
 };
-void InstallIdleRestState(IdleRestState* state);
-IdleRestState* InstalledIdleRestState();
 
 // Once the grid's timers are bound: installs the wake-ups (once per application) and the modifier
 // following, which read `settings`.

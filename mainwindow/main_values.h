@@ -27,8 +27,9 @@ struct MainValues {
     std::int16_t ButtonGap = 0;  // twips between the jingle buttons: 0 when joined, else 120
     std::int16_t VUMax = 300;    // the meters' full scale
     std::int32_t EdgeOffset = 0; // the layout's offset from the window's edge, in twips
-    // The settings dialog as the fill and the layout reach it (none: no dialog to fill), and the window
-    // manager's move and resize loops (none: the grips do nothing); the assembly's.
+    double TAFileSize = 0;       // the time-announce file's size, as the settings fill or its choice found it
+    // The settings dialog as the fill and the layout reach it, and the window manager's move and resize
+    // loops; the assembly's (none ends the program naming it).
     SettingsDialogLink* dialog = nullptr;
     SettingsDialogLayout* dialogLayout = nullptr;
     FrameLoops* frameLoops = nullptr;

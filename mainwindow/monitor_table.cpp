@@ -6,18 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/state_owner.h"
-
 namespace sr::mainwindow {
 namespace {
-
-StateOwner<MonitorTable>& owner() {
-    static StateOwner<MonitorTable> o;
-    return o;
-}
-MonitorTable& table() {
-    return owner().get();
-}
 
 std::int32_t readableDpi(double dpi) {
     return std::isfinite(dpi) && dpi >= 1 ? std::int32_t(std::lround(dpi)) : 96;
@@ -106,19 +96,8 @@ std::vector<MonitorInfo> DesktopMonitors() {
     return out;
 }
 
-void InstallMonitorTable(MonitorTable* table) {
-    owner().install(table);
-}
-MonitorTable* InstalledMonitorTable() {
-    return owner().installed();
-}
-
-const MonitorTable& monitorTable() {
-    return table();
-}
-
-void LoadMonitors() {
-    table() = BuildMonitorTable(DesktopMonitors());
+void LoadMonitors(MonitorTable& table) {
+    table = BuildMonitorTable(DesktopMonitors());
 }
 
 std::uintptr_t MonitorFromWindow(const QWidget* window) {

@@ -46,12 +46,9 @@ MonitorTable BuildMonitorTable(const std::vector<MonitorInfo>& desktop);
 
 // The screens of the desktop as monitors (the screen itself is the handle).
 std::vector<MonitorInfo> DesktopMonitors();
-// The program's table: LoadMonitors clears it and builds it again from the desktop. app/ builds the
-// table object, tests install a fresh one.
-const MonitorTable& monitorTable();
-void LoadMonitors();
-void InstallMonitorTable(MonitorTable* table);
-MonitorTable* InstalledMonitorTable();
+// The program's table (app/ builds it and hands it to start-up and the window's position): cleared and
+// built again from the desktop.
+void LoadMonitors(MonitorTable& table);
 // The handle of the monitor holding the window, or the nearest one; 0 without a screen.
 std::uintptr_t MonitorFromWindow(const QWidget* window);
 

@@ -16,7 +16,6 @@
 #include "core/error_trap.h"
 #include "core/startup/console_window.h"
 #include "core/startup/program_values.h"
-#include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/display_clock.h"
@@ -70,12 +69,8 @@ void fold(double& min, double t) {
         min = t;
 }
 
-StateOwner<RefreshTickState>& owner() {
-    static StateOwner<RefreshTickState> o;
-    return o;
-}
 RefreshTickState& tickState() {
-    return owner().get();
+    return gridTimers().refreshTick;
 }
 
 const SlotControls& slotControls(int i) {
@@ -430,13 +425,6 @@ std::int32_t RemainingBarWidth(double remaining, double duration, double buttonW
         return 0;
     const double w = std::nearbyint(remaining / duration * (buttonWidth - 60));
     return std::int32_t(std::fabs(std::floor(w / 15.0) * 15.0));
-}
-
-void InstallRefreshTickState(RefreshTickState* state) {
-    owner().install(state);
-}
-RefreshTickState* InstalledRefreshTickState() {
-    return owner().installed();
 }
 
 bool RefreshFoundIdle() {

@@ -63,15 +63,13 @@ struct IdlePass {
     IdleKey key;
 };
 
-// What the tick keeps from one tick to the next; app/ builds it, tests install a fresh one.
+// What the tick keeps from one tick to the next: part of the grid's timers (GridTimers::refreshTick).
 struct RefreshTickState {
     SlotControlCache controls;
     IdlePass idle;
     bool foundIdle = false; // see RefreshFoundIdle
     audio::LatePeriodWatch latePeriods;
 };
-void InstallRefreshTickState(RefreshTickState* state);
-RefreshTickState* InstalledRefreshTickState();
 
 void TimerDispAndJButtons_Timer(const config::Settings& s);
 

@@ -6,8 +6,8 @@
 
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/program_folder.h"
-#include "core/state_owner.h"
 #include "core/vb_strings.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/forms_load.h"
@@ -92,8 +92,7 @@ void VUpresetsRefresh(SettingsDialogControls& d) {
 }
 
 SettingsDialogControls* SettingsDialogNow() {
-    const MainValues* values = InstalledMainValues();
-    return values != nullptr && values->dialog != nullptr ? values->dialog->controls() : nullptr;
+    return Installed(mainValues().dialog).controls();
 }
 
 void OpenDialogPresetsRefresh() {
@@ -101,25 +100,6 @@ void OpenDialogPresetsRefresh() {
         DISPpresetsRefresh(*dialog);
         VUpresetsRefresh(*dialog);
     }
-}
-
-namespace {
-
-StateOwner<SettingsFillResult>& settingsFillValuesOwner() {
-    static StateOwner<SettingsFillResult> o;
-    return o;
-}
-
-} // namespace
-
-SettingsFillResult& settingsFillValues() {
-    return settingsFillValuesOwner().get();
-}
-void InstallSettingsFillResult(SettingsFillResult* state) {
-    settingsFillValuesOwner().install(state);
-}
-SettingsFillResult* InstalledSettingsFillResult() {
-    return settingsFillValuesOwner().installed();
 }
 
 SettingsFillResult FillSettingsDialog(SettingsDialogControls& d, config::Settings& s,

@@ -95,12 +95,9 @@ public:
     virtual SettingsDialogControls* controls() = 0; // null before the dialog exists
     virtual SettingsFillContext context() = 0;      // the language texts, files and versions the fill reads
 };
-// The assembly puts it into the main window's values (MainValues::dialog).
-// The dialog's controls; null while it does not exist or the main window's values hold no link to it.
+// The assembly puts it into the main window's values (MainValues::dialog); none there ends the program
+// naming it.
+// The dialog's controls; null while it does not exist.
 SettingsDialogControls* SettingsDialogNow();
-// What the last fill settled (the auto-mix limit and the time-announce file's size).
-SettingsFillResult& settingsFillValues();
-void InstallSettingsFillResult(SettingsFillResult* state);
-SettingsFillResult* InstalledSettingsFillResult();
 
 } // namespace sr::mainwindow

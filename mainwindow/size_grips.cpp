@@ -1,6 +1,7 @@
 #include "mainwindow/size_grips.h"
 
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/main_values.h"
 
@@ -107,8 +108,7 @@ void Form_MouseMove(int button) {
     if (button != 1)
         return;
     try {
-        if (FrameLoops* loops = mainValues().frameLoops)
-            loops->startMove(&MainForm());
+        Installed(mainValues().frameLoops).startMove(&MainForm());
     } catch (...) {
     }
 }
@@ -119,8 +119,7 @@ void picSizeGrip_MouseDown(int index) {
         for (int i = 0; i < 8; ++i)
             if (auto* g = f.fixed.picSizeGrip[std::size_t(i)])
                 g->hide();
-        if (FrameLoops* loops = mainValues().frameLoops)
-            loops->startResize(&f, GripEdges(index));
+        Installed(mainValues().frameLoops).startResize(&f, GripEdges(index));
         for (int i = 0; i < 8; ++i)
             if (auto* g = f.fixed.picSizeGrip[std::size_t(i)])
                 g->show();

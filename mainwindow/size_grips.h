@@ -17,8 +17,8 @@ public:
     virtual bool startMove(QWidget* window) = 0;
     virtual bool startResize(QWidget* window, Qt::Edges edges) = 0;
 };
-// The assembly puts it into the main window's values (MainValues::frameLoops); while there is none no
-// loop is handed over, as on a platform without a window manager.
+// The assembly puts it into the main window's values (MainValues::frameLoops); none there ends the
+// program naming it.
 
 // The edge or corner a grip sizes; none for an index outside 0 to 7.
 Qt::Edges GripEdges(int index);

@@ -15,7 +15,7 @@ struct ThemeState {
     std::int32_t ThemeBorderColor = 0x808080;
     // The background of the previous switch: toggles that still show it are off (0 before the first).
     std::int32_t PrevBackColor = 0;
-    // The other windows that follow the theme (the assembly's); none: only the main window does.
+    // The other windows that follow the theme (the assembly's); none ends the program naming them.
     ThemedWindows* windows = nullptr;
 };
 

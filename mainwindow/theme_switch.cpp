@@ -9,6 +9,7 @@
 #include "core/config/settings_defaults.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/startup/program_values.h"
 #include "core/vb_convert.h"
 #include "mainwindow/colour_helpers.h"
@@ -170,12 +171,11 @@ void SwitchDarkMode(config::Settings& s, const std::string& mode) {
         paintMainWindow(f, t, c.dark);
         paintJingleButtons(f, s, t);
         t.PrevBackColor = t.ThemeBackColor;
-        if (ThemedWindows* w = t.windows) {
-            if (ui::Form* search = w->searchWindow().window)
-                paintSearchWindow(*search, s, t);
-            if (ui::Form* list = w->shortcutList().window)
-                paintShortcutList(*list, t);
-        }
+        ThemedWindows& w = Installed(t.windows);
+        if (ui::Form* search = w.searchWindow().window)
+            paintSearchWindow(*search, s, t);
+        if (ui::Form* list = w.shortcutList().window)
+            paintShortcutList(*list, t);
     });
 }
 

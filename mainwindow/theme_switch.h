@@ -58,7 +58,7 @@ public:
     virtual ShortcutListControls shortcutList() = 0;
     virtual UpdateWindowControls updateWindow() = 0; // loaded when asked for
 };
-// The assembly puts it into the theme state (ThemeState::windows).
+// The assembly puts it into the theme state (ThemeState::windows); none there ends the program naming it.
 
 // Sets the theme state and repaints the main window, the search window and the shortcut list.
 void SwitchDarkMode(config::Settings& s, const std::string& mode);

@@ -24,6 +24,7 @@
 #include "mainwindow/captions.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/settings_fill.h"
 #include "midi/midi_dispatcher.h"
 #include "platform/ui/control_text.h"
@@ -169,7 +170,7 @@ void frmSett::ChangetmSound() {
         if (stream == 0) {
             Error_(mainwindow::LangText("mLoadTAError"));
             showSignalButton(btSound, GetFileName(chosen), true);
-            mainwindow::settingsFillValues().TAFileSize = 0;
+            mainwindow::mainValues().TAFileSize = 0;
             return;
         }
         audio::EngineState& links = audio::engineState();
@@ -197,7 +198,7 @@ void frmSett::ChangetmSound() {
         showSignalButton(btSound, audio::btCaption(s.TimeAnnouncer), false);
         startup::programValues().TimeAnnouncerFound = 1;
         s.TimeAnnouncer = GetRelPath(s.TimeAnnouncer);
-        mainwindow::settingsFillValues().TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());
+        mainwindow::mainValues().TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());
         settingsLinks().TmAnnFormat();
     } catch (...) {
         // Ends quietly, leaving what was done so far.

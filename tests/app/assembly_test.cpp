@@ -38,6 +38,7 @@
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/idle_rest.h"
 #include "mainwindow/main_values.h"
+#include "mainwindow/monitor_table.h"
 #include "mainwindow/stop_tabs.h"
 #include "mainwindow/theme_state.h"
 #include "mainwindow/theme_switch.h"
@@ -389,6 +390,17 @@ TEST_F(Assembly, TheSettingsSaveReadsTheMainWindowsStateAsTheLayoutTookIt) {
     state = 2;
     EXPECT_EQ(sr::config::saveHooks().curWinState(), 2);
     state = kept;
+}
+
+// Start-up fills the assembly's monitor table, and the settings save finds the window's monitor in that
+// same table.
+TEST_F(Assembly, TheSettingsSaveFindsTheWindowsMonitorInTheTableStartUpBuilt) {
+    const sr::mainwindow::MonitorTable& table = sr::app::ProgramMonitors(*sr::testing::assembled);
+    ASSERT_EQ(table.MonitorCount(), int(QGuiApplication::screens().size()));
+    const auto monitor = sr::config::saveHooks().mainWindowMonitor();
+    ASSERT_TRUE(monitor.has_value());
+    EXPECT_EQ(table.Monitors[std::size_t(*monitor)].hMonitor,
+              sr::mainwindow::MonitorFromWindow(sr::mainwindow::GridForm()));
 }
 
 TEST_F(Assembly, TheClickDispatcherReadsTheModifiersHeldNow) {

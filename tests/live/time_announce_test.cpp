@@ -9,19 +9,22 @@
 #include "live/time_announce.h"
 #include "live/time_entry.h"
 #include "mainwindow/display_layout.h"
+#include "mainwindow/main_values.h"
+#include "mainwindow/settings_fill.h"
 #include "mainwindow/theme_state.h"
 #include "platform/ui/text_box.h"
 #include "platform/ui/up_down.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
 #include "tests/support/fresh_core_state.h"
 #include "tests/support/fresh_window_state.h"
+#include "tests/support/installing.h"
 #include "tests/support/state_for_the_run.h"
 
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
     sr::testing::InstallForTheRun<sr::testing::FreshGridSurroundings, sr::testing::FreshDisplay,
-                                  sr::testing::FreshSettingsFill>();
+                                  sr::testing::FreshMainValues>();
 } // namespace
 
 namespace sr::testing {
@@ -165,6 +168,14 @@ protected:
         void checkAnnouncementTime() override { live::CheckAnnouncementTime(state); }
         live::TimeAnnounceState& state;
     } announcing{announceState};
+    // No settings dialog is open: the sound's restore has no button there to show it on.
+    struct NoSettingsDialog : Holding<mainwindow::SettingsDialogLink, mainwindow::MainValues,
+                                      mainwindow::InstalledMainValues, &mainwindow::MainValues::dialog> {
+        mainwindow::SettingsDialogControls* controls() override { return nullptr; }
+        mainwindow::SettingsFillContext context() override { return {}; }
+        std::optional<double> fileSize(const std::string&) override { return std::nullopt; }
+        void setProcessPriority(std::int32_t) override {}
+    } noDialog;
     ReportRecorder recorder;
 };
 

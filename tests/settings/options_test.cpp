@@ -38,8 +38,8 @@ namespace {
 [[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
     sr::testing::FreshStartupWindows, sr::testing::FreshGridTimers, sr::testing::FreshMainValues,
     sr::testing::FreshTheme, sr::testing::FreshDisplay, sr::testing::FreshModifiers,
-    sr::testing::FreshSettingsFill, sr::testing::FreshGridMidi, sr::testing::FreshGridState,
-    sr::testing::FreshErrorTrap, sr::testing::FreshEngineShared,
+    sr::testing::FreshGridMidi, sr::testing::FreshGridState, sr::testing::FreshErrorTrap,
+    sr::testing::FreshEngineShared,
     sr::testing::Fresh<sr::settings::DialogState, sr::settings::InstallDialogState,
                        sr::settings::InstalledDialogState>>();
 } // namespace

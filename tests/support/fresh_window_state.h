@@ -4,11 +4,8 @@
 #include "mainwindow/display_layout.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
-#include "mainwindow/idle_rest.h"
 #include "mainwindow/main_values.h"
 #include "mainwindow/modifier_poll.h"
-#include "mainwindow/refresh_tick.h"
-#include "mainwindow/settings_fill.h"
 #include "mainwindow/theme_state.h"
 #include "tests/support/fresh_core_state.h"
 #include "tests/support/fresh_engine_state.h"
@@ -22,8 +19,6 @@ using FreshGridState =
 using FreshGridMidi = Fresh<mainwindow::GridMidi, mainwindow::InstallGridMidi, mainwindow::InstalledGridMidi>;
 using FreshGridTimers =
     Fresh<mainwindow::GridTimers, mainwindow::InstallGridTimers, mainwindow::InstalledGridTimers>;
-using FreshIdleRest =
-    Fresh<mainwindow::IdleRestState, mainwindow::InstallIdleRestState, mainwindow::InstalledIdleRestState>;
 using FreshModifiers =
     Fresh<mainwindow::ModifierState, mainwindow::InstallModifierState, mainwindow::InstalledModifierState>;
 using FreshMainValues =
@@ -32,17 +27,12 @@ using FreshTheme =
     Fresh<mainwindow::ThemeState, mainwindow::InstallThemeState, mainwindow::InstalledThemeState>;
 using FreshDisplay =
     Fresh<mainwindow::DisplayState, mainwindow::InstallDisplayState, mainwindow::InstalledDisplayState>;
-using FreshRefreshTick = Fresh<mainwindow::RefreshTickState, mainwindow::InstallRefreshTickState,
-                               mainwindow::InstalledRefreshTickState>;
-using FreshSettingsFill = Fresh<mainwindow::SettingsFillResult, mainwindow::InstallSettingsFillResult,
-                                mainwindow::InstalledSettingsFillResult>;
 
-// What the live grid's code reads besides the grid itself: the settings, the timers, which rest, the keys,
-// and start-up's windows (the debug console it writes to).
+// What the live grid's code reads besides the grid itself: the settings, the timers (with which rest), the
+// keys, and start-up's windows (the debug console it writes to).
 struct FreshGridSurroundings {
     FreshSettingsAndPaths settings;
     FreshGridTimers timers;
-    FreshIdleRest idleRest;
     FreshModifiers modifiers;
     FreshStartupWindows startupWindows;
 };

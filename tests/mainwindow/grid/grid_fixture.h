@@ -48,6 +48,7 @@ protected:
         ui::MsgBoxScript::clear();
         ui::ShellRecorder::enable();
         ui::ShellRecorder::clear();
+        mainwindow::gridTimers().refreshTick = {}; // each test's tick starts with nothing cached
         auto& v = *freshValues;
         v.StartupDone = -1;
         engineLinks.midiOut = [this](const std::string& m, std::int32_t port) { midi.emplace_back(m, port); };
@@ -143,9 +144,6 @@ protected:
     Fresh<mainwindow::GridState, mainwindow::InstallGridState, mainwindow::InstalledGridState> freshGrid;
     Fresh<mainwindow::GridMidi, mainwindow::InstallGridMidi, mainwindow::InstalledGridMidi> freshGridMidi;
     Fresh<mainwindow::ThemeState, mainwindow::InstallThemeState, mainwindow::InstalledThemeState> freshTheme;
-    Fresh<mainwindow::RefreshTickState, mainwindow::InstallRefreshTickState,
-          mainwindow::InstalledRefreshTickState>
-        freshTick;
     TestDisplayLinks displayLinks;
     TestSaveHooks saveHooks;
     TestStartupHooks startupCalls;

@@ -16,7 +16,7 @@ namespace {
 // for the console, which a trace line reaches on a busy machine.
 [[maybe_unused]] const bool kStateForTheRun =
     sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshGridTimers,
-                                  sr::testing::FreshIdleRest, sr::testing::FreshStartupWindows>();
+                                  sr::testing::FreshStartupWindows>();
 } // namespace
 
 namespace sr::testing {

@@ -43,6 +43,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         theme() = ThemeState{};
+        theme().windows = &otherWindows;
         showMainWindow();
         setGridForm(&MainForm(), &MainForm().fixed);
         auto& j = audio::Jingles();

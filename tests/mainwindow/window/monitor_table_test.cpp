@@ -12,7 +12,6 @@
 
 #include "mainwindow/monitor_table.h"
 #include "platform/ui/message_box.h"
-#include "tests/support/fresh_state.h"
 
 namespace {
 
@@ -94,12 +93,9 @@ TEST(MonitorTable, BuiltFromThreeOffscreenScreens) {
     QApplication app(argc, argv);
     ASSERT_EQ(QGuiApplication::screens().size(), 3);
 
-    sr::testing::Fresh<sr::mainwindow::MonitorTable, sr::mainwindow::InstallMonitorTable,
-                       sr::mainwindow::InstalledMonitorTable>
-        table;
-    sr::mainwindow::LoadMonitors();
-    sr::mainwindow::LoadMonitors(); // a second start builds the table again, not beside the first
-    const auto& t = sr::mainwindow::monitorTable();
+    sr::mainwindow::MonitorTable t;
+    sr::mainwindow::LoadMonitors(t);
+    sr::mainwindow::LoadMonitors(t); // a second start builds the table again, not beside the first
     ASSERT_EQ(t.MonitorCount(), 3);
     // The records in the desktop's own order, the index by left edge.
     for (int i = 0; i < 3; ++i)

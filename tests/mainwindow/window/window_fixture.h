@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "audio/jingle_slot.h"
@@ -20,6 +21,9 @@
 #include "mainwindow/main_values.h"
 #include "mainwindow/main_window_entry.h"
 #include "mainwindow/private_fonts.h"
+#include "mainwindow/settings_fill.h"
+#include "mainwindow/theme_state.h"
+#include "mainwindow/theme_switch.h"
 #include "palette/slot_looks.h"
 #include "platform/ui/twips.h"
 #include "tests/core/config/test_save_hooks.h"
@@ -68,6 +72,22 @@ protected:
         bool optionsHidden = false;
         int gridWaitsEnded = 0;
     } dialog;
+
+    // The windows besides the main one that follow the theme: none is open.
+    struct NoOtherWindows
+        : sr::testing::Holding<ThemedWindows, ThemeState, InstalledThemeState, &ThemeState::windows> {
+        SearchWindowControls searchWindow() override { return {}; }
+        ShortcutListControls shortcutList() override { return {}; }
+        UpdateWindowControls updateWindow() override { return {}; }
+    } otherWindows;
+    // No settings dialog exists to fill (a test of the dialog hands its own).
+    struct NoSettingsDialog
+        : sr::testing::Holding<SettingsDialogLink, MainValues, InstalledMainValues, &MainValues::dialog> {
+        SettingsDialogControls* controls() override { return nullptr; }
+        SettingsFillContext context() override { return {}; }
+        std::optional<double> fileSize(const std::string&) override { return std::nullopt; }
+        void setProcessPriority(std::int32_t) override {}
+    } noDialog;
 
     std::string path(const std::string& name) const { return m_folder + "/" + name; }
 
