@@ -115,7 +115,6 @@ struct EngineState {
     bool TestVU = false;           // the settings dialog's ckTestVU
     bool TimerVUFDEnabled = false; // the residual timer
     bool PlaylistsEnabled = false; // the playlist feature: palette buttons may stand for playlists
-    std::vector<std::string> AudioExt = AudioExtensions();
 
     // Live source and time announcement. The jingle after the announcement and its fade values are
     // read by its sync procedure on the render thread, hence atomics.

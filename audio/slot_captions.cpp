@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "audio/engine_links.h"
+#include "audio/slot_load.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/path_utils.h"
@@ -81,7 +82,7 @@ std::string btCaption(const std::string& path) {
         CaptionOptions o;
         o.format = s.JLabelFormat;
         o.underscoresAsSpaces = s.JU2Sp == 1;
-        o.audioExt = engineState().AudioExt;
+        o.audioExt = AudioExtensions();
         return CaptionFromPath(path, o);
     });
 }

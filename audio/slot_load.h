@@ -15,7 +15,8 @@ namespace sr::audio {
 inline constexpr std::array<const char*, 24> kAudioExtensions{
     "wma", "wav", "ogg", "mpa", "mp3", "mp2", "mp1",  "m4a", "flac", "aif*", "mod", "mo3",
     "s3m", "xm",  "it",  "mtm", "mp4", "mpg", "mpeg", "avi", "wmv",  "3gp",  "asf", "asx"};
-std::vector<std::string> AudioExtensions();
+// The same list as strings, made once.
+const std::vector<std::string>& AudioExtensions();
 // The open dialogs' filter of audio files: "*.asx;*.asf;…;*.wma;", the list from its end.
 std::string AudioFileFilter();
 

@@ -74,8 +74,9 @@ std::int32_t toLong(const std::string& t) {
 
 } // namespace
 
-std::vector<std::string> AudioExtensions() {
-    return {kAudioExtensions.begin(), kAudioExtensions.end()};
+const std::vector<std::string>& AudioExtensions() {
+    static const std::vector<std::string> list(kAudioExtensions.begin(), kAudioExtensions.end());
+    return list;
 }
 
 std::string AudioFileFilter() {
@@ -169,7 +170,7 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
 
         ButtonKeys keys(ini, section, n);
         const std::string path = keys.text("Path_");
-        const bool usable = keys.exists("Path_") && IsAudioExtension(path, state.AudioExt);
+        const bool usable = keys.exists("Path_") && IsAudioExtension(path, AudioExtensions());
         // A bad key must not leave the previous palette's values in the record.
         EmptySlotFields(slot);
         const bool playlists = state.PlaylistsEnabled && hot != -1;

@@ -53,7 +53,7 @@ std::string deleteJingleFile(const std::string& path) {
     const bool link = fs::is_symlink(st);
     if (!link && !fs::is_regular_file(st))
         return "not a regular file";
-    if (!link && !audio::IsAudioExtension(p.string(), audio::engineState().AudioExt))
+    if (!link && !audio::IsAudioExtension(p.string(), audio::AudioExtensions()))
         return "not an audio file";
     if (!fs::remove(p, ec) || ec)
         return ec ? ec.message() : "not deleted";

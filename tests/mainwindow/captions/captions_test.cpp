@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/engine_links.h"
+#include "audio/slot_load.h"
 #include "core/config/settings_values.h"
 #include "tests/core/core_fixture.h"
 #include "tests/support/fresh_core_state.h"
@@ -25,7 +26,7 @@ audio::CaptionOptions options(int format = 0, bool u2sp = false) {
     audio::CaptionOptions o;
     o.format = format;
     o.underscoresAsSpaces = u2sp;
-    o.audioExt = sr::audio::engineState().AudioExt;
+    o.audioExt = sr::audio::AudioExtensions();
     return o;
 }
 
