@@ -176,7 +176,8 @@ void bindMidi(const midi::MidiContext& midiState) {
 void bindLanguage(Assembly& parts) {
     language::RegisterLanguageWindow(
         "frmMain", [] { return dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow()); });
-    language::RegisterLanguageWindow("frmSett", []() -> ui::Form* { return &settings::Sett(); });
+    language::RegisterLanguageWindow(
+        "frmSett", [&state = ProgramDialogState(parts)]() -> ui::Form* { return &settings::Sett(state); });
     language::RegisterLanguageWindow("frmShortcuts", []() -> ui::Form* { return &settings::Shortcuts(); });
     language::RegisterLanguageWindow(language::kMidiButtonWindow,
                                      []() -> ui::Form* { return &midi::frmMIDIButton(); });
@@ -204,7 +205,8 @@ template <class State, class Link> bool holds(const State* state, Link* State::*
 
 #define SR_PTR(table, object, member) c.flag(table, #member, (object).member != nullptr)
 
-Check checkAll() {
+// `dialog`: the settings dialog's state, which the assembly keeps and hands rather than installs.
+Check checkAll(const settings::DialogState& dialog) {
     Check c;
     c.flag("CoreHooks", "installed", errorTrapState().hooks != nullptr);
     c.flag("StartupHooks", "installed", startup::StartupHooksInstalled());
@@ -243,12 +245,21 @@ Check checkAll() {
            holds(mainwindow::InstalledGridState(), &mainwindow::GridState::displayLinks));
     c.flag("MixerLinks", "installed",
            holds(live::InstalledLiveSourceState(), &live::LiveSourceState::mixerLinks));
-    c.flag("SettingsLinks", "installed",
-           holds(settings::InstalledDialogState(), &settings::DialogState::links));
-    c.flag("BackupButtonLinks", "installed",
-           holds(settings::InstalledDialogState(), &settings::DialogState::backupButtons));
-    c.flag("SupportLinks", "installed",
-           holds(settings::InstalledDialogState(), &settings::DialogState::support));
+    c.flag("SettingsLinks", "installed", holds(&dialog, &settings::DialogState::links));
+    c.flag("BackupButtonLinks", "installed", holds(&dialog, &settings::DialogState::backupButtons));
+    c.flag("SupportLinks", "installed", holds(&dialog, &settings::DialogState::support));
+    {
+        // The program's objects the dialog's options read, given to its state with it.
+        SR_PTR("DialogState", dialog, settings);
+        SR_PTR("DialogState", dialog, run);
+        SR_PTR("DialogState", dialog, program);
+        SR_PTR("DialogState", dialog, grid);
+        SR_PTR("DialogState", dialog, timers);
+        SR_PTR("DialogState", dialog, mainValues);
+        SR_PTR("DialogState", dialog, theme);
+        SR_PTR("DialogState", dialog, display);
+        SR_PTR("DialogState", dialog, engine);
+    }
     {
         const mainwindow::GridMidi& o = mainwindow::gridMidi();
         c.flag("GridMidi", "OutJingleDown", o.OutJingleDown.bound());
@@ -320,9 +331,9 @@ void DisassemblePlayer(Assembly& player) {
     player.one<ErrorHostPart>().host.reset();
 }
 
-std::vector<std::string> UnboundInterfaces() {
+std::vector<std::string> UnboundInterfaces(Assembly& player) {
     std::vector<std::string> out;
-    for (const auto& [name, unbound] : checkAll().rows)
+    for (const auto& [name, unbound] : checkAll(ProgramDialogState(player)).rows)
         if (unbound)
             out.push_back(name);
     return out;
@@ -330,7 +341,8 @@ std::vector<std::string> UnboundInterfaces() {
 
 std::vector<std::string> CheckedInterfaces() {
     std::vector<std::string> out;
-    for (const auto& row : checkAll().rows)
+    const settings::DialogState none; // the names only
+    for (const auto& row : checkAll(none).rows)
         out.push_back(row.first);
     return out;
 }

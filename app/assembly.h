@@ -81,8 +81,9 @@ void AssemblePlayer(Assembly& player, std::string_view leaveOut = {});
 void DisassemblePlayer(Assembly& player);
 
 // The members of the program's interfaces that are unbound (still the value they hold before the
-// program binds them, or not set at all), as "Table.member". Empty after AssemblePlayer and start-up.
-std::vector<std::string> UnboundInterfaces();
+// program binds them, or not set at all), as "Table.member", `player`'s own among them. Empty after
+// AssemblePlayer and start-up.
+std::vector<std::string> UnboundInterfaces(Assembly& player);
 
 // Every member UnboundInterfaces looks at, as "Table.member".
 std::vector<std::string> CheckedInterfaces();

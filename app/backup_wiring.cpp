@@ -1,6 +1,7 @@
 #include "app/backup_wiring.h"
 
 #include "app/assembly.h"
+#include "app/program_state.h"
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "audio/slot_load.h"
@@ -348,7 +349,7 @@ private:
 
 void BindBackupCommands(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
     BackupParts& backup = parts.makeOne<BackupParts>(midi, announce);
-    settings::dialogState().backupButtons = &parts.make<ProgramBackupButtons>(backup);
+    ProgramDialogState(parts).backupButtons = &parts.make<ProgramBackupButtons>(backup);
     QCoreApplication::instance()->installEventFilter(&backup.guard);
 }
 

@@ -1,6 +1,7 @@
 #include "app/language_wiring.h"
 
 #include "app/assembly.h"
+#include "app/program_state.h"
 #include "core/startup/program_values.h"
 #include "editing/colour_picker.h"
 #include "editing/relocate.h"
@@ -43,8 +44,9 @@ void BindLanguageWindows(Assembly& parts) {
     language::RegisterLanguageWindow("frmSelFile",
                                      []() -> ui::Form* { return &ui::form<editing::frmSelFile>(); });
     // Not a window of the table's own: the settings dialog's block gives it its Close caption.
-    language::RegisterLanguageWindow("frmMinViewElmts",
-                                     []() -> ui::Form* { return &mainwindow::MinViewElmts(); });
+    language::RegisterLanguageWindow("frmMinViewElmts", [&settings = ProgramSettings(parts)]() -> ui::Form* {
+        return &mainwindow::MinViewElmts(settings);
+    });
 }
 
 } // namespace sr::app

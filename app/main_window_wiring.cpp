@@ -16,6 +16,7 @@
 #include "app/online_wiring.h"
 #include "app/program_state.h"
 #include "app/settings_fill_context.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/startup/console_window.h"
 #include "core/startup/startup_hooks.h"
@@ -69,9 +70,9 @@ class ProgramGridLinks final : public mainwindow::GridLinks {
 public:
     ProgramGridLinks(const midi::MidiContext& midi, editing::Clip& clip, live::TimeAnnounceState& announce,
                      editing::MenuLinks& menu, editing::PlaylistState& playlists,
-                     const mainwindow::MonitorTable& monitors)
+                     const mainwindow::MonitorTable& monitors, settings::DialogState& settingsDialog)
         : m_midi(midi), m_clip(clip), m_announce(announce), m_menu(menu), m_playlists(playlists),
-          m_monitors(monitors) {}
+          m_monitors(monitors), m_settingsDialog(settingsDialog) {}
     void clAssign(int slot) override { editing::clAssign(config::settings(), slot); }
     void clLoopSet(int slot) override { editing::clLoopSet(config::settings(), slot); }
     void clSeqSet(int slot) override { editing::clSeqSet(config::settings(), slot); }
@@ -111,8 +112,8 @@ public:
         if (settings::SettLoaded())
             settings::Sett().btOK_Click();
     }
-    bool settingsOpen() override { return settings::dialogState().SettingsOpen != 0; }
-    void markSettingsClosed() override { settings::dialogState().SettingsOpen = 0; }
+    bool settingsOpen() override { return m_settingsDialog.SettingsOpen != 0; }
+    void markSettingsClosed() override { m_settingsDialog.SettingsOpen = 0; }
     void hideMinimalViewEditor() override { mainwindow::HideMinViewEditor(); }
     void hideSearchWindow() override { editing::HideSearchWindow(); }
     void GetWindowPos() override { app::GetWindowPos(m_monitors); }
@@ -139,16 +140,20 @@ private:
     editing::MenuLinks& m_menu;
     editing::PlaylistState& m_playlists;
     const mainwindow::MonitorTable& m_monitors;
+    settings::DialogState& m_settingsDialog;
 };
 
 class ProgramWindowActions final : public mainwindow::WindowActions {
 public:
-    explicit ProgramWindowActions(editing::ToggleLinks& toggles) : m_toggles(toggles) {}
-    void ShowShortcutList() override { settings::ShowShortcutList(); }
-    void OpenSettings() override { settings::OpenSettings(); }
+    ProgramWindowActions(editing::ToggleLinks& toggles, settings::DialogState& settingsDialog)
+        : m_toggles(toggles), m_settingsDialog(settingsDialog) {}
+    void ShowShortcutList() override {
+        settings::ShowShortcutList(Handed(m_settingsDialog.settings), Handed(m_settingsDialog.run));
+    }
+    void OpenSettings() override { settings::OpenSettings(m_settingsDialog); }
     void JingSearch() override { editing::JingSearch(config::settings()); }
     void CloseSearchBox() override { editing::CloseSearchBox(); }
-    void btMinimalView_Click() override { settings::Sett().btMinimalView_Click(); }
+    void btMinimalView_Click() override { settings::Sett(m_settingsDialog).btMinimalView_Click(); }
     void showHotJinglesPos(int index) override { settings::showHotJinglesPos(index); }
     void FormDraw(const std::string& drawType) override { startup::startupHooks().FormDraw(drawType); }
     void ChangeWindowMode() override { mainwindow::ChangeWindowMode(config::settings()); }
@@ -165,6 +170,7 @@ public:
 
 private:
     editing::ToggleLinks& m_toggles;
+    settings::DialogState& m_settingsDialog;
 };
 
 // The windows that follow the theme and the form filling: each comes with its own window.
@@ -196,29 +202,33 @@ private:
 class ProgramSettingsDialog final : public mainwindow::SettingsDialogLink,
                                     public mainwindow::SettingsDialogLayout {
 public:
+    explicit ProgramSettingsDialog(settings::DialogState& state) : m_state(state) {}
     // A fresh view each time: the dialog may have been unloaded and loaded again.
     mainwindow::SettingsDialogControls* controls() override {
-        settings::frmSett& dialog = settings::Sett();
+        settings::frmSett& dialog = settings::Sett(m_state);
         m_view = std::make_unique<mainwindow::FormSettingsControls>(dialog, dialog);
         return m_view.get();
     }
-    mainwindow::SettingsFillContext context() override { return SettingsFillContextNow(); }
+    mainwindow::SettingsFillContext context() override {
+        return SettingsFillContextNow(Handed(m_state.settings));
+    }
     std::optional<double> fileSize(const std::string& path) override { return ReadableFileSize(path); }
     void setProcessPriority(std::int32_t priorityClass) override { SetProcessPriority(priorityClass); }
 
     void showMeterPosition(const std::string& glyph) override {
-        settings::ShowMeterPosition(settings::Sett(), glyph);
+        settings::ShowMeterPosition(settings::Sett(m_state), glyph);
     }
     void enablePeakOption(bool enabled) override {
-        settings::EnableMeterPeakOption(settings::Sett(), enabled);
+        settings::EnableMeterPeakOption(settings::Sett(m_state), enabled);
     }
-    void hideMeterOptions() override { settings::HideMeterOptions(settings::Sett()); }
+    void hideMeterOptions() override { settings::HideMeterOptions(settings::Sett(m_state)); }
     void endGridWait() override {
         if (settings::SettLoaded())
             settings::Sett().EndGridWait();
     }
 
 private:
+    settings::DialogState& m_state;
     std::unique_ptr<mainwindow::FormSettingsControls> m_view;
 };
 
@@ -235,10 +245,11 @@ public:
 void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
     mainwindow::GridState& grid = mainwindow::grid();
     grid.links = &parts.make<ProgramGridLinks>(midi, ProgramClip(parts), announce, MenuLinksOf(parts),
-                                               ProgramPlaylists(parts), ProgramMonitors(parts));
-    grid.actions = &parts.make<ProgramWindowActions>(ToggleLinksOf(parts));
+                                               ProgramPlaylists(parts), ProgramMonitors(parts),
+                                               ProgramDialogState(parts));
+    grid.actions = &parts.make<ProgramWindowActions>(ToggleLinksOf(parts), ProgramDialogState(parts));
     mainwindow::theme().windows = &parts.make<ProgramThemedWindows>(UpdateNewsLinksOf(parts));
-    auto& dialog = parts.make<ProgramSettingsDialog>();
+    auto& dialog = parts.make<ProgramSettingsDialog>(ProgramDialogState(parts));
     mainwindow::MainValues& values = mainwindow::mainValues();
     values.dialog = &dialog;
     values.dialogLayout = &dialog;

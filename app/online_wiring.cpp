@@ -1,6 +1,7 @@
 #include "app/online_wiring.h"
 
 #include "app/assembly.h"
+#include "app/program_state.h"
 #include <memory>
 
 #include "core/config/settings_values.h"
@@ -102,7 +103,7 @@ void BindOnlineServices(Assembly& parts, QtErrorReportHost& reportHost) {
             online::UpdateNews(links).LnStrings();
     });
 
-    settings::dialogState().support = &parts.make<ProgramSupportLinks>(links);
+    ProgramDialogState(parts).support = &parts.make<ProgramSupportLinks>(links);
 }
 
 online::UpdateNewsLinks& UpdateNewsLinksOf(Assembly& parts) {

@@ -32,7 +32,18 @@ namespace sr::app {
 namespace {
 
 struct ProgramState {
-    ProgramState() { engine.settings = &settings; }
+    ProgramState() {
+        engine.settings = &settings;
+        settingsDialog.settings = &settings;
+        settingsDialog.run = &runState;
+        settingsDialog.program = &programValues;
+        settingsDialog.grid = &grid;
+        settingsDialog.timers = &gridTimers;
+        settingsDialog.mainValues = &mainValues;
+        settingsDialog.theme = &theme;
+        settingsDialog.display = &display;
+        settingsDialog.engine = &engine.state;
+    }
     audio::EngineShared engine;
     midi::MidiTables midiTables;
     midi::MidiControlState midiControl;
@@ -46,7 +57,7 @@ struct ProgramState {
     config::RunState runState;
     startup::StartupWindows startupWindows;
     language::LanguageValues languageValues;
-    settings::DialogState settingsDialog;
+    settings::DialogState settingsDialog; // handed to the dialog by the commands that make or open it
     ErrorTrapState errorTrap;
     mainwindow::GridState grid;
     mainwindow::GridMidi gridMidi;
@@ -82,7 +93,6 @@ const StateRow kStates[] = {
     SR_STATE(config, RunState, runState),
     SR_STATE(startup, StartupWindows, startupWindows),
     SR_STATE(language, LanguageValues, languageValues),
-    SR_STATE(settings, DialogState, settingsDialog),
     SR_STATE(sr, ErrorTrapState, errorTrap),
     SR_STATE(mainwindow, GridState, grid),
     SR_STATE(mainwindow, GridMidi, gridMidi),
@@ -137,6 +147,10 @@ editing::PlaylistState& ProgramPlaylists(Assembly& player) {
 
 mainwindow::MonitorTable& ProgramMonitors(Assembly& player) {
     return player.one<ProgramState>().monitors;
+}
+
+settings::DialogState& ProgramDialogState(Assembly& player) {
+    return player.one<ProgramState>().settingsDialog;
 }
 
 } // namespace sr::app

@@ -20,6 +20,9 @@ struct PlaylistState;
 namespace sr::mainwindow {
 struct MonitorTable;
 }
+namespace sr::settings {
+struct DialogState;
+}
 
 namespace sr::app {
 
@@ -45,5 +48,8 @@ editing::Clip& ProgramClip(Assembly& player);
 editing::PlaylistState& ProgramPlaylists(Assembly& player);
 // The monitor table of `player`'s state, which start-up builds and the window's position reads.
 mainwindow::MonitorTable& ProgramMonitors(Assembly& player);
+// The settings dialog's state of `player`'s state, with the program's objects the dialog reads: handed to
+// the dialog by each command that makes or opens it.
+settings::DialogState& ProgramDialogState(Assembly& player);
 
 } // namespace sr::app

@@ -11,13 +11,13 @@
 
 namespace sr::app {
 
-mainwindow::SettingsFillContext SettingsFillContextNow() {
+mainwindow::SettingsFillContext SettingsFillContextNow(const config::Settings& settings) {
     mainwindow::SettingsFillContext c;
     LanguageIni().LoadSectionNames();
     for (std::int32_t i = 1; i <= LanguageIni().SectionCount(); ++i)
         c.languages.push_back(LanguageIni().SectionName(i));
     c.priorityNames = language::languageValues().sProcPrio;
-    c.missingFileText = language::LangTextOfLanguage(config::settings(), "errMissFile");
+    c.missingFileText = language::LangTextOfLanguage(settings, "errMissFile");
     const startup::ProgramValues& v = startup::programValues();
     c.timeAnnouncerFound = v.TimeAnnouncerFound != 0;
     c.siteUrl = v.SiteUrl;

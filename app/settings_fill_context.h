@@ -6,9 +6,14 @@
 
 #include "mainwindow/settings_fill.h"
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::app {
 
-mainwindow::SettingsFillContext SettingsFillContextNow();
+// `settings`: the dialog's, whose language picks the texts.
+mainwindow::SettingsFillContext SettingsFillContextNow(const config::Settings& settings);
 // nullopt when the path is no readable file.
 std::optional<double> ReadableFileSize(const std::string& path);
 

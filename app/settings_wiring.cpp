@@ -1,6 +1,7 @@
 #include "app/settings_wiring.h"
 
 #include "app/assembly.h"
+#include "app/program_state.h"
 #include <memory>
 
 #include "audio/engine_links.h"
@@ -27,14 +28,13 @@ namespace {
 
 class ProgramSettingsLinks final : public settings::SettingsLinks {
 public:
-    ProgramSettingsLinks(const midi::MidiContext& midi, live::TimeAnnounceState& announce)
-        : m_midi(midi), m_announce(announce) {}
-    void SwitchDarkMode(const std::string& mode) override {
-        mainwindow::SwitchDarkMode(config::settings(), mode);
-    }
-    void ReColorizeBtn() override { mainwindow::ReColorizeBtn(config::settings()); }
-    void showMinimalViewEditor(QWidget* owner, double left, double top) override {
-        mainwindow::ShowMinViewEditor(owner, left, top);
+    ProgramSettingsLinks(config::Settings& settings, const midi::MidiContext& midi,
+                         live::TimeAnnounceState& announce)
+        : m_settings(settings), m_midi(midi), m_announce(announce) {}
+    void SwitchDarkMode(const std::string& mode) override { mainwindow::SwitchDarkMode(m_settings, mode); }
+    void ReColorizeBtn() override { mainwindow::ReColorizeBtn(m_settings); }
+    void showMinimalViewEditor(QWidget* owner, config::Settings& settings, double left, double top) override {
+        mainwindow::ShowMinViewEditor(owner, settings, left, top);
     }
     void hideMinimalViewEditor() override { mainwindow::gridLinks().hideMinimalViewEditor(); }
     void TmAnnFormat() override { mainwindow::gridLinks().TmAnnFormat(); }
@@ -48,13 +48,14 @@ public:
     void colourSearchWindow(std::int32_t back, std::int32_t fore) override {
         editing::ColourSearchLists(back, fore);
     }
-    void DateTimeUpdate() override { mainwindow::DateTimeUpdate(config::settings()); }
-    void ClockUpdate() override { mainwindow::ClockUpdate(config::settings()); }
+    void DateTimeUpdate() override { mainwindow::DateTimeUpdate(m_settings); }
+    void ClockUpdate() override { mainwindow::ClockUpdate(m_settings); }
     void showAudioDevices() override { live::ShowMixer(); }
     void showMixerVolume(int percent) override { live::Mixer().ShowMainVolume(percent); }
     midi::MidiContext midiControl() override { return m_midi; }
 
 private:
+    config::Settings& m_settings;
     midi::MidiContext m_midi;
     live::TimeAnnounceState& m_announce;
 };
@@ -62,7 +63,8 @@ private:
 } // namespace
 
 void BindSettingsDialog(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
-    settings::dialogState().links = &parts.make<ProgramSettingsLinks>(midi, announce);
+    ProgramDialogState(parts).links =
+        &parts.make<ProgramSettingsLinks>(ProgramSettings(parts), midi, announce);
 }
 
 } // namespace sr::app

@@ -73,7 +73,8 @@ public:
 // The settings load's caption-font check and tool-colour shading are the main window's rules.
 class ProgramLoadHooks final : public config::LoadHooks {
 public:
-    explicit ProgramLoadHooks(const midi::MidiContext& midi) : m_midi(midi) {}
+    ProgramLoadHooks(const midi::MidiContext& midi, settings::DialogState& settingsDialog)
+        : m_midi(midi), m_settingsDialog(settingsDialog) {}
     bool fontExists(const std::string& fontName) override { return mainwindow::FontExists(fontName); }
     int32_t shadeColor(int32_t colour, int16_t offset) override {
         return mainwindow::ShadeColor(colour, offset);
@@ -81,12 +82,13 @@ public:
     void loadMIDIOutFixeddatas() override {
         midi::LoadMIDIOutFixeddatas(m_midi.control.fixed, m_midi.settings);
     }
-    void prepareSettingsWindow() override { settings::PrepareSettingsWindow(); }
+    void prepareSettingsWindow() override { settings::PrepareSettingsWindow(m_settingsDialog); }
     int threadLocale() override { return config::defaultThreadLocale(); }
     std::string today() override { return config::defaultToday(); }
 
 private:
     midi::MidiContext m_midi;
+    settings::DialogState& m_settingsDialog;
 };
 
 // The grid's build advances the splash bar while start-up shows it; afterwards there is no bar to move.
@@ -185,7 +187,7 @@ public:
     void startLevelMeterTimer() override { mainwindow::StartLevelMeterTimer(config::settings()); }
     void SortURLs() override { live::SortURLs(); }
     void EnableDisableMIDIInOut(const std::string& kind, bool enable) override {
-        settings::EnableDisableMIDIInOut(kind, enable);
+        settings::EnableDisableMIDIInOut(ProgramDialogState(m_player), kind, enable);
     }
     void startMIDIDeviceTimer() override { midi::TimerMIDIDevices().setEnabled(true); }
     void TimerMIDIDevices_Timer() override { midi::TimerMIDIDevices_Timer(m_midi); }
@@ -233,7 +235,7 @@ private:
 
 void BindStartup(Assembly& parts, QtErrorReportHost& reportHost, const midi::MidiContext& midi) {
     errorTrapState().hooks = &parts.make<ProgramCoreHooks>();
-    config::InstallLoadHooks(&parts.make<ProgramLoadHooks>(midi));
+    config::InstallLoadHooks(&parts.make<ProgramLoadHooks>(midi, ProgramDialogState(parts)));
     startup::InstallStartupHooks(&parts.make<ProgramStartupHooks>(parts, reportHost, midi));
 }
 

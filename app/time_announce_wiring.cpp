@@ -15,19 +15,21 @@ namespace {
 
 class ProgramTimeAnnounceLinks final : public live::TimeAnnounceLinks {
 public:
-    explicit ProgramTimeAnnounceLinks(config::Settings& settings) : m_settings(settings) {}
-    void openSettingsOnAnnounceFile() override { settings::OpenSettingsOnAnnounceFile(); }
+    ProgramTimeAnnounceLinks(config::Settings& settings, settings::DialogState& settingsDialog)
+        : m_settings(settings), m_settingsDialog(settingsDialog) {}
+    void openSettingsOnAnnounceFile() override { settings::OpenSettingsOnAnnounceFile(m_settingsDialog); }
     config::Settings& playerSettings() override { return m_settings; }
 
 private:
     config::Settings& m_settings;
+    settings::DialogState& m_settingsDialog;
 };
 
 } // namespace
 
 live::TimeAnnounceState& BindTimeAnnounce(Assembly& parts) {
     return parts.makeOne<live::TimeAnnounceState>(
-        parts.make<ProgramTimeAnnounceLinks>(ProgramSettings(parts)));
+        parts.make<ProgramTimeAnnounceLinks>(ProgramSettings(parts), ProgramDialogState(parts)));
 }
 
 void AttachTimeAnnounceOnLoad(Assembly& parts, const std::string& formName) {

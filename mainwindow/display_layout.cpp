@@ -168,7 +168,7 @@ void relayout() {
 
 } // namespace
 
-void DrawDisplay(const config::Settings& s) {
+void DrawDisplay(config::Settings& s) {
     Trap("frmMain.DrawDisplay", [&] {
         if (startup::programValues().MainNotReady == 1)
             return;
@@ -229,9 +229,9 @@ void DrawDisplay(const config::Settings& s) {
         setLeftIf(c.lblErr, status);
         visibleIf(c.lblPosMisC, hundredths);
         auto hidden = [](const QWidget* w) { return !shown(w); };
-        visibleIf(c.lblPlayMode[0], minimal && hidden(c.ckAutoMix) && MVElementOn(32));
-        visibleIf(c.lblPlayMode[1], minimal && ((hidden(c.ckTouch) && MVElementOn(16)) ||
-                                                (MVElementOn(8) && hidden(c.ckAutoRep))));
+        visibleIf(c.lblPlayMode[0], minimal && hidden(c.ckAutoMix) && MVElementOn(s, 32));
+        visibleIf(c.lblPlayMode[1], minimal && ((hidden(c.ckTouch) && MVElementOn(s, 16)) ||
+                                                (MVElementOn(s, 8) && hidden(c.ckAutoRep))));
     });
 }
 

@@ -85,7 +85,7 @@ public:
 // The grid state's display links (GridState::displayLinks); none there ends the program naming them.
 DisplayLinks& displayLinks();
 
-void DrawDisplay(const config::Settings& s);
+void DrawDisplay(config::Settings& s);
 void PlayModeIcons(const config::Settings& s);
 void ChangeVUchan(config::Settings& s);
 void ErrClick(config::Settings& s);

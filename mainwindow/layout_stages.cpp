@@ -195,14 +195,14 @@ void NormalPanelStage(frmMain& f, config::Settings& s, bool init) {
     gridLinks().TmAnnFormat();
 }
 
-void MinimalStripStage(frmMain& f, const config::Settings& s, bool init) {
+void MinimalStripStage(frmMain& f, config::Settings& s, bool init) {
     auto* strip = f.fixed.fraTabMin;
     StripInput in;
     in.clientWidth = RoundEven(f.ScaleWidth());
     in.twipsPerPixel = px();
     in.displayJingleSearch = s.DisplayJingleSearch == 1;
     in.inputEnabled = s.InputEnabled == 1;
-    in.wantedMask = MVWantedMask();
+    in.wantedMask = MVWantedMask(s);
     in.order = s.MVElmtsOrder;
     in.hideMask = s.MVHideElmts;
     in.hiddenList = StripHiddenList(s.MVHideElmts);

@@ -29,7 +29,7 @@ public:
 SettingsDialogLayout& settingsDialogLayout();
 
 void NormalPanelStage(frmMain& f, config::Settings& s, bool init);
-void MinimalStripStage(frmMain& f, const config::Settings& s, bool init);
+void MinimalStripStage(frmMain& f, config::Settings& s, bool init);
 // Returns false for a meter position that is none of the six: the frames keep their places.
 bool MeterStage(frmMain& f, const config::Settings& s, bool init, bool& stacked);
 

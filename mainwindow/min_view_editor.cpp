@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/config/settings_values.h"
+#include "core/installed.h"
 #include "core/startup/console_window.h"
 #include "core/startup/startup_hooks.h"
 #include "core/widgets/window_utils.h"
@@ -35,7 +36,8 @@ template <class F> void quietly(F&& f) {
 
 } // namespace
 
-frmMinViewElmts::frmMinViewElmts() : ui::Form(QStringLiteral("frmMinViewElmts")) {
+frmMinViewElmts::frmMinViewElmts(config::Settings& settings)
+    : ui::Form(QStringLiteral("frmMinViewElmts")), m_settings(&settings) {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setCaption(QStringLiteral("Minimal view elements"));
     setBackColor(kBack);
@@ -88,7 +90,7 @@ void frmMinViewElmts::Form_Load() {
     quietly([this] {
         shBorder->Move(0, 0, ScaleWidth(), ScaleHeight());
         MVHideElmts2Array();
-        SetOrder(config::settings().MVElmtsOrder);
+        SetOrder(Handed(m_settings).MVElmtsOrder);
         reachByKeyboard();
     });
 }
@@ -111,7 +113,7 @@ void frmMinViewElmts::SetOrder(const std::string& order) {
 
 void frmMinViewElmts::MVHideElmts2Array() {
     quietly([this] {
-        const int mask = config::settings().MVHideElmts;
+        const int mask = Handed(m_settings).MVHideElmts;
         if (mask <= 0)
             return;
         std::vector<int>& hidden = mainValues().MVHiddenList;
@@ -128,7 +130,7 @@ void frmMinViewElmts::MVButtons2HideElmts() {
         for (int bit : kMVBits)
             if (auto* b = element(bit); b && !b->Value())
                 mask += bit;
-        config::settings().MVHideElmts = mask;
+        Handed(m_settings).MVHideElmts = mask;
         MVHideElmts2Array();
         redraw();
     });
@@ -190,7 +192,7 @@ void frmMinViewElmts::ckMVElmt_MouseUp(int) {
         if (order.empty())
             return;
         SetOrder(order);
-        config::settings().MVElmtsOrder = order;
+        Handed(m_settings).MVElmtsOrder = order;
         redraw();
     });
 }
@@ -201,7 +203,7 @@ void frmMinViewElmts::btReset_Click() {
             if (auto* b = element(bit))
                 b->setValue(true);
         MVButtons2HideElmts();
-        config::settings().MVElmtsOrder = kMVDefaultOrder;
+        Handed(m_settings).MVElmtsOrder = kMVDefaultOrder;
         SetOrder(kMVDefaultOrder);
         redraw();
     });
@@ -211,30 +213,32 @@ void frmMinViewElmts::btClose_Click() {
     quietly([this] { Hide(); });
 }
 
-frmMinViewElmts& MinViewElmts() {
-    return ui::form<frmMinViewElmts>();
+frmMinViewElmts& MinViewElmts(config::Settings& settings) {
+    frmMinViewElmts& f = ui::form<frmMinViewElmts>(settings);
+    f.hand(settings);
+    return f;
 }
 
-bool MVElementOn(int bit) {
-    const auto* b = MinViewElmts().element(bit);
+bool MVElementOn(config::Settings& settings, int bit) {
+    const auto* b = MinViewElmts(settings).element(bit);
     return b && b->Value();
 }
 
-int MVWantedMask() {
+int MVWantedMask(config::Settings& settings) {
     int mask = 0;
     for (int bit : kMVBits)
-        if (MVElementOn(bit))
+        if (MVElementOn(settings, bit))
             mask += bit;
     return mask;
 }
 
-void ShowMinViewEditor(QWidget* owner, double ownerLeft, double top) {
+void ShowMinViewEditor(QWidget* owner, config::Settings& settings, double ownerLeft, double top) {
     quietly([&] {
-        frmMinViewElmts& f = MinViewElmts();
+        frmMinViewElmts& f = MinViewElmts(settings);
         const double ownerWidth = owner ? ui::geometry::width(owner) : f.Width();
         f.Show(ui::vbModeless, owner);
         f.Move(ownerLeft + (ownerWidth - f.Width()) / 2, top);
-        SetTopMostWindow(&f, config::settings().AlwaysOnTop);
+        SetTopMostWindow(&f, settings.AlwaysOnTop);
         if (startup::ConsoleOpen())
             if (auto* c = startup::consoleWindow())
                 SetTopMostWindow(c, 1);
@@ -246,7 +250,7 @@ void ShowMinViewEditor(QWidget* owner, double ownerLeft, double top) {
 
 void HideMinViewEditor() {
     if (ui::formLoaded<frmMinViewElmts>())
-        MinViewElmts().Hide();
+        ui::formInstance<frmMinViewElmts>()->Hide();
 }
 
 } // namespace sr::mainwindow

@@ -13,11 +13,18 @@
 #include "platform/ui/picture_box.h"
 #include "platform/ui/timer.h"
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::mainwindow {
 
 class frmMinViewElmts : public ui::Form {
 public:
-    frmMinViewElmts();
+    // `settings`: what it loads its toggles and order from and stores them in, handed by the command
+    // that makes or shows it.
+    explicit frmMinViewElmts(config::Settings& settings);
+    void hand(config::Settings& settings) { m_settings = &settings; }
 
     ui::lvButtons_H* element(int bit) const { return get<ui::lvButtons_H>(QStringLiteral("ckMVElmt"), bit); }
     ui::lvButtons_H *btReset = nullptr, *btClose = nullptr;
@@ -44,19 +51,24 @@ public:
 protected:
     void Form_Load() override;
     void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    config::Settings* m_settings;
 };
 
-frmMinViewElmts& MinViewElmts();
+// The one window, made on first use from `settings` and handed them.
+frmMinViewElmts& MinViewElmts(config::Settings& settings);
 
 // True while the editor was opened from the settings dialog (its OK action clears it).
 inline bool MVElmtsEditing = false;
 
 // Whether an element's toggle is on (shown in minimal view); the mask of all that are.
-bool MVElementOn(int bit);
-int MVWantedMask();
+bool MVElementOn(config::Settings& settings, int bit);
+int MVWantedMask(config::Settings& settings);
 
-// The settings dialog's button: centred on the settings window at `top` (twips), owned by it.
-void ShowMinViewEditor(QWidget* owner, double ownerLeft, double top);
+// The settings dialog's button: centred on the settings window at `top` (twips), owned by it, storing in
+// the dialog's `settings`.
+void ShowMinViewEditor(QWidget* owner, config::Settings& settings, double ownerLeft, double top);
 void HideMinViewEditor();
 
 } // namespace sr::mainwindow

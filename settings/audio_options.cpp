@@ -36,12 +36,8 @@
 namespace sr::settings {
 namespace {
 
-config::Settings& values() {
-    return config::settings();
-}
-
-void applyMainVolume(int percent) {
-    audio::SetMainVolume(percent, values().DeviceSingleActive != 0, 50);
+void applyMainVolume(const frmSett& f, int percent) {
+    audio::SetMainVolume(percent, f.values().DeviceSingleActive != 0, 50);
 }
 
 void showSignalButton(ui::CheckBox* button, const std::string& caption, bool failed) {
@@ -77,8 +73,8 @@ void frmSett::connectAudio() {
         });
     });
     txtImportFolderName->Change.connect([this] { txtImportFolderName_Change(); });
-    auto flag = [](ui::CheckBox* box, const char* site, std::uint8_t config::Settings::*value) {
-        box->Click.connect([box, site, value] {
+    auto flag = [this](ui::CheckBox* box, const char* site, std::uint8_t config::Settings::*value) {
+        box->Click.connect([this, box, site, value] {
             if (!dialogOpen())
                 return;
             Trap(site, [&] { values().*value = isTicked(box) ? 1 : 0; });
@@ -111,20 +107,20 @@ void frmSett::SlideVol_Scroll(int value) {
         return;
     Trap("frmSett.SlideVol_Scroll", [this, value] {
         const int v = std::clamp(value, 0, 100);
-        settingsLinks().showMixerVolume(v);
+        links().showMixerVolume(v);
         values().DeviceVolume[0] = std::uint8_t(v);
         txtVol->setCaption(QString::number(v) + QStringLiteral(" %"));
-        applyMainVolume(v);
+        applyMainVolume(*this, v);
     });
 }
 
 void frmSett::SlideVol_dblClick() {
     Trap("frmSett.SlideVol_dblClick", [this] {
         SlideVol->setValue(100);
-        settingsLinks().showMixerVolume(100);
+        links().showMixerVolume(100);
         values().DeviceVolume[0] = 100;
         txtVol->setCaption(QStringLiteral("100 %"));
-        applyMainVolume(100);
+        applyMainVolume(*this, 100);
     });
 }
 
@@ -142,8 +138,8 @@ void frmSett::btDevices_MouseUp() {
         // The devices window shows before this one hides, so the focus passes straight to it: hidden first,
         // this window's focus would go to the main window for a moment, and a key then would act there.
         closeDialog(FocusAfterClose::NextWindow);
-        settingsLinks().showAudioDevices();
-        if (dialogState().SettingsOpen == 0)
+        links().showAudioDevices();
+        if (dialog().SettingsOpen == 0)
             HideWhenCovered();
     });
 }
@@ -166,18 +162,18 @@ void frmSett::ChangetmSound() {
         // The new file is opened beside the working announcement, which stays until this one is ready.
         const audio::StreamHandle stream = exists ? audio::OpenAnnounceStream(full) : 0;
         if (exists)
-            startup::programValues().TimeAnnouncerFound = 1;
+            program().TimeAnnouncerFound = 1;
         if (stream == 0) {
             Error_(mainwindow::LangText("mLoadTAError"));
             showSignalButton(btSound, GetFileName(chosen), true);
-            mainwindow::mainValues().TAFileSize = 0;
+            windowValues().TAFileSize = 0;
             return;
         }
-        audio::EngineState& links = audio::engineState();
-        audio::FreeAnnounceStream(links.TAStream);
-        links.TAStream = stream;
+        audio::EngineState& shared = engine();
+        audio::FreeAnnounceStream(shared.TAStream);
+        shared.TAStream = stream;
         s.TimeAnnouncer = chosen;
-        mainwindow::GridState& g = mainwindow::grid();
+        mainwindow::GridState& g = gridState();
         g.TADuration = seconds2msd(audio::StreamLengthSeconds(stream));
         audio::FillBuffer(stream);
         const long length = audio::StreamSeconds(stream);
@@ -192,14 +188,14 @@ void frmSett::ChangetmSound() {
                 d = length;
             if (delay)
                 ui::setControlCaption(delay, QString::asprintf("%02ld", d));
-            settingsLinks().DTDelay_Change();
+            links().DTDelay_Change();
             s.TimeAnnDel = std::int16_t(d);
         }
         showSignalButton(btSound, audio::btCaption(s.TimeAnnouncer), false);
-        startup::programValues().TimeAnnouncerFound = 1;
+        program().TimeAnnouncerFound = 1;
         s.TimeAnnouncer = GetRelPath(s.TimeAnnouncer);
-        mainwindow::mainValues().TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());
-        settingsLinks().TmAnnFormat();
+        windowValues().TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());
+        links().TmAnnFormat();
     } catch (...) {
         // Ends quietly, leaving what was done so far.
     }

@@ -3,8 +3,6 @@
 #include "settings/backup_row.h"
 
 #include "core/error_trap.h"
-#include "core/installed.h"
-#include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 
 namespace sr::settings {
@@ -14,10 +12,6 @@ constexpr double kRowTop = 7080;
 constexpr std::int32_t kBarGreen = 0x00C000; // BGR
 
 } // namespace
-
-BackupButtonLinks& backupButtonLinks() {
-    return Installed(dialogState().backupButtons);
-}
 
 void frmSett::buildBackupRow() {
     auto button = [this](const char* name, double left, const char* caption) {
@@ -63,11 +57,11 @@ void frmSett::buildBackupRow() {
     }
 
     btExport->Click.connect(
-        [] { Trap("frmSett.btExport_Click", [] { backupButtonLinks().btExport_Click(); }); });
+        [this] { Trap("frmSett.btExport_Click", [this] { backupLinks().btExport_Click(); }); });
     btImport->Click.connect(
-        [] { Trap("frmSett.btImport_Click", [] { backupButtonLinks().btImport_Click(); }); });
+        [this] { Trap("frmSett.btImport_Click", [this] { backupLinks().btImport_Click(); }); });
     btPurge->Click.connect(
-        [] { Trap("frmSett.btPurge_Click", [] { backupButtonLinks().btPurge_Click(); }); });
+        [this] { Trap("frmSett.btPurge_Click", [this] { backupLinks().btPurge_Click(); }); });
 }
 
 } // namespace sr::settings

@@ -12,7 +12,5 @@ public:
     virtual void btImport_Click() = 0;
     virtual void btPurge_Click() = 0;
 };
-// The buttons' links of the installed dialog state (DialogState::backupButtons).
-BackupButtonLinks& backupButtonLinks();
 
 } // namespace sr::settings

@@ -23,20 +23,14 @@
 namespace sr::settings {
 namespace {
 
-bool open() {
-    return dialogState().SettingsOpen != 0;
-}
 std::uint8_t ticked(const ui::CheckBox* c) {
     return c->Value() == ui::vbChecked ? 1 : 0;
 }
-config::Settings& values() {
-    return config::settings();
-}
 
 // A guarded handler: nothing while the dialog is being filled or is hidden.
-template <class F> auto guarded(const char* site, F body) {
-    return [site, body] {
-        if (!open())
+template <class F> auto guarded(const frmSett& f, const char* site, F body) {
+    return [&f, site, body] {
+        if (!f.dialogOpen())
             return;
         Trap(site, body);
     };
@@ -51,7 +45,7 @@ mainwindow::frmMain* mainForm() {
 }
 
 // The caption colour of plain-faced buttons again, for the slots `slots`.
-void recolourPlainButtons(const std::vector<int>& slotList, bool withoutFileToo) {
+void recolourPlainButtons(const config::Settings& s, const std::vector<int>& slotList, bool withoutFileToo) {
     mainwindow::frmMain* m = mainForm();
     if (!m)
         return;
@@ -63,7 +57,7 @@ void recolourPlainButtons(const std::vector<int>& slotList, bool withoutFileToo)
         if (look.BTNCol != "vbButtonFace" || j.FileMissing != 0 || (!withoutFileToo && j.Path.empty()))
             continue;
         ui::lvButtons_H* b = m->button(slot);
-        look.TextColor = mainwindow::GetForeColor(values(), b->BackColor(), "jingle");
+        look.TextColor = mainwindow::GetForeColor(s, b->BackColor(), "jingle");
         b->setForeColor(look.TextColor);
     }
 }
@@ -74,44 +68,44 @@ void frmSett::connectButtons() {
     cmbJingRows->Click.connect([this] { GridSize_Click(true); });
     cmbJingCols->Click.connect([this] { GridSize_Click(false); });
     btRecallSRP->Click.connect([this] { btRecallSRP_Click(); });
-    cmbHotJinglesPos->Click.connect(guarded("frmSett.cmbHotJinglesPos_Click", [this] {
+    cmbHotJinglesPos->Click.connect(guarded(*this, "frmSett.cmbHotJinglesPos_Click", [this] {
         values().HotJinglesPos = std::uint8_t(std::max(0, cmbHotJinglesPos->ListIndex()));
         relayout("init");
     }));
-    cmbHotJinglesRows->Click.connect(guarded("frmSett.cmbHotJinglesRows_Click", [this] {
+    cmbHotJinglesRows->Click.connect(guarded(*this, "frmSett.cmbHotJinglesRows_Click", [this] {
         values().HotJinglesRows = std::uint8_t(cmbHotJinglesRows->Text().toInt());
         relayout("init");
     }));
-    cmbHotJinglesHeight->Click.connect(guarded("frmSett.cmbHotJinglesHeight_Click", [this] {
+    cmbHotJinglesHeight->Click.connect(guarded(*this, "frmSett.cmbHotJinglesHeight_Click", [this] {
         values().HotJinglesHeight = std::int16_t(cmbHotJinglesHeight->Text().toInt());
         relayout("init");
         mainwindow::UpdateJLblFont(values());
     }));
-    ckJoinedJButtons->Click.connect(guarded("frmSett.ckJoinedJButtons_Click", [this] {
+    ckJoinedJButtons->Click.connect(guarded(*this, "frmSett.ckJoinedJButtons_Click", [this] {
         const bool joined = ckJoinedJButtons->Value() == ui::vbChecked;
         values().JoinedJButtons = joined ? 1 : 0;
         values().HotJinglesGap = joined ? 60 : 0;
-        mainwindow::mainValues().ButtonGap = joined ? 0 : 120;
+        windowValues().ButtonGap = joined ? 0 : 120;
         relayout("");
     }));
-    cmbJLblFrmt->Click.connect(guarded("frmSett.cmbJLblFrmt_Click", [this] {
+    cmbJLblFrmt->Click.connect(guarded(*this, "frmSett.cmbJLblFrmt_Click", [this] {
         values().JLabelFormat =
             std::int16_t(std::max(0, cmbJLblFrmt->findText(cmbJLblFrmt->Text(), Qt::MatchExactly)));
         mainwindow::RewriteJingle(values());
     }));
-    TxtJLblSep->Change.connect(guarded("frmSett.TxtJLblSep_Change", [this] {
+    TxtJLblSep->Change.connect(guarded(*this, "frmSett.TxtJLblSep_Change", [this] {
         values().JLabelSeparator = TxtJLblSep->Text().toStdString();
         mainwindow::RewriteJingle(values());
     }));
-    ckJDispDuration->Click.connect(guarded("frmSett.ckJDispDuration_Click", [this] {
+    ckJDispDuration->Click.connect(guarded(*this, "frmSett.ckJDispDuration_Click", [this] {
         values().JDispDuration = ticked(ckJDispDuration);
         mainwindow::RewriteJingle(values());
     }));
-    ckJU2Sp->Click.connect(guarded("frmSett.ckJU2Sp_Click", [this] {
+    ckJU2Sp->Click.connect(guarded(*this, "frmSett.ckJU2Sp_Click", [this] {
         values().JU2Sp = ticked(ckJU2Sp);
         mainwindow::RewriteJingle(values());
     }));
-    cmbJLblFont->Click.connect(guarded("frmSett.cmbJLblFont_Click", [this] {
+    cmbJLblFont->Click.connect(guarded(*this, "frmSett.cmbJLblFont_Click", [this] {
         values().JLabelFont = cmbJLblFont->Text().toStdString();
         mainwindow::UpdateJLblFont(values());
     }));
@@ -124,31 +118,31 @@ void frmSett::connectButtons() {
             }
         });
     });
-    ckJFontAutoSize->Click.connect(guarded("frmSett.ckJFontAutoSize_Click", [this] {
+    ckJFontAutoSize->Click.connect(guarded(*this, "frmSett.ckJFontAutoSize_Click", [this] {
         values().JLabelAutoSize = ticked(ckJFontAutoSize);
         mainwindow::UpdateJLblFont(values());
     }));
-    ckJFontBold->Click.connect(guarded("frmSett.ckJFontBold_Click", [this] {
+    ckJFontBold->Click.connect(guarded(*this, "frmSett.ckJFontBold_Click", [this] {
         values().JLabelFontBold = ticked(ckJFontBold);
         mainwindow::UpdateJLblFont(values());
     }));
-    ckJFontItalic->Click.connect(guarded("frmSett.ckJFontItalic_Click", [this] {
+    ckJFontItalic->Click.connect(guarded(*this, "frmSett.ckJFontItalic_Click", [this] {
         values().JLabelFontItalic = ticked(ckJFontItalic);
         mainwindow::UpdateJLblFont(values());
     }));
-    cmbJNumbPos->Click.connect(guarded("frmSett.cmbJNumbPos_Click", [this] {
+    cmbJNumbPos->Click.connect(guarded(*this, "frmSett.cmbJNumbPos_Click", [this] {
         values().JNumbPos = std::uint8_t(std::max(0, cmbJNumbPos->ListIndex()));
         relayout("");
     }));
-    cmbJRemLevPos->Click.connect(guarded("frmSett.cmbJRemLevPos_Click", [this] {
+    cmbJRemLevPos->Click.connect(guarded(*this, "frmSett.cmbJRemLevPos_Click", [this] {
         values().JRemLevPos = std::int16_t(std::max(0, cmbJRemLevPos->ListIndex()));
         mainwindow::TopLeds(values(), -1);
     }));
-    cmbJRemLevThickness->Click.connect(guarded("frmSett.cmbJRemLevThickness_Click", [this] {
+    cmbJRemLevThickness->Click.connect(guarded(*this, "frmSett.cmbJRemLevThickness_Click", [this] {
         values().JRemLevThickness = std::uint8_t(std::max(0, cmbJRemLevThickness->ListIndex()));
         mainwindow::TopLeds(values(), -1);
     }));
-    ckJRemLevTrBg->Click.connect(guarded("frmSett.ckJRemLevTrBg_Click", [this] {
+    ckJRemLevTrBg->Click.connect(guarded(*this, "frmSett.ckJRemLevTrBg_Click", [this] {
         values().JRemLevTrBg = ticked(ckJRemLevTrBg);
         mainwindow::TopLeds(values(), -1);
     }));
@@ -161,7 +155,7 @@ void frmSett::connectButtons() {
             values().PlayingColorAnotherPal = ColPJ->BackColor();
         });
     });
-    btJRemLevColBgCopy->Click.connect(guarded("frmSett.btJRemLevColBgCopy_Click", [this] {
+    btJRemLevColBgCopy->Click.connect(guarded(*this, "frmSett.btJRemLevColBgCopy_Click", [this] {
         ColJRemLevBgPl->setBackColor(ColJRemLevBg->BackColor());
         values().JRemLevColBgPl = ColJRemLevBg->BackColor();
         mainwindow::TopLeds(values(), -1);
@@ -178,7 +172,7 @@ void frmSett::EndGridWait() {
 }
 
 void frmSett::GridSize_Click(bool rows) {
-    if (!open())
+    if (!dialogOpen())
         return;
     Trap(rows ? "frmSett.cmbJingRows_Click" : "frmSett.cmbJingCols_Click", [this, rows] {
         btRecallSRP->setEnabled(false);
@@ -196,7 +190,7 @@ void frmSett::GridSize_Click(bool rows) {
 }
 
 void frmSett::btRecallSRP_Click() {
-    mainwindow::MainValues& mv = mainwindow::mainValues();
+    mainwindow::MainValues& mv = windowValues();
     try {
         mv.RecallGridBusy = 1;
         btRecallSRP->setEnabled(false);
@@ -215,7 +209,7 @@ void frmSett::btRecallSRP_Click() {
 
 void frmSett::LabelColour_MouseDown(ui::PictureBox* box, int button) {
     const bool guardedBox = box == ColJRemLevBg || box == ColJRemLevBgPl;
-    if (guardedBox && !open())
+    if (guardedBox && !dialogOpen())
         return;
     Trap("frmSett." + box->Name().toStdString() + "_MouseDown", [&] {
         config::Settings& s = values();
@@ -240,13 +234,13 @@ void frmSett::LabelColour_MouseDown(ui::PictureBox* box, int button) {
         box->setBackColor(colour);
         if (box == ColFt) {
             s.JLabelFontColor = config::SettingVariant::fromNumber(colour);
-            recolourPlainButtons(mainwindow::frmMain::slotsInUse(s), false);
+            recolourPlainButtons(s, mainwindow::frmMain::slotsInUse(s), false);
         } else if (box == ColFtCB) {
             s.JLabelFontColorCB = config::SettingVariant::fromNumber(colour);
             std::vector<int> first100(100);
             for (int i = 0; i < 100; ++i)
                 first100[std::size_t(i)] = i;
-            recolourPlainButtons(first100, true);
+            recolourPlainButtons(s, first100, true);
         } else if (box == ColPJ) {
             s.PlayingColor = colour;
         } else if (box == ColPJF) {
@@ -261,7 +255,7 @@ void frmSett::LabelColour_MouseDown(ui::PictureBox* box, int button) {
             s.JRemLevColBgPl = colour;
         }
         if (box == ColFt || box == ColFtCB) {
-            settingsLinks().ReColorizeBtn();
+            links().ReColorizeBtn();
         } else if (box == ColJRemLev || box == ColJRemLevBg || box == ColJRemLevBgPl) {
             mainwindow::TopLeds(values(), -1);
         }
@@ -269,11 +263,11 @@ void frmSett::LabelColour_MouseDown(ui::PictureBox* box, int button) {
 }
 
 void FillFontListOnce(frmSett& f) {
-    DialogState& d = dialogState();
+    DialogState& d = f.dialog();
     if (d.fontListFilled)
         return;
     d.fontListFilled = true;
-    config::Settings& s = values();
+    config::Settings& s = f.values();
     ui::ComboBox* c = f.cmbJLblFont;
     c->Clear();
     QStringList families = QFontDatabase::families();
@@ -282,8 +276,7 @@ void FillFontListOnce(frmSett& f) {
         if (!face.startsWith('@'))
             c->AddItem(face);
     // The stored faces of a Windows install have Linux substitutes, so a Debian desktop needs no warning.
-    for (const std::string& face :
-         {s.JLabelFont, config::runState().DefaultLabelFont, std::string("Arial")}) {
+    for (const std::string& face : {s.JLabelFont, f.run().DefaultLabelFont, std::string("Arial")}) {
         const QString q = QString::fromStdString(face);
         int i = c->findText(q, Qt::MatchFixedString);
         if (i < 0 && !face.empty() && mainwindow::FontExists(face)) {

@@ -15,12 +15,12 @@
 namespace sr::settings {
 namespace {
 
-void recolour() {
-    settingsLinks().ReColorizeBtn();
+void recolour(const frmSett& f) {
+    f.links().ReColorizeBtn();
 }
 
-void switchDark(const char* mode) {
-    settingsLinks().SwitchDarkMode(mode);
+void switchDark(const frmSett& f, const char* mode) {
+    f.links().SwitchDarkMode(mode);
 }
 
 } // namespace
@@ -32,7 +32,7 @@ std::int32_t frmSett::ChooseColour(std::int32_t current) {
 }
 
 void ShowColourForeCB(frmSett& f) {
-    const config::Settings& s = config::settings();
+    const config::Settings& s = f.values();
     f.ColForeCB->setBackColor(s.DarkMode == 1 ? s.ColForeCBDM : s.ColForeCB);
 }
 
@@ -51,31 +51,31 @@ void frmSett::connectColours() {
     }
     ColForeCB->MouseDown.connect([this](int b, int, float, float) {
         Trap("frmSett.ColForeCB_MouseDown", [&] {
-            ButtonColorPick(b == 2 ? "right" : "left",
-                            config::settings().DarkMode == 1 ? "ColFCBDM" : "ColFCB", ColForeCB->BackColor());
+            ButtonColorPick(b == 2 ? "right" : "left", values().DarkMode == 1 ? "ColFCBDM" : "ColFCB",
+                            ColForeCB->BackColor());
         });
     });
     SlideShade->DblClick.connect([this] { SlideShade_dblClick(); });
-    SlideShade->Scroll.connect([](int v) {
-        Trap("frmSett.SlideShade_Scroll", [v] {
-            config::settings().ShadeOffsetVal = std::int16_t(v);
-            recolour();
+    SlideShade->Scroll.connect([this](int v) {
+        Trap("frmSett.SlideShade_Scroll", [this, v] {
+            values().ShadeOffsetVal = std::int16_t(v);
+            recolour(*this);
         });
     });
     SlideThreshold->DblClick.connect([this] { SlideThreshold_DblClick(); });
-    SlideThreshold->Scroll.connect([](int v) {
-        Trap("frmSett.SlideThreshold_Scroll", [v] {
-            config::settings().BrightThresh = std::int16_t(v);
-            recolour();
+    SlideThreshold->Scroll.connect([this](int v) {
+        Trap("frmSett.SlideThreshold_Scroll", [this, v] {
+            values().BrightThresh = std::int16_t(v);
+            recolour(*this);
         });
     });
 }
 
 void frmSett::ckDarkMode_Click() {
-    if (dialogState().SettingsOpen == 0)
+    if (dialog().SettingsOpen == 0)
         return;
     Trap("frmSett.ckDarkMode_Click", [this] {
-        config::Settings& s = config::settings();
+        config::Settings& s = values();
         const bool on = ckDarkMode->Value() == ui::vbChecked;
         const LabelColours now{ColFt->BackColor(), ColFtCB->BackColor()};
         const LabelColours next = LabelColoursAfterSwitch(on, now);
@@ -83,7 +83,7 @@ void frmSett::ckDarkMode_Click() {
             ColFt->setBackColor(next.plain);
             s.JLabelFontColor = config::SettingVariant::fromNumber(next.plain);
         }
-        switchDark(on ? "1" : "0");
+        switchDark(*this, on ? "1" : "0");
         ColForeCB->setBackColor(ForeCBShownAfterSwitch(s.DarkMode == 1, s.ColForeCB, s.ColForeCBDM));
         if (next.coloured != now.coloured) {
             ColFtCB->setBackColor(next.coloured);
@@ -101,21 +101,21 @@ void frmSett::ckDarkMode_Click() {
                 b->setForeColor(look.TextColor);
             }
         startup::startupHooks().LnStrings("frmSett");
-        recolour();
+        recolour(*this);
     });
 }
 
 void frmSett::DarkColour_MouseDown(bool background, int button) {
     Trap(background ? "frmSett.ColDarkBack_MouseDown" : "frmSett.ColDarkFore_MouseDown", [&] {
-        config::Settings& s = config::settings();
+        config::Settings& s = values();
         ui::PictureBox* box = background ? ColDarkBack : ColDarkFore;
         std::int32_t& value = background ? s.DarkBackColor : s.DarkForeColor;
         box->setBackColor(button == 2 ? (background ? 0x202020 : 0xFFFFFF) : ChooseColour(value));
         value = box->BackColor();
         if (ckDarkMode->Value() == ui::vbChecked)
-            switchDark("1");
+            switchDark(*this, "1");
         if (!background)
-            recolour();
+            recolour(*this);
     });
 }
 
@@ -124,7 +124,7 @@ void frmSett::ButtonColorPick(const std::string& side, const std::string& key, s
         const std::optional<ButtonColourBox> box = ButtonColourByKey(key);
         if (!box)
             return;
-        config::Settings& s = config::settings();
+        config::Settings& s = values();
         const std::int32_t colour = side == "left" ? ChooseColour(current) : box->rightClick;
         s.*(box->value) = colour;
         if (key == "amcol")
@@ -135,7 +135,7 @@ void frmSett::ButtonColorPick(const std::string& side, const std::string& key, s
             if (boxes[i].key == key)
                 p = ButtonColourBoxes[i];
         p->setBackColor(colour);
-        recolour();
+        recolour(*this);
     } catch (...) {
         // The colour stored before the error stays.
     }
@@ -144,16 +144,16 @@ void frmSett::ButtonColorPick(const std::string& side, const std::string& key, s
 void frmSett::SlideShade_dblClick() {
     Trap("frmSett.SlideShade_dblClick", [this] {
         SlideShade->setValue(0);
-        config::settings().ShadeOffsetVal = 0;
-        recolour();
+        values().ShadeOffsetVal = 0;
+        recolour(*this);
     });
 }
 
 void frmSett::SlideThreshold_DblClick() {
     Trap("frmSett.SlideThreshold_DblClick", [this] {
         SlideThreshold->setValue(90);
-        config::settings().BrightThresh = 90;
-        recolour();
+        values().BrightThresh = 90;
+        recolour(*this);
     });
 }
 

@@ -14,8 +14,8 @@ void numbers(ui::ComboBox* c, int from, int to) {
 
 } // namespace
 
-void PrepareSettingsWindow() {
-    frmSett& f = Sett();
+void PrepareSettingsWindow(DialogState& state) {
+    frmSett& f = Sett(state);
     numbers(f.cmbHotJinglesHeight, 1, 10);
     numbers(f.cmbHotJinglesRows, 1, 2);
 }

@@ -7,7 +7,10 @@
 
 namespace sr::settings {
 
-// The settings load's step: the dialog is loaded (hidden) and its hot-jingle lists are filled.
-void PrepareSettingsWindow();
+struct DialogState;
+
+// The settings load's step: the dialog is loaded (hidden), handed `state`, and its hot-jingle lists are
+// filled.
+void PrepareSettingsWindow(DialogState& state);
 
 } // namespace sr::settings

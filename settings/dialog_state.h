@@ -1,7 +1,7 @@
 #pragma once
 // What the dialog's parts share among themselves: its own run-time values, its links into the program and
 // the steps the fill and the opener take on each part. Not for use outside settings/ (app/ only builds
-// and installs the state and sets its links).
+// the state, gives it the program's objects and links and hands it to the dialog it makes).
 //
 // Thread contract: user-interface thread only.
 #include <cstdint>
@@ -12,6 +12,23 @@
 
 #include "core/cimpulse.h"
 
+namespace sr::audio {
+struct EngineState;
+}
+namespace sr::config {
+struct Settings;
+struct RunState;
+} // namespace sr::config
+namespace sr::mainwindow {
+struct GridState;
+struct GridTimers;
+struct MainValues;
+struct ThemeState;
+struct DisplayState;
+} // namespace sr::mainwindow
+namespace sr::startup {
+struct ProgramValues;
+}
 namespace sr::ui {
 class CheckBox;
 class ComboBox;
@@ -25,8 +42,6 @@ class SettingsLinks;
 class BackupButtonLinks;
 class SupportLinks;
 
-// The guard of the guarded option handlers: the dialog is shown and filled (SettingsOpen 1).
-bool dialogOpen();
 // A check box's state as on or off.
 bool isTicked(const ui::CheckBox* box);
 
@@ -40,11 +55,18 @@ struct DialogState {
     SettingsLinks* links = nullptr;
     BackupButtonLinks* backupButtons = nullptr;
     SupportLinks* support = nullptr;
+    // The program's objects the options read and change, given by the assembly with the links; the
+    // dialog reads each through Handed (frmSett's values(), run() ...).
+    config::Settings* settings = nullptr;
+    config::RunState* run = nullptr;
+    startup::ProgramValues* program = nullptr;
+    mainwindow::GridState* grid = nullptr;
+    mainwindow::GridTimers* timers = nullptr;
+    mainwindow::MainValues* mainValues = nullptr;
+    mainwindow::ThemeState* theme = nullptr;
+    mainwindow::DisplayState* display = nullptr;
+    audio::EngineState* engine = nullptr;
 };
-// app/ builds the program's one and installs it; nullptr goes back to the dialog's own.
-void InstallDialogState(DialogState* state);
-DialogState* InstalledDialogState();
-DialogState& dialogState();
 
 // The opener's steps on the parts.
 void ShowColourForeCB(frmSett& f);
@@ -78,6 +100,6 @@ void DeletePreset(const PresetUi& p);
 bool AskOverDialog(const char* textKey, const std::string& name);
 
 // The palette list and its rename box (and the search window) in the palette-list colours.
-void ApplyPaletteListColours();
+void ApplyPaletteListColours(const frmSett& f);
 
 } // namespace sr::settings

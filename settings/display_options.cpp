@@ -23,9 +23,6 @@
 namespace sr::settings {
 namespace {
 
-config::Settings& values() {
-    return config::settings();
-}
 const char* const kPreviewDigits[] = {"TxtPosMinValC", "TxtPosMinValD", "TxtPosMinValU",
                                       "TxtPosSecValD", "TxtPosSecValU", "TxtPosCsValD",
                                       "TxtPosCsValU",  "lblPosMinVal",  "lblPosSecVal"};
@@ -52,8 +49,8 @@ void colourDateTime(std::int32_t colour, bool statusIconToo) {
     ui::setControlForeColor(m.lblDispMessage, colour);
 }
 
-void displayBackground() {
-    ui::setControlBackColor(mainwindow::GridControls().picDispBack, values().DispBackCol);
+void displayBackground(const frmSett& f) {
+    ui::setControlBackColor(mainwindow::GridControls().picDispBack, f.values().DispBackCol);
 }
 
 struct DispColourBox {
@@ -75,15 +72,15 @@ void frmSett::connectDisplay() {
     cmbDate->Click.connect([this] {
         Trap("frmSett.cmbDate_Click", [this] {
             values().DateFormat = cmbDate->Text().toStdString();
-            settingsLinks().DateTimeUpdate();
+            links().DateTimeUpdate();
         });
     });
     cmbTime->Click.connect([this] {
         Trap("frmSett.cmbTime_Click", [this] {
             values().TimeFormat = cmbTime->Text().toStdString();
-            settingsLinks().DateTimeUpdate();
-            settingsLinks().ClockUpdate();
-            settingsLinks().TmAnnFormat();
+            links().DateTimeUpdate();
+            links().ClockUpdate();
+            links().TmAnnFormat();
         });
     });
     for (ui::PictureBox* box : {picDispBackground, DTColsel, CDColSel, ColSel, ColPal})
@@ -164,8 +161,8 @@ void frmSett::DispColour_MouseDown(ui::PictureBox* box, int button) {
             values().*(b->value) = box->BackColor();
             const std::int32_t c = box->BackColor();
             if (box == picDispBackground) {
-                displayBackground();
-                ApplyPaletteListColours();
+                displayBackground(*this);
+                ApplyPaletteListColours(*this);
             } else if (box == DTColsel) {
                 colourDateTime(c, false);
             } else if (box == CDColSel) {
@@ -174,7 +171,7 @@ void frmSett::DispColour_MouseDown(ui::PictureBox* box, int button) {
                 ui::setControlForeColor(mainwindow::GridControls().lblErr, values().DateTimeColor);
             } else {
                 ui::setControlForeColor(mainwindow::GridControls().txtDisPal, c);
-                ApplyPaletteListColours();
+                ApplyPaletteListColours(*this);
             }
         } catch (...) {
         }
@@ -182,26 +179,23 @@ void frmSett::DispColour_MouseDown(ui::PictureBox* box, int button) {
 }
 
 void frmSett::SlideWarningBlink_Scroll(int value) {
-    Trap("frmSett.SlideWarningBlink_Scroll", [value] {
+    Trap("frmSett.SlideWarningBlink_Scroll", [this, value] {
         values().BlinkWarn = std::int16_t(std::clamp(value, 0, 100));
-        mainwindow::gridTimers().TimerWarnBlink.setInterval(
-            mainwindow::WarnBlinkInterval(values().BlinkWarn));
+        timers().TimerWarnBlink.setInterval(mainwindow::WarnBlinkInterval(values().BlinkWarn));
     });
 }
 
 void frmSett::SlideDispspeed_Scroll(int value) {
-    Trap("frmSett.SlideDispspeed_Scroll", [value] {
+    Trap("frmSett.SlideDispspeed_Scroll", [this, value] {
         values().Dispspeed = std::int16_t(std::clamp(value, 10, 100));
-        mainwindow::gridTimers().TimerDispAndJButtons.setInterval(
-            mainwindow::RefreshInterval(values().Dispspeed));
+        timers().TimerDispAndJButtons.setInterval(mainwindow::RefreshInterval(values().Dispspeed));
     });
 }
 
 namespace {
 
 // The remaining-time bars the warning test touches: every palette slot of the grid and every hot slot.
-template <class F> void testBars(F each) {
-    const config::Settings& s = values();
+template <class F> void testBars(const config::Settings& s, F each) {
     for (int i = 0; i <= 95 + 2 * int(s.JinglesCols); ++i) {
         if (i < 96 && i > int(s.MaxJID))
             continue;
@@ -218,7 +212,7 @@ template <class F> void testBars(F each) {
 void frmSett::btBlinkTest_MouseDown(int button) {
     if (button == 2)
         return;
-    Trap("frmSett.btBlinkTest_MouseDown", [] {
+    Trap("frmSett.btBlinkTest_MouseDown", [this] {
         const config::Settings& s = values();
         const mainwindow::MainControls& m = mainwindow::GridControls();
         for (ui::Label* digit : m.timeDigits())
@@ -238,30 +232,30 @@ void frmSett::btBlinkTest_MouseDown(int button) {
         for (ui::Label* digit : {m.lblPosMin, m.lblPosSecD, m.lblPosSecU, m.lblPosMisD, m.lblPosMisC})
             ui::setControlCaption(digit, QStringLiteral("8"));
         if (s.BlinkTarget > 0 && s.JRemLevPos != 0)
-            testBars([&s](int, QWidget* bar, QWidget* b) {
+            testBars(s, [&s](int, QWidget* bar, QWidget* b) {
                 const double width = ui::geometry::width(b) - 60;
                 if (ui::geometry::width(bar) != width)
                     ui::geometry::setWidth(bar, width);
                 bar->setVisible(true);
                 ui::setControlBackColor(bar, s.JRemLevCol);
             });
-        mainwindow::grid().BlinkTest = 1;
-        mainwindow::grid().WarnBlinkPhase = 0;
+        gridState().BlinkTest = 1;
+        gridState().WarnBlinkPhase = 0;
     });
 }
 
 void frmSett::btBlinkTest_MouseUp() {
-    Trap("frmSett.btBlinkTest_MouseUp", [] {
-        mainwindow::grid().BlinkTest = 0;
+    Trap("frmSett.btBlinkTest_MouseUp", [this] {
+        gridState().BlinkTest = 0;
         const config::Settings& s = values();
         if (s.BlinkTarget > 0)
-            testBars([&s](int i, QWidget* bar, QWidget*) {
+            testBars(s, [&s](int i, QWidget* bar, QWidget*) {
                 const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
                 if (j.playing() == -1 || j.ReloadPending == 0)
                     ui::setControlBackColor(bar, s.JRemLevCol);
             });
         ui::DoEvents();
-        settingsLinks().ClockUpdate();
+        links().ClockUpdate();
     });
 }
 
@@ -273,12 +267,12 @@ void frmSett::ckClockEnabled_Click(int index) {
         if (index == 0) {
             values().ClockEnabled = on ? 1 : 0;
             if (on)
-                mainwindow::displayState().IdleClockShown = 1;
+                display().IdleClockShown = 1;
             ckClockEnabled[1]->setEnabled(on);
         } else {
             values().DateEnabled = on ? 1 : 0;
         }
-        settingsLinks().ClockUpdate();
+        links().ClockUpdate();
     });
 }
 
@@ -299,8 +293,8 @@ void frmSett::cmbDISPpreset_Click() {
         ColSel->setBackColor(s.RemainColor);
         ColPal->setBackColor(s.PalColor);
         picDispBackground->setBackColor(s.DispBackCol);
-        displayBackground();
-        ApplyPaletteListColours();
+        displayBackground(*this);
+        ApplyPaletteListColours(*this);
         colourDateTime(s.DateTimeColor, true);
         colourCountdown(s.CountDownColor);
         ui::setControlForeColor(mainwindow::GridControls().txtDisPal, s.PalColor);

@@ -8,24 +8,30 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/engine_links.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/installed.h"
 #include "core/startup/console_window.h"
+#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/widgets/scrolled_panel.h"
 #include "core/widgets/window_utils.h"
+#include "mainwindow/display_layout.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/grid_timers.h"
 #include "mainwindow/min_view_editor.h"
+#include "mainwindow/theme_state.h"
 #include "mainwindow/window_actions.h"
 #include "midi/midi_dispatcher.h"
 #include "platform/ui/events.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/no_focus.h"
+#include "settings/backup_row.h"
 #include "settings/dialog_state.h"
 #include "settings/midi_options.h"
 #include "settings/number_fields.h"
@@ -41,7 +47,7 @@ std::string site(const char* procedure) {
 
 } // namespace
 
-frmSett::frmSett() : ui::Form(QStringLiteral("frmSett")) {
+frmSett::frmSett(DialogState& state) : ui::Form(QStringLiteral("frmSett")), m_state(&state) {
     buildFrame();
     double top = 120;
     buildGeneral(top);
@@ -138,7 +144,7 @@ void frmSett::connectFrame() {
             if (!v)
                 return;
             const long held = std::clamp<long>(*v, 0, 59);
-            config::settings().RemainWarn = std::int16_t(held);
+            values().RemainWarn = std::int16_t(held);
             if (held != *v)
                 TxtWarTim->setText(QString::number(held));
         });
@@ -154,7 +160,7 @@ void frmSett::connectFrame() {
             if (*v > 10000)
                 TxtAmix->setText(QStringLiteral("10000"));
             const long ms = std::clamp<long>(*v, 1, midi::kAutoMixTimeMax);
-            config::settings().AutoMixTime = std::int16_t(ms);
+            values().AutoMixTime = std::int16_t(ms);
             if (SlideAmix->Value() != ms)
                 SlideAmix->setValue(int(ms));
         });
@@ -186,15 +192,15 @@ void frmSett::SetPicFocus() {
 void frmSett::Form_KeyDown(int& keyCode, int shift) {
     Trap(site(".Form_KeyDown"), [&] {
         const bool alt = (shift & 4) != 0;
-        config::Settings& s = config::settings();
+        config::Settings& s = values();
         if (keyCode == ui::vbKeyF1 + 1) {
             btOK_Click();
         } else if (keyCode == ui::vbKeyF1 + 2) {
-            settingsLinks().JingSearch();
+            links().JingSearch();
         } else if (keyCode == ui::vbKeyF1 + 8 && !alt) {
             btMinimalView_Click();
         } else if (keyCode == ui::vbKeyF1 + 8 && alt) {
-            mainwindow::MainValues& v = mainwindow::mainValues();
+            mainwindow::MainValues& v = windowValues();
             if (s.JoinedJButtons == 1) {
                 s.JoinedJButtons = 0;
                 s.HotJinglesGap = 0;
@@ -235,7 +241,7 @@ void frmSett::Form_QueryUnload(int& cancel, int unloadMode) {
 }
 
 void frmSett::btHelp_Click() {
-    Trap(site(".btHelp_Click"), [] { settingsLinks().ShowShortcutList(); });
+    Trap(site(".btHelp_Click"), [this] { links().ShowShortcutList(); });
 }
 
 void frmSett::btOK_Click() {
@@ -243,13 +249,13 @@ void frmSett::btOK_Click() {
 }
 
 void frmSett::closeDialog(FocusAfterClose focus) {
-    DialogState& v = dialogState();
+    DialogState& v = dialog();
     if (v.SettingsOpen == 0)
         return;
     Trap(site(".btOK_Click"), [this, &v, focus] {
-        config::Settings& s = config::settings();
+        config::Settings& s = values();
         mainwindow::MVElmtsEditing = false;
-        settingsLinks().hideMinimalViewEditor();
+        links().hideMinimalViewEditor();
         CancelBackup = true;
         auto repair = [](ui::TextBox* box, const CloseRule& rule) {
             const QString fixed = QString::fromStdString(RepairNumberText(box->Text().toStdString(), rule));
@@ -271,7 +277,7 @@ void frmSett::closeDialog(FocusAfterClose focus) {
         if (QWidget* main = startup::startupHooks().mainWindow())
             SetTopMostWindow(main, s.AlwaysOnTop);
         v.SettingsOpen = 0;
-        mainwindow::grid().ToolArmed = 0;
+        gridState().ToolArmed = 0;
         // What was changed survives a crash of the session: the file is rewritten atomically, changed keys
         // only.
         config::SaveSRini();
@@ -285,8 +291,14 @@ void frmSett::closeDialog(FocusAfterClose focus) {
     });
 }
 
+frmSett& Sett(DialogState& state) {
+    frmSett& f = ui::form<frmSett>(state);
+    f.hand(state);
+    return f;
+}
 frmSett& Sett() {
-    return ui::form<frmSett>();
+    frmSett* loaded = ui::formInstance<frmSett>().data();
+    return Handed(loaded && !loaded->isUnloading() ? loaded : nullptr);
 }
 bool SettLoaded() {
     return ui::formLoaded<frmSett>();
@@ -295,12 +307,45 @@ bool SettLoaded() {
 void SettAsideForReload() {
     if (SettLoaded() && Sett().Width() < 13000) {
         Sett().Hide();
-        dialogState().SettingsOpen = 0;
+        Sett().dialog().SettingsOpen = 0;
     }
 }
 
-SettingsLinks& settingsLinks() {
-    return Installed(dialogState().links);
+config::Settings& frmSett::values() const {
+    return Handed(m_state->settings);
+}
+config::RunState& frmSett::run() const {
+    return Handed(m_state->run);
+}
+startup::ProgramValues& frmSett::program() const {
+    return Handed(m_state->program);
+}
+mainwindow::GridState& frmSett::gridState() const {
+    return Handed(m_state->grid);
+}
+mainwindow::GridTimers& frmSett::timers() const {
+    return Handed(m_state->timers);
+}
+mainwindow::MainValues& frmSett::windowValues() const {
+    return Handed(m_state->mainValues);
+}
+mainwindow::ThemeState& frmSett::themeState() const {
+    return Handed(m_state->theme);
+}
+mainwindow::DisplayState& frmSett::display() const {
+    return Handed(m_state->display);
+}
+audio::EngineState& frmSett::engine() const {
+    return Handed(m_state->engine);
+}
+SettingsLinks& frmSett::links() const {
+    return Installed(m_state->links);
+}
+BackupButtonLinks& frmSett::backupLinks() const {
+    return Installed(m_state->backupButtons);
+}
+SupportLinks& frmSett::supportLinks() const {
+    return Installed(m_state->support);
 }
 
 void showHotJinglesPos(int index) {

@@ -25,6 +25,7 @@
 #include "platform/ui/timer.h"
 #include "platform/ui/uc_scrollbar.h"
 #include "platform/ui/up_down.h"
+#include "settings/dialog_state.h"
 #include "settings/support_tab.h"
 
 namespace sr::midi {
@@ -33,9 +34,32 @@ struct MidiContext;
 
 namespace sr::settings {
 
+class SettingsLinks;
+
 class frmSett : public ui::Form, public mainwindow::SettingsControls {
 public:
-    frmSett();
+    // `state` is the one the command that made the dialog handed it; the dialog keeps it while loaded.
+    explicit frmSett(DialogState& state);
+    // The opener's hand-over to a dialog already loaded (each command that opens it hands its state).
+    void hand(DialogState& state) { m_state = &state; }
+
+    // The dialog's own values and what it reaches in the program through them; a handler that runs
+    // before the assembly gave one ends the program naming it.
+    DialogState& dialog() const { return *m_state; }
+    config::Settings& values() const;
+    config::RunState& run() const;
+    startup::ProgramValues& program() const;
+    mainwindow::GridState& gridState() const;
+    mainwindow::GridTimers& timers() const;
+    mainwindow::MainValues& windowValues() const;
+    mainwindow::ThemeState& themeState() const;
+    mainwindow::DisplayState& display() const;
+    audio::EngineState& engine() const;
+    SettingsLinks& links() const;
+    BackupButtonLinks& backupLinks() const;
+    SupportLinks& supportLinks() const;
+    // The guard of the guarded option handlers: the dialog is shown and filled (SettingsOpen 1).
+    bool dialogOpen() const { return m_state->SettingsOpen != 0; }
 
     // Its controls are the members of SettingsControls (mainwindow/settings_controls.h).
     ui::Timer TimerCheckAccount{nullptr, 3000, false};
@@ -133,6 +157,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    DialogState* m_state;
     // Scrolls the Interface panel so that `control`, given the focus, is in its view.
     void showFocusedInPanel(QWidget* control);
     bool m_scrollingToFocus = false; // the scroll follows the focus: leave the focus where it is
@@ -160,7 +185,9 @@ private:
     void connectAudio();
 };
 
-// The one dialog, created and loaded (hidden) on first use.
+// The one dialog, created and loaded (hidden) on first use, handed `state`.
+frmSett& Sett(DialogState& state);
+// The dialog already loaded: a use before any Sett(state) ends the program naming it.
 frmSett& Sett();
 bool SettLoaded();
 // After a restore: the dialog in its normal width goes, so that the main window it reloaded shows.
@@ -172,7 +199,8 @@ public:
     virtual ~SettingsLinks() = default;
     virtual void SwitchDarkMode(const std::string& mode) = 0;
     virtual void ReColorizeBtn() = 0;
-    virtual void showMinimalViewEditor(QWidget* owner, double left, double top) = 0;
+    virtual void showMinimalViewEditor(QWidget* owner, config::Settings& settings, double left,
+                                       double top) = 0;
     virtual void hideMinimalViewEditor() = 0;
     virtual void TmAnnFormat() = 0;
     virtual void DTDelay_Change() = 0;
@@ -192,15 +220,12 @@ public:
     // MIDI control's objects, which the MIDI options show and change.
     virtual midi::MidiContext midiControl() = 0;
 };
-// The links of the installed dialog state (DialogState::links).
-SettingsLinks& settingsLinks();
-
 // The main window's opener of the dialog (F2, the settings button): hides the dialog when it is open,
 // else refreshes it, shows it owned by the main window and sets SettingsOpen last.
-void OpenSettings();
+void OpenSettings(DialogState& state);
 // The announce file does not open: the dialog shown over the main window with its announce button in red,
 // the file choice run and the Audio tab selected.
-void OpenSettingsOnAnnounceFile();
+void OpenSettingsOnAnnounceFile(DialogState& state);
 
 // F10's selection of the hot-jingle position in the dialog (its handler applies it while open).
 void showHotJinglesPos(int index);

@@ -7,6 +7,7 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/startup/console_window.h"
 #include "core/startup/startup_hooks.h"
 #include "core/widgets/scrolled_panel.h"
@@ -217,7 +218,7 @@ void frmShortcuts::btOK_Click() {
 }
 
 void frmShortcuts::openManual() {
-    const std::string& folder = config::runState().programFolder;
+    const std::string& folder = Handed(m_run).programFolder;
     // The language's own manual when it is there, else the English one.
     std::string path = ManualPath(folder, LanguageIniText("shlpln"));
     if (!QFileInfo::exists(QString::fromStdString(path)))
@@ -237,9 +238,10 @@ frmShortcuts& Shortcuts() {
     return ui::form<frmShortcuts>();
 }
 
-void ShowShortcutList() {
-    Trap("frmMain.ShowShortcutList", [] {
+void ShowShortcutList(const config::Settings& settings, const config::RunState& run) {
+    Trap("frmMain.ShowShortcutList", [&settings, &run] {
         frmShortcuts& w = Shortcuts();
+        w.hand(run);
         QWidget* main = startup::startupHooks().mainWindow();
         if (!w.isVisible()) {
             const bool first = !w.property("_sr_placed").toBool();
@@ -249,7 +251,7 @@ void ShowShortcutList() {
                 w.setProperty("_sr_placed", true);
             }
         }
-        SetTopMostWindow(&w, config::settings().AlwaysOnTop);
+        SetTopMostWindow(&w, settings.AlwaysOnTop);
         if (startup::ConsoleOpen())
             if (QWidget* c = startup::consoleWindow())
                 SetTopMostWindow(c, 1);

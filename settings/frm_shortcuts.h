@@ -12,6 +12,11 @@
 #include "platform/ui/picture_box.h"
 #include "platform/ui/uc_scrollbar.h"
 
+namespace sr::config {
+struct Settings;
+struct RunState;
+} // namespace sr::config
+
 namespace sr::settings {
 
 class frmShortcuts : public ui::Form {
@@ -29,12 +34,16 @@ public:
     // The number of rows of the list (row 27 is never shown).
     static constexpr int kRows = 28;
 
+    // The run state the command that showed the window handed it (the manual is in its program folder).
+    void hand(const config::RunState& run) { m_run = &run; }
+
 protected:
     void Form_Load() override;
     void Form_KeyDown(int& keyCode, int shift) override;
 
 private:
     void openManual();
+    const config::RunState* m_run = nullptr;
 };
 
 // The one window, created and loaded (hidden) on first use.
@@ -42,7 +51,7 @@ frmShortcuts& Shortcuts();
 
 // The main window's F1 and the settings dialog's Help: shown without blocking, owned by the main window,
 // top-most by AlwaysOnTop (the console top-most again after it), with the focus.
-void ShowShortcutList();
+void ShowShortcutList(const config::Settings& settings, const config::RunState& run);
 
 // The manual, an HTML page opened in the desktop's browser: the program folder, "Stingrack", the language's
 // manual suffix and ".html". A suffix that holds anything but letters, digits, "_" and "-" is left out.

@@ -9,7 +9,6 @@
 #include "core/file_utils.h"
 #include "core/startup/console_window.h"
 #include "core/startup/startup_hooks.h"
-#include "core/state_owner.h"
 #include "core/widgets/window_utils.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/min_view_editor.h"
@@ -25,20 +24,16 @@
 namespace sr::settings {
 namespace {
 
-bool open() {
-    return dialogState().SettingsOpen != 0;
-}
-
 std::uint8_t ticked(const ui::CheckBox* c) {
     return c->Value() == ui::vbChecked ? 1 : 0;
 }
 
 // A check box that only stores its state.
-void storeOnly(ui::CheckBox* box, std::uint8_t config::Settings::*value, const char* site) {
-    box->Click.connect([box, value, site] {
-        if (!open())
+void storeOnly(const frmSett& f, ui::CheckBox* box, std::uint8_t config::Settings::*value, const char* site) {
+    box->Click.connect([&f, box, value, site] {
+        if (!f.dialogOpen())
             return;
-        Trap(site, [box, value] { config::settings().*value = ticked(box); });
+        Trap(site, [&f, box, value] { f.values().*value = ticked(box); });
     });
 }
 
@@ -46,31 +41,16 @@ mainwindow::frmMain* mainForm() {
     return dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow());
 }
 
-StateOwner<DialogState>& stateOwner() {
-    static StateOwner<DialogState> o;
-    return o;
-}
-
 } // namespace
-
-void InstallDialogState(DialogState* state) {
-    stateOwner().install(state);
-}
-DialogState* InstalledDialogState() {
-    return stateOwner().installed();
-}
-DialogState& dialogState() {
-    return stateOwner().get();
-}
 
 void frmSett::connectGeneral() {
     using S = config::Settings;
-    storeOnly(ckOnTop, &S::AlwaysOnTop, "frmSett.ckOnTop_Click");
-    storeOnly(ckConfirmExit, &S::ConfirmExit, "frmSett.ckConfirmExit_Click");
-    storeOnly(ckHoldExitToShutDown, &S::HoldExitToShutDown, "frmSett.ckHoldExitToShutDown_Click");
-    storeOnly(ckResultsInSearch, &S::ResultsInSearch, "frmSett.ckResultsInSearch_Click");
-    storeOnly(ckLoopLstPal, &S::LoopLstPal, "frmSett.ckLoopLstPal_Click");
-    storeOnly(ckBringPalTab, &S::BringLstPal, "frmSett.ckBringPalTab_Click");
+    storeOnly(*this, ckOnTop, &S::AlwaysOnTop, "frmSett.ckOnTop_Click");
+    storeOnly(*this, ckConfirmExit, &S::ConfirmExit, "frmSett.ckConfirmExit_Click");
+    storeOnly(*this, ckHoldExitToShutDown, &S::HoldExitToShutDown, "frmSett.ckHoldExitToShutDown_Click");
+    storeOnly(*this, ckResultsInSearch, &S::ResultsInSearch, "frmSett.ckResultsInSearch_Click");
+    storeOnly(*this, ckLoopLstPal, &S::LoopLstPal, "frmSett.ckLoopLstPal_Click");
+    storeOnly(*this, ckBringPalTab, &S::BringLstPal, "frmSett.ckBringPalTab_Click");
     ckFullScreen->Click.connect([this] { ckFullScreen_Click(); });
     ckShutdownOnQuit->Click.connect([this] { ckShutdownOnQuit_Click(); });
     ckDisplayJingleSearch->Click.connect([this] { ckDisplayJingleSearch_Click(); });
@@ -84,19 +64,19 @@ void frmSett::connectGeneral() {
     // The search numbers store a whole number from 0 to 255; any other text leaves the value alone.
     TxtAutoClJSearch->Change.connect([this] {
         if (auto v = SearchNumber(TxtAutoClJSearch->Text().toStdString()))
-            config::settings().AutoClJSearchSec = *v;
+            values().AutoClJSearchSec = *v;
     });
     TxtBlinksJSearch->Change.connect([this] {
         if (auto v = SearchNumber(TxtBlinksJSearch->Text().toStdString()))
-            config::settings().BlinksJSearch = *v;
+            values().BlinksJSearch = *v;
     });
 }
 
 void frmSett::ckFullScreen_Click() {
-    if (!open())
+    if (!dialogOpen())
         return;
     Trap("frmSett.ckFullScreen_Click", [this] {
-        config::Settings& s = config::settings();
+        config::Settings& s = values();
         mainwindow::frmMain* m = mainForm();
         if (ckFullScreen->Value() == ui::vbChecked) {
             PreFullScreenState = std::uint8_t(m ? m->WindowState() : 0);
@@ -111,10 +91,10 @@ void frmSett::ckFullScreen_Click() {
 }
 
 void frmSett::ckShutdownOnQuit_Click() {
-    if (!open())
+    if (!dialogOpen())
         return;
     Trap("frmSett.ckShutdownOnQuit_Click", [this] {
-        config::Settings& s = config::settings();
+        config::Settings& s = values();
         s.ShutdownOnQuit = ticked(ckShutdownOnQuit);
         if (s.MinimalView != 1)
             startup::startupHooks().LnStrings("frmMain");
@@ -122,10 +102,10 @@ void frmSett::ckShutdownOnQuit_Click() {
 }
 
 void frmSett::ckDisplayJingleSearch_Click() {
-    if (!open())
+    if (!dialogOpen())
         return;
     Trap("frmSett.ckDisplayJingleSearch_Click", [this] {
-        config::Settings& s = config::settings();
+        config::Settings& s = values();
         mainwindow::frmMain* m = mainForm();
         if (!m)
             return;
@@ -153,17 +133,17 @@ void frmSett::ckDisplayJingleSearch_Click() {
 }
 
 void frmSett::ckCenterLstPal_Click() {
-    if (!open())
+    if (!dialogOpen())
         return;
     Trap("frmSett.ckCenterLstPal_Click", [this] {
-        config::settings().CenterLstPal = ticked(ckCenterLstPal);
-        if (config::settings().CenterLstPal == 1)
+        values().CenterLstPal = ticked(ckCenterLstPal);
+        if (values().CenterLstPal == 1)
             mainwindow::CentreList();
     });
 }
 
-void ApplyPaletteListColours() {
-    const config::Settings& s = config::settings();
+void ApplyPaletteListColours(const frmSett& f) {
+    const config::Settings& s = f.values();
     const PaletteListColours c =
         PaletteListColoursFor(s.DarkLstPal, s.RevLstPalCol, s.DispBackCol, s.PalColor);
     if (mainwindow::frmMain* m = mainForm()) {
@@ -176,17 +156,17 @@ void ApplyPaletteListColours() {
             save->setForeColor(c.fore);
         }
     }
-    settingsLinks().colourSearchWindow(c.back, c.fore);
+    f.links().colourSearchWindow(c.back, c.fore);
 }
 
 void frmSett::PaletteListColours_Click(ui::CheckBox* box) {
-    if (!open())
+    if (!dialogOpen())
         return;
     const char* site = box == ckDarkLstPal ? "frmSett.ckDarkLstPal_Click" : "frmSett.ckRevLstPalCol_Click";
     Trap(site, [this, box] {
-        config::Settings& s = config::settings();
+        config::Settings& s = values();
         (box == ckDarkLstPal ? s.DarkLstPal : s.RevLstPalCol) = ticked(box);
-        ApplyPaletteListColours();
+        ApplyPaletteListColours(*this);
         s.ActiveTab = 0;
         mainwindow::ChangeTab(s, 0);
     });
@@ -194,7 +174,7 @@ void frmSett::PaletteListColours_Click(ui::CheckBox* box) {
 
 void frmSett::btMinimalView_Click() {
     Trap("frmSett.btMinimalView_Click", [this] {
-        config::Settings& s = config::settings();
+        config::Settings& s = values();
         const ViewState next = NextView({s.MinimalView, s.MinimalTop});
         s.MinimalView = next.minimalView;
         s.MinimalTop = next.minimalTop;
@@ -204,8 +184,8 @@ void frmSett::btMinimalView_Click() {
 
 void frmSett::MinimalViewTog() {
     Trap("frmSett.MinimalViewTog", [this] {
-        config::Settings& s = config::settings();
-        audio::EngineState& links = audio::engineState();
+        config::Settings& s = values();
+        audio::EngineState& links = engine();
         mainwindow::frmMain* m = mainForm();
         auto* clockBox0 = ckClockEnabled[0];
         auto* clockBox1 = ckClockEnabled[1];
@@ -236,7 +216,7 @@ void frmSett::MinimalViewTog() {
 void frmSett::btMVButtons_Click() {
     try {
         const double left = Left(), top = btMVButtons->Top() + Top() + 600;
-        settingsLinks().showMinimalViewEditor(this, left, top);
+        links().showMinimalViewEditor(this, values(), left, top);
         mainwindow::MVElmtsEditing = true;
     } catch (...) {
         // The editor simply does not open.
@@ -247,9 +227,9 @@ void frmSett::cmbLang_Click() {
     if (!cmbLang->isVisible())
         return;
     Trap("frmSett.cmbLang_Click", [this] {
-        config::settings().Language = cmbLang->Text().toStdString();
+        values().Language = cmbLang->Text().toStdString();
         startup::startupHooks().LnStrings("");
-        SettingsLinks& l = settingsLinks();
+        SettingsLinks& l = links();
         l.TmAnnFormat();
         l.DTDelay_Change();
         audio::engineLinks().ListPlayStreams();
@@ -257,8 +237,8 @@ void frmSett::cmbLang_Click() {
 }
 
 void frmSett::btLangEditor_Click() {
-    Trap("frmSett.btLangEditor_Click", [] {
-        const std::string& folder = config::runState().programFolder;
+    Trap("frmSett.btLangEditor_Click", [this] {
+        const std::string& folder = run().programFolder;
         ShellOpen(folder, 1); // the file manager on the folder of language.ini
         ShellOpen(config::inProgramFolder("Language Editor.html"), 1);
     });

@@ -23,10 +23,6 @@
 namespace sr::settings {
 namespace {
 
-config::Settings& values() {
-    return config::settings();
-}
-
 // Runs `apply` on VuL and then VuR.
 template <class F> void meters(F apply) {
     auto* m = dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow());
@@ -37,10 +33,10 @@ template <class F> void meters(F apply) {
             apply(*bar);
 }
 
-void zoneMarks() {
-    const double full = mainwindow::mainValues().VUMax;
-    const int mid = int(std::nearbyint(values().VUMid.toNumber() * full / 100.0));
-    const int hi = int(std::nearbyint(values().VUHi.toNumber() * full / 100.0));
+void zoneMarks(const frmSett& f) {
+    const double full = f.windowValues().VUMax;
+    const int mid = int(std::nearbyint(f.values().VUMid.toNumber() * full / 100.0));
+    const int hi = int(std::nearbyint(f.values().VUHi.toNumber() * full / 100.0));
     meters([mid](peakbar::Glowbar& b) { b.setMidLevel(mid); });
     meters([hi](peakbar::Glowbar& b) { b.setHiLevel(hi); });
 }
@@ -63,13 +59,13 @@ const VUColourBox* colourBoxOf(const ui::PictureBox* box) {
             return &b;
     return nullptr;
 }
-void applyColour(const VUColourBox& b, std::int32_t colour) {
-    values().*(b.value) = config::SettingVariant::fromNumber(colour);
+void applyColour(const frmSett& f, const VUColourBox& b, std::int32_t colour) {
+    f.values().*(b.value) = config::SettingVariant::fromNumber(colour);
     meters([&b, colour](peakbar::Glowbar& bar) { (bar.*(b.property))(colour); });
 }
 
-void setMeterTick() {
-    mainwindow::gridTimers().TimerVU.setInterval(mainwindow::MeterTimerInterval(values().VUspeed));
+void setMeterTick(const frmSett& f) {
+    f.timers().TimerVU.setInterval(mainwindow::MeterTimerInterval(f.values().VUspeed));
 }
 
 } // namespace
@@ -79,9 +75,9 @@ void frmSett::connectMeters() {
     btVUPos[1]->setFontSize(12);
     for (ui::lvButtons_H* b : btVUPos)
         b->Click.connect([this] { btVUPos_Click(); });
-    auto style = [](ui::CheckBox* box, const char* site, std::uint8_t config::Settings::*value,
-                    void (peakbar::Glowbar::*property)(bool)) {
-        box->Click.connect([box, site, value, property] {
+    auto style = [this](ui::CheckBox* box, const char* site, std::uint8_t config::Settings::*value,
+                        void (peakbar::Glowbar::*property)(bool)) {
+        box->Click.connect([this, box, site, value, property] {
             if (!dialogOpen())
                 return;
             Trap(site, [&] {
@@ -101,22 +97,22 @@ void frmSett::connectMeters() {
         Trap("frmSett.ckVUresidual_Click", [this] {
             const bool on = isTicked(ckVUresidual);
             values().VUpersist = on ? 1 : 0;
-            audio::engineState().TimerVUFDEnabled = on;
+            engine().TimerVUFDEnabled = on;
         });
     });
     // The meter tick shows full scale while the test is pressed.
-    ckTestVU->Click.connect([this] { audio::engineState().TestVU = isTicked(ckTestVU); });
-    SlideVU->Scroll.connect([](int v) {
-        Trap("frmSett.SlideVU_Scroll", [v] {
+    ckTestVU->Click.connect([this] { engine().TestVU = isTicked(ckTestVU); });
+    SlideVU->Scroll.connect([this](int v) {
+        Trap("frmSett.SlideVU_Scroll", [this, v] {
             values().VUspeed = VUspeedFromSlider(v);
-            setMeterTick();
+            setMeterTick(*this);
         });
     });
     SlideVU->DblClick.connect([this] {
         Trap("frmSett.SlideVU_dblClick", [this] {
             SlideVU->setValue(-4);
             values().VUspeed = 7;
-            setMeterTick();
+            setMeterTick(*this);
         });
     });
     for (ui::PictureBox* box : {picLowlvl, picMidlvl, picHilvl, picVUBackground})
@@ -160,7 +156,7 @@ void frmSett::VUColour_MouseDown(ui::PictureBox* box, int button) {
     Trap(std::string("frmSett.") + b->name + "_MouseDown", [&] {
         const std::int32_t current = std::int32_t(std::llround((values().*(b->value)).toNumber()));
         box->setBackColor(button == 2 ? b->rightClick : ChooseColour(current));
-        applyColour(*b, box->BackColor());
+        applyColour(*this, *b, box->BackColor());
     });
 }
 
@@ -196,7 +192,7 @@ void frmSett::TxtVULevel_Change(bool high) {
         const std::optional<long> partner = NumberValue(other->Text().toStdString());
         if (partner && (high ? held <= *partner : held >= *partner))
             other->setText(QString::number(high ? held - 1 : held + 1)); // its own handler stores and marks
-        zoneMarks();
+        zoneMarks(*this);
     });
 }
 
@@ -218,7 +214,7 @@ void frmSett::cmbVUpreset_Click() {
         for (std::size_t i = 0; i < 4; ++i)
             boxes[i]->setBackColor((*v)[6 + i]);
         for (ui::PictureBox* box : boxes)
-            applyColour(*colourBoxOf(box), box->BackColor());
+            applyColour(*this, *colourBoxOf(box), box->BackColor());
         btAddVUpreset->setEnabled(true);
         btDelVUpreset->setEnabled(true);
     });

@@ -31,10 +31,6 @@
 namespace sr::settings {
 namespace {
 
-config::Settings& values() {
-    return config::settings();
-}
-
 void fillChoice(ui::ComboBox* box, const std::vector<std::string>& entries, int index) {
     const QSignalBlocker block(box); // a refill is no choice of the user's
     box->Clear();
@@ -45,8 +41,8 @@ void fillChoice(ui::ComboBox* box, const std::vector<std::string>& entries, int 
 }
 
 // MIDI control's objects, as the assembly handed them to the dialog.
-midi::MidiContext midiControl() {
-    return settingsLinks().midiControl();
+midi::MidiContext midiControl(const frmSett& f) {
+    return f.links().midiControl();
 }
 
 // The input choice filled from the devices present, for a player that has no controller chosen yet.
@@ -56,7 +52,7 @@ void listInputDevices(const midi::MidiContext& m) {
     c.cmbInDevsGUI.assign(1, "");
     for (const midi::DeviceEntry& d : c.lstInDevs)
         c.cmbInDevsGUI.push_back(d.name);
-    c.cmbInDevsIndex = std::max(0, midi::FindChoice(c.cmbInDevsGUI, values().MIDIDevice));
+    c.cmbInDevsIndex = std::max(0, midi::FindChoice(c.cmbInDevsGUI, m.settings.MIDIDevice));
     MIDIDeviceChoicesChanged();
 }
 
@@ -64,16 +60,16 @@ void sendReset(const midi::MidiContext& m, std::int32_t port) {
     midi::MIDIOut(m, m.tables.out.OutReset, port);
 }
 
-void learn(const char* tag) {
-    const midi::MidiContext m = midiControl();
+void learn(frmSett& f, const char* tag) {
+    const midi::MidiContext m = midiControl(f);
     m.control.learn.RouteTarget = tag;
-    midi::clMIDI(m, tag, 0, &Sett());
+    midi::clMIDI(m, tag, 0, &f);
 }
 
 } // namespace
 
-void EnableDisableMIDIInOut(const std::string& kind, bool enable) {
-    frmSett& f = Sett();
+void EnableDisableMIDIInOut(DialogState& dialog, const std::string& kind, bool enable) {
+    frmSett& f = Sett(dialog);
     std::vector<QWidget*> group;
     if (kind == "in")
         group = {f.cmbInDevsGUI, f.lblMIDIpresets, f.cmbMIDIpresets, f.ckMIDIEnable[1]};
@@ -90,7 +86,7 @@ void MIDIDeviceChoicesChanged() {
 }
 
 void FillMIDIDeviceChoices(frmSett& f) {
-    const midi::DeviceChoices& c = midiControl().control.choices;
+    const midi::DeviceChoices& c = midiControl(f).control.choices;
     fillChoice(f.cmbInDevsGUI, c.cmbInDevsGUI, c.cmbInDevsIndex);
     fillChoice(f.cmbMIDIOutFixedDevsGUI, c.cmbMIDIOutFixedDevsGUI, c.cmbMIDIOutFixedIndex);
     f.lstInDevs->Clear();
@@ -148,14 +144,14 @@ void frmSett::connectMidi() {
     cmbMIDIpresets->Click.connect([this] { cmbMIDIpresets_Click(); });
     btMIDICopy->Click.connect([this] { btMIDICopy_Click(); });
     btMIDIDelete->Click.connect([this] { btMIDIDelete_Click(); });
-    btMIDIOutReset->Click.connect([] {
+    btMIDIOutReset->Click.connect([this] {
         try {
-            learn("btMIDIOutReset");
+            learn(*this, "btMIDIOutReset");
         } catch (...) {
         }
     });
-    MIDIVol->Click.connect([] { Trap("frmSett.MIDIVol_Click", [] { learn("Vol"); }); });
-    MIDIAmix->Click.connect([] { Trap("frmSett.MIDIAmix_Click", [] { learn("Amix"); }); });
+    MIDIVol->Click.connect([this] { Trap("frmSett.MIDIVol_Click", [this] { learn(*this, "Vol"); }); });
+    MIDIAmix->Click.connect([this] { Trap("frmSett.MIDIAmix_Click", [this] { learn(*this, "Amix"); }); });
     cmbMIDIOutFixedDevsGUI->Click.connect([this] { cmbMIDIOutFixedDevsGUI_Click(); });
     cmbMIDIOutFixedChan->Click.connect([this] { cmbMIDIOutFixedChan_Click(); });
     txtMIDIOutVel->Change.connect([this] { txtMIDIOutVel_Change(); });
@@ -175,11 +171,11 @@ void frmSett::ckMIDIEnable_Click(int index) {
         return;
     Trap("frmSett.ckMIDIEnable_Click(" + std::to_string(index) + ")", [this, index] {
         config::Settings& s = values();
-        const midi::MidiContext m = midiControl();
+        const midi::MidiContext m = midiControl(*this);
         midi::MidiControlState& mc = m.control;
         const bool on = isTicked(ckMIDIEnable[std::size_t(index)]);
         if (index == 0 && on) {
-            EnableDisableMIDIInOut("in", true);
+            EnableDisableMIDIInOut(dialog(), "in", true);
             s.MIDIEnabled = 1;
             if (cmbInDevsGUI->ListIndex() != 0) {
                 mc.supervision.MIDIReopen = 1;
@@ -189,7 +185,7 @@ void frmSett::ckMIDIEnable_Click(int index) {
                 listInputDevices(m); // no controller yet: the list offers the devices to choose from
             }
         } else if (index == 0) {
-            EnableDisableMIDIInOut("in", false);
+            EnableDisableMIDIInOut(dialog(), "in", false);
             sendReset(m, mc.ports.MidiOutHandle);
             midi::CloseMidiInDevice(mc.ports);
             midi::CloseFileMIDI(m.tables, s.MIDIDevice, m.actions, m.settings);
@@ -200,7 +196,7 @@ void frmSett::ckMIDIEnable_Click(int index) {
         } else if (index == 1) {
             s.MIDIAutoHide = on ? 1 : 0;
         } else {
-            EnableDisableMIDIInOut("out", on);
+            EnableDisableMIDIInOut(dialog(), "out", on);
             s.MIDIOutFixedEnabled = on ? 1 : 0;
             if (on)
                 midi::SetMIDIOutFixedDevice(m); // lists the output devices to choose from
@@ -231,7 +227,7 @@ bool frmSett::SameMIDIDevices(const std::string& device) {
 
 void frmSett::cmbInDevsGUI_Click() {
     Trap("frmSett.cmbInDevsGUI_Click", [this] {
-        const midi::MidiContext m = midiControl();
+        const midi::MidiContext m = midiControl(*this);
         midi::MidiControlState& mc = m.control;
         mc.choices.cmbInDevsIndex = std::max(0, cmbInDevsGUI->ListIndex());
         const std::string text = cmbInDevsGUI->Text().toStdString();
@@ -274,8 +270,8 @@ void frmSett::btMIDICopy_Click() {
         const std::string device = cmbInDevsGUI->Text().toStdString();
         if (preset.empty() || device.empty() || preset == device)
             return;
-        const midi::MidiContext m = midiControl();
-        CopySection(midi::MidiFile(m.tables), preset, device, config::runState().MIDIiniPath);
+        const midi::MidiContext m = midiControl(*this);
+        CopySection(midi::MidiFile(m.tables), preset, device, run().MIDIiniPath);
         cmbMIDIpresets->setListIndex(0);
         btMIDICopy->setEnabled(false);
         btMIDIDelete->setEnabled(false);
@@ -294,7 +290,7 @@ void frmSett::btMIDIDelete_Click() {
         const std::string preset = cmbMIDIpresets->Text().toStdString();
         if (preset.empty() || !AskOverDialog("sMIDIClear", preset))
             return;
-        const midi::MidiContext m = midiControl();
+        const midi::MidiContext m = midiControl(*this);
         midi::MidiFile(m.tables).DeleteSection(preset);
         midi::LoadMIDIPresets(m.tables, m.actions);
     } catch (...) {
@@ -305,7 +301,7 @@ void frmSett::cmbMIDIOutFixedDevsGUI_Click() {
     if (!dialogOpen())
         return;
     Trap("frmSett.cmbMIDIOutFixedDevsGUI_Click", [this] {
-        const midi::MidiContext m = midiControl();
+        const midi::MidiContext m = midiControl(*this);
         midi::MidiControlState& mc = m.control;
         midi::DeviceChoices& c = mc.choices;
         int p = std::max(0, cmbMIDIOutFixedDevsGUI->ListIndex());
@@ -334,7 +330,7 @@ void frmSett::cmbMIDIOutFixedChan_Click() {
         const int channel = std::clamp(cmbMIDIOutFixedChan->ListIndex() + 1, 1, 16);
         values().MIDIOutFixedChan = std::int16_t(channel);
         values().MIDIOutFixedChanHex = QString::number(channel - 1, 16).toUpper().toStdString();
-        const midi::MidiContext m = midiControl();
+        const midi::MidiContext m = midiControl(*this);
         midi::LoadMIDIOutFixeddatas(m.control.fixed, m.settings);
     });
 }
@@ -352,7 +348,7 @@ void frmSett::txtMIDIOutVel_Change() {
         }
         values().MIDIOutFixedVel = std::int16_t(velocity);
         values().MIDIOutFixedVelHex = QString::asprintf("%02X", int(velocity)).toStdString();
-        const midi::MidiContext m = midiControl();
+        const midi::MidiContext m = midiControl(*this);
         midi::LoadMIDIOutFixeddatas(m.control.fixed, m.settings);
     });
 }

@@ -8,9 +8,11 @@
 
 namespace sr::settings {
 
+struct DialogState;
+
 // Kind "in": the controller list, the presets and Auto hide; kind "out": the fixed output's device,
-// channel and velocity. Any other kind changes nothing.
-void EnableDisableMIDIInOut(const std::string& kind, bool enable);
+// channel and velocity, on the dialog made with `dialog`. Any other kind changes nothing.
+void EnableDisableMIDIInOut(DialogState& dialog, const std::string& kind, bool enable);
 // The device lists shown again from the device supervision's choices.
 void MIDIDeviceChoicesChanged();
 class frmSett;

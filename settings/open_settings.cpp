@@ -30,15 +30,15 @@ namespace {
 
 constexpr std::int32_t kBlack = 0x000000, kRed = 0x0000FF;
 
-void disarmTools() {
-    const mainwindow::ThemeState& t = mainwindow::theme();
+void disarmTools(const frmSett& f) {
+    const mainwindow::ThemeState& t = f.themeState();
     const mainwindow::MainControls& c = mainwindow::GridControls();
     for (auto* b : {c.ckPlayStopI, c.ckAutoRepI, c.ckTouchI, c.ckNoStopI, c.ckLoopI, c.ckFXI, c.ckColorI})
         if (b) {
             b->setBackColor(ui::OleColor(t.ThemeBackColor));
             b->setForeColor(ui::OleColor(t.ThemeForeColor));
         }
-    mainwindow::grid().ToolArmed = 0;
+    f.gridState().ToolArmed = 0;
 }
 
 void developmentMode(frmSett& f) {
@@ -48,14 +48,14 @@ void developmentMode(frmSett& f) {
     }
     // A released program never sends the support account to another host.
     if (!startup::IsCompiled())
-        startup::programValues().SiteUrl = startup::kDevelopmentSiteUrl;
+        f.program().SiteUrl = startup::kDevelopmentSiteUrl;
     if (auto* plus = mainwindow::GridControls().btPlus5)
         plus->setVisible(true);
     f.setWidth(14025);
 }
 
 void refreshFileControls(frmSett& f) {
-    const config::Settings& s = config::settings();
+    const config::Settings& s = f.values();
     if (const QFileInfo log(QString::fromStdString(config::inProgramFolder("Error.log")));
         !log.exists() || log.size() == 0)
         f.btClearLog->setEnabled(false);
@@ -63,15 +63,15 @@ void refreshFileControls(frmSett& f) {
     const std::string announce =
         IsAbsolutePath(s.TimeAnnouncer) ? s.TimeAnnouncer : config::inProgramFolder(s.TimeAnnouncer);
     const bool opens = audio::AudioFileOpens(announce);
-    f.btSound->setForeColor(opens && startup::programValues().TimeAnnouncerFound != 0 ? kBlack : kRed);
+    f.btSound->setForeColor(opens && f.program().TimeAnnouncerFound != 0 ? kBlack : kRed);
     // Speeds past their scales (Dispspeed 115) show at the scales' ends.
     f.SlideVU->setValue(std::clamp(int(s.VUspeed) - 11, f.SlideVU->Min(), f.SlideVU->Max()));
     f.SlideDispspeed->setValue(
         std::clamp(int(s.Dispspeed), f.SlideDispspeed->Min(), f.SlideDispspeed->Max()));
 }
 
-void topMostWithConsole(QWidget* w) {
-    SetTopMostWindow(w, config::settings().AlwaysOnTop);
+void topMostWithConsole(frmSett* w) {
+    SetTopMostWindow(w, w->values().AlwaysOnTop);
     if (startup::ConsoleOpen())
         if (auto* c = startup::consoleWindow())
             SetTopMostWindow(c, 1);
@@ -79,25 +79,25 @@ void topMostWithConsole(QWidget* w) {
 
 } // namespace
 
-void OpenSettings() {
-    Trap("frmMain.OpenSettings", [] {
-        mainwindow::GridEdits& edits = mainwindow::grid().edits;
-        DialogState& dialog = dialogState();
-        const config::Settings& s = config::settings();
-        mainwindow::GridState& g = mainwindow::grid();
-        frmSett& f = Sett();
+void OpenSettings(DialogState& state) {
+    Trap("frmMain.OpenSettings", [&state] {
+        frmSett& f = Sett(state);
+        mainwindow::GridEdits& edits = f.gridState().edits;
+        DialogState& dialog = f.dialog();
+        const config::Settings& s = f.values();
+        mainwindow::GridState& g = f.gridState();
 
         g.SearchBoxOpen = 0;
         g.FindJinglesBlinks = 0;
-        settingsLinks().closeSearchWindow();
+        f.links().closeSearchWindow();
         edits.LoopToolMode = 0;
         if (auto* loop = mainwindow::GridControls().ckLoopI)
             if (const std::string t = mainwindow::LangText("mckLoopI"); !t.empty())
                 loop->setCaption(QString::fromStdString(t));
 
-        const audio::EngineState& keys = audio::engineState();
+        const audio::EngineState& keys = f.engine();
         if (keys.CtrlDown != 0 && keys.ShiftDown != 0) {
-            mainwindow::gridTimers().TimerTimeAndTA.setEnabled(false);
+            f.timers().TimerTimeAndTA.setEnabled(false);
             mainwindow::DateTimeDemo(s);
             return;
         }
@@ -110,7 +110,7 @@ void OpenSettings() {
         mainwindow::DISPpresetsRefresh(controls);
         mainwindow::VUpresetsRefresh(controls);
         edits.LastCtrlName = "btsettings";
-        disarmTools();
+        disarmTools(f);
         f.ckLockDisPalName->setValue(s.LockDisPalName == 1 ? 1 : 0);
         if (dialog.SettingsOpen == 1) {
             dialog.SettingsOpen = 0;
@@ -139,10 +139,10 @@ void OpenSettings() {
     });
 }
 
-void OpenSettingsOnAnnounceFile() {
-    Trap("frmMain.CkTmAnnTog", [] {
-        frmSett& f = Sett();
-        dialogState().SettingsOpen = 1;
+void OpenSettingsOnAnnounceFile(DialogState& state) {
+    Trap("frmMain.CkTmAnnTog", [&state] {
+        frmSett& f = Sett(state);
+        f.dialog().SettingsOpen = 1;
         if (f.btSound)
             f.btSound->setForeColor(kRed);
         QWidget* main = startup::startupHooks().mainWindow();

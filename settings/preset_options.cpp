@@ -31,13 +31,13 @@ void refreshDISP() {
 } // namespace
 
 PresetUi VUPresetUi(frmSett& f) {
-    cImpulse& ini = dialogState().VUpresetsIni;
-    ini.SetFileName(config::runState().VUpresetsPath);
+    cImpulse& ini = f.dialog().VUpresetsIni;
+    ini.SetFileName(f.run().VUpresetsPath);
     return {f.cmbVUpreset, f.btAddVUpreset, f.btDelVUpreset, ini, refreshVU};
 }
 PresetUi DISPPresetUi(frmSett& f) {
-    cImpulse& ini = dialogState().DISPpresetsIni;
-    ini.SetFileName(config::runState().DISPpresetsPath);
+    cImpulse& ini = f.dialog().DISPpresetsIni;
+    ini.SetFileName(f.run().DISPpresetsPath);
     return {f.cmbDISPpreset, f.btAddDISPpreset, f.btDelDISPpreset, ini, refreshDISP};
 }
 
@@ -47,9 +47,6 @@ bool AskOverDialog(const char* textKey, const std::string& name) {
                       QStringLiteral("Stingrack"), &Sett()) == ui::vbYes;
 }
 
-bool dialogOpen() {
-    return dialogState().SettingsOpen != 0;
-}
 bool isTicked(const ui::CheckBox* box) {
     return box->Value() == ui::vbChecked;
 }
@@ -118,7 +115,7 @@ void RefreshPresetLists() {
 
 void RefreshOnOpening(frmSett& f) {
     RefreshPresetLists();
-    const config::Settings& s = config::settings();
+    const config::Settings& s = f.values();
     f.SlideVU->setValue(std::clamp(int(s.VUspeed), 1, 10) - 11); // a speed past the scale shows at its end
     f.SlideDispspeed->setValue(
         std::clamp(int(s.Dispspeed), f.SlideDispspeed->Min(), f.SlideDispspeed->Max()));

@@ -51,7 +51,7 @@ void dialogDefaults(frmSett& f, const config::Settings& s) {
     f.SlideShade_dblClick();
     f.SlideThreshold_DblClick();
     SupportTab& t = f.Support;
-    supportLinks().setUpdateWindowBox(true);
+    f.supportLinks().setUpdateWindowBox(true);
     t.ckCheckUpdate->setValue(ui::vbChecked);
     if (t.cmbUpdateChannel->ListCount() > 0)
         t.cmbUpdateChannel->setListIndex(0);
@@ -60,16 +60,16 @@ void dialogDefaults(frmSett& f, const config::Settings& s) {
 }
 
 void windowDefaults(frmSett& f, mainwindow::frmMain& m) {
-    config::Settings& s = config::settings();
+    config::Settings& s = f.values();
     mainwindow::RewriteJingle(s);
     s.MinimalView = 0;
     s.MinimalTop = 0;
     f.MinimalViewTog();
     s.JoinedJButtons = 0;
     s.HotJinglesGap = 0;
-    mainwindow::mainValues().ButtonGap = 120;
+    f.windowValues().ButtonGap = 120;
     // Ctrl as the main window's key poll last saw it (start-up hands it its own first reading).
-    if (audio::engineState().CtrlDown != 0) {
+    if (f.engine().CtrlDown != 0) {
         s.WinState = 0;
         m.setWindowStateValue(0);
         f.ckFullScreen->setValue(ui::vbUnchecked);
@@ -94,15 +94,15 @@ void windowDefaults(frmSett& f, mainwindow::frmMain& m) {
 void btResetSett_Click() {
     Trap("frmSett.btResetSett_Click", [] {
         frmSett& f = Sett();
-        config::Settings& s = config::settings();
+        config::Settings& s = f.values();
         mainwindow::frmMain& m = mainwindow::MainForm();
         // Held to the end: the main window repaints once, with the defaults, also after a failed step.
         mainwindow::UpdateLock lock(m);
         SetTopMostWindow(&m, s.AlwaysOnTop);
-        dialogState().SettingsOpen = 0;
+        f.dialog().SettingsOpen = 0;
         f.Hide();
         startup::ResetSettings(s, [&f, &m] {
-            const config::Settings& fresh = config::settings();
+            const config::Settings& fresh = f.values();
             mainWindowDefaults(m, fresh);
             dialogDefaults(f, fresh);
             windowDefaults(f, m);

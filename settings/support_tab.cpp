@@ -63,8 +63,8 @@ SupportTab& tab() {
     return Sett().Support;
 }
 
-std::string accountPage() {
-    return startup::programValues().SiteUrl + "/support/accountbridge.php";
+std::string accountPage(const frmSett& f) {
+    return f.program().SiteUrl + "/support/accountbridge.php";
 }
 
 // The verify button's idle caption and colour, and the posts button's colour.
@@ -87,16 +87,16 @@ void startAccountRequest(frmSett& f, bool posts) {
     if (posts)
         t.btnMyPosts->setBackColor(kAccountPending);
     AccountAction = posts ? "MyPosts" : "CheckAccount";
-    supportLinks().AccountActivity(accountPage(), posts ? "showposts" : "checkonly",
-                                   t.txtSuppUser->Text().toStdString(), t.txtSuppPwd->Text().toStdString());
+    f.supportLinks().AccountActivity(accountPage(f), posts ? "showposts" : "checkonly",
+                                     t.txtSuppUser->Text().toStdString(), t.txtSuppPwd->Text().toStdString());
 }
 
 void CheckAccountFields(frmSett& f) {
-    if (dialogState().SettingsOpen == 0)
+    if (!f.dialogOpen())
         return;
     Trap(site("CheckAccountFields"), [&f] {
         SupportTab& t = f.Support;
-        config::Settings& s = config::settings();
+        config::Settings& s = f.values();
         s.SupportUsername = t.txtSuppUser->Text().toStdString();
         s.SupportPassword = t.txtSuppPwd->Text().toStdString();
         const bool both = !s.SupportUsername.empty() && !s.SupportPassword.empty();
@@ -112,28 +112,28 @@ void caretToEnd(ui::TextBox* box) {
 
 void connect(frmSett& f) {
     SupportTab& t = f.Support;
-    t.btCheckUpdate->Click.connect([] {
+    t.btCheckUpdate->Click.connect([&f] {
         try {
-            supportLinks().prepareManualCheck();
-            supportLinks().IsUpToDate("manual");
+            f.supportLinks().prepareManualCheck();
+            f.supportLinks().IsUpToDate("manual");
         } catch (...) {
             // the check does not start; nothing is reported
         }
     });
-    t.ckCheckUpdate->Click.connect([&t] {
-        if (dialogState().SettingsOpen == 0)
+    t.ckCheckUpdate->Click.connect([&f, &t] {
+        if (!f.dialogOpen())
             return;
-        Trap(site("ckCheckUpdate_Click"), [&t] {
+        Trap(site("ckCheckUpdate_Click"), [&f, &t] {
             const bool on = t.ckCheckUpdate->Value() == ui::vbChecked;
-            config::settings().CheckUpdate = on ? 1 : 0;
-            supportLinks().setUpdateWindowBox(on);
+            f.values().CheckUpdate = on ? 1 : 0;
+            f.supportLinks().setUpdateWindowBox(on);
         });
     });
-    t.cmbUpdateChannel->Click.connect([&t] {
-        Trap(site("cmbUpdateChannel_Click"), [&t] {
+    t.cmbUpdateChannel->Click.connect([&f, &t] {
+        Trap(site("cmbUpdateChannel_Click"), [&f, &t] {
             ui::ComboBox* c = t.cmbUpdateChannel;
             const int index = c->findText(c->Text(), Qt::MatchExactly);
-            config::settings().UpdateChannel = std::int16_t(index);
+            f.values().UpdateChannel = std::int16_t(index);
         });
     });
     t.txtSuppUser->GotFocus.connect(
@@ -155,9 +155,9 @@ void connect(frmSett& f) {
         } catch (...) {
         }
     });
-    t.btnGoCreateAccount->Click.connect([] {
+    t.btnGoCreateAccount->Click.connect([&f] {
         try {
-            ui::Shell::OpenUrl(Q(startup::programValues().SiteUrl + "/support/ucp.php?mode=register"));
+            ui::Shell::OpenUrl(Q(f.program().SiteUrl + "/support/ucp.php?mode=register"));
         } catch (...) {
         }
     });
@@ -174,21 +174,17 @@ void connect(frmSett& f) {
                 QFile::remove(errors);
         });
     });
-    t.web->Click.connect([] {
-        Trap(site("web_Click"), [] {
+    t.web->Click.connect([&f] {
+        Trap(site("web_Click"), [&f] {
             const std::string digits = std::to_string(kVersionMajor) + std::to_string(kVersionMinor) +
                                        std::to_string(kVersionRevision);
-            ui::Shell::OpenUrl(Q(startup::programValues().SiteUrl + "/?srv=" + digits));
+            ui::Shell::OpenUrl(Q(f.program().SiteUrl + "/?srv=" + digits));
         });
     });
     t.btResetSett->Click.connect([] { btResetSett_Click(); });
 }
 
 } // namespace
-
-SupportLinks& supportLinks() {
-    return Installed(dialogState().support);
-}
 
 void BuildSupportTab(frmSett& f) {
     SupportTab& t = f.Support;
@@ -257,7 +253,7 @@ void OpenSupportTab(frmSett& f) {
     SupportTab& t = f.Support;
     // The status line keeps what the last update check found: the check at start runs while the dialog
     // is hidden, and opening it is when the user reads the outcome.
-    const config::Settings& s = config::settings();
+    const config::Settings& s = f.values();
     const bool both = !s.SupportUsername.empty() && !s.SupportPassword.empty();
     t.btnCheckAccount->setEnabled(both);
     t.btnMyPosts->setEnabled(both);

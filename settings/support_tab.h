@@ -34,8 +34,6 @@ public:
     virtual void AccountActivity(const std::string& page, const std::string& action, const std::string& user,
                                  const std::string& password) = 0;
 };
-// The tab's links of the installed dialog state (DialogState::support).
-SupportLinks& supportLinks();
 
 // Builds the tab's controls on the dialog (its fourth tab) and connects their handlers.
 void BuildSupportTab(frmSett& f);

@@ -196,12 +196,13 @@ void assembleTwice() {
     QApplication app(argc, argv);
     auto* first = new sr::app::Assembly;
     sr::app::AssemblePlayer(*first);
-    sr::settings::SettingsLinks* firstLinks = &sr::settings::settingsLinks();
+    sr::settings::SettingsLinks* firstLinks = sr::app::ProgramDialogState(*first).links;
     const sr::midi::MidiContext firstMidi = firstLinks->midiControl();
     auto* second = new sr::app::Assembly;
     sr::app::AssemblePlayer(*second);
-    const sr::midi::MidiContext midi = sr::settings::settingsLinks().midiControl();
-    const bool ownParts = &sr::settings::settingsLinks() != firstLinks;
+    sr::settings::SettingsLinks* secondLinks = sr::app::ProgramDialogState(*second).links;
+    const sr::midi::MidiContext midi = secondLinks->midiControl();
+    const bool ownParts = secondLinks != firstLinks;
     const bool ownState = &midi.tables != &firstMidi.tables && &midi.control != &firstMidi.control &&
                           &midi.ring != &firstMidi.ring;
     std::fprintf(stderr, "own parts %d, own state %d\n", int(ownParts), int(ownState));
@@ -217,7 +218,7 @@ TEST(AssemblyDeathTest, ASecondAssemblyBindsItsOwnPartsOverItsOwnState) {
 
 TEST_F(Assembly, StartsWithEveryInterfaceBound) {
     ASSERT_EQ(result, sr::startup::StartResult::Running);
-    const auto unbound = sr::app::UnboundInterfaces();
+    const auto unbound = sr::app::UnboundInterfaces(*sr::testing::assembled);
     std::string list;
     for (const auto& n : unbound)
         list += n + "\n";
@@ -357,7 +358,7 @@ TEST_F(Assembly, TheAnnouncementsCallersShareTheStateTheAssemblyBuilt) {
     EXPECT_TRUE(announce.lastTick.isValid());
     const sr::config::Settings& s = sr::config::settings();
     announce.jingleTime = {-1, -1};
-    sr::settings::settingsLinks().DTDelay_Change();
+    sr::testing::settingsLinksOf(*sr::testing::assembled).DTDelay_Change();
     EXPECT_EQ(announce.jingleTime, sr::live::JingleAfterTime(s.TimeAnnMin, s.TimeAnnSec, s.TimeAnnDel));
 }
 
@@ -366,7 +367,8 @@ TEST_F(Assembly, TheAnnouncementsCallersShareTheStateTheAssemblyBuilt) {
 TEST_F(Assembly, TheMicrophonesCallersShareTheStateTheAssemblyBuilt) {
     sr::live::MicState& mic = sr::testing::assembled->one<sr::live::MicState>();
     EXPECT_EQ(&sr::live::mixerLinks().TimerTOrelease(), &mic.TimerTOrelease);
-    sr::midi::MidiActions& actions = sr::settings::settingsLinks().midiControl().actions;
+    sr::midi::MidiActions& actions =
+        sr::testing::settingsLinksOf(*sr::testing::assembled).midiControl().actions;
     actions.MicPush();
     EXPECT_EQ(mic.MicPushed, 1);
     actions.MicRelease();
@@ -484,7 +486,7 @@ TEST_F(Assembly, ADisplaySpeedOf115KeepsTheCountdownRunning) {
 TEST_F(Assembly, TheMainVolumeMovesOnTheSettingsDialogAndTheDevicesWindowAlike) {
     sr::settings::frmSett& dialog = sr::settings::Sett();
     sr::live::frmMixer& devices = sr::live::Mixer();
-    sr::settings::OpenSettings();
+    sr::settings::OpenSettings(sr::app::ProgramDialogState(*sr::testing::assembled));
     ASSERT_TRUE(dialog.isVisible());
     dialog.SlideVol->simulateUserMove(60);
     EXPECT_EQ(devices.SlideVolDevice[0]->Value(), 60);
@@ -510,7 +512,7 @@ TEST_F(Assembly, TheMainVolumeMovesOnTheSettingsDialogAndTheDevicesWindowAlike) 
 // The engine reads the settings the dialog edits: a caption rule ticked there words the next caption.
 TEST_F(Assembly, ACaptionRuleTickedInTheSettingsDialogActsOnTheEngineAtOnce) {
     sr::settings::frmSett& dialog = sr::settings::Sett();
-    sr::settings::OpenSettings();
+    sr::settings::OpenSettings(sr::app::ProgramDialogState(*sr::testing::assembled));
     ASSERT_TRUE(dialog.isVisible());
     dialog.ckJU2Sp->setValue(1);
     EXPECT_EQ(sr::audio::btCaption("Morning_news.wav"), "Morning news");
@@ -543,7 +545,8 @@ TEST_F(Assembly, AltXOpensTheConsoleAndAPlayPrintsItsTrace) {
 TEST_F(Assembly, TheMidiDeviceLineIsTheDisplaysLabel) {
     auto* label = sr::mainwindow::GridControls().lblMIDIDevice;
     ASSERT_NE(label, nullptr);
-    sr::midi::MidiActions& actions = sr::settings::settingsLinks().midiControl().actions;
+    sr::midi::MidiActions& actions =
+        sr::testing::settingsLinksOf(*sr::testing::assembled).midiControl().actions;
     actions.setMidiDeviceLabel("Pad / Fixed Out", true);
     EXPECT_EQ(label->Caption(), "Pad / Fixed Out");
     EXPECT_EQ(actions.midiDeviceLabel(), "Pad / Fixed Out");
@@ -626,7 +629,7 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
 // Every caption drawn in the icon font finds its symbol in that font: a character the font leaves out
 // would be drawn from another font as a plain letter.
 TEST_F(Assembly, EveryIconCaptionHasASymbolOfTheIconFont) {
-    sr::settings::OpenSettings();
+    sr::settings::OpenSettings(sr::app::ProgramDialogState(*sr::testing::assembled));
     sr::editing::SearchWindow().show();
     sr::testing::pumpUntil(300, [] { return false; });
     int seen = 0;
@@ -658,7 +661,7 @@ TEST_F(Assembly, EveryIconCaptionHasASymbolOfTheIconFont) {
 // the minimal-view strip's width holders, the search keyboard's wide blank key and the MIDI output
 // dialog's copy-state button.
 TEST_F(Assembly, EveryButtonOfEveryWindowAnswersAPress) {
-    sr::settings::OpenSettings();
+    sr::settings::OpenSettings(sr::app::ProgramDialogState(*sr::testing::assembled));
     sr::editing::SearchWindow().show();
     sr::testing::pumpUntil(300, [] { return false; });
     const std::set<std::string> inert = {"btKbSp", "btCpyPrev"};

@@ -121,8 +121,8 @@ protected:
 
     // Clicks the settings window's button and answers the dialog and the chooser; returns the messages.
     static std::vector<QString> backupTo(const QString& name, const std::function<void()>& during = {}) {
-        if (sr::settings::dialogState().SettingsOpen != 1)
-            sr::settings::OpenSettings();
+        if (sr::settings::Sett().dialog().SettingsOpen != 1)
+            sr::settings::OpenSettings(sr::app::ProgramDialogState(*sr::testing::assembled));
         sr::ui::DialogScript::enable();
         sr::ui::MsgBoxScript::enable();
         const std::size_t before = sr::ui::MsgBoxScript::calls().size();

@@ -96,9 +96,9 @@ protected:
     }
 
     static void openSettings() {
-        if (sr::settings::dialogState().SettingsOpen != 1 || !sr::settings::Sett().isVisible()) {
-            sr::settings::dialogState().SettingsOpen = 0;
-            sr::settings::OpenSettings();
+        if (sr::settings::Sett().dialog().SettingsOpen != 1 || !sr::settings::Sett().isVisible()) {
+            sr::settings::Sett().dialog().SettingsOpen = 0;
+            sr::settings::OpenSettings(sr::app::ProgramDialogState(*sr::testing::assembled));
         }
         sr::testing::pumpUntil(200, [] { return false; });
     }

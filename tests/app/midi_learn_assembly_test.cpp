@@ -68,7 +68,7 @@ protected:
     static ui::Form& Main() { return *mainwindow::GridForm(); }
     // The supervision state of the program's MIDI control, as the assembly installed it.
     static const midi::SupervisionState& Supervision() {
-        return settings::settingsLinks().midiControl().control.supervision;
+        return sr::testing::settingsLinksOf(*sr::testing::assembled).midiControl().control.supervision;
     }
     static void RightPress(const char* control) {
         if (std::string(control) == "lstPal") {

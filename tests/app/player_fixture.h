@@ -13,7 +13,10 @@
 
 #include "app/assembly.h"
 #include "app/program_state.h"
+#include "core/installed.h"
 #include "core/startup/startup_main.h"
+#include "settings/dialog_state.h"
+#include "settings/frm_sett.h"
 #include "tests/support/wav_file.h"
 
 namespace sr::testing {
@@ -44,6 +47,11 @@ template <class F> bool pumpUntil(int ms, F done) {
 
 // The assembly startPlayer built last; never destroyed, as the player's own is not.
 inline app::Assembly* assembled = nullptr;
+
+// The settings dialog's links `player` bound (the assembly keeps the dialog's state and hands it).
+inline settings::SettingsLinks& settingsLinksOf(app::Assembly& player) {
+    return Installed(app::ProgramDialogState(player).links);
+}
 
 // Copies what lies beside the player into `folder`, writes sr.ini and palette.ini, assembles the player
 // and runs its start-up. The application object must exist. `leaveOut`: a state object the assembly

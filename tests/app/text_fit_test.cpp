@@ -22,6 +22,7 @@
 
 #include "app/backup_wiring.h"
 #include "backup/backup_busy.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "editing/search_window.h"
 #include "effects/frm_fx.h"
@@ -328,9 +329,9 @@ protected:
     }
 
     static void openSettings() {
-        if (sr::settings::dialogState().SettingsOpen != 1 || !sr::settings::Sett().isVisible()) {
-            sr::settings::dialogState().SettingsOpen = 0;
-            sr::settings::OpenSettings();
+        if (sr::settings::Sett().dialog().SettingsOpen != 1 || !sr::settings::Sett().isVisible()) {
+            sr::settings::Sett().dialog().SettingsOpen = 0;
+            sr::settings::OpenSettings(sr::app::ProgramDialogState(*sr::testing::assembled));
         }
         sr::testing::pumpUntil(5000, [] { return sr::settings::Sett().isVisible(); });
     }
@@ -390,12 +391,12 @@ TEST_F(TextFit, TheSettingsDialogTabByTabAndTheWindowsItOpens) {
     faults << measureWhile([&] { sett.btExport->simulateClick(); },
                            [] { return &sr::app::boundBackupCommands(*sr::testing::assembled).chooser(); },
                            "backup chooser");
-    sr::settings::ShowShortcutList();
+    sr::settings::ShowShortcutList(sett.values(), sett.run());
     faults << measure(&sr::settings::Shortcuts(), "shortcut list");
     sr::settings::Shortcuts().close();
-    sr::mainwindow::ShowMinViewEditor(&sett, sett.x(), sett.y());
-    faults << measure(&sr::mainwindow::MinViewElmts(), "minimal-view editor");
-    sr::mainwindow::MinViewElmts().close();
+    sr::mainwindow::ShowMinViewEditor(&sett, sett.values(), sett.x(), sett.y());
+    faults << measure(&sr::mainwindow::MinViewElmts(sett.values()), "minimal-view editor");
+    sr::mainwindow::MinViewElmts(sett.values()).close();
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 

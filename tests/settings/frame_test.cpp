@@ -25,11 +25,10 @@
 
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
-[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
-    sr::testing::FreshStartupWindows, sr::testing::FreshTheme, sr::testing::FreshGridState,
-    sr::testing::FreshEngineShared, sr::testing::FreshMainValues,
-    sr::testing::Fresh<sr::settings::DialogState, sr::settings::InstallDialogState,
-                       sr::settings::InstalledDialogState>>();
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshStartupWindows, sr::testing::FreshTheme,
+                                  sr::testing::FreshGridState, sr::testing::FreshEngineShared,
+                                  sr::testing::FreshMainValues>();
 } // namespace
 
 namespace sr::settings {
@@ -68,20 +67,20 @@ TEST_F(SettingsFrameTest, TheFillRunsNoGuardedHandlerAndOpeningSetsTheFlagLastWi
     int flagSeen = -1;
     bool shownSeen = false;
     QTimer::singleShot(0, [&] {
-        flagSeen = settings::dialogState().SettingsOpen;
+        flagSeen = dialog.SettingsOpen;
         shownSeen = f.isVisible();
     });
-    OpenSettings();
+    OpenSettings(dialog);
     EXPECT_EQ(flagSeen, 0);
     EXPECT_TRUE(shownSeen);
-    EXPECT_EQ(settings::dialogState().SettingsOpen, 1);
+    EXPECT_EQ(dialog.SettingsOpen, 1);
 
     // Hidden by the opener (no Close checks) and reopened: the controls keep what they showed.
     f.TxtJLblSep->setText(QStringLiteral("//"));
-    OpenSettings();
+    OpenSettings(dialog);
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(settings::dialogState().SettingsOpen, 0);
-    OpenSettings();
+    EXPECT_EQ(dialog.SettingsOpen, 0);
+    OpenSettings(dialog);
     EXPECT_EQ(f.TxtJLblSep->Text(), QStringLiteral("//"));
     EXPECT_EQ(s.JLabelSeparator, "//");
 }
@@ -125,7 +124,7 @@ TEST(SettingsNumberRules, ArrowKeysStepNumbersAndLeaveOtherTextsAlone) {
 
 TEST_F(SettingsFrameTest, CloseRepairsTheFieldsStoresThemAndHides) {
     FillSettingsDialog();
-    OpenSettings();
+    OpenSettings(dialog);
     frmSett& f = Sett();
     f.TxtWarTim->setText(QString());
     f.TxtAmix->setText(QStringLiteral("0"));
@@ -149,7 +148,7 @@ TEST_F(SettingsFrameTest, CloseRepairsTheFieldsStoresThemAndHides) {
     EXPECT_EQ(s.VUPeakDelay.toText(), "5000");
     EXPECT_EQ(s.ActiveSTab, 1);
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
-    EXPECT_EQ(settings::dialogState().SettingsOpen, 0);
+    EXPECT_EQ(dialog.SettingsOpen, 0);
     EXPECT_FALSE(f.isVisible());
 
     // Closed: a second Close (the Exit button's) changes nothing.
@@ -163,7 +162,7 @@ TEST_F(SettingsFrameTest, CloseRepairsTheFieldsStoresThemAndHides) {
 
 TEST_F(SettingsFrameTest, TheDialogKeysCycleHotJinglesAndJoinButtonsAndEscapeCloses) {
     FillSettingsDialog();
-    OpenSettings();
+    OpenSettings(dialog);
     frmSett& f = Sett();
     config::Settings& s = config::settings();
     const std::uint8_t pos = s.HotJinglesPos;
@@ -186,12 +185,12 @@ TEST_F(SettingsFrameTest, TheDialogKeysCycleHotJinglesAndJoinButtonsAndEscapeClo
     EXPECT_TRUE(f.isVisible()) << "Enter does nothing";
     press(f.TxtJLblSep->editor(), Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(settings::dialogState().SettingsOpen, 0);
+    EXPECT_EQ(dialog.SettingsOpen, 0);
 }
 
 TEST_F(SettingsFrameTest, NumberFieldsTypeDigitsStepWithArrowsSpinWithinLimitsAndDefaultOnDoubleClick) {
     FillSettingsDialog();
-    OpenSettings();
+    OpenSettings(dialog);
     frmSett& f = Sett();
     // Typing: digits only, Backspace dropped too.
     f.TxtJLblSz->setText(QStringLiteral("12"));
@@ -239,7 +238,7 @@ TEST_F(SettingsFrameTest, ThePanelScrollsByTheScrollValueAndTheTabChangeEndsTheM
 
 TEST_F(SettingsFrameTest, EachTabIsDrawnForReview) {
     FillSettingsDialog();
-    OpenSettings();
+    OpenSettings(dialog);
     frmSett& f = Sett();
     const char* names[] = {"settings_tab0.png", "settings_tab1.png", "settings_tab2.png",
                            "settings_tab3.png"};

@@ -13,11 +13,9 @@
 
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
-[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
-    sr::testing::FreshStartupWindows, sr::testing::FreshTheme, sr::testing::FreshGridState,
-    sr::testing::FreshMainValues,
-    sr::testing::Fresh<sr::settings::DialogState, sr::settings::InstallDialogState,
-                       sr::settings::InstalledDialogState>>();
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshStartupWindows, sr::testing::FreshTheme,
+                                  sr::testing::FreshGridState, sr::testing::FreshMainValues>();
 } // namespace
 
 namespace sr::settings {
@@ -46,7 +44,7 @@ protected:
     }
     frmSett& openDialog() {
         FillSettingsDialog();
-        OpenSettings();
+        OpenSettings(dialog);
         frmSett& f = Sett();
         f.cmbMIDIOutFixedChan->Clear();
         for (int i = 1; i <= 16; ++i)

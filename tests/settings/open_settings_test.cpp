@@ -26,9 +26,7 @@ namespace {
 [[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
     sr::testing::FreshStartupWindows, sr::testing::FreshGridTimers, sr::testing::FreshMainValues,
     sr::testing::FreshTheme, sr::testing::FreshDisplay, sr::testing::FreshModifiers,
-    sr::testing::FreshGridMidi, sr::testing::FreshGridState, sr::testing::FreshEngineShared,
-    sr::testing::Fresh<sr::settings::DialogState, sr::settings::InstallDialogState,
-                       sr::settings::InstalledDialogState>>();
+    sr::testing::FreshGridMidi, sr::testing::FreshGridState, sr::testing::FreshEngineShared>();
 } // namespace
 
 namespace sr::settings {
@@ -38,7 +36,9 @@ class OpenSettingsTest : public mainwindow::testing::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        settings::dialogState().SettingsOpen = 0;
+        dialog.takeInstalled();
+        dialog.SettingsOpen = 0;
+        Sett(dialog); // the dialog of every test is handed this test's state
         startup::programValues().SiteUrl = startup::kPublicSiteUrl;
         startupCalls.formDraw = [](const std::string&) {};
         startupCalls.window = []() -> QWidget* { return &mainwindow::MainForm(); };
@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override {
         audio::engineState().CtrlDown = audio::engineState().ShiftDown = 0;
-        settings::dialogState().SettingsOpen = 0;
+        dialog.SettingsOpen = 0;
         mainwindow::gridTimers().TimerTimeAndTA.setEnabled(false);
         if (SettLoaded())
             Sett().Hide();
@@ -57,7 +57,8 @@ protected:
     }
     ui::lvButtons_H* Tool(const char* name) { return mainwindow::MainForm().get<ui::lvButtons_H>(name); }
     void FillSettingsDialog() { FillAtStart(dialogLink); }
-    TestSettingsLinks links;
+    HandedDialogState dialog;
+    TestSettingsLinks links{dialog};
     FillingDialogLink dialogLink;
 };
 
@@ -70,9 +71,9 @@ TEST_F(OpenSettingsTest, DisarmsTheToolsOpensAndASecondCallHides) {
     mainwindow::grid().ToolArmed = -1;
     mainwindow::grid().FindJinglesBlinks = 3;
     mainwindow::grid().edits.LoopToolMode = 2;
-    OpenSettings();
+    OpenSettings(dialog);
     EXPECT_TRUE(Sett().isVisible());
-    EXPECT_EQ(settings::dialogState().SettingsOpen, 1);
+    EXPECT_EQ(dialog.SettingsOpen, 1);
     EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "btsettings");
     EXPECT_EQ(Tool("ckLoopI")->BackColor(), ui::OleColor(0xF0F0F0));
     EXPECT_EQ(Tool("ckFXI")->BackColor(), ui::OleColor(0xF0F0F0));
@@ -83,9 +84,9 @@ TEST_F(OpenSettingsTest, DisarmsTheToolsOpensAndASecondCallHides) {
     EXPECT_EQ(s.TimeAnnouncer, "Time_Announce.wav") << "the stored path stays relative";
 
     Tool("ckColorI")->setBackColor(0x00FF00);
-    OpenSettings();
+    OpenSettings(dialog);
     EXPECT_FALSE(Sett().isVisible());
-    EXPECT_EQ(settings::dialogState().SettingsOpen, 0);
+    EXPECT_EQ(dialog.SettingsOpen, 0);
     EXPECT_EQ(Tool("ckColorI")->BackColor(), ui::OleColor(0xF0F0F0)) << "the closing call disarms too";
 }
 
@@ -96,9 +97,9 @@ TEST_F(OpenSettingsTest, CtrlAndShiftShowTheSampleDateAndStopTheTimeTick) {
     config::settings().TimeFormat = "hh:mm:ss AM/PM";
     config::settings().DateFormat = "ddd dd mmmm yyyy";
     audio::engineState().CtrlDown = audio::engineState().ShiftDown = -1;
-    OpenSettings();
+    OpenSettings(dialog);
     EXPECT_FALSE(SettLoaded() && Sett().isVisible());
-    EXPECT_EQ(settings::dialogState().SettingsOpen, 0);
+    EXPECT_EQ(dialog.SettingsOpen, 0);
     EXPECT_FALSE(mainwindow::gridTimers().TimerTimeAndTA.Enabled());
     const QString date = mainwindow::GridControls().lblDate->Caption();
     EXPECT_TRUE(date.startsWith("Sat 32 ") && date.endsWith(" 2042")) << date.toStdString();
@@ -109,9 +110,9 @@ TEST_F(OpenSettingsTest, CtrlAloneMarksDevelopmentModeWithoutSwitchingTheRelease
     showMainWindow();
     mainwindow::setGridForm(&mainwindow::MainForm(), &mainwindow::MainForm().fixed);
     audio::engineState().CtrlDown = -1;
-    OpenSettings();
+    OpenSettings(dialog);
     EXPECT_FALSE(Sett().isVisible());
-    EXPECT_EQ(settings::dialogState().SettingsOpen, 0);
+    EXPECT_EQ(dialog.SettingsOpen, 0);
     auto* icon = mainwindow::GridControls().lblErr;
     EXPECT_EQ(icon->Caption(), "D");
     EXPECT_TRUE(icon->Visible());
@@ -126,9 +127,9 @@ TEST_F(OpenSettingsTest, AnAnnounceFileThatDoesNotOpenShowsTheAudioTabAndAsksFor
     ui::DialogScript::disable(); // a fresh script
     ui::DialogScript::enable();
     ui::DialogScript::pushCancel();
-    OpenSettingsOnAnnounceFile();
+    OpenSettingsOnAnnounceFile(dialog);
     EXPECT_TRUE(Sett().isVisible());
-    EXPECT_EQ(settings::dialogState().SettingsOpen, 1);
+    EXPECT_EQ(dialog.SettingsOpen, 1);
     ASSERT_EQ(ui::DialogScript::calls().size(), 1u) << "the announce file's choice";
     EXPECT_EQ(Sett().TabSt->Tab(), 1);
     EXPECT_EQ(Sett().btSound->ForeColor(), ui::OleColor(0x0000FF));

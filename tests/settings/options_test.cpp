@@ -35,13 +35,12 @@
 
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
-[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
-    sr::testing::FreshStartupWindows, sr::testing::FreshGridTimers, sr::testing::FreshMainValues,
-    sr::testing::FreshTheme, sr::testing::FreshDisplay, sr::testing::FreshModifiers,
-    sr::testing::FreshGridMidi, sr::testing::FreshGridState, sr::testing::FreshErrorTrap,
-    sr::testing::FreshEngineShared,
-    sr::testing::Fresh<sr::settings::DialogState, sr::settings::InstallDialogState,
-                       sr::settings::InstalledDialogState>>();
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshStartupWindows, sr::testing::FreshGridTimers,
+                                  sr::testing::FreshMainValues, sr::testing::FreshTheme,
+                                  sr::testing::FreshDisplay, sr::testing::FreshModifiers,
+                                  sr::testing::FreshGridMidi, sr::testing::FreshGridState,
+                                  sr::testing::FreshErrorTrap, sr::testing::FreshEngineShared>();
 } // namespace
 
 namespace sr::settings {
@@ -105,7 +104,7 @@ protected:
     frmSett& openDialog() {
         showMainWindow();
         FillSettingsDialog();
-        OpenSettings();
+        OpenSettings(dialog);
         return Sett();
     }
     static peakbar::Glowbar& meter(const char* name) {
@@ -347,7 +346,7 @@ TEST_F(OptionsTest, AutoMixStepsImportNameAndPriority) {
     EXPECT_EQ(f.TxtAmix->Text(), "10000");
     f.btOK_Click();
     EXPECT_EQ(config::settings().AutoMixTime, 5000);
-    OpenSettings();
+    OpenSettings(dialog);
 
     const std::pair<const char*, const char*> names[] = {
         {"a:b", "a_b"}, {"CON", "CON_"}, {"Import.", "Import"}};
@@ -550,9 +549,9 @@ TEST_F(OptionsTest, TheVolumeSliderSetsTheOutputLevelAndTheSignalFileIsSwappedIn
     EXPECT_EQ(audio::engineState().TAStream, working);
 
     // Opened again while the stored signal opens, the button that was red reads in black.
-    OpenSettings();
+    OpenSettings(dialog);
     ASSERT_FALSE(f.isVisible());
-    OpenSettings();
+    OpenSettings(dialog);
     ASSERT_TRUE(f.isVisible());
     EXPECT_EQ(f.btSound->ForeColor(), ui::OleColor(0x000000));
     audio::engineState().TAStream = 0;

@@ -60,8 +60,8 @@ protected:
     // The grid 7 x 9 and dark mode on through the dialog, the meter speed changed, an account typed; the
     // dialog stays open.
     static void changeOptions() {
-        if (settings::dialogState().SettingsOpen == 0)
-            OpenSettings();
+        if (settings::Sett().dialog().SettingsOpen == 0)
+            OpenSettings(app::ProgramDialogState(*testing::assembled));
         frmSett& f = Sett();
         select(f.cmbJingRows, "7");
         select(f.cmbJingCols, "9");
@@ -74,8 +74,8 @@ protected:
         ASSERT_NE(mainwindow::theme().ThemeBackColor, ui::vbButtonFace);
     }
     static void reset() {
-        if (settings::dialogState().SettingsOpen == 0)
-            OpenSettings();
+        if (settings::Sett().dialog().SettingsOpen == 0)
+            OpenSettings(app::ProgramDialogState(*testing::assembled));
         Sett().Support.btResetSett->simulateClick();
         testing::pumpUntil(500, [] { return false; });
     }
@@ -93,7 +93,7 @@ protected:
         EXPECT_EQ(s.DarkMode, 0);
         EXPECT_TRUE(s.SupportPassword.empty());
         EXPECT_EQ(config::runState().ResettingSettings, 0);
-        EXPECT_EQ(settings::dialogState().SettingsOpen, 0);
+        EXPECT_EQ(settings::Sett().dialog().SettingsOpen, 0);
         EXPECT_FALSE(Sett().isVisible());
 
         // The main window shows the light theme and repaints: its update lock is gone.
@@ -106,7 +106,7 @@ protected:
         EXPECT_NE(m.control(QStringLiteral("b_jingle"), 62), nullptr) << "7 x 9 buttons stay";
 
         // The account boxes are empty and the next opening leaves both account buttons disabled.
-        OpenSettings();
+        OpenSettings(app::ProgramDialogState(*testing::assembled));
         EXPECT_TRUE(Sett().Support.txtSuppUser->Text().isEmpty());
         EXPECT_TRUE(Sett().Support.txtSuppPwd->Text().isEmpty());
         EXPECT_FALSE(Sett().Support.btnCheckAccount->isEnabled());

@@ -52,7 +52,9 @@ class SettingsFrameTest : public mainwindow::testing::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        settings::dialogState().SettingsOpen = 0;
+        dialog.takeInstalled();
+        dialog.SettingsOpen = 0;
+        Sett(dialog); // the dialog of every test is handed this test's state
         mainwindow::mainValues().VUMax = 300;
         startupCalls.formDraw = [this](const std::string& kind) { draws.push_back(kind); };
         startupCalls.window = []() -> QWidget* { return &mainwindow::MainForm(); };
@@ -62,7 +64,7 @@ protected:
     }
     void TearDown() override {
         SetErrorReportHost(nullptr);
-        settings::dialogState().SettingsOpen = 0;
+        dialog.SettingsOpen = 0;
         if (SettLoaded())
             Sett().Hide();
     }
@@ -78,8 +80,8 @@ protected:
     void FillSettingsDialog() { FillAtStart(dialogLink); }
     std::vector<std::string> draws;
     // The dialog's own state, which holds the links below.
-    sr::testing::Fresh<DialogState, InstallDialogState, InstalledDialogState> freshDialog;
-    TestSettingsLinks links;
+    HandedDialogState dialog;
+    TestSettingsLinks links{dialog};
     testing::RecordingHost host;
 };
 

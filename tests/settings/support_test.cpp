@@ -94,9 +94,9 @@ protected:
         ui::MsgBoxScript::clear();
         ui::ShellRecorder::clear();
         startup::programValues().SiteUrl = site->url("").toStdString();
-        if (settings::dialogState().SettingsOpen == 0)
-            OpenSettings();
-        ASSERT_EQ(settings::dialogState().SettingsOpen, 1);
+        if (settings::Sett().dialog().SettingsOpen == 0)
+            OpenSettings(app::ProgramDialogState(*testing::assembled));
+        ASSERT_EQ(settings::Sett().dialog().SettingsOpen, 1);
     }
     void TearDown() override { own.reset(); }
     static SupportTab& tab() { return Sett().Support; }
@@ -197,7 +197,7 @@ TEST_F(SupportTabTest, VerifyShowsEachReplyForThreeSecondsAndIgnoresClicksWhileW
 
     // The password reaches no file in the clear when the dialog's Close saves.
     Sett().btOK_Click();
-    OpenSettings();
+    OpenSettings(app::ProgramDialogState(*testing::assembled));
     EXPECT_FALSE(readFile(folder->filePath("account.ini")).contains("a&b+c%d=e"));
     EXPECT_FALSE(readFile(folder->filePath("sr.ini")).contains("a&b+c%d=e"));
     EXPECT_FALSE(readFile(folder->filePath("Error.log")).contains("a&b+c%d=e"));
@@ -275,8 +275,8 @@ TEST_F(SupportTabTest, TheManualCheckAsksForTheLastVersionWithoutADateAndOnTheCh
     t.cmbUpdateChannel->setListIndex(0);
 
     // Reopening the dialog keeps what the check found.
-    OpenSettings();
-    OpenSettings();
+    OpenSettings(app::ProgramDialogState(*testing::assembled));
+    OpenSettings(app::ProgramDialogState(*testing::assembled));
     EXPECT_EQ(t.lblCheckUpdate->Caption(), QStringLiteral("You have the latest version"));
 }
 
@@ -366,12 +366,12 @@ TEST_F(SupportTabTest, TheShortcutListShowsItsRowsSwallowsKeysAndKeepsItsScrollP
     EXPECT_FALSE(w.isVisible());
 
     // Scrolled to the end, hidden and opened again: still at the end.
-    ShowShortcutList();
+    ShowShortcutList(config::settings(), config::runState());
     w.ucScrollbarV->setValue(1000);
     EXPECT_DOUBLE_EQ(w.picIntFrame->Top(), -6285);
     w.btOK_Click();
     EXPECT_FALSE(w.isVisible());
-    ShowShortcutList();
+    ShowShortcutList(config::settings(), config::runState());
     EXPECT_EQ(w.ucScrollbarV->Value(), 1000);
     EXPECT_DOUBLE_EQ(w.picIntFrame->Top(), -6285);
 
@@ -384,7 +384,7 @@ TEST_F(SupportTabTest, TheShortcutListShowsItsRowsSwallowsKeysAndKeepsItsScrollP
     EXPECT_TRUE(ui::MsgBoxScript::calls().back().prompt.contains(folder->filePath("Stingrack.html")))
         << ui::MsgBoxScript::calls().back().prompt.toStdString();
     testing::writeText(folder->filePath("Stingrack.html"), "<html></html>");
-    ShowShortcutList();
+    ShowShortcutList(config::settings(), config::runState());
     key(&w, Qt::Key_F1);
     EXPECT_FALSE(w.isVisible());
     ASSERT_EQ(ui::ShellRecorder::requests().size(), 1u);

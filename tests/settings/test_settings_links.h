@@ -5,23 +5,56 @@
 #include <string>
 #include <vector>
 
+#include "audio/engine_links.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
+#include "core/startup/program_values.h"
+#include "mainwindow/display_layout.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/grid_timers.h"
+#include "mainwindow/main_values.h"
+#include "mainwindow/theme_state.h"
 #include "midi/midi_state.h"
 #include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
-#include "tests/support/installing.h"
 #include "tests/support/test_midi_actions.h"
 
 namespace sr::settings {
 
-inline SettingsLinks*& dialogLinks() {
-    return dialogState().links;
-}
+// The dialog's state a test hands the dialog, with the program's objects the test has installed (none
+// for one it has not: a use of it ends the test naming it).
+struct HandedDialogState : DialogState {
+    HandedDialogState() { takeInstalled(); }
+    // Again after the test installed objects of its own.
+    void takeInstalled() {
+        settings = config::InstalledSettings();
+        run = config::InstalledRunState();
+        program = startup::InstalledProgramValues();
+        grid = mainwindow::InstalledGridState();
+        timers = mainwindow::InstalledGridTimers();
+        mainValues = mainwindow::InstalledMainValues();
+        theme = mainwindow::InstalledThemeState();
+        display = mainwindow::InstalledDisplayState();
+        audio::EngineShared* shared = audio::InstalledEngineShared();
+        engine = shared ? &shared->state : nullptr;
+    }
+};
 
-struct TestSettingsLinks : sr::testing::Linking<SettingsLinks, dialogLinks> {
+// Set into `state` for its lifetime, the links held before given back after it.
+struct TestSettingsLinks : SettingsLinks {
+    explicit TestSettingsLinks(DialogState& state) : m_state(state), m_before(state.links) {
+        state.links = this;
+    }
+    ~TestSettingsLinks() override {
+        if (m_state.links == this)
+            m_state.links = m_before;
+    }
+    TestSettingsLinks(const TestSettingsLinks&) = delete;
+    TestSettingsLinks& operator=(const TestSettingsLinks&) = delete;
+
     void SwitchDarkMode(const std::string& mode) override { darkSwitches.push_back(mode); }
     void ReColorizeBtn() override { ++recolours; }
-    void showMinimalViewEditor(QWidget*, double, double) override {}
+    void showMinimalViewEditor(QWidget*, config::Settings&, double, double) override {}
     void hideMinimalViewEditor() override {}
     void TmAnnFormat() override {}
     void DTDelay_Change() override {}
@@ -47,6 +80,8 @@ struct TestSettingsLinks : sr::testing::Linking<SettingsLinks, dialogLinks> {
     int searchClosed = 0;
 
 private:
+    DialogState& m_state;
+    SettingsLinks* m_before;
     midi::MidiTables m_tables;
     midi::MidiControlState m_control;
     midi::MidiInRing m_ring;

@@ -168,8 +168,8 @@ protected:
         mixer->setCaption(QStringLiteral("Audio devices"));
         mixer->add<ui::lvButtons_H>(QStringLiteral("btOK"))->setCaption(QStringLiteral("Close"));
         language::RegisterLanguageWindow("frmMixer", [this]() -> ui::Form* { return mixer.get(); });
-        language::RegisterLanguageWindow("frmMinViewElmts",
-                                         []() -> ui::Form* { return &mainwindow::MinViewElmts(); });
+        language::RegisterLanguageWindow(
+            "frmMinViewElmts", []() -> ui::Form* { return &mainwindow::MinViewElmts(config::settings()); });
     }
     void TearDown() override {
         language::ClearLanguageWindows();
@@ -254,7 +254,7 @@ TEST_F(SettingsTextsTest, ComposedTextsStateDependentKeysAndTheOtherWindows) {
     EXPECT_EQ(text("btOK"), "Done");
     EXPECT_EQ(mixer->get<ui::lvButtons_H>(QStringLiteral("btOK"))->Caption().toStdString(), "Done");
     EXPECT_EQ(mixer->Caption().toStdString(), "  Devices");
-    EXPECT_EQ(mainwindow::MinViewElmts().btClose->Caption().toStdString(), "Done");
+    EXPECT_EQ(mainwindow::MinViewElmts(config::settings()).btClose->Caption().toStdString(), "Done");
     EXPECT_EQ(text("lblJPlayingColorText"), "Playing text") << "without slblText";
     EXPECT_EQ(language::languageValues().shlpln, "_fr");
     EXPECT_EQ(language::languageValues().sProcPrio, "A,B,C,D,E");
@@ -278,7 +278,7 @@ TEST_F(SettingsTextsTest, ListsAreRefilledInTheLanguageAndSelectTheirSettingWith
     // A two-item list is completed from the built-in items; a blank after a comma starts the next item.
     writeLanguage("scmbJNumbPos=Cach\u00e9,\u00c0 gauche\r\nsHotJinglesPos=Non,, en haut\r\n"
                   "sJRemLevThickness=Fine,Normale,\u00c9paisse\r\n");
-    settings::dialogState().SettingsOpen = 1;
+    dialog.SettingsOpen = 1;
     draws.clear();
     language::LnStrings(config::settings(), "frmSett");
     frmSett& f = Sett();
@@ -302,7 +302,7 @@ TEST_F(SettingsTextsTest, ListsAreRefilledInTheLanguageAndSelectTheirSettingWith
     EXPECT_EQ(host.shown, 0) << "short lists and impossible selections raise no report";
 
     // While the dialog is not open the handlers do nothing.
-    settings::dialogState().SettingsOpen = 0;
+    dialog.SettingsOpen = 0;
     draws.clear();
     language::LnStrings(config::settings(), "frmSett");
     EXPECT_TRUE(draws.empty());
