@@ -243,8 +243,6 @@ Check checkAll(const settings::DialogState& dialog) {
     c.flag("SaveHooks", "installed", config::SaveHooksInstalled());
     c.flag("DisplayLinks", "installed",
            holds(mainwindow::InstalledGridState(), &mainwindow::GridState::displayLinks));
-    c.flag("MixerLinks", "installed",
-           holds(live::InstalledLiveSourceState(), &live::LiveSourceState::mixerLinks));
     c.flag("SettingsLinks", "installed", holds(&dialog, &settings::DialogState::links));
     c.flag("BackupButtonLinks", "installed", holds(&dialog, &settings::DialogState::backupButtons));
     c.flag("SupportLinks", "installed", holds(&dialog, &settings::DialogState::support));
@@ -300,6 +298,7 @@ Check checkAll(const settings::DialogState& dialog) {
 void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     InstallProgramState(parts, leaveOut);
     const midi::MidiContext midiState = MakeMidiContext(parts);
+    BindLiveSources(parts);
     ui::InputState::install();
     config::installAccountProtection();
     ErrorHostPart& error = parts.makeOne<ErrorHostPart>(parts);

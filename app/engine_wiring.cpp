@@ -27,19 +27,20 @@ namespace {
 
 class ProgramEngineLinks final : public audio::EngineLinks {
 public:
-    ProgramEngineLinks(const midi::MidiContext& midi, editing::PlaylistState& playlists)
-        : m_midi(midi), m_playlists(playlists) {}
+    ProgramEngineLinks(const midi::MidiContext& midi, editing::PlaylistState& playlists,
+                       live::LiveSourceState& liveSource)
+        : m_midi(midi), m_playlists(playlists), m_liveSource(liveSource) {}
     void MIDIOut(const std::string& message, std::int32_t port) override {
         midi::MIDIOut(m_midi, message, port);
     }
     void ConsoleTrace(const std::string& line) override { startup::Console(line); }
     void ClearIdleClock() override { mainwindow::ClearIdleClock(); }
-    void StartAutoMixStreamTimer(int ms) override { live::StartAutoMixStreamTimer(ms); }
+    void StartAutoMixStreamTimer(int ms) override { live::StartAutoMixStreamTimer(m_liveSource, ms); }
     void After(int ms, std::function<void()> then) override {
         QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then));
     }
     void ChangeVUchan() override { mainwindow::ChangeVUchan(config::settings()); }
-    void ListPlayStreams() override { live::ListPlayStreams(config::settings()); }
+    void ListPlayStreams() override { live::ListPlayStreams(m_liveSource, config::settings()); }
     void AudioError(const std::string& text) override { Error_(text); }
     void PaletteError(const std::string& palette, const std::string& text) override {
         PaletteError_(palette, text);
@@ -72,13 +73,14 @@ public:
 private:
     midi::MidiContext m_midi;
     editing::PlaylistState& m_playlists;
+    live::LiveSourceState& m_liveSource;
 };
 
 } // namespace
 
 void BindEngineLinks(Assembly& parts, const midi::MidiContext& midi) {
     Handed(audio::InstalledEngineShared()).links =
-        &parts.make<ProgramEngineLinks>(midi, ProgramPlaylists(parts));
+        &parts.make<ProgramEngineLinks>(midi, ProgramPlaylists(parts), parts.one<live::LiveSourceState>());
 }
 
 } // namespace sr::app

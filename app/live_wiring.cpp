@@ -1,5 +1,9 @@
 #include "app/live_wiring.h"
 
+#include "app/assembly.h"
+#include "app/mixer_wiring.h"
+#include "app/program_state.h"
+
 #include "core/config/settings_values.h"
 #include "core/startup/startup_hooks.h"
 #include "live/live_source.h"
@@ -32,11 +36,15 @@ void fillLiveControls() {
 
 } // namespace
 
-void FillLiveSourcesOnLoad(const std::string& formName) {
+live::LiveSourceState& BindLiveSources(Assembly& parts) {
+    return parts.makeOne<live::LiveSourceState>(ProgramLive(parts), MakeMixerLinks(parts));
+}
+
+void FillLiveSourcesOnLoad(Assembly& parts, const std::string& formName) {
     if (formName != "frmMain")
         return;
     fillLiveControls();
-    live::AttachLiveSource(config::settings());
+    live::AttachLiveSource(parts.one<live::LiveSourceState>(), config::settings());
 }
 
 } // namespace sr::app

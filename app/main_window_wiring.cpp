@@ -69,10 +69,11 @@ namespace {
 class ProgramGridLinks final : public mainwindow::GridLinks {
 public:
     ProgramGridLinks(const midi::MidiContext& midi, editing::Clip& clip, live::TimeAnnounceState& announce,
-                     editing::MenuLinks& menu, editing::PlaylistState& playlists,
-                     const mainwindow::MonitorTable& monitors, settings::DialogState& settingsDialog)
-        : m_midi(midi), m_clip(clip), m_announce(announce), m_menu(menu), m_playlists(playlists),
-          m_monitors(monitors), m_settingsDialog(settingsDialog) {}
+                     live::LiveSourceState& liveSource, editing::MenuLinks& menu,
+                     editing::PlaylistState& playlists, const mainwindow::MonitorTable& monitors,
+                     settings::DialogState& settingsDialog)
+        : m_midi(midi), m_clip(clip), m_announce(announce), m_liveSource(liveSource), m_menu(menu),
+          m_playlists(playlists), m_monitors(monitors), m_settingsDialog(settingsDialog) {}
     void clAssign(int slot) override { editing::clAssign(config::settings(), slot); }
     void clLoopSet(int slot) override { editing::clLoopSet(config::settings(), slot); }
     void clSeqSet(int slot) override { editing::clSeqSet(config::settings(), slot); }
@@ -104,7 +105,9 @@ public:
     void CkTmAnnTog() override { live::CkTmAnnTog(m_announce); }
     void b_tmAnJinTog() override { live::b_tmAnJinTog(m_announce); }
     void TmAnnFormat() override { live::TmAnnFormat(m_announce); }
-    void StopPlayStream(bool keepError) override { live::StopPlayStream(config::settings(), keepError); }
+    void StopPlayStream(bool keepError) override {
+        live::StopPlayStream(m_liveSource, config::settings(), keepError);
+    }
     bool timeAnnounceOn() override { return mainwindow::ToggleOn(mainwindow::GridControls().ckTmAnn); }
     bool liveSourceOn() override { return mainwindow::grid().LiveStreamOn != 0; }
 
@@ -137,6 +140,7 @@ private:
     midi::MidiContext m_midi;
     editing::Clip& m_clip;
     live::TimeAnnounceState& m_announce;
+    live::LiveSourceState& m_liveSource;
     editing::MenuLinks& m_menu;
     editing::PlaylistState& m_playlists;
     const mainwindow::MonitorTable& m_monitors;
@@ -244,9 +248,9 @@ public:
 
 void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
     mainwindow::GridState& grid = mainwindow::grid();
-    grid.links = &parts.make<ProgramGridLinks>(midi, ProgramClip(parts), announce, MenuLinksOf(parts),
-                                               ProgramPlaylists(parts), ProgramMonitors(parts),
-                                               ProgramDialogState(parts));
+    grid.links = &parts.make<ProgramGridLinks>(
+        midi, ProgramClip(parts), announce, parts.one<live::LiveSourceState>(), MenuLinksOf(parts),
+        ProgramPlaylists(parts), ProgramMonitors(parts), ProgramDialogState(parts));
     grid.actions = &parts.make<ProgramWindowActions>(ToggleLinksOf(parts), ProgramDialogState(parts));
     mainwindow::theme().windows = &parts.make<ProgramThemedWindows>(UpdateNewsLinksOf(parts));
     auto& dialog = parts.make<ProgramSettingsDialog>(ProgramDialogState(parts));

@@ -13,6 +13,7 @@
 #include "core/installed.h"
 #include "editing/toggles.h"
 #include "live/frm_mixer.h"
+#include "live/live_source.h"
 #include "live/mic_talkover.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/grid_state.h"
@@ -67,7 +68,7 @@ public:
     // window's main-device slider.
     void showMainVolume(int percent) override {
         settings::ShowMainVolume(percent);
-        live::Mixer().ShowMainVolume(percent);
+        live::Mixer(m_parts.one<live::LiveSourceState>()).ShowMainVolume(percent);
     }
     void showAutoMixTime(int ms) override { settings::ShowAutoMixTime(ms); }
     void setPresetList(const std::vector<std::string>& entries) override {

@@ -1,11 +1,11 @@
 #include "app/mixer_wiring.h"
 
 #include "app/assembly.h"
+#include "app/program_state.h"
 #include <map>
 
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
-#include "core/installed.h"
 #include "core/startup/startup_hooks.h"
 #include "editing/jingle_menu.h"
 #include "language/window_registry.h"
@@ -74,20 +74,23 @@ private:
 } // namespace
 
 live::MicState& MakeMicState(Assembly& parts, const midi::MidiContext& midiState) {
-    return parts.makeOne<live::MicState>(parts.make<ProgramMicLinks>(midiState));
+    return parts.makeOne<live::MicState>(parts.make<ProgramMicLinks>(midiState), ProgramLive(parts));
+}
+
+live::MixerLinks& MakeMixerLinks(Assembly& parts) {
+    return parts.make<ProgramMixerLinks>(ProgramSettings(parts), parts.one<live::MicState>());
 }
 
 void BindMicAndMixer(Assembly& parts) {
-    audio::InstallDeviceLists(&parts.make<live::MixerDeviceLists>());
-    Handed(live::InstalledLiveSourceState()).mixerLinks =
-        &parts.make<ProgramMixerLinks>(config::settings(), parts.one<live::MicState>());
-
-    language::RegisterLanguageWindow("frmMixer", []() -> ui::Form* { return &live::Mixer(); });
+    live::LiveSourceState& liveSource = parts.one<live::LiveSourceState>();
+    audio::InstallDeviceLists(&parts.make<live::MixerDeviceLists>(liveSource));
+    language::RegisterLanguageWindow("frmMixer",
+                                     [&liveSource]() -> ui::Form* { return &live::Mixer(liveSource); });
 }
 
 void FillMicAndMixerOnLoad(Assembly& parts, const std::string& formName) {
     if (formName == "frmMixer") {
-        live::Mixer().Fill();
+        live::Mixer(parts.one<live::LiveSourceState>()).Fill();
     } else if (formName == "frmMain") {
         live::MicState& mic = parts.one<live::MicState>();
         mic.TimerTOrelease.setInterval(config::settings().InTORelease);

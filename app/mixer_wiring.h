@@ -7,8 +7,9 @@
 #include "app/midi_wiring.h"
 
 namespace sr::live {
+class MixerLinks;
 struct MicState;
-}
+} // namespace sr::live
 
 namespace sr::app {
 
@@ -16,7 +17,9 @@ class Assembly;
 
 // Builds the microphone's state, as `parts`' one, with its links to `midiState`'s texts and bindings.
 live::MicState& MakeMicState(Assembly& parts, const midi::MidiContext& midiState);
-// The devices window's links, which reach the microphone's state MakeMicState built.
+// The devices window's links, as a part of `parts`, which reach the microphone's state MakeMicState built.
+live::MixerLinks& MakeMixerLinks(Assembly& parts);
+// The devices window's lists for the engine and its language texts, over `parts`' live sources' state.
 void BindMicAndMixer(Assembly& parts);
 // The audio-devices window's and the microphone buttons' part of start-up's form filling, over `parts`'
 // microphone.

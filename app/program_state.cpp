@@ -13,7 +13,7 @@
 #include "editing/playlists.h"
 #include "editing/relocate.h"
 #include "language/language_values.h"
-#include "live/live_source.h"
+#include "live/live_context.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
@@ -51,7 +51,6 @@ struct ProgramState {
     editing::Clip clip;
     palette::PaletteFileState paletteFiles;
     palette::SlotLooks slotLooks;
-    live::LiveSourceState liveSource;
     config::Settings settings;
     startup::ProgramValues programValues;
     config::RunState runState;
@@ -87,7 +86,6 @@ const StateRow kStates[] = {
     SR_STATE(audio, EngineShared, engine),
     SR_STATE(palette, PaletteFileState, paletteFiles),
     SR_STATE(palette, SlotLooks, slotLooks),
-    SR_STATE(live, LiveSourceState, liveSource),
     SR_STATE(config, Settings, settings),
     SR_STATE(startup, ProgramValues, programValues),
     SR_STATE(config, RunState, runState),
@@ -151,6 +149,12 @@ mainwindow::MonitorTable& ProgramMonitors(Assembly& player) {
 
 settings::DialogState& ProgramDialogState(Assembly& player) {
     return player.one<ProgramState>().settingsDialog;
+}
+
+live::LiveContext ProgramLive(Assembly& player) {
+    ProgramState& state = player.one<ProgramState>();
+    return {state.grid,          state.theme,      state.engine.state, state.engine.graph,
+            state.programValues, state.mainValues, state.display,      state.gridMidi};
 }
 
 } // namespace sr::app

@@ -23,6 +23,9 @@ struct MonitorTable;
 namespace sr::settings {
 struct DialogState;
 }
+namespace sr::live {
+struct LiveContext;
+}
 
 namespace sr::app {
 
@@ -51,5 +54,8 @@ mainwindow::MonitorTable& ProgramMonitors(Assembly& player);
 // The settings dialog's state of `player`'s state, with the program's objects the dialog reads: handed to
 // the dialog by each command that makes or opens it.
 settings::DialogState& ProgramDialogState(Assembly& player);
+// The objects of `player`'s state the live sources, the microphone, the announcement and the devices
+// window read and change, handed to their state objects as the assembly builds them.
+live::LiveContext ProgramLive(Assembly& player);
 
 } // namespace sr::app

@@ -10,6 +10,7 @@
 #include "core/startup/startup_hooks.h"
 #include "editing/search_window.h"
 #include "live/frm_mixer.h"
+#include "live/live_source.h"
 #include "live/time_entry.h"
 #include "mainwindow/display_clock.h"
 #include "mainwindow/grid_state.h"
@@ -29,8 +30,8 @@ namespace {
 class ProgramSettingsLinks final : public settings::SettingsLinks {
 public:
     ProgramSettingsLinks(config::Settings& settings, const midi::MidiContext& midi,
-                         live::TimeAnnounceState& announce)
-        : m_settings(settings), m_midi(midi), m_announce(announce) {}
+                         live::TimeAnnounceState& announce, live::LiveSourceState& liveSource)
+        : m_settings(settings), m_midi(midi), m_announce(announce), m_liveSource(liveSource) {}
     void SwitchDarkMode(const std::string& mode) override { mainwindow::SwitchDarkMode(m_settings, mode); }
     void ReColorizeBtn() override { mainwindow::ReColorizeBtn(m_settings); }
     void showMinimalViewEditor(QWidget* owner, config::Settings& settings, double left, double top) override {
@@ -50,21 +51,22 @@ public:
     }
     void DateTimeUpdate() override { mainwindow::DateTimeUpdate(m_settings); }
     void ClockUpdate() override { mainwindow::ClockUpdate(m_settings); }
-    void showAudioDevices() override { live::ShowMixer(); }
-    void showMixerVolume(int percent) override { live::Mixer().ShowMainVolume(percent); }
+    void showAudioDevices() override { live::ShowMixer(m_liveSource); }
+    void showMixerVolume(int percent) override { live::Mixer(m_liveSource).ShowMainVolume(percent); }
     midi::MidiContext midiControl() override { return m_midi; }
 
 private:
     config::Settings& m_settings;
     midi::MidiContext m_midi;
     live::TimeAnnounceState& m_announce;
+    live::LiveSourceState& m_liveSource;
 };
 
 } // namespace
 
 void BindSettingsDialog(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
-    ProgramDialogState(parts).links =
-        &parts.make<ProgramSettingsLinks>(ProgramSettings(parts), midi, announce);
+    ProgramDialogState(parts).links = &parts.make<ProgramSettingsLinks>(
+        ProgramSettings(parts), midi, announce, parts.one<live::LiveSourceState>());
 }
 
 } // namespace sr::app

@@ -146,7 +146,7 @@ public:
     void FormsLoad(const std::string& formName) override {
         mainwindow::LoadFormAtStart(config::settings(), formName, &m_groupProgress);
         FillEffectsEditorOnLoad(formName);
-        FillLiveSourcesOnLoad(formName);
+        FillLiveSourcesOnLoad(m_player, formName);
         AttachTimeAnnounceOnLoad(m_player, formName);
         FillMicAndMixerOnLoad(m_player, formName);
     }

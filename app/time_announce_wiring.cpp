@@ -29,7 +29,8 @@ private:
 
 live::TimeAnnounceState& BindTimeAnnounce(Assembly& parts) {
     return parts.makeOne<live::TimeAnnounceState>(
-        parts.make<ProgramTimeAnnounceLinks>(ProgramSettings(parts), ProgramDialogState(parts)));
+        parts.make<ProgramTimeAnnounceLinks>(ProgramSettings(parts), ProgramDialogState(parts)),
+        ProgramLive(parts));
 }
 
 void AttachTimeAnnounceOnLoad(Assembly& parts, const std::string& formName) {

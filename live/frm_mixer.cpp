@@ -6,7 +6,6 @@
 #include "audio/audio_devices.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/installed.h"
 #include "core/startup/console_window.h"
 #include "core/widgets/scrolled_panel.h"
 #include "core/widgets/window_utils.h"
@@ -29,14 +28,6 @@ constexpr double kFrameGap = 15; // between the stacked frames
 
 std::string site(const char* procedure) {
     return std::string(kSite) + procedure;
-}
-
-config::Settings& S() {
-    return mixerLinks().playerSettings();
-}
-
-bool open() {
-    return mainwindow::grid().MixerOpen == 1;
 }
 
 QString percent(int v) {
@@ -130,7 +121,7 @@ void nameControls(frmMixer& f) {
 
 } // namespace
 
-frmMixer::frmMixer() : ui::Form(QStringLiteral("frmMixer")) {
+frmMixer::frmMixer(LiveSourceState& state) : ui::Form(QStringLiteral("frmMixer")), m_live(state) {
     build();
     connectControls();
 }
@@ -281,20 +272,21 @@ void frmMixer::connectControls() {
         const char* dblClickSite;
     };
     auto rows = std::make_shared<std::vector<Row>>(std::vector<Row>{
-        {SlideTOThresh, lblTOThresh, 1, false, 15, [](int v) { S().InTOThresh = std::int16_t(v); },
+        {SlideTOThresh, lblTOThresh, 1, false, 15, [this](int v) { S().InTOThresh = std::int16_t(v); },
          ".SlideTOThresh_Scroll", ".SlideTOThresh_DblClick"},
         {SlideTORelease, lblTORelease, 10, true, 50,
-         [](int v) {
+         [this](int v) {
              S().InTORelease = std::int16_t(v);
-             mixerLinks().TimerTOrelease().setInterval(v);
+             m_live.mixerLinks.TimerTOrelease().setInterval(v);
          },
          ".SlideTORelease_Scroll", ".SlideTORelease_DblClick"},
         {SlideFadeOutSpeed, lblFadeOutSpeedVal, 10, true, 20,
-         [](int v) { S().FadeOutSpeed = std::int16_t(v); }, ".SlideFadeOutSpeed_Scroll",
+         [this](int v) { S().FadeOutSpeed = std::int16_t(v); }, ".SlideFadeOutSpeed_Scroll",
          ".SlideFadeOutSpeed_DblClick"},
-        {SlideFadeInSpeed, lblFadeInSpeedVal, 10, true, 50, [](int v) { S().FadeInSpeed = std::int16_t(v); },
-         ".SlideFadeInSpeed_Scroll", ".SlideFadeInSpeed_DblClick"},
-        {SlideAttnVol, lblAttnVol, 1, false, 15, [](int v) { S().AttnVol = std::int16_t(v); },
+        {SlideFadeInSpeed, lblFadeInSpeedVal, 10, true, 50,
+         [this](int v) { S().FadeInSpeed = std::int16_t(v); }, ".SlideFadeInSpeed_Scroll",
+         ".SlideFadeInSpeed_DblClick"},
+        {SlideAttnVol, lblAttnVol, 1, false, 15, [this](int v) { S().AttnVol = std::int16_t(v); },
          ".SlideAttnVol_Scroll", ".SlideAttnVol_DblClick"},
     });
     for (std::size_t k = 0; k < rows->size(); ++k) {
@@ -358,8 +350,16 @@ void frmMixer::Form_Load() {
     });
 }
 
+config::Settings& frmMixer::S() const {
+    return m_live.mixerLinks.playerSettings();
+}
+
+bool frmMixer::mixerOpen() const {
+    return m_live.context.grid.MixerOpen == 1;
+}
+
 bool frmMixer::userChoice() const {
-    return open() && !engineFilling;
+    return mixerOpen() && !engineFilling;
 }
 
 void frmMixer::restartNotice(const std::string& text) {
@@ -375,7 +375,7 @@ void frmMixer::cmbDev_Click(int i) {
             restartNotice(lblFreqChg->Caption().toStdString());
             return;
         }
-        audio::AudioGraph& g = audio::audioGraph();
+        audio::AudioGraph& g = m_live.context.graph;
         ui::ComboBox* mine = cmbDev[std::size_t(i)];
         if (cmbDev[0]->ListIndex() >= 0 && cmbDev[0]->ListIndex() == cmbDev[1]->ListIndex()) {
             ui::MsgBox(QString::fromStdString(mine->Text().toStdString() + "\r\n" +
@@ -412,7 +412,7 @@ void frmMixer::SlideVolDevice_Scroll(int i, int position) {
         const int p = std::clamp(position, 0, 100);
         if (i == 0) {
             audio::SetMainVolume(p, S().DeviceSingleActive == 1, 50);
-            mixerLinks().showSettingsVolume(p);
+            m_live.mixerLinks.showSettingsVolume(p);
         } else {
             audio::SlideAuxVolume(p, 50);
         }
@@ -434,7 +434,7 @@ void frmMixer::ShowMainVolume(int percentValue) {
 }
 
 void frmMixer::ckInputEnable_Click() {
-    if (!open())
+    if (!mixerOpen())
         return;
     Trap(site(".ckInputEnable_Click"), [this] {
         QWidget* mic = mainwindow::GridControls().fraMic;
@@ -448,7 +448,7 @@ void frmMixer::ckInputEnable_Click() {
             S().InputEnabled = 0;
             if (mic)
                 mic->setVisible(false);
-            mixerLinks().TimerTOrelease().setEnabled(true);
+            m_live.mixerLinks.TimerTOrelease().setEnabled(true);
         }
         mainwindow::windowActions().FormDraw("init");
     });
@@ -502,7 +502,7 @@ void frmMixer::ckVolInLink_Click() {
 }
 
 void frmMixer::cmbFreq_Click() {
-    if (!open())
+    if (!mixerOpen())
         return;
     Trap(site(".cmbFreq_Click"), [this] {
         const std::string text = cmbFreq->Text().left(5).trimmed().toStdString();
@@ -519,7 +519,7 @@ void frmMixer::cmbFreq_Click() {
 }
 
 void frmMixer::ckDeviceSingle_Click() {
-    if (!open())
+    if (!mixerOpen())
         return;
     Trap(site(".ckDeviceSingle_Click"), [this] {
         S().DeviceSingle = ckDeviceSingle->Value() == ui::vbChecked ? 1 : 0;
@@ -540,8 +540,8 @@ void frmMixer::optDevBy_Click(int k) {
         } else {
             optDevBy[1]->setValue(false);
             S().SavDevBy = "ID";
-            S().Device = audio::audioGraph().OutDevice[0];
-            S().DeviceAux = audio::audioGraph().OutDevice[1];
+            S().Device = m_live.context.graph.OutDevice[0];
+            S().DeviceAux = m_live.context.graph.OutDevice[1];
         }
     });
 }
@@ -564,7 +564,7 @@ void frmMixer::cmbAutoDuckMode_Click() {
 }
 
 void frmMixer::btOK_Click() {
-    if (!open())
+    if (!mixerOpen())
         return;
     Trap(site(".btOk_Click"), [this] {
         Timer1.setEnabled(false);
@@ -572,7 +572,7 @@ void frmMixer::btOK_Click() {
         // first, this window's focus would go to the main window for a moment.
         mainwindow::windowActions().OpenSettings();
         HideWhenCovered();
-        mainwindow::grid().MixerOpen = 0;
+        m_live.context.grid.MixerOpen = 0;
     });
 }
 
@@ -661,34 +661,29 @@ void frmMixer::Fill() {
     });
 }
 
-frmMixer& Mixer() {
-    static frmMixer* window = [] {
-        auto* w = new frmMixer(); // lives to the end of the program, as its texts do
-        w->Load();
-        return w;
-    }();
-    return *window;
+frmMixer& Mixer(LiveSourceState& state) {
+    if (state.mixer == nullptr) {
+        state.mixer = new frmMixer(state); // lives to the end of the program, as its texts do
+        state.mixer->Load();
+    }
+    return *state.mixer;
 }
 
-MixerLinks& mixerLinks() {
-    return Installed(Handed(InstalledLiveSourceState()).mixerLinks);
-}
-
-void ShowMixer() {
-    Trap("frmSett.btDevices_MouseUp", [] {
-        frmMixer& w = Mixer();
-        QWidget* owner = mixerLinks().settingsWindow();
+void ShowMixer(LiveSourceState& state) {
+    Trap("frmSett.btDevices_MouseUp", [&state] {
+        frmMixer& w = Mixer(state);
+        QWidget* owner = state.mixerLinks.settingsWindow();
         const bool first = !w.property("_sr_placed").toBool();
         w.Show(ui::vbModeless, owner);
         if (first && owner) {
             ui::centreOver(w, *owner);
             w.setProperty("_sr_placed", true);
         }
-        SetTopMostWindow(&w, S().AlwaysOnTop);
+        SetTopMostWindow(&w, state.mixerLinks.playerSettings().AlwaysOnTop);
         if (startup::ConsoleOpen())
             if (QWidget* c = startup::consoleWindow())
                 SetTopMostWindow(c, 1);
-        mainwindow::grid().MixerOpen = 1;
+        state.context.grid.MixerOpen = 1;
         w.activateWindow();
         w.picFocus->setFocus(Qt::OtherFocusReason);
         w.Timer1.setEnabled(true);
@@ -698,23 +693,24 @@ void ShowMixer() {
 // ---- the engine's device lists ----
 
 namespace {
-ui::ComboBox* listOf(audio::DeviceListView::List l) {
-    frmMixer& w = Mixer();
-    return l == audio::DeviceListView::Input ? w.cmbInDev : w.cmbDev[std::size_t(l)];
-}
-
 struct EngineFill {
-    EngineFill() { Mixer().engineFilling = true; }
-    ~EngineFill() { Mixer().engineFilling = false; }
+    explicit EngineFill(frmMixer& window) : w(window) { w.engineFilling = true; }
+    ~EngineFill() { w.engineFilling = false; }
+    frmMixer& w;
 };
 } // namespace
 
+ui::ComboBox* MixerDeviceLists::listOf(List l) const {
+    frmMixer& w = Mixer(m_live);
+    return l == Input ? w.cmbInDev : w.cmbDev[std::size_t(l)];
+}
+
 void MixerDeviceLists::Clear(List l) {
-    EngineFill fill;
+    EngineFill fill(Mixer(m_live));
     listOf(l)->Clear();
 }
 void MixerDeviceLists::Add(List l, const std::string& text) {
-    EngineFill fill;
+    EngineFill fill(Mixer(m_live));
     listOf(l)->AddItem(QString::fromStdString(text));
 }
 void MixerDeviceLists::AddNoDevice(List l) {
@@ -728,13 +724,13 @@ std::string MixerDeviceLists::Text(List l, int index) const {
     return index >= 0 && index < c->ListCount() ? c->List(index).toStdString() : std::string();
 }
 void MixerDeviceLists::Select(List l, int index) {
-    EngineFill fill;
+    EngineFill fill(Mixer(m_live));
     ui::ComboBox* c = listOf(l);
     c->setListIndex(index >= 0 && index < c->ListCount() ? index : -1);
 }
 void MixerDeviceLists::SetRememberByName(bool byName) {
-    EngineFill fill;
-    Mixer().optDevBy[byName ? 1 : 0]->setValue(true);
+    EngineFill fill(Mixer(m_live));
+    Mixer(m_live).optDevBy[byName ? 1 : 0]->setValue(true);
 }
 
 } // namespace sr::live

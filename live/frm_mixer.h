@@ -30,9 +30,13 @@ struct Settings;
 
 namespace sr::live {
 
+struct LiveSourceState;
+
 class frmMixer : public ui::Form {
 public:
-    frmMixer();
+    // The window of `state` (Mixer makes it): the settings, the device graph, the open flag and the
+    // settings dialog it reaches are those of `state`.
+    explicit frmMixer(LiveSourceState& state);
 
     ui::PictureBox *picIntContainer = nullptr, *picIntFrame = nullptr, *picFocus = nullptr;
     ui::ucScrollbar* ucScrollbarV = nullptr;
@@ -90,14 +94,16 @@ private:
     void build();
     void connectControls();
     void restartNotice(const std::string& text);
+    config::Settings& S() const;
+    bool mixerOpen() const;
     // A user's choice in a device list or option: only while the window is open.
     bool userChoice() const;
-
+    LiveSourceState& m_live;
     bool m_puttingBack = false; // a device list set back after a refused choice
 };
 
-// The one window, created on first use.
-frmMixer& Mixer();
+// The window of `state`, created on first use.
+frmMixer& Mixer(LiveSourceState& state);
 
 // What the window reaches beyond the live sources; the program implements it.
 class MixerLinks {
@@ -113,16 +119,14 @@ public:
     // The microphone's TimerTOrelease: the release interval set here, started when the input goes off.
     virtual ui::Timer& TimerTOrelease() = 0;
 };
-// The live sources' state's links (LiveSourceState::mixerLinks); none ends the program naming MixerLinks.
-MixerLinks& mixerLinks();
+// The settings dialog's devices button: `state`'s window shown modeless, owned by the settings window,
+// top-most by AlwaysOnTop (the console above it again), MixerOpen 1, the focus on picFocus, Timer1 on.
+void ShowMixer(LiveSourceState& state);
 
-// The settings dialog's devices button: shown modeless, owned by the settings window, top-most by
-// AlwaysOnTop (the console above it again), MixerOpen 1, the focus on picFocus, Timer1 on.
-void ShowMixer();
-
-// The device lists as the engine fills them: the window's cmbDev, cmbInDev and optDevBy.
+// The device lists as the engine fills them: the window's cmbDev, cmbInDev and optDevBy, of `state`.
 class MixerDeviceLists : public audio::DeviceListView {
 public:
+    explicit MixerDeviceLists(LiveSourceState& state) : m_live(state) {}
     void Clear(List list) override;
     void Add(List list, const std::string& text) override;
     void AddNoDevice(List list) override;
@@ -130,6 +134,10 @@ public:
     std::string Text(List list, int index) const override;
     void Select(List list, int index) override;
     void SetRememberByName(bool byName) override;
+
+private:
+    ui::ComboBox* listOf(List list) const;
+    LiveSourceState& m_live;
 };
 
 // The sample-rate list's entries; a rate outside it is shown as 44100.

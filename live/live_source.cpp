@@ -14,7 +14,6 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "live/stream_list.h"
 #include "mainwindow/colour_helpers.h"
@@ -49,36 +48,18 @@ struct UrlOpen {
 
 namespace {
 
-StateOwner<LiveSourceState>& owner() {
-    static StateOwner<LiveSourceState> o;
-    return o;
-}
-
-LiveSourceState& state() {
-    return owner().get();
-}
-
-// Pending opens outlive the window: a worker still connecting at the end keeps only its own record.
-ui::Timer& openPoll() {
-    return state().openPoll;
-}
-
-ui::Timer& endWatch() {
-    return state().TimerStreamEnd;
-}
-
-void watchForEnd(config::Settings& settings) {
+void watchForEnd(LiveSourceState& st, config::Settings& settings) {
     Trap("frmMain.TimerStreamEnd_Timer", [&] {
-        const audio::StreamHandle live = audio::engineState().LiveStream;
-        if (live == 0 || mainwindow::grid().LiveStreamOn == 0) {
-            endWatch().setEnabled(false);
+        const audio::StreamHandle live = st.context.engine.LiveStream;
+        if (live == 0 || st.context.grid.LiveStreamOn == 0) {
+            st.TimerStreamEnd.setEnabled(false);
             return;
         }
         // Stalled (waiting for data) is not the end.
         if (!audio::StreamStopped(live))
             return;
-        endWatch().setEnabled(false);
-        StopPlayStream(settings, false);
+        st.TimerStreamEnd.setEnabled(false);
+        StopPlayStream(st, settings, false);
     });
 }
 
@@ -98,26 +79,26 @@ void setStatus(const std::string& text) {
         t->setText(QString::fromStdString(text));
 }
 
-std::int32_t themeBack() {
-    return mainwindow::theme().ThemeBackColor;
+std::int32_t themeBack(const LiveSourceState& st) {
+    return st.context.theme.ThemeBackColor;
 }
-std::int32_t themeFore() {
-    return mainwindow::theme().ThemeForeColor;
+std::int32_t themeFore(const LiveSourceState& st) {
+    return st.context.theme.ThemeForeColor;
 }
 
-void showPlayButton(const config::Settings& s, bool on) {
+void showPlayButton(const LiveSourceState& st, const config::Settings& s, bool on) {
     auto* b = playButton();
     if (!b)
         return;
-    b->setBackColor(on ? s.PlayingColor : themeBack());
-    b->setForeColor(on ? s.PlayingFColor : themeFore());
+    b->setBackColor(on ? s.PlayingColor : themeBack(st));
+    b->setForeColor(on ? s.PlayingFColor : themeFore(st));
     const std::string caption = s.MinimalView == 1 ? "z" : LangText(on ? "mckStopStream" : "mckPlayStream");
     b->setCaption(QString::fromStdString(caption));
 }
 
-bool playButtonOn() {
+bool playButtonOn(const LiveSourceState& st) {
     auto* b = playButton();
-    return b && b->BackColor() != themeBack();
+    return b && b->BackColor() != themeBack(st);
 }
 
 void selectWholeText() {
@@ -126,9 +107,8 @@ void selectWholeText() {
 }
 
 // Frees the channel of the last source; a recording device other than the microphone's is released.
-void freeLiveChannel(const config::Settings& settings) {
-    audio::EngineState& l = audio::engineState();
-    LiveSourceState& st = state();
+void freeLiveChannel(LiveSourceState& st, const config::Settings& settings) {
+    audio::EngineState& l = st.context.engine;
     if (l.LiveStream == 0)
         return;
     audio::FreeLiveChannel(l.LiveStream, st.recording, st.LiveRecDevice != settings.DeviceIn,
@@ -144,49 +124,48 @@ void connectToMixer(const config::Settings& s, audio::StreamHandle h, bool url) 
 }
 
 // The end of an address's open, on the user-interface thread.
-void finishUrlOpen(config::Settings& s, UrlOpen& op) {
-    audio::EngineState& l = audio::engineState();
+void finishUrlOpen(LiveSourceState& st, config::Settings& s, UrlOpen& op) {
+    audio::EngineState& l = st.context.engine;
     if (op.handle == 0) {
         ErrorLive_(LangText("mError"), op.error);
-        StopPlayStream(s, true);
+        StopPlayStream(st, s, true);
         return;
     }
     l.LiveStream = op.handle;
-    state().recording = false;
+    st.recording = false;
     connectToMixer(s, op.handle, true);
-    setStatus(LangText("mStrPla1") + HttpForm(state().openingText) + LangText("mStrPla2"));
-    UrlAdd(s, state().openingText);
+    setStatus(LangText("mStrPla1") + HttpForm(st.openingText) + LangText("mStrPla2"));
+    UrlAdd(st, s, st.openingText);
     s.StreamPoint = s.StreamChoice;
     if (auto* b = GridControls().btRemUrl)
         b->setEnabled(true);
     if (s.DeviceSingleActive == 1)
         audio::StartStream(op.handle);
-    endWatch().setEnabled(true);
+    st.TimerStreamEnd.setEnabled(true);
 }
 
-void pollOpen(config::Settings& settings) {
+void pollOpen(LiveSourceState& st, config::Settings& settings) {
     Trap("frmMain.SubPlayStream", [&] {
-        LiveSourceState& st = state();
         if (!st.opening) {
-            openPoll().setEnabled(false);
+            st.openPoll.setEnabled(false);
             return;
         }
         if (!st.opening->done.load(std::memory_order_acquire))
             return;
-        openPoll().setEnabled(false);
+        st.openPoll.setEnabled(false);
         const std::shared_ptr<UrlOpen> op = std::move(st.opening);
-        finishUrlOpen(settings, *op);
+        finishUrlOpen(st, settings, *op);
     });
 }
 
 // Opens an address on a worker: first as written, then in its plain-http form when that differs (the
 // same address again would only double the wait on a server that does not answer).
-void startUrlOpen(const config::Settings& s, const std::string& text) {
+void startUrlOpen(LiveSourceState& st, const config::Settings& s, const std::string& text) {
     auto op = std::make_shared<UrlOpen>();
     op->url = text;
     op->single = s.DeviceSingleActive == 1;
-    state().opening = op;
-    state().openingText = text;
+    st.opening = op;
+    st.openingText = text;
     std::thread([op] {
         const audio::OpenedStream opened =
             audio::OpenLiveUrl(op->url, HttpForm(op->url), op->single, op->abandoned);
@@ -201,11 +180,10 @@ void startUrlOpen(const config::Settings& s, const std::string& text) {
         op->handle = h;
         op->done.store(true, std::memory_order_release);
     }).detach();
-    openPoll().setEnabled(true);
+    st.openPoll.setEnabled(true);
 }
 
-void abandonOpen() {
-    LiveSourceState& st = state();
+void abandonOpen(LiveSourceState& st) {
     if (!st.opening)
         return;
     {
@@ -217,13 +195,12 @@ void abandonOpen() {
         st.opening->handle = 0;
     }
     st.opening.reset();
-    openPoll().setEnabled(false);
+    st.openPoll.setEnabled(false);
 }
 
-void startRecording(config::Settings& s, const std::string& text) {
-    audio::EngineState& l = audio::engineState();
-    LiveSourceState& st = state();
-    const auto& names = audio::audioGraph().InDevNames;
+void startRecording(LiveSourceState& st, config::Settings& s, const std::string& text) {
+    audio::EngineState& l = st.context.engine;
+    const auto& names = st.context.graph.InDevNames;
     if (std::find(names.begin(), names.end(), text) == names.end() || text.empty()) {
         setStatus(LangText("mStrNoAd"));
         return;
@@ -243,7 +220,7 @@ void startRecording(config::Settings& s, const std::string& text) {
     // A device already in use (the microphone's) is recorded from as it is.
     if (const int error = audio::OpenRecordDevice(device); error != 0) {
         ErrorLive_(LangText("mError"), error);
-        StopPlayStream(s, true);
+        StopPlayStream(st, s, true);
         return;
     }
     setStatus(LangText("mStrPla1") + text + LangText("mStrPla2"));
@@ -253,7 +230,7 @@ void startRecording(config::Settings& s, const std::string& text) {
         ErrorLive_(LangText("mError"), error);
         if (st.LiveRecDevice != s.DeviceIn)
             audio::ReleaseRecordDevice();
-        StopPlayStream(s, true);
+        StopPlayStream(st, s, true);
         return;
     }
     l.LiveStream = rec;
@@ -277,75 +254,68 @@ void comboChanged(config::Settings& settings) {
 // What ErrorLive_ writes on the tab.
 class TabView : public LiveSourceView {
 public:
-    explicit TabView(config::Settings& settings) : m_settings(settings) {}
+    TabView(LiveSourceState& state, config::Settings& settings) : m_state(state), m_settings(settings) {}
     void SetConnectionDisplay(const std::string& text) override {
         setStatus(text);
         // Each error stands for the flash timer's ten ticks before "not connected" comes back, not
         // only the first one after the start.
-        mainwindow::grid().ConnTextTicks = 0;
+        m_state.context.grid.ConnTextTicks = 0;
     }
-    void StopPlayStream(bool keepDisplay) override { live::StopPlayStream(m_settings, keepDisplay); }
+    void StopPlayStream(bool keepDisplay) override { live::StopPlayStream(m_state, m_settings, keepDisplay); }
 
 private:
+    LiveSourceState& m_state;
     config::Settings& m_settings;
 };
 
 } // namespace
 
-ui::Timer& TimerFadOutLive() {
-    return state().TimerFadOutLive;
-}
-
-ui::Timer& TimerAutoMixStreamByTA() {
-    return state().TimerAutoMixStreamByTA;
-}
-
 double LiveLevel(const config::Settings& s) {
     return s.CoefVolLive.toNumber() * (s.VolLive.toNumber() * 0.01);
 }
 
-bool Connecting() {
-    return state().opening != nullptr;
+bool Connecting(const LiveSourceState& st) {
+    return st.opening != nullptr;
 }
 
-void SubPlayStream(config::Settings& s) {
+void SubPlayStream(LiveSourceState& st, config::Settings& s) {
     Trap("frmMain.SubPlayStream", [&] {
-        mainwindow::grid().edits.LastCtrlName = "ckPlayStream";
+        st.context.grid.edits.LastCtrlName = "ckPlayStream";
         auto* c = combo();
         if (!c || c->Text().isEmpty())
             return;
-        if (playButtonOn()) {
-            if (Connecting()) {
-                abandonOpen();
-                StopPlayStream(s, false);
+        if (playButtonOn(st)) {
+            if (Connecting(st)) {
+                abandonOpen(st);
+                StopPlayStream(st, s, false);
                 return;
             }
-            audio::FadeOutStream(audio::engineState().LiveStream,
+            audio::FadeOutStream(st.context.engine.LiveStream,
                                  std::uint32_t(std::max<int>(s.FadeOutSpeed, 0)));
-            TimerFadOutLive().setEnabled(true);
+            st.TimerFadOutLive.setEnabled(true);
             return;
         }
-        mainwindow::grid().LiveStreamOn = -1;
+        st.context.grid.LiveStreamOn = -1;
         setStatus(LangText("mStrCon"));
-        showPlayButton(s, true);
+        showPlayButton(st, s, true);
         c->setEnabled(false);
         if (c->lineEdit())
             c->lineEdit()->setSelection(0, 0);
         const std::string text = c->Text().toStdString();
-        freeLiveChannel(s);
+        freeLiveChannel(st, s);
         if (IsStreamAddress(text))
-            startUrlOpen(s, text);
+            startUrlOpen(st, s, text);
         else
-            startRecording(s, text);
+            startRecording(st, s, text);
     });
 }
 
-void StopPlayStream(const config::Settings& s, bool keepError) {
+void StopPlayStream(LiveSourceState& st, const config::Settings& s, bool keepError) {
     Trap("frmMain.StopPlayStream", [&] {
-        abandonOpen();
-        TimerFadOutLive().setEnabled(false);
-        endWatch().setEnabled(false);
-        showPlayButton(s, false);
+        abandonOpen(st);
+        st.TimerFadOutLive.setEnabled(false);
+        st.TimerStreamEnd.setEnabled(false);
+        showPlayButton(st, s, false);
         if (!keepError)
             setStatus(LangText("mStrNoCo"));
         if (auto* c = combo()) {
@@ -353,17 +323,17 @@ void StopPlayStream(const config::Settings& s, bool keepError) {
             selectWholeText();
         }
         if (s.DeviceSingleActive != 0) {
-            audio::FadeOutStream(audio::engineState().LiveStream,
+            audio::FadeOutStream(st.context.engine.LiveStream,
                                  std::uint32_t(std::max<int>(s.FadeOutSpeed, 0)));
         } else {
-            freeLiveChannel(s);
+            freeLiveChannel(st, s);
         }
-        mainwindow::grid().FlashPhase = 0;
-        mainwindow::grid().LiveStreamOn = 0;
+        st.context.grid.FlashPhase = 0;
+        st.context.grid.LiveStreamOn = 0;
     });
 }
 
-void ListPlayStreams(const config::Settings& s) {
+void ListPlayStreams(LiveSourceState& st, const config::Settings& s) {
     Trap("frmMain.ListPlayStreams", [&] {
         auto* c = combo();
         if (!c)
@@ -380,7 +350,7 @@ void ListPlayStreams(const config::Settings& s) {
             c->AddItem(QString::fromStdString("        " +
                                               (header.empty() ? std::string("Audio devices") : header)));
             c->AddItem(QString::fromStdString(MacronLine()));
-            for (const std::string& name : audio::audioGraph().InDevNames)
+            for (const std::string& name : st.context.graph.InDevNames)
                 c->AddItem(QString::fromStdString(name));
         }
         int select = -1;
@@ -390,7 +360,7 @@ void ListPlayStreams(const config::Settings& s) {
         c->setListIndex(select);
         c->blockSignals(false);
         EnableStreamsButtons();
-        state().LastStreamUrl = c->Text().toStdString();
+        st.LastStreamUrl = c->Text().toStdString();
     });
 }
 
@@ -418,9 +388,8 @@ void EnableStreamsButtons() {
     });
 }
 
-void UrlAdd(const config::Settings& settings, const std::string& url) {
+void UrlAdd(LiveSourceState& st, const config::Settings& settings, const std::string& url) {
     Trap("UrlAdd (live/live_source.cpp)", [&] {
-        LiveSourceState& st = state();
         if (url == st.LastStreamUrl)
             return;
         std::vector<std::string> lines;
@@ -434,7 +403,7 @@ void UrlAdd(const config::Settings& settings, const std::string& url) {
             throw std::runtime_error("urls.txt cannot be written");
         st.LastStreamUrl = url;
         SortURLs();
-        ListPlayStreams(settings);
+        ListPlayStreams(st, settings);
     });
 }
 
@@ -447,9 +416,9 @@ void SortURLs() {
         WriteUrlLines(urlsPath(), sorted);
 }
 
-void btRemUrl_MouseUp(config::Settings& settings) {
+void btRemUrl_MouseUp(LiveSourceState& st, config::Settings& settings) {
     Trap("frmMain.btRemUrl_MouseUp", [&] {
-        mainwindow::grid().edits.LastCtrlName = "btRemUrl";
+        st.context.grid.edits.LastCtrlName = "btRemUrl";
         auto* c = combo();
         if (!c || c->Text().isEmpty())
             return;
@@ -459,8 +428,8 @@ void btRemUrl_MouseUp(config::Settings& settings) {
                                       mainwindow::GridForm());
         if (answer != ui::vbYes)
             return;
-        if (playButtonOn())
-            StopPlayStream(settings, false);
+        if (playButtonOn(st))
+            StopPlayStream(st, settings, false);
         std::vector<std::string> lines;
         if (!ReadUrlLines(urlsPath(), lines))
             return;
@@ -471,7 +440,7 @@ void btRemUrl_MouseUp(config::Settings& settings) {
     });
 }
 
-void btCoefVolLive_MouseUp(config::Settings& s, int button) {
+void btCoefVolLive_MouseUp(const LiveSourceState& st, config::Settings& s, int button) {
     Trap("frmMain.btCoefVolLive_MouseUp", [&] {
         int coef = int(s.CoefVolLive.toNumber());
         coef += button == 2 || button == 4 ? -1 : 1;
@@ -485,39 +454,39 @@ void btCoefVolLive_MouseUp(config::Settings& s, int button) {
         const int position = GridControls().SlideVolLive ? GridControls().SlideVolLive->Value() : 0;
         if (auto* l = GridControls().lblVolLive)
             l->setCaption(QString("%1 %").arg(coef * position));
-        audio::SlideLevel(audio::engineState().LiveStream, float(LiveLevel(s)), 50);
+        audio::SlideLevel(st.context.engine.LiveStream, float(LiveLevel(s)), 50);
     });
 }
 
-void SlideVolLive_Scroll(config::Settings& s, int position) {
+void SlideVolLive_Scroll(LiveSourceState& st, config::Settings& s, int position) {
     Trap("frmMain.SlideVolLive_Scroll", [&] {
-        mainwindow::grid().edits.LastCtrlName = "SlideVolLive";
+        st.context.grid.edits.LastCtrlName = "SlideVolLive";
         const double coef = s.CoefVolLive.toNumber();
         if (auto* l = GridControls().lblVolLive)
             l->setCaption(QString("%1 %").arg(coef * position));
-        audio::SlideLevel(audio::engineState().LiveStream, float(coef * (position * 0.01)), 10);
+        audio::SlideLevel(st.context.engine.LiveStream, float(coef * (position * 0.01)), 10);
         s.VolLive = config::SettingVariant::fromNumber(position);
     });
 }
 
-void SlideVolLive_DblClick(config::Settings& settings) {
+void SlideVolLive_DblClick(LiveSourceState& st, config::Settings& settings) {
     Trap("frmMain.SlideVolLive_DblClick", [&] {
         if (auto* slider = GridControls().SlideVolLive)
             slider->setValue(100);
-        SlideVolLive_Scroll(settings, 100);
+        SlideVolLive_Scroll(st, settings, 100);
     });
 }
 
-void ckMixByTa_MouseDown(const config::Settings& s) {
+void ckMixByTa_MouseDown(LiveSourceState& st, const config::Settings& s) {
     Trap("frmMain.ckMixByTa_MouseDown", [&] {
-        mainwindow::grid().edits.LastCtrlName = "ckMixByTa";
+        st.context.grid.edits.LastCtrlName = "ckMixByTa";
         auto* c = combo();
         auto* b = GridControls().ckMixByTa;
         if (!c || !b || c->Text().isEmpty())
             return;
-        const bool on = b->BackColor() != themeBack();
-        b->setBackColor(on ? themeBack() : s.taColorShaded);
-        b->setForeColor(on ? themeFore() : mainwindow::GetForeColor(s, s.taColorShaded, ""));
+        const bool on = b->BackColor() != themeBack(st);
+        b->setBackColor(on ? themeBack(st) : s.taColorShaded);
+        b->setForeColor(on ? themeFore(st) : mainwindow::GetForeColor(s, s.taColorShaded, ""));
     });
 }
 
@@ -526,45 +495,46 @@ void StreamCaretToEnd() {
         c->lineEdit()->setCursorPosition(int(c->lineEdit()->text().size()));
 }
 
-void StartAutoMixStreamTimer(int ms) {
-    TimerAutoMixStreamByTA().setInterval(std::max(ms, 1));
-    TimerAutoMixStreamByTA().setEnabled(true);
+void StartAutoMixStreamTimer(LiveSourceState& st, int ms) {
+    st.TimerAutoMixStreamByTA.setInterval(std::max(ms, 1));
+    st.TimerAutoMixStreamByTA.setEnabled(true);
 }
 
-void AttachLiveSource(config::Settings& settings) {
+void AttachLiveSource(LiveSourceState& state, config::Settings& settings) {
+    LiveSourceState* st = &state;
     config::Settings* s = &settings;
     static std::unique_ptr<TabView> view;
-    view = std::make_unique<TabView>(settings);
+    view = std::make_unique<TabView>(state, settings);
     SetLiveSourceView(view.get());
-    openPoll().Tick = [s] { pollOpen(*s); };
-    endWatch().Tick = [s] { watchForEnd(*s); };
-    TimerFadOutLive().Tick = [s] {
+    state.openPoll.Tick = [st, s] { pollOpen(*st, *s); };
+    state.TimerStreamEnd.Tick = [st, s] { watchForEnd(*st, *s); };
+    state.TimerFadOutLive.Tick = [st, s] {
         Trap("frmMain.TimerFadOutLive_Timer", [&] {
-            if (audio::StreamPlaying(audio::engineState().LiveStream))
+            if (audio::StreamPlaying(st->context.engine.LiveStream))
                 return;
-            TimerFadOutLive().setEnabled(false);
-            StopPlayStream(*s, false);
+            st->TimerFadOutLive.setEnabled(false);
+            StopPlayStream(*st, *s, false);
         });
     };
-    TimerAutoMixStreamByTA().Tick = [s] {
-        TimerAutoMixStreamByTA().setEnabled(false);
-        StopPlayStream(*s, false);
+    state.TimerAutoMixStreamByTA.Tick = [st, s] {
+        st->TimerAutoMixStreamByTA.setEnabled(false);
+        StopPlayStream(*st, *s, false);
     };
     // On at design: the tab starts in Stopped shortly after the window loads.
-    TimerAutoMixStreamByTA().setInterval(50);
-    TimerAutoMixStreamByTA().setEnabled(true);
+    state.TimerAutoMixStreamByTA.setInterval(50);
+    state.TimerAutoMixStreamByTA.setEnabled(true);
 
     if (auto* b = playButton())
-        b->MouseUp = [s](int, int, float, float) { SubPlayStream(*s); };
+        b->MouseUp = [st, s](int, int, float, float) { SubPlayStream(*st, *s); };
     if (auto* b = GridControls().btRemUrl)
-        b->MouseUp = [s](int, int, float, float) { btRemUrl_MouseUp(*s); };
+        b->MouseUp = [st, s](int, int, float, float) { btRemUrl_MouseUp(*st, *s); };
     if (auto* b = GridControls().btCoefVolLive)
-        b->MouseUp = [s](int button, int, float, float) { btCoefVolLive_MouseUp(*s, button); };
+        b->MouseUp = [st, s](int button, int, float, float) { btCoefVolLive_MouseUp(*st, *s, button); };
     if (auto* b = GridControls().ckMixByTa)
-        b->MouseDown = [s](int, int, float, float) { ckMixByTa_MouseDown(*s); };
+        b->MouseDown = [st, s](int, int, float, float) { ckMixByTa_MouseDown(*st, *s); };
     if (auto* slider = GridControls().SlideVolLive) {
-        slider->Scroll = [s](int position) { SlideVolLive_Scroll(*s, position); };
-        slider->DblClick = [s] { SlideVolLive_DblClick(*s); };
+        slider->Scroll = [st, s](int position) { SlideVolLive_Scroll(*st, *s, position); };
+        slider->DblClick = [st, s] { SlideVolLive_DblClick(*st, *s); };
     }
     if (auto* box = GridControls().ckAutoDuckLive)
         box->Click = [box, s] { s->LiveAutoDuck = box->Value() == 1 ? 1 : 0; };
@@ -573,8 +543,8 @@ void AttachLiveSource(config::Settings& settings) {
     if (auto* c = combo()) {
         c->Change = [s] { comboChanged(*s); };
         c->Click = [s] { comboChanged(*s); };
-        c->GotFocus = [] {
-            mainwindow::grid().edits.LastCtrlName = "CmbStream";
+        c->GotFocus = [st] {
+            st->context.grid.edits.LastCtrlName = "CmbStream";
             if (auto* f = mainwindow::GridForm())
                 f->setKeyPreview(false);
         };
@@ -589,13 +559,6 @@ void AttachLiveSource(config::Settings& settings) {
                 mainwindow::frmMain_KeyDown(*s, key, shift);
         };
     }
-}
-
-void InstallLiveSourceState(LiveSourceState* state) {
-    owner().install(state);
-}
-LiveSourceState* InstalledLiveSourceState() {
-    return owner().installed();
 }
 
 } // namespace sr::live

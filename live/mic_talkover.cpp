@@ -22,10 +22,10 @@ void paintOn(const config::Settings& s, ui::lvButtons_H* b, std::int32_t face) {
     }
 }
 
-void paintOff(ui::lvButtons_H* b) {
+void paintOff(const MicState& mic, ui::lvButtons_H* b) {
     if (b) {
-        b->setBackColor(mainwindow::theme().ThemeBackColor);
-        b->setForeColor(mainwindow::theme().ThemeForeColor);
+        b->setBackColor(mic.context.theme.ThemeBackColor);
+        b->setForeColor(mic.context.theme.ThemeForeColor);
     }
 }
 
@@ -38,14 +38,14 @@ bool talkOverShownOn(const MicState& mic, const config::Settings& s) {
 
 bool pushShownOff(const MicState& mic) {
     if (auto* b = mainwindow::GridControls().btMicPush)
-        return b->BackColor() == mainwindow::theme().ThemeBackColor;
+        return b->BackColor() == mic.context.theme.ThemeBackColor;
     return mic.MicPushed == 0;
 }
 
-void send(MicLinks& links, const char* name, bool fixedPort) {
-    const std::int32_t port = fixedPort ? std::int32_t(mainwindow::gridMidi().MidiOutFixedHandle)
-                                        : audio::engineState().MidiOutHandle;
-    mainwindow::SendMidi(links.midiText(name), port);
+void send(MicState& mic, const char* name, bool fixedPort) {
+    const std::int32_t port =
+        fixedPort ? std::int32_t(mic.context.gridMidi.MidiOutFixedHandle) : mic.context.engine.MidiOutHandle;
+    mainwindow::SendMidi(mic.links.midiText(name), port);
 }
 
 void slide(audio::StreamHandle split, double level, int ms) {
@@ -53,8 +53,8 @@ void slide(audio::StreamHandle split, double level, int ms) {
 }
 
 // The programme back to full level and the microphone closed.
-void restore(const config::Settings& s, int micMs) {
-    const audio::AudioGraph& g = audio::audioGraph();
+void restore(const MicState& mic, const config::Settings& s, int micMs) {
+    const audio::AudioGraph& g = mic.context.graph;
     const int fadeIn = s.FadeInSpeed;
     for (int i = 0; i < 2; ++i) {
         slide(g.PlayerSplit[std::size_t(i)], 1.0, fadeIn);
@@ -62,38 +62,38 @@ void restore(const config::Settings& s, int micMs) {
     }
 }
 
-void openMenu(MicLinks& links, const config::Settings& s, const char* control, bool learned) {
+void openMenu(MicState& mic, const config::Settings& s, const char* control, bool learned) {
     if (!mainwindow::MidiMenuOffered(s))
         return;
-    mainwindow::grid().edits.LastCtrlName = control;
-    links.openMidiMenu(learned);
+    mic.context.grid.edits.LastCtrlName = control;
+    mic.links.openMidiMenu(learned);
 }
 
 } // namespace
 
 void MicPush(MicState& mic, const config::Settings& s) {
     Trap("frmMain.MicPush", [&] {
-        const audio::AudioGraph& g = audio::audioGraph();
+        const audio::AudioGraph& g = mic.context.graph;
         mic.MicPushed = 1;
         for (int i = 0; i < 2; ++i) {
             slide(g.PlayerSplit[std::size_t(i)], s.AttnVol / 100.0, s.FadeOutSpeed);
             slide(g.InputSplit[std::size_t(i)], s.InputVolume[i] / 100.0, kMicSlideMs);
         }
         paintOn(s, mainwindow::GridControls().btMicPush, s.moColorShaded);
-        send(mic.links, "OutMicONPressed", false);
-        send(mic.links, "MIDIOutFixedMicOn", true);
+        send(mic, "OutMicONPressed", false);
+        send(mic, "MIDIOutFixedMicOn", true);
     });
 }
 
 void MicRelease(MicState& mic, const config::Settings& s) {
     Trap("frmMain.MicRelease", [&] {
         mic.MicPushed = 0;
-        paintOff(mainwindow::GridControls().btMicPush);
+        paintOff(mic, mainwindow::GridControls().btMicPush);
         if (talkOverShownOn(mic, s))
             return; // latched: the programme stays ducked and the microphone open
-        restore(s, kMicSlideMs);
-        send(mic.links, "OutMicONIdle", false);
-        send(mic.links, "MIDIOutFixedMicOff", true);
+        restore(mic, s, kMicSlideMs);
+        send(mic, "OutMicONIdle", false);
+        send(mic, "MIDIOutFixedMicOff", true);
     });
 }
 
@@ -102,24 +102,24 @@ void TalkOverTog(MicState& mic, const config::Settings& s) {
         if (mic.TalkOverOn == 0) {
             paintOn(s, mainwindow::GridControls().btMicTO, s.toColorShaded);
             mic.TalkOverOn = 1;
-            send(mic.links, "OutTalkOverPressed", false);
-            send(mic.links, "MIDIOutFixedTalkOverOn", true);
+            send(mic, "OutTalkOverPressed", false);
+            send(mic, "MIDIOutFixedTalkOverOn", true);
             return;
         }
-        paintOff(mainwindow::GridControls().btMicTO);
+        paintOff(mic, mainwindow::GridControls().btMicTO);
         mic.TalkOverOn = 0;
         mic.TimerTOrelease.setEnabled(false);
         if (pushShownOff(mic))
-            restore(s, kMicSlideMs);
-        send(mic.links, "OutTalkOverIdle", false);
-        send(mic.links, "MIDIOutFixedTalkOverOff", true);
+            restore(mic, s, kMicSlideMs);
+        send(mic, "OutTalkOverIdle", false);
+        send(mic, "MIDIOutFixedTalkOverOff", true);
     });
 }
 
 void btMicPush_MouseDown(MicState& mic, const config::Settings& s, int button) {
     Trap("frmMain.btMicPush_MouseDown", [&] {
         if (button == 2)
-            openMenu(mic.links, s, "btMicPush", mic.links.hasLearnedPress("btMicPush"));
+            openMenu(mic, s, "btMicPush", mic.links.hasLearnedPress("btMicPush"));
         else
             MicPush(mic, s);
     });
@@ -132,7 +132,7 @@ void btMicPush_MouseUp(MicState& mic, const config::Settings& s) {
 void btMicTO_MouseDown(MicState& mic, const config::Settings& s, int button) {
     Trap("frmMain.btMicTO_MouseDown", [&] {
         if (button == 2)
-            openMenu(mic.links, s, "btMicTO", mic.links.hasLearnedPress("btMicTO"));
+            openMenu(mic, s, "btMicTO", mic.links.hasLearnedPress("btMicTO"));
         else
             TalkOverTog(mic, s);
     });
@@ -146,11 +146,11 @@ void AttachMicButtons(MicState& mic, const config::Settings& settings) {
             m->TimerTOrelease.setEnabled(false);
             if (m->TalkOverOn == 1) {
                 paintOn(*s, mainwindow::GridControls().btMicTO, s->toColorShaded);
-                send(m->links, "OutTalkOverPressed", false);
+                send(*m, "OutTalkOverPressed", false);
             }
             if (!pushShownOff(*m))
                 return;
-            restore(*s, 10);
+            restore(*m, *s, 10);
         });
     };
     if (auto* b = mainwindow::GridControls().btMicPush) {

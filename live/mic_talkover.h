@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "live/live_context.h"
 #include "platform/ui/timer.h"
 
 namespace sr::config {
@@ -28,16 +29,18 @@ public:
     virtual void openMidiMenu(bool checked) = 0;
 };
 
-// The push and talk-over flags, TimerTOrelease (AttachMicButtons binds it) and the MIDI side the buttons
-// reach. app/ builds the program's one, on the user-interface thread, with its links, and hands it to the
-// buttons, MIDI's actions and the devices window.
+// The push and talk-over flags, TimerTOrelease (AttachMicButtons binds it), the MIDI side the buttons
+// reach and the other subsystems' state they read (the splits, the buttons' off face, the ports). app/
+// builds the program's one, on the user-interface thread, with its links, and hands it to the buttons,
+// MIDI's actions and the devices window.
 struct MicState {
-    explicit MicState(MicLinks& micLinks) : links(micLinks) {}
+    MicState(MicLinks& micLinks, const LiveContext& liveContext) : links(micLinks), context(liveContext) {}
     std::uint8_t MicPushed = 0;
     std::uint8_t TalkOverOn = 0;
     // One shot: restores the outputs unless the push is held (started when the live input is switched off).
     ui::Timer TimerTOrelease{nullptr, 1000, false};
     MicLinks& links;
+    LiveContext context;
 };
 
 // Each changes `mic` and reads the push's levels, the fade speeds and the buttons' colours from `settings`

@@ -40,12 +40,14 @@ using mainwindow::ToggleOn;
 // A tick this late still starts what was due: the timer is no metronome on a loaded machine.
 constexpr qint64 kLateTickMs = 3000;
 
-void paint(const config::Settings& s, ui::lvButtons_H* b, bool on) {
+void paint(const TimeAnnounceState& state, ui::lvButtons_H* b, bool on) {
     if (!b)
         return;
+    const config::Settings& s = state.links.playerSettings();
+    const mainwindow::ThemeState& theme = state.context.theme;
     const std::int32_t shaded = s.taColorShaded;
-    b->setBackColor(on ? shaded : mainwindow::theme().ThemeBackColor);
-    b->setForeColor(on ? mainwindow::GetForeColor(s, shaded, "") : mainwindow::theme().ThemeForeColor);
+    b->setBackColor(on ? shaded : theme.ThemeBackColor);
+    b->setForeColor(on ? mainwindow::GetForeColor(s, shaded, "") : theme.ThemeForeColor);
 }
 void enable(QWidget* w, bool on) {
     if (w)
@@ -102,8 +104,7 @@ void fadePlayingSlots(const config::Settings& s) {
     }
 }
 
-void freeAnnouncement() {
-    audio::EngineState& l = audio::engineState();
+void freeAnnouncement(audio::EngineState& l) {
     audio::FreeAnnounceStream(l.TAStream);
     l.TAStream = 0;
     audio::FreeAfterJingleStream();
@@ -111,15 +112,15 @@ void freeAnnouncement() {
 
 // The announce sound of `fullPath` into TAStream with its duration and length; false when it does not
 // open or is not there.
-bool openSound(const std::string& fullPath) {
+bool openSound(const LiveContext& c, const std::string& fullPath) {
     const audio::StreamHandle stream = audio::OpenAnnounceStream(fullPath);
-    if (stream == 0 || startup::programValues().TimeAnnouncerFound == 0) {
+    if (stream == 0 || c.values.TimeAnnouncerFound == 0) {
         audio::FreeAnnounceStream(stream);
         return false;
     }
-    mainwindow::GridState& g = mainwindow::grid();
+    mainwindow::GridState& g = c.grid;
     g.TADuration = seconds2msd(audio::StreamLengthSeconds(stream));
-    audio::engineState().TAStream = stream;
+    c.engine.TAStream = stream;
     audio::FillBuffer(stream);
     g.TALength = audio::StreamSeconds(stream);
     return true;
@@ -127,7 +128,7 @@ bool openSound(const std::string& fullPath) {
 
 // A delay longer than the sound is cut to it (the box's rule sets the delay and the jingle time).
 void limitDelayToSound(TimeAnnounceState& state) {
-    const std::int32_t length = mainwindow::grid().TALength;
+    const std::int32_t length = state.context.grid.TALength;
     auto* box = GridControls().DTDelay;
     if (length <= 0 || !box)
         return;
@@ -160,8 +161,8 @@ std::optional<qint64> dueNow(const QDateTime& previous, const QDateTime& now, in
     return std::nullopt;
 }
 
-void startAnnouncement(const config::Settings& s) {
-    const audio::EngineState& l = audio::engineState();
+void startAnnouncement(const LiveContext& c, const config::Settings& s) {
+    const audio::EngineState& l = c.engine;
     const audio::StreamHandle ta = l.TAStream;
     audio::SeekStream(ta, 0);
     audio::SetVolume(ta, 1.0f);
@@ -171,14 +172,14 @@ void startAnnouncement(const config::Settings& s) {
     }
     if (ToggleOn(GridControls().ckTmAnnAM))
         fadePlayingSlots(s);
-    mainwindow::grid().TAJinglePending = audio::kTrue;
+    c.grid.TAJinglePending = audio::kTrue;
     audio::StartStream(ta);
     if (audio::StreamStopped(ta))
         Error_("Can't play time announce stream 1");
 }
 
 void startJingleAfter(const TimeAnnounceState& st) {
-    const audio::EngineState& l = audio::engineState();
+    const audio::EngineState& l = st.context.engine;
     const config::Settings& s = st.links.playerSettings();
     const audio::StreamHandle tj = l.TAJingleStream.load();
     audio::SeekStream(tj, 0);
@@ -194,21 +195,21 @@ void startJingleAfter(const TimeAnnounceState& st) {
     audio::StartStream(tj);
     if (audio::StreamStopped(tj))
         Error_("Can't play time announce stream 2");
-    mainwindow::grid().TAJinglePending = audio::kFalse;
+    st.context.grid.TAJinglePending = audio::kFalse;
 }
 
 } // namespace
 
 void CkTmAnnTog(TimeAnnounceState& state) {
     Trap("frmMain.CkTmAnnTog", [&state] {
-        mainwindow::GridEdits& edits = mainwindow::grid().edits;
+        mainwindow::GridEdits& edits = state.context.grid.edits;
         const config::Settings& s = state.links.playerSettings();
-        mainwindow::GridState& g = mainwindow::grid();
+        mainwindow::GridState& g = state.context.grid;
         edits.LastCtrlName = "CkTmAnn";
-        freeAnnouncement();
+        freeAnnouncement(state.context.engine);
         if (!ToggleOn(GridControls().ckTmAnn)) {
-            if (openSound(GetFullPath(s.TimeAnnouncer))) {
-                paint(s, GridControls().ckTmAnn, true);
+            if (openSound(state.context, GetFullPath(s.TimeAnnouncer))) {
+                paint(state, GridControls().ckTmAnn, true);
                 TmAnnFormat(state);
                 enable(GridControls().ckTmAnnAM, true);
                 for (QWidget* w : delayEntry())
@@ -222,20 +223,20 @@ void CkTmAnnTog(TimeAnnounceState& state) {
             g.ArmedToolCode = "ta";
             return;
         }
-        audio::EngineState& l = audio::engineState();
+        audio::EngineState& l = state.context.engine;
         l.TAJinglePath.clear();
-        paint(s, GridControls().ckTmAnn, false);
+        paint(state, GridControls().ckTmAnn, false);
         g.TAPlaying = audio::kFalse;
         if (s.MinimalView != 1)
             setCaption(GridControls().ckTmAnn, LangText("mckTmAnn"));
-        paint(s, GridControls().ckTmAnnAM, false);
+        paint(state, GridControls().ckTmAnnAM, false);
         for (QWidget* w : delayEntry())
             enable(w, false);
         show(GridControls().lblTa, false);
         if (s.MinimalView != 1)
             setCaption(GridControls().b_tmAnJin, LangText("mb_tmAnJin"));
-        paint(s, GridControls().b_tmAnJin, false);
-        paint(s, GridControls().b_tmAnJinAM, false);
+        paint(state, GridControls().b_tmAnJin, false);
+        paint(state, GridControls().b_tmAnJinAM, false);
         l.TAJinglePickerArmed = false;
         for (ui::PictureBox* led : jingleLeds())
             show(led, false);
@@ -247,27 +248,26 @@ void CkTmAnnTog(TimeAnnounceState& state) {
 
 void ckTmAnnAM_MouseDown(const TimeAnnounceState& state) {
     Trap("frmMain.ckTmAnnAM_MouseDown", [&state] {
-        mainwindow::grid().edits.LastCtrlName = "ckTmAnnAM";
+        state.context.grid.edits.LastCtrlName = "ckTmAnnAM";
         if (ToggleOn(GridControls().ckTmAnn))
-            paint(state.links.playerSettings(), GridControls().ckTmAnnAM,
-                  !ToggleOn(GridControls().ckTmAnnAM));
+            paint(state, GridControls().ckTmAnnAM, !ToggleOn(GridControls().ckTmAnnAM));
     });
 }
 
 void b_tmAnJinTog(TimeAnnounceState& state) {
     Trap("frmMain.b_tmAnJinTog", [&state] {
         const config::Settings& s = state.links.playerSettings();
-        mainwindow::GridState& g = mainwindow::grid();
-        audio::EngineState& l = audio::engineState();
-        mainwindow::grid().edits.LastCtrlName = "b_tmAnJin";
+        mainwindow::GridState& g = state.context.grid;
+        audio::EngineState& l = state.context.engine;
+        g.edits.LastCtrlName = "b_tmAnJin";
         if (!ToggleOn(GridControls().ckTmAnn))
             return;
         if (ToggleOn(GridControls().b_tmAnJin)) {
-            paint(s, GridControls().b_tmAnJin, false);
+            paint(state, GridControls().b_tmAnJin, false);
             g.ToolArmed = 0;
             if (s.MinimalView != 1)
                 setCaption(GridControls().b_tmAnJin, LangText("mb_tmAnJin"));
-            paint(s, GridControls().b_tmAnJinAM, false);
+            paint(state, GridControls().b_tmAnJinAM, false);
             audio::FreeAfterJingleStream();
             for (ui::PictureBox* led : jingleLeds())
                 show(led, false);
@@ -279,8 +279,8 @@ void b_tmAnJinTog(TimeAnnounceState& state) {
         StatusIconTicks = 0;
         g.ToolArmed = audio::kTrue;
         for (auto* tool : {GridControls().ckLoopI, GridControls().ckFXI})
-            paint(s, tool, false);
-        paint(s, GridControls().b_tmAnJin, true);
+            paint(state, tool, false);
+        paint(state, GridControls().b_tmAnJin, true);
         l.TAJinglePickerArmed = true;
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!mainwindow::InUseSlot(s, i))
@@ -297,10 +297,9 @@ void b_tmAnJinTog(TimeAnnounceState& state) {
 
 void b_tmAnJinAM_MouseDown(const TimeAnnounceState& state) {
     Trap("frmMain.b_tmAnJinAM_MouseDown", [&state] {
-        mainwindow::grid().edits.LastCtrlName = "b_tmAnJinAM";
+        state.context.grid.edits.LastCtrlName = "b_tmAnJinAM";
         if (ToggleOn(GridControls().b_tmAnJin))
-            paint(state.links.playerSettings(), GridControls().b_tmAnJinAM,
-                  !ToggleOn(GridControls().b_tmAnJinAM));
+            paint(state, GridControls().b_tmAnJinAM, !ToggleOn(GridControls().b_tmAnJinAM));
     });
 }
 
@@ -309,8 +308,8 @@ void clTmAn(TimeAnnounceState& state, int slot, bool arm) {
         if (slot < 0 || slot >= audio::kSlotCount)
             return;
         const config::Settings& s = state.links.playerSettings();
-        mainwindow::GridState& g = mainwindow::grid();
-        audio::EngineState& l = audio::engineState();
+        mainwindow::GridState& g = state.context.grid;
+        audio::EngineState& l = state.context.engine;
         const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
         if (j.Path.empty() || j.FileMissing == audio::kTrue)
             return;
@@ -335,7 +334,7 @@ void clTmAn(TimeAnnounceState& state, int slot, bool arm) {
         }
         g.ToolArmed = 0;
         if (arm) {
-            paint(s, GridControls().b_tmAnJin, true);
+            paint(state, GridControls().b_tmAnJin, true);
             l.TAJinglePickerArmed = true;
         }
         const audio::AfterJingle made = audio::OpenAfterJingleStream(j);
@@ -352,7 +351,7 @@ void clTmAn(TimeAnnounceState& state, int slot, bool arm) {
         for (std::size_t k = 0; k < leds.size(); ++k)
             show(leds[k], marks[k] && !marks[k]->isHidden());
         if (l.TAJingleStream.load() != 0)
-            paint(s, GridControls().b_tmAnJin, true);
+            paint(state, GridControls().b_tmAnJin, true);
         else
             Error_(LangText("mLoadJingError"));
     });
@@ -368,10 +367,10 @@ void CheckAnnouncementTime(TimeAnnounceState& state, const QDateTime& now) {
                 if (const std::optional<qint64> due =
                         dueNow(st.lastTick, now, s.TimeAnnMin, s.TimeAnnSec, st.announcedAt)) {
                     st.announcedAt = *due;
-                    startAnnouncement(s);
+                    startAnnouncement(st.context, s);
                 }
             const HourSecond at = JingleTime(st);
-            if (ToggleOn(GridControls().b_tmAnJin) && mainwindow::grid().TAJinglePending != 0)
+            if (ToggleOn(GridControls().b_tmAnJin) && st.context.grid.TAJinglePending != 0)
                 if (const std::optional<qint64> due =
                         dueNow(st.lastTick, now, at.minute, at.second, st.jingleStartedAt)) {
                     st.jingleStartedAt = *due;
@@ -389,27 +388,27 @@ void CheckAnnouncementTime(TimeAnnounceState& state) {
 void ReloadAnnounceSound(TimeAnnounceState& state, const std::string& stored) {
     Trap("ReloadAnnounceSound (live/time_announce.cpp)", [&state, &stored] {
         config::Settings& s = state.links.playerSettings();
-        startup::ProgramValues& v = startup::programValues();
+        startup::ProgramValues& v = state.context.values;
         s.TimeAnnouncer = stored;
-        audio::EngineState& l = audio::engineState();
+        audio::EngineState& l = state.context.engine;
         audio::FreeAnnounceStream(l.TAStream);
         l.TAStream = 0;
         const std::string full = GetFullPath(s.TimeAnnouncer);
         if (QFileInfo(QString::fromStdString(full)).isFile())
             v.TimeAnnouncerFound = audio::kTrue;
         mainwindow::SettingsDialogControls* dialog = mainwindow::SettingsDialogNow();
-        if (!openSound(full)) {
+        if (!openSound(state.context, full)) {
             Error_(LangText("mLoadTAError"));
             if (dialog)
                 dialog->setTimeAnnounceButton(GetFileName(s.TimeAnnouncer), 0x0000FF, false);
-            mainwindow::mainValues().TAFileSize = 0;
+            state.context.mainValues.TAFileSize = 0;
             return;
         }
         limitDelayToSound(state);
         if (dialog)
             dialog->setTimeAnnounceButton(audio::btCaption(s.TimeAnnouncer), 0, false);
         s.TimeAnnouncer = GetRelPath(s.TimeAnnouncer);
-        mainwindow::mainValues().TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());
+        state.context.mainValues.TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());
         TmAnnFormat(state);
     });
 }

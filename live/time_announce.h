@@ -13,6 +13,7 @@
 #include <string>
 
 #include "audio/engine_types.h"
+#include "live/live_context.h"
 #include "live/time_entry.h"
 
 namespace sr::config {
@@ -53,12 +54,14 @@ void ReloadAnnounceSound(TimeAnnounceState& state, const std::string& stored);
 // Start-up found no announce file: the toggle's text in red.
 void MarkTimeAnnouncerMissing();
 
-// The announcement's links, the jingle-after time, the tick's memory and the picked jingle's copies. The
-// assembly builds the program's one with its links and hands it to the tab's handlers and to the callers
-// of the procedures above.
+// The announcement's links, the other subsystems' state it reads and changes, the jingle-after time, the
+// tick's memory and the picked jingle's copies. The assembly builds the program's one with its links and
+// hands it to the tab's handlers and to the callers of the procedures above.
 struct TimeAnnounceState {
-    explicit TimeAnnounceState(TimeAnnounceLinks& announceLinks) : links(announceLinks) {}
+    TimeAnnounceState(TimeAnnounceLinks& announceLinks, const LiveContext& liveContext)
+        : links(announceLinks), context(liveContext) {}
     TimeAnnounceLinks& links;
+    LiveContext context;
     HourSecond jingleTime; // the jingle-after time now in force, which DTChange keeps
     std::uint8_t jingleLoop = 0, jingleSeq = 0;
     std::uint64_t jingleCueStart = 0;

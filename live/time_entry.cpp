@@ -81,7 +81,8 @@ bool digitKey(int code) {
 }
 
 // Arrows step the box's number (up and down by 1, right and left by 10), and only digits reach the box.
-void attachKeys(ui::TextBox* box, const char* lastCtrl, bool nameOnClick, bool nameOnFocus) {
+void attachKeys(mainwindow::GridState& grid, ui::TextBox* box, const char* lastCtrl, bool nameOnClick,
+                bool nameOnFocus) {
     box->KeyDown = [box](int& code, int) {
         int step = 0;
         switch (code) {
@@ -115,20 +116,21 @@ void attachKeys(ui::TextBox* box, const char* lastCtrl, bool nameOnClick, bool n
             code = 0;
     };
     const std::string tag = lastCtrl;
-    box->Click = [box, tag, nameOnClick] {
+    box->Click = [&grid, box, tag, nameOnClick] {
         if (nameOnClick)
-            mainwindow::grid().edits.LastCtrlName = tag;
+            grid.edits.LastCtrlName = tag;
         selectAll(box);
     };
-    box->GotFocus = [box, tag, nameOnFocus] {
+    box->GotFocus = [&grid, box, tag, nameOnFocus] {
         if (nameOnFocus)
-            mainwindow::grid().edits.LastCtrlName = tag;
+            grid.edits.LastCtrlName = tag;
         selectAll(box);
     };
 }
 
 // A step of the spin control moves the box's number by one past the ends, where the box's rule wraps it.
-void attachSpin(ui::UpDown* spin, ui::TextBox* box, const char* lastCtrl, int max) {
+void attachSpin(mainwindow::GridState& grid, ui::UpDown* spin, ui::TextBox* box, const char* lastCtrl,
+                int max) {
     if (!spin)
         return;
     spin->setBuddyControl(box);
@@ -137,7 +139,7 @@ void attachSpin(ui::UpDown* spin, ui::TextBox* box, const char* lastCtrl, int ma
     spin->setMax(max);
     spin->setWrap(false);
     const std::string tag = lastCtrl;
-    spin->Change = [tag] { mainwindow::grid().edits.LastCtrlName = tag; };
+    spin->Change = [&grid, tag] { grid.edits.LastCtrlName = tag; };
 }
 
 } // namespace
@@ -212,9 +214,9 @@ void DTSecond_Change(TimeAnnounceState& state) {
 
 void DTDelay_Change(TimeAnnounceState& state) {
     Trap("frmMain.DTDelay_Change", [&state] {
-        mainwindow::grid().edits.LastCtrlName = "DTDelay";
+        state.context.grid.edits.LastCtrlName = "DTDelay";
         config::Settings& s = state.links.playerSettings();
-        const mainwindow::GridState& g = mainwindow::grid();
+        const mainwindow::GridState& g = state.context.grid;
         if (g.TALength > 0)
             if (auto* box = GridControls().DTDelay) {
                 const std::optional<int> v = DelayValue(box->Text().toStdString(), g.TALength);
@@ -225,7 +227,7 @@ void DTDelay_Change(TimeAnnounceState& state) {
                 showValue(box, *v);
                 if (auto* jingle = GridControls().b_tmAnJin;
                     jingle && mainwindow::ToggleOn(mainwindow::GridControls().b_tmAnJin)) {
-                    std::string caption = audio::btCaption(audio::engineState().TAJinglePath);
+                    std::string caption = audio::btCaption(state.context.engine.TAJinglePath);
                     if (s.JDispDuration == 1)
                         caption += "\r\n (" + g.TAJingleDuration + ")";
                     jingle->setCaption(QString::fromStdString(caption));
@@ -248,8 +250,8 @@ void DTChange(TimeAnnounceState& state) {
 void TmAnnFormat(const TimeAnnounceState& state) {
     Trap("frmMain.TmAnnFormat", [&state] {
         const config::Settings& s = state.links.playerSettings();
-        const mainwindow::GridState& g = mainwindow::grid();
-        if (startup::programValues().MainNotReady != 0 ||
+        const mainwindow::GridState& g = state.context.grid;
+        if (state.context.values.MainNotReady != 0 ||
             !mainwindow::ToggleOn(mainwindow::GridControls().ckTmAnn))
             return;
         std::string caption = audio::btCaption(s.TimeAnnouncer);
@@ -258,7 +260,7 @@ void TmAnnFormat(const TimeAnnounceState& state) {
         if (g.TAPlaying != 0)
             return;
         const QTime now = ui::Clock::now().time();
-        std::string& next = mainwindow::displayState().TANextTime;
+        std::string& next = state.context.display.TANextTime;
         next = NextAnnouncementTime(now.hour(), now.minute(), now.second(), s.TimeAnnMin, s.TimeAnnSec,
                                     s.TimeFormat);
         if (s.MinimalView != 1)
@@ -294,8 +296,8 @@ void AttachTimeEntry(TimeAnnounceState& state) {
         if (!b.box)
             continue;
         b.box->Change = [&state, rule = b.rule] { rule(state); };
-        attachKeys(b.box, b.name, b.nameOnClick, b.nameOnFocus);
-        attachSpin(b.spin, b.box, b.name, b.max);
+        attachKeys(state.context.grid, b.box, b.name, b.nameOnClick, b.nameOnFocus);
+        attachSpin(state.context.grid, b.spin, b.box, b.name, b.max);
     }
     if (auto* plus = GridControls().btPlus5)
         plus->Click = [] { btPlus5_Click(); };

@@ -30,6 +30,7 @@
 #include "editing/playlists.h"
 #include "editing/search_window.h"
 #include "live/frm_mixer.h"
+#include "live/live_source.h"
 #include "live/mic_talkover.h"
 #include "live/time_announce.h"
 #include "mainwindow/display_layout.h"
@@ -362,11 +363,26 @@ TEST_F(Assembly, TheAnnouncementsCallersShareTheStateTheAssemblyBuilt) {
     EXPECT_EQ(announce.jingleTime, sr::live::JingleAfterTime(s.TimeAnnMin, s.TimeAnnSec, s.TimeAnnDel));
 }
 
+// The live source runs on the one state the assembly built over the program's objects: the engine's auto-mix
+// stop starts that state's timer, and the tab and the devices window read the grid the main window reads.
+TEST_F(Assembly, TheLiveSourcesCallersShareTheStateTheAssemblyBuilt) {
+    sr::live::LiveSourceState& live = sr::testing::assembled->one<sr::live::LiveSourceState>();
+    EXPECT_EQ(&live.context.grid, &sr::mainwindow::grid());
+    EXPECT_EQ(&live.context.engine, &sr::audio::engineState());
+    EXPECT_EQ(&live.mixerLinks.playerSettings(), &sr::config::settings());
+    live.TimerAutoMixStreamByTA.setEnabled(false);
+    sr::audio::engineLinks().StartAutoMixStreamTimer(700);
+    EXPECT_TRUE(live.TimerAutoMixStreamByTA.Enabled());
+    EXPECT_EQ(live.TimerAutoMixStreamByTA.Interval(), 700);
+    live.TimerAutoMixStreamByTA.setEnabled(false);
+}
+
 // The microphone runs on the one state the assembly built with its links: MIDI's push and release and the
 // devices window's release timer are that object's.
 TEST_F(Assembly, TheMicrophonesCallersShareTheStateTheAssemblyBuilt) {
     sr::live::MicState& mic = sr::testing::assembled->one<sr::live::MicState>();
-    EXPECT_EQ(&sr::live::mixerLinks().TimerTOrelease(), &mic.TimerTOrelease);
+    EXPECT_EQ(&sr::testing::assembled->one<sr::live::LiveSourceState>().mixerLinks.TimerTOrelease(),
+              &mic.TimerTOrelease);
     sr::midi::MidiActions& actions =
         sr::testing::settingsLinksOf(*sr::testing::assembled).midiControl().actions;
     actions.MicPush();
@@ -485,7 +501,7 @@ TEST_F(Assembly, ADisplaySpeedOf115KeepsTheCountdownRunning) {
 // The settings dialog's main volume and the audio-devices window's main-device slider show one value.
 TEST_F(Assembly, TheMainVolumeMovesOnTheSettingsDialogAndTheDevicesWindowAlike) {
     sr::settings::frmSett& dialog = sr::settings::Sett();
-    sr::live::frmMixer& devices = sr::live::Mixer();
+    sr::live::frmMixer& devices = sr::live::Mixer(sr::testing::assembled->one<sr::live::LiveSourceState>());
     sr::settings::OpenSettings(sr::app::ProgramDialogState(*sr::testing::assembled));
     ASSERT_TRUE(dialog.isVisible());
     dialog.SlideVol->simulateUserMove(60);

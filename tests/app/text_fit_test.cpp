@@ -27,6 +27,7 @@
 #include "editing/search_window.h"
 #include "effects/frm_fx.h"
 #include "live/frm_mixer.h"
+#include "live/live_source.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/min_view_editor.h"
 #include "mainwindow/stop_tabs.h"
@@ -384,9 +385,10 @@ TEST_F(TextFit, TheSettingsDialogTabByTabAndTheWindowsItOpens) {
     }
     sett.TabSt->setTab(0);
     // The windows it opens.
-    sr::live::ShowMixer(); // at its opening size
-    faults << measure(&sr::live::Mixer(), "audio devices");
-    sr::live::Mixer().close();
+    sr::live::LiveSourceState& live = sr::testing::assembled->one<sr::live::LiveSourceState>();
+    sr::live::ShowMixer(live); // at its opening size
+    faults << measure(&sr::live::Mixer(live), "audio devices");
+    sr::live::Mixer(live).close();
     sr::ui::DialogScript::pushFile(folder->filePath("out"));
     faults << measureWhile([&] { sett.btExport->simulateClick(); },
                            [] { return &sr::app::boundBackupCommands(*sr::testing::assembled).chooser(); },

@@ -7,6 +7,7 @@
 
 #include "audio/device_lists.h"
 #include "core/status_icon.h"
+#include "live/frm_mixer.h"
 #include "live/live_source.h"
 #include "live/stream_list.h"
 #include "mainwindow/theme_state.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text_box.h"
+#include "tests/live/live_test_context.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
 #include "tests/platform/net/loopback.h"
 
@@ -37,15 +39,15 @@ protected:
         s.StreamChoice.clear();
         urls = dir.file("urls.txt");
         Write("http://a/1\r\n\"http://b/2\"\r\n");
-        engineLinks.listPlayStreams = [] { live::ListPlayStreams(config::settings()); };
-        live::AttachLiveSource(config::settings());
+        engineLinks.listPlayStreams = [this] { live::ListPlayStreams(liveState, config::settings()); };
+        live::AttachLiveSource(liveState, config::settings());
         audio::ListInDev(config::settings());
         Step(100); // the design's one-shot stop puts the tab in Stopped
     }
     void TearDown() override {
         // Gives up an address still being opened and frees the live channel.
-        live::StopPlayStream(config::settings(), false);
-        live::TimerAutoMixStreamByTA().setEnabled(false);
+        live::StopPlayStream(liveState, config::settings(), false);
+        liveState.TimerAutoMixStreamByTA.setEnabled(false);
         SetLiveSourceView(nullptr);
         GridFixture::TearDown();
     }
@@ -76,7 +78,17 @@ protected:
     }
 
     std::string urls;
-    Fresh<live::LiveSourceState, live::InstallLiveSourceState, live::InstalledLiveSourceState> liveState;
+    // The tab never reaches the devices window here.
+    struct NoMixerLinks : live::MixerLinks {
+        QWidget* settingsWindow() override { return nullptr; }
+        void showSettingsVolume(int) override {}
+        config::Settings& playerSettings() override { return config::settings(); }
+        ui::Timer& TimerTOrelease() override { return timer; }
+        ui::Timer timer{nullptr, 1000, false};
+    } mixerLinks;
+    mainwindow::DisplayState display;
+    mainwindow::MainValues mainValues;
+    live::LiveSourceState liveState{LiveContextOver(display, mainValues), mixerLinks};
 };
 
 TEST_F(LiveFixture, TheListHoldsTheFileThenTheDeviceBlock) {
@@ -90,7 +102,7 @@ TEST_F(LiveFixture, TheListHoldsTheFileThenTheDeviceBlock) {
 
 TEST_F(LiveFixture, ARecordingSourcePlaysAndAPressFadesItOutAndFreesIt) {
     Choose("Fake capture");
-    live::SubPlayStream(config::settings());
+    live::SubPlayStream(liveState, config::settings());
     EXPECT_EQ(Status(), "Playing (Fake capture)");
     EXPECT_TRUE(On());
     EXPECT_FALSE(Combo()->isEnabled());
@@ -102,7 +114,7 @@ TEST_F(LiveFixture, ARecordingSourcePlaysAndAPressFadesItOutAndFreesIt) {
     EXPECT_NEAR(Peak(start + 100, start + 500), 0.5, 0.03);
     EXPECT_EQ(config::settings().StreamPoint, "Fake capture");
 
-    live::SubPlayStream(config::settings()); // fade out over 200 ms, then Stopped
+    live::SubPlayStream(liveState, config::settings()); // fade out over 200 ms, then Stopped
     Step(600);
     EXPECT_EQ(Status(), "Not connected");
     EXPECT_FALSE(On());
@@ -118,11 +130,11 @@ TEST_F(LiveFixture, ARecordingSourcePlaysAndAPressFadesItOutAndFreesIt) {
 
 TEST_F(LiveFixture, ANameThatIsNoSourceSaysSoUntilTheNextPress) {
     Choose("Line 7");
-    live::SubPlayStream(config::settings());
+    live::SubPlayStream(liveState, config::settings());
     EXPECT_EQ(Status(), "No such source");
     EXPECT_TRUE(On());
     EXPECT_EQ(audio::engineState().LiveStream, 0u);
-    live::SubPlayStream(config::settings());
+    live::SubPlayStream(liveState, config::settings());
     Step(200);
     EXPECT_EQ(Status(), "Not connected");
     EXPECT_FALSE(On());
@@ -131,10 +143,10 @@ TEST_F(LiveFixture, ANameThatIsNoSourceSaysSoUntilTheNextPress) {
 TEST_F(LiveFixture, AClosedPortEndsInTheErrorAndStoppedWhileTheTimersRun) {
     const net::test::Listener closed(false); // bound, not listening: connections are refused
     Choose("http://127.0.0.1:" + std::to_string(closed.port) + "/x");
-    live::SubPlayStream(config::settings());
+    live::SubPlayStream(liveState, config::settings());
     EXPECT_EQ(Status(), "Connecting");
-    EXPECT_TRUE(live::Connecting());
-    ASSERT_TRUE(StepUntil(15000, [] { return !live::Connecting(); }));
+    EXPECT_TRUE(live::Connecting(liveState));
+    ASSERT_TRUE(StepUntil(15000, [this] { return !live::Connecting(liveState); }));
     EXPECT_EQ(Status().rfind("Error: ", 0), 0u) << Status();
     EXPECT_FALSE(On());
     EXPECT_TRUE(Combo()->isEnabled());
@@ -145,11 +157,11 @@ TEST_F(LiveFixture, AClosedPortEndsInTheErrorAndStoppedWhileTheTimersRun) {
 TEST_F(LiveFixture, APressWhileConnectingGivesUpTheConnection) {
     const net::test::Listener silent; // accepts, never answers
     Choose("http://127.0.0.1:" + std::to_string(silent.port) + "/x");
-    live::SubPlayStream(config::settings());
+    live::SubPlayStream(liveState, config::settings());
     Step(100);
-    ASSERT_TRUE(live::Connecting());
-    live::SubPlayStream(config::settings());
-    EXPECT_FALSE(live::Connecting());
+    ASSERT_TRUE(live::Connecting(liveState));
+    live::SubPlayStream(liveState, config::settings());
+    EXPECT_FALSE(live::Connecting(liveState));
     EXPECT_EQ(Status(), "Not connected");
     EXPECT_FALSE(On());
     EXPECT_EQ(audio::engineState().LiveStream, 0u);
@@ -162,29 +174,30 @@ TEST_F(LiveFixture, TheGainButtonStepsAndWraps) {
     } cases[] = {{1, 1, 2}, {8, 1, 1}, {1, 2, 8}, {1, 4, 8}, {3, 2, 2}};
     for (const Case& c : cases) {
         config::settings().CoefVolLive = config::SettingVariant::fromNumber(c.from);
-        live::btCoefVolLive_MouseUp(config::settings(), c.button);
+        live::btCoefVolLive_MouseUp(liveState, config::settings(), c.button);
         EXPECT_EQ(config::settings().CoefVolLive.toNumber(), c.to);
         EXPECT_EQ(B("btCoefVolLive")->Caption(), QString("x%1").arg(c.to));
         EXPECT_EQ(form->get<ui::Label>("lblVolLive")->Caption(), QString("%1 %").arg(50 * c.to));
     }
-    live::SlideVolLive_DblClick(config::settings());
+    live::SlideVolLive_DblClick(liveState, config::settings());
     EXPECT_EQ(config::settings().VolLive.toNumber(), 100);
     EXPECT_EQ(form->get<ui::Slider>("SlideVolLive")->Value(), 100);
 }
 
 TEST_F(LiveFixture, AnAddressIsRecordedOnceAndAMissingFileIsReported) {
-    live::UrlAdd(config::settings(), "https://a/1"); // its http form is listed: the clean-up keeps that one
+    live::UrlAdd(liveState, config::settings(),
+                 "https://a/1"); // its http form is listed: the clean-up keeps that one
     EXPECT_EQ(FileText(), "http://a/1\r\n\"http://b/2\"\r\n");
     Choose("http://c/3"); // as after a start: the selector shows the address that played
-    live::UrlAdd(config::settings(), "http://c/3");
+    live::UrlAdd(liveState, config::settings(), "http://c/3");
     const std::string once = "http://a/1\r\n\"http://b/2\"\r\nhttp://c/3\r\n";
     EXPECT_EQ(FileText(), once);
     Write("http://a/1\r\n"); // a second add of the same address does not even read the file
-    live::UrlAdd(config::settings(), "http://c/3");
+    live::UrlAdd(liveState, config::settings(), "http://c/3");
     EXPECT_EQ(FileText(), "http://a/1\r\n");
 
     std::remove(urls.c_str());
-    live::UrlAdd(config::settings(), "http://d/4");
+    live::UrlAdd(liveState, config::settings(), "http://d/4");
     EXPECT_EQ(TakeReportedSite(), "UrlAdd (live/live_source.cpp)");
     std::string bytes;
     EXPECT_FALSE(os::ReadFileBytes(urls, bytes));
@@ -194,16 +207,16 @@ TEST_F(LiveFixture, RemovingAPlayingSourceStopsItAndTakesBothForms) {
     Write("http://b/2\r\n\"http://b/2\"\r\nhttp://a/1\r\n");
     audio::ListInDev(config::settings());
     Choose("Fake capture");
-    live::SubPlayStream(config::settings());
+    live::SubPlayStream(liveState, config::settings());
     ASSERT_TRUE(On());
     Choose("http://b/2");
     ui::MsgBoxScript::push(ui::vbNo);
-    live::btRemUrl_MouseUp(config::settings());
+    live::btRemUrl_MouseUp(liveState, config::settings());
     EXPECT_TRUE(On());
     EXPECT_EQ(FileText(), "http://b/2\r\n\"http://b/2\"\r\nhttp://a/1\r\n");
 
     ui::MsgBoxScript::push(ui::vbYes);
-    live::btRemUrl_MouseUp(config::settings());
+    live::btRemUrl_MouseUp(liveState, config::settings());
     EXPECT_FALSE(On());
     EXPECT_EQ(FileText(), "http://a/1\r\n");
     EXPECT_EQ(Combo()->List(0), "http://a/1");

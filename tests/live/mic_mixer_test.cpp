@@ -15,6 +15,7 @@
 #include "live/mic_talkover.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/slider.h"
+#include "tests/live/live_test_context.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
 #include "tests/mainwindow/grid/test_window_actions.h"
 
@@ -69,7 +70,10 @@ protected:
         GridFixture::TearDown();
     }
     TestMicLinks micLinks;
-    live::MicState mic{micLinks};
+    mainwindow::DisplayState display;
+    mainwindow::MainValues mainValues;
+    live::LiveContext liveContext() { return LiveContextOver(display, mainValues); }
+    live::MicState mic{micLinks, liveContext()};
 
     static float Level(HSTREAM h) {
         float v = -1;
@@ -166,7 +170,7 @@ TEST_F(MicFixture, ThePushAndTheLatchFollowTheirTruthTable) {
     std::optional<live::MicState> freshMic;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        freshMic.emplace(micLinks);
+        freshMic.emplace(micLinks, liveContext());
         live::AttachMicButtons(*freshMic, config::settings()); // binds the fresh state's TimerTOrelease
         freshMic->TimerTOrelease.setEnabled(false);
         freshMic->TimerTOrelease.setInterval(config::settings().InTORelease);
@@ -257,7 +261,6 @@ protected:
         s.AutoDuckThreshold = 30;
         s.FadeInAdvance = 700;
         actions.test = this;
-        liveState->mixerLinks = &settings;
         mainwindow::grid().MixerOpen = 0;
         audio::ListOutDev(config::settings());
         audio::ListInDev(config::settings());
@@ -269,7 +272,7 @@ protected:
         mainwindow::grid().MixerOpen = 0;
         MicFixture::TearDown();
     }
-    static live::frmMixer& w() { return live::Mixer(); }
+    live::frmMixer& w() { return live::Mixer(liveState); }
     // A user's choice of entry `index` in a list of the window while it is open.
     void Choose(ui::ComboBox* c, int index) {
         mainwindow::grid().MixerOpen = 1;
@@ -283,7 +286,6 @@ protected:
         return out;
     }
 
-    live::MixerDeviceLists lists;
     std::vector<std::string> draws;
     int settingsOpened = 0;
     struct Actions : TestWindowActions {
@@ -292,7 +294,8 @@ protected:
         MixerFixture* test = nullptr;
     } actions;
     TestMixerLinks settings{mic};
-    Fresh<live::LiveSourceState, live::InstallLiveSourceState, live::InstalledLiveSourceState> liveState;
+    live::LiveSourceState liveState{liveContext(), settings};
+    live::MixerDeviceLists lists{liveState};
 };
 
 TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
@@ -312,7 +315,7 @@ TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
     EXPECT_EQ(w().lblTORelease->Caption(), "9000 ms");
     audio::ListOutDev(config::settings());
     audio::ListInDev(config::settings());
-    live::ShowMixer();
+    live::ShowMixer(liveState);
     EXPECT_EQ(mainwindow::grid().MixerOpen, 1);
     EXPECT_TRUE(w().Timer1.Enabled());
     EXPECT_EQ(audio::audioGraph().OutputSplit, before.OutputSplit);
@@ -510,7 +513,7 @@ TEST_F(MixerFixture, SwitchingTheInputOffWhileLatchedRestoresAfterTheReleaseDela
 
 TEST_F(MixerFixture, TheLanguageTableSetsTheWindowsTexts) {
     Fresh<language::LanguageValues, language::InstallLanguageValues, language::InstalledLanguageValues> table;
-    language::RegisterLanguageWindow("frmMixer", []() -> ui::Form* { return &live::Mixer(); });
+    language::RegisterLanguageWindow("frmMixer", [this]() -> ui::Form* { return &w(); });
     WriteLanguage("[English]\nmixLblDevice=Main,Aux\nmixLblVol=Level\nmixfrmMixerFreq=Rate\n"
                   "mixOptDevBy=place\nmixCmbAutoDuckMode=By level,By time\n"
                   "mixLblFadeInAdvance=Threshold,Advance\nmixCkVolInLink=\n");

@@ -14,6 +14,7 @@
 #include "mainwindow/theme_state.h"
 #include "platform/ui/text_box.h"
 #include "platform/ui/up_down.h"
+#include "tests/live/live_test_context.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
 #include "tests/support/fresh_core_state.h"
 #include "tests/support/fresh_window_state.h"
@@ -148,6 +149,10 @@ protected:
         return Peak(startMs + QTime(14, 10, 27).msecsTo(from), startMs + QTime(14, 10, 27).msecsTo(to));
     }
 
+    // The display's and the main window's values this test program installed for the run.
+    static live::LiveContext liveContext() {
+        return LiveContextOver(mainwindow::displayState(), mainwindow::mainValues());
+    }
     std::string announce;
     double startMs = 0;
     std::vector<int> liveStopTimers;
@@ -156,7 +161,7 @@ protected:
         config::Settings& playerSettings() override { return config::settings(); }
         int opened = 0;
     } settings;
-    live::TimeAnnounceState announceState{settings};
+    live::TimeAnnounceState announceState{settings, liveContext()};
     // The 1 s tick reaches the announcement, as in the player.
     struct Formatting : TestGridLinks {
         explicit Formatting(live::TimeAnnounceState& s) : state(s) {}
@@ -270,7 +275,7 @@ TEST_F(TimeAnnounce, EachStartsOncePerHourWhenATickIsLateOrDoubled) {
         {"a first tick within the second", {QTime(14, 10, 30, 200), QTime(14, 10, 31, 200)}, 1},
     };
     for (const Row& r : rows) {
-        live::TimeAnnounceState fresh{settings};
+        live::TimeAnnounceState fresh{settings, liveContext()};
         int starts = 0;
         for (const QTime& t : r.ticks) {
             BASS_ChannelStop(audio::engineState().TAStream);
@@ -280,7 +285,7 @@ TEST_F(TimeAnnounce, EachStartsOncePerHourWhenATickIsLateOrDoubled) {
         EXPECT_EQ(starts, r.starts) << r.what;
     }
     // Across the hour: due at 59:59, the tick at 00:01 of the next hour still starts it, once.
-    live::TimeAnnounceState fresh{settings};
+    live::TimeAnnounceState fresh{settings, liveContext()};
     config::settings().TimeAnnMin = 59;
     config::settings().TimeAnnSec = 59;
     int starts = 0;

@@ -1,0 +1,27 @@
+#pragma once
+// The live sources' context over what the grid fixture installed (its grid, theme, engine, program values
+// and MIDI texts), with the display's and the main window's values the test hands in.
+#include "audio/audio_devices.h"
+#include "audio/engine_links.h"
+#include "core/startup/program_values.h"
+#include "live/live_context.h"
+#include "mainwindow/display_layout.h"
+#include "mainwindow/grid_state.h"
+#include "mainwindow/main_values.h"
+#include "mainwindow/theme_state.h"
+
+namespace sr::testing {
+
+inline live::LiveContext LiveContextOver(mainwindow::DisplayState& display,
+                                         mainwindow::MainValues& mainValues) {
+    return {mainwindow::grid(),
+            mainwindow::theme(),
+            audio::engineState(),
+            audio::audioGraph(),
+            startup::programValues(),
+            mainValues,
+            display,
+            mainwindow::gridMidi()};
+}
+
+} // namespace sr::testing
