@@ -1,5 +1,6 @@
 #include "app/effects_wiring.h"
 
+#include "app/program_state.h"
 #include "core/config/settings_values.h"
 #include "core/startup/startup_hooks.h"
 #include "effects/frm_fx.h"
@@ -12,9 +13,9 @@ void BindEffectsEditor() {
     language::RegisterLanguageWindow("frmFX", []() -> ui::Form* { return &effects::FX(); });
 }
 
-void FillEffectsEditorOnLoad(const std::string& formName) {
+void FillEffectsEditorOnLoad(Assembly& player, const std::string& formName) {
     if (formName == "frmFX")
-        effects::FX().FillOnStart(config::settings());
+        effects::FX().FillOnStart(ProgramEffects(player), config::settings());
 }
 
 } // namespace sr::app

@@ -6,8 +6,10 @@
 
 namespace sr::app {
 
+class Assembly;
+
 void BindEffectsEditor();
-// The effects editor's part of start-up's form filling.
-void FillEffectsEditorOnLoad(const std::string& formName);
+// The effects editor's part of start-up's form filling, handing the window `player`'s state.
+void FillEffectsEditorOnLoad(Assembly& player, const std::string& formName);
 
 } // namespace sr::app

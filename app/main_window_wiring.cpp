@@ -24,6 +24,7 @@
 #include "editing/assign.h"
 #include "editing/clip.h"
 #include "editing/colour_picker.h"
+#include "editing/edit_context.h"
 #include "editing/jingle_menu.h"
 #include "editing/playlists.h"
 #include "editing/relocate.h"
@@ -71,32 +72,34 @@ public:
     ProgramGridLinks(const midi::MidiContext& midi, editing::Clip& clip, live::TimeAnnounceState& announce,
                      live::LiveSourceState& liveSource, editing::MenuLinks& menu,
                      editing::PlaylistState& playlists, const mainwindow::MonitorTable& monitors,
-                     settings::DialogState& settingsDialog)
+                     settings::DialogState& settingsDialog, const editing::EditContext& edit,
+                     const effects::FxContext& effects)
         : m_midi(midi), m_clip(clip), m_announce(announce), m_liveSource(liveSource), m_menu(menu),
-          m_playlists(playlists), m_monitors(monitors), m_settingsDialog(settingsDialog) {}
-    void clAssign(int slot) override { editing::clAssign(config::settings(), slot); }
-    void clLoopSet(int slot) override { editing::clLoopSet(config::settings(), slot); }
-    void clSeqSet(int slot) override { editing::clSeqSet(config::settings(), slot); }
-    void clAutoRepSet(int slot) override { editing::clAutoRepSet(config::settings(), slot); }
-    void clTouchSet(int slot) override { editing::clTouchSet(config::settings(), slot); }
-    void clPlayStopSet(int slot) override { editing::clPlayStopSet(config::settings(), slot); }
-    void clNoStopSet(int slot) override { editing::clNoStopSet(config::settings(), slot); }
-    void preclColorSet(int slot) override { editing::preclColorSet(config::settings(), slot); }
-    void clFXSet(int slot) override { effects::clFXSet(config::settings(), slot); }
-    void clReloc(int slot) override { editing::clReloc(config::settings(), slot); }
-    void clRename(int slot) override { editing::clRename(config::settings(), slot); }
-    void clMove(int slot, const std::string& mode) override { editing::clMove(m_clip, slot, mode); }
+          m_playlists(playlists), m_monitors(monitors), m_settingsDialog(settingsDialog), m_edit(edit),
+          m_effects(effects) {}
+    void clAssign(int slot) override { editing::clAssign(m_edit, config::settings(), slot); }
+    void clLoopSet(int slot) override { editing::clLoopSet(m_edit, config::settings(), slot); }
+    void clSeqSet(int slot) override { editing::clSeqSet(m_edit, config::settings(), slot); }
+    void clAutoRepSet(int slot) override { editing::clAutoRepSet(m_edit, config::settings(), slot); }
+    void clTouchSet(int slot) override { editing::clTouchSet(m_edit, config::settings(), slot); }
+    void clPlayStopSet(int slot) override { editing::clPlayStopSet(m_edit, config::settings(), slot); }
+    void clNoStopSet(int slot) override { editing::clNoStopSet(m_edit, config::settings(), slot); }
+    void preclColorSet(int slot) override { editing::preclColorSet(m_edit, config::settings(), slot); }
+    void clFXSet(int slot) override { effects::clFXSet(m_effects, config::settings(), slot); }
+    void clReloc(int slot) override { editing::clReloc(m_edit, config::settings(), slot); }
+    void clRename(int slot) override { editing::clRename(m_edit, config::settings(), slot); }
+    void clMove(int slot, const std::string& mode) override { editing::clMove(m_edit, m_clip, slot, mode); }
     void DelJing(int slot, bool deleteFile) override {
-        editing::DelJing(config::settings(), slot, deleteFile);
+        editing::DelJing(m_edit, config::settings(), slot, deleteFile);
     }
     void openContextMenu(int slot, bool fromKeyboard) override {
-        editing::OpenJingleMenu(m_menu, config::settings(), m_playlists, slot, fromKeyboard);
+        editing::OpenJingleMenu(m_edit, m_menu, config::settings(), m_playlists, slot, fromKeyboard);
     }
-    void midiControlMenu(const std::string& tag) override { OpenMidiControlMenu(m_midi.tables, tag); }
-    void ResetOption() override { editing::ResetOption(config::settings()); }
-    void CkAssignTog() override { editing::CkAssignTog(config::settings()); }
+    void midiControlMenu(const std::string& tag) override { OpenMidiControlMenu(m_edit, m_midi.tables, tag); }
+    void ResetOption() override { editing::ResetOption(m_edit, config::settings()); }
+    void CkAssignTog() override { editing::CkAssignTog(m_edit, config::settings()); }
     void HideSelectors() override { mainwindow::HideSelectors(config::settings()); }
-    void ResetJingles(int all) override { editing::ResetJingles(config::settings(), all); }
+    void ResetJingles(int all) override { editing::ResetJingles(m_edit, config::settings(), all); }
     bool isLocked(int slot) override {
         return editing::IsLocked(m_playlists, config::settings().PaletteIndex, slot);
     }
@@ -145,18 +148,21 @@ private:
     editing::PlaylistState& m_playlists;
     const mainwindow::MonitorTable& m_monitors;
     settings::DialogState& m_settingsDialog;
+    const editing::EditContext& m_edit;
+    const effects::FxContext& m_effects;
 };
 
 class ProgramWindowActions final : public mainwindow::WindowActions {
 public:
-    ProgramWindowActions(editing::ToggleLinks& toggles, settings::DialogState& settingsDialog)
-        : m_toggles(toggles), m_settingsDialog(settingsDialog) {}
+    ProgramWindowActions(editing::ToggleLinks& toggles, settings::DialogState& settingsDialog,
+                         const editing::EditContext& edit)
+        : m_toggles(toggles), m_settingsDialog(settingsDialog), m_edit(edit) {}
     void ShowShortcutList() override {
         settings::ShowShortcutList(Handed(m_settingsDialog.settings), Handed(m_settingsDialog.run));
     }
     void OpenSettings() override { settings::OpenSettings(m_settingsDialog); }
-    void JingSearch() override { editing::JingSearch(config::settings()); }
-    void CloseSearchBox() override { editing::CloseSearchBox(); }
+    void JingSearch() override { editing::JingSearch(m_edit, config::settings()); }
+    void CloseSearchBox() override { editing::CloseSearchBox(m_edit.grid); }
     void btMinimalView_Click() override { settings::Sett(m_settingsDialog).btMinimalView_Click(); }
     void showHotJinglesPos(int index) override { settings::showHotJinglesPos(index); }
     void FormDraw(const std::string& drawType) override { startup::startupHooks().FormDraw(drawType); }
@@ -164,17 +170,18 @@ public:
     void setFullScreenBox(int value) override { settings::setFullScreenBox(value); }
     void DeleteObj() override { mainwindow::DeleteObj(config::settings()); }
     void ShowConsole() override { startup::ShowConsole(&mainwindow::MainForm()); }
-    void ckAutoRepTog() override { editing::ckAutoRepTog(m_toggles, config::settings()); }
-    void ckTouchTog() override { editing::ckTouchTog(m_toggles, config::settings()); }
-    void ckAutoMixTog() override { editing::ckAutoMixTog(m_toggles, config::settings()); }
-    void ckFXITog() override { editing::ckFXITog(config::settings()); }
-    void ckLoopITog() override { editing::ckLoopITog(config::settings()); }
-    void CopyAllJings() override { editing::CopyAllJings(config::settings()); }
+    void ckAutoRepTog() override { editing::ckAutoRepTog(m_edit, m_toggles, config::settings()); }
+    void ckTouchTog() override { editing::ckTouchTog(m_edit, m_toggles, config::settings()); }
+    void ckAutoMixTog() override { editing::ckAutoMixTog(m_edit, m_toggles, config::settings()); }
+    void ckFXITog() override { editing::ckFXITog(m_edit, config::settings()); }
+    void ckLoopITog() override { editing::ckLoopITog(m_edit, config::settings()); }
+    void CopyAllJings() override { editing::CopyAllJings(m_edit, config::settings()); }
     void ErrClick() override { mainwindow::ErrClick(config::settings()); }
 
 private:
     editing::ToggleLinks& m_toggles;
     settings::DialogState& m_settingsDialog;
+    const editing::EditContext& m_edit;
 };
 
 // The windows that follow the theme and the form filling: each comes with its own window.
@@ -250,8 +257,10 @@ void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi, live::T
     mainwindow::GridState& grid = mainwindow::grid();
     grid.links = &parts.make<ProgramGridLinks>(
         midi, ProgramClip(parts), announce, parts.one<live::LiveSourceState>(), MenuLinksOf(parts),
-        ProgramPlaylists(parts), ProgramMonitors(parts), ProgramDialogState(parts));
-    grid.actions = &parts.make<ProgramWindowActions>(ToggleLinksOf(parts), ProgramDialogState(parts));
+        ProgramPlaylists(parts), ProgramMonitors(parts), ProgramDialogState(parts), ProgramEditing(parts),
+        ProgramEffects(parts));
+    grid.actions = &parts.make<ProgramWindowActions>(ToggleLinksOf(parts), ProgramDialogState(parts),
+                                                     ProgramEditing(parts));
     mainwindow::theme().windows = &parts.make<ProgramThemedWindows>(UpdateNewsLinksOf(parts));
     auto& dialog = parts.make<ProgramSettingsDialog>(ProgramDialogState(parts));
     mainwindow::MainValues& values = mainwindow::mainValues();

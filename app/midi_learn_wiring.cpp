@@ -31,8 +31,9 @@ bool MidiControlLearned(const midi::MidiTables& tables, const std::string& contr
 }
 
 // The palette list keeps whatever check mark the menu had last.
-void OpenMidiControlMenu(const midi::MidiTables& tables, const std::string& control) {
-    editing::OpenMidiOnlyMenu(config::settings(),
+void OpenMidiControlMenu(const editing::EditContext& edit, const midi::MidiTables& tables,
+                         const std::string& control) {
+    editing::OpenMidiOnlyMenu(edit, config::settings(),
                               control == "lstPal" ? std::nullopt
                                                   : std::optional<bool>(MidiControlLearned(tables, control)));
 }

@@ -56,9 +56,15 @@ public:
     void startPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(true); }
     void stopPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(false); }
     void evStop() override { mainwindow::evStop(config::settings()); }
-    void ckAutoRepTog() override { editing::ckAutoRepTog(ToggleLinksOf(m_parts), m_midi->settings); }
-    void ckTouchTog() override { editing::ckTouchTog(ToggleLinksOf(m_parts), m_midi->settings); }
-    void ckAutoMixTog() override { editing::ckAutoMixTog(ToggleLinksOf(m_parts), m_midi->settings); }
+    void ckAutoRepTog() override {
+        editing::ckAutoRepTog(ProgramEditing(m_parts), ToggleLinksOf(m_parts), m_midi->settings);
+    }
+    void ckTouchTog() override {
+        editing::ckTouchTog(ProgramEditing(m_parts), ToggleLinksOf(m_parts), m_midi->settings);
+    }
+    void ckAutoMixTog() override {
+        editing::ckAutoMixTog(ProgramEditing(m_parts), ToggleLinksOf(m_parts), m_midi->settings);
+    }
     void TalkOverTog() override { live::TalkOverTog(Handed(m_mic), m_midi->settings); }
     void MicPush() override { live::MicPush(Handed(m_mic), m_midi->settings); }
     void MicRelease() override { live::MicRelease(Handed(m_mic), m_midi->settings); }

@@ -46,16 +46,20 @@ bool learned(const std::string& message) {
 
 class ProgramMicLinks final : public live::MicLinks {
 public:
-    explicit ProgramMicLinks(const midi::MidiContext& midiState) : m_midi(midiState) {}
+    ProgramMicLinks(const midi::MidiContext& midiState, const editing::EditContext& edit)
+        : m_midi(midiState), m_edit(edit) {}
     std::string midiText(const std::string& name) override { return micMidiText(m_midi, name); }
     bool hasLearnedPress(const std::string& control) override {
         const midi::InBindings& in = m_midi.tables.in;
         return learned(control == "btMicPush" ? in.InMicONPress : in.InTalkOverPress);
     }
-    void openMidiMenu(bool checked) override { editing::OpenMidiOnlyMenu(config::settings(), checked); }
+    void openMidiMenu(bool checked) override {
+        editing::OpenMidiOnlyMenu(m_edit, config::settings(), checked);
+    }
 
 private:
     midi::MidiContext m_midi;
+    const editing::EditContext& m_edit;
 };
 
 class ProgramMixerLinks final : public live::MixerLinks {
@@ -74,7 +78,8 @@ private:
 } // namespace
 
 live::MicState& MakeMicState(Assembly& parts, const midi::MidiContext& midiState) {
-    return parts.makeOne<live::MicState>(parts.make<ProgramMicLinks>(midiState), ProgramLive(parts));
+    return parts.makeOne<live::MicState>(parts.make<ProgramMicLinks>(midiState, ProgramEditing(parts)),
+                                         ProgramLive(parts));
 }
 
 live::MixerLinks& MakeMixerLinks(Assembly& parts) {

@@ -10,8 +10,10 @@
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_windows.h"
 #include "editing/clip.h"
+#include "editing/edit_context.h"
 #include "editing/playlists.h"
 #include "editing/relocate.h"
+#include "effects/frm_fx.h"
 #include "language/language_values.h"
 #include "live/live_context.h"
 #include "mainwindow/display_layout.h"
@@ -67,6 +69,11 @@ struct ProgramState {
     mainwindow::ModifierState modifiers;
     editing::PlaylistState playlists;
     mainwindow::MonitorTable monitors; // handed, installed nowhere
+    // What the editing commands act on, handed by the grid's links and the other entries into editing.
+    editing::EditContext edit{grid,         theme,        modifiers, gridMidi,
+                              engine.state, paletteFiles, runState,  programValues};
+    // What the effects editor acts on, handed by its opening and its start-up fill.
+    effects::FxContext effects{engine.slotTable, engine.state, grid, theme, paletteFiles, runState};
 };
 
 // Each state object by its check's name, how the assembly installs it and whether it is installed.
@@ -155,6 +162,14 @@ live::LiveContext ProgramLive(Assembly& player) {
     ProgramState& state = player.one<ProgramState>();
     return {state.grid,          state.theme,      state.engine.state, state.engine.graph,
             state.programValues, state.mainValues, state.display,      state.gridMidi};
+}
+
+const editing::EditContext& ProgramEditing(Assembly& player) {
+    return player.one<ProgramState>().edit;
+}
+
+const effects::FxContext& ProgramEffects(Assembly& player) {
+    return player.one<ProgramState>().effects;
 }
 
 } // namespace sr::app

@@ -15,8 +15,12 @@ struct Settings;
 }
 namespace sr::editing {
 struct Clip;
+struct EditContext;
 struct PlaylistState;
 } // namespace sr::editing
+namespace sr::effects {
+struct FxContext;
+}
 namespace sr::mainwindow {
 struct MonitorTable;
 }
@@ -57,5 +61,10 @@ settings::DialogState& ProgramDialogState(Assembly& player);
 // The objects of `player`'s state the live sources, the microphone, the announcement and the devices
 // window read and change, handed to their state objects as the assembly builds them.
 live::LiveContext ProgramLive(Assembly& player);
+// The objects of `player`'s state the editing commands and the windows they open act on, handed by the
+// grid's links, the window actions, the menus, the toggles and start-up's editing steps.
+const editing::EditContext& ProgramEditing(Assembly& player);
+// The objects of `player`'s state the effects editor acts on, handed by its opening and start-up fill.
+const effects::FxContext& ProgramEffects(Assembly& player);
 
 } // namespace sr::app

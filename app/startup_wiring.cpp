@@ -14,6 +14,7 @@
 #include "audio/audio_devices.h"
 #include "audio/device_lists.h"
 #include "core/config/load_hooks.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/core_hooks.h"
 #include "core/error_trap_state.h"
@@ -22,6 +23,7 @@
 #include "core/startup/startup_hooks.h"
 #include "core/widgets/error_report_window.h"
 #include "core/widgets/window_utils.h"
+#include "editing/edit_context.h"
 #include "editing/editing_events.h"
 #include "editing/jingle_menu.h"
 #include "editing/playlists.h"
@@ -136,8 +138,8 @@ public:
             return;
         m_windowBound = true;
         mainwindow::frmMain& f = mainwindow::MainForm();
-        editing::BuildJingleMenu(f, MenuLinksOf(m_player));
-        editing::ConnectEditingControls(config::settings(), ToggleLinksOf(m_player),
+        editing::BuildJingleMenu(ProgramEditing(m_player), f, MenuLinksOf(m_player));
+        editing::ConnectEditingControls(ProgramEditing(m_player), config::settings(), ToggleLinksOf(m_player),
                                         ProgramPlaylists(m_player));
         SetProcessPriority(config::settings().ProcPriority);
         m_reportHost.SetMainWindow(&f);
@@ -145,14 +147,14 @@ public:
     QWidget* mainWindow() override { return &mainwindow::MainForm(); }
     void FormsLoad(const std::string& formName) override {
         mainwindow::LoadFormAtStart(config::settings(), formName, &m_groupProgress);
-        FillEffectsEditorOnLoad(formName);
+        FillEffectsEditorOnLoad(m_player, formName);
         FillLiveSourcesOnLoad(m_player, formName);
         AttachTimeAnnounceOnLoad(m_player, formName);
         FillMicAndMixerOnLoad(m_player, formName);
     }
     void FormDraw(const std::string& drawType) override {
         mainwindow::DrawMainWindow(config::settings(), drawType);
-        editing::ConnectEditingControls(config::settings(), ToggleLinksOf(m_player),
+        editing::ConnectEditingControls(ProgramEditing(m_player), config::settings(), ToggleLinksOf(m_player),
                                         ProgramPlaylists(m_player));
     }
     void showMainWindow() override {
@@ -177,11 +179,14 @@ public:
         // A report raised during start-up stays above the window it belongs to.
         m_reportHost.RaiseReportWindow();
     }
-    void loadSearchWindow() override { editing::LoadSearchWindow(config::settings()); }
+    void loadSearchWindow() override {
+        editing::LoadSearchWindow(ProgramEditing(m_player), config::settings());
+    }
     void resetWorkingValues() override { ResetWorkingValues(m_player); }
     void preparePlaylistFile(const std::string& programFolder) override {
         editing::PlaylistState& playlists = ProgramPlaylists(m_player);
-        editing::ReadPlaylistsSwitch(playlists);
+        const editing::EditContext& edit = ProgramEditing(m_player);
+        editing::ReadPlaylistsSwitch(playlists, edit.engine, edit.run.SRini);
         editing::PreparePlaylistFile(playlists, programFolder);
     }
     void startLevelMeterTimer() override { mainwindow::StartLevelMeterTimer(config::settings()); }

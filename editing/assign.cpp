@@ -8,6 +8,7 @@
 #include "core/path_utils.h"
 #include "core/status_icon.h"
 #include "editing/edit_common.h"
+#include "editing/edit_context.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
@@ -26,43 +27,42 @@ void paintTool(ui::lvButtons_H* b, std::int32_t face, std::int32_t text) {
     b->setForeColor(text);
 }
 
-void disarm() {
-    paintTool(mainwindow::GridControls().ckAssign, mainwindow::theme().ThemeBackColor,
-              mainwindow::theme().ThemeForeColor);
+void disarm(const EditContext& ed) {
+    paintTool(mainwindow::GridControls().ckAssign, ed.theme.ThemeBackColor, ed.theme.ThemeForeColor);
     mainwindow::gridLinks().ResetOption();
-    mainwindow::grid().ToolArmed = 0;
-    mainwindow::grid().ArmedToolCode.clear();
+    ed.grid.ToolArmed = 0;
+    ed.grid.ArmedToolCode.clear();
 }
 
 } // namespace
 
-void CkAssignTog(const config::Settings& settings) {
+void CkAssignTog(const EditContext& ed, const config::Settings& settings) {
     Trap("frmMain.CkAssignTog", [&] {
-        mainwindow::GridEdits& edits = mainwindow::grid().edits;
+        mainwindow::GridEdits& edits = ed.grid.edits;
         edits.LastCtrlName = "ckAssign";
         auto* tool = mainwindow::GridControls().ckAssign;
-        const std::int32_t theme = mainwindow::theme().ThemeBackColor;
+        const std::int32_t theme = ed.theme.ThemeBackColor;
         const bool off = !tool || tool->BackColor() == theme;
         if (off) {
             const std::int32_t shade = settings.assColorShaded;
             paintTool(tool, shade, mainwindow::GetForeColor(settings, shade, ""));
             StatusIconTicks = 0;
-            paintTool(mainwindow::GridControls().ckLoopI, theme, mainwindow::theme().ThemeForeColor);
-            paintTool(mainwindow::GridControls().ckFXI, theme, mainwindow::theme().ThemeForeColor);
+            paintTool(mainwindow::GridControls().ckLoopI, theme, ed.theme.ThemeForeColor);
+            paintTool(mainwindow::GridControls().ckFXI, theme, ed.theme.ThemeForeColor);
             edits.LoopToolMode = 0;
             if (auto* loop = mainwindow::GridControls().ckLoopI)
                 loop->setCaption(QString::fromStdString(mainwindow::LangText("mckLoopI")));
-            mainwindow::grid().ToolArmed = audio::kTrue;
-            mainwindow::grid().ArmedToolCode = "ass";
+            ed.grid.ToolArmed = audio::kTrue;
+            ed.grid.ArmedToolCode = "ass";
             for (int i = 0; i < audio::kSlotCount; ++i)
                 if (mainwindow::InUseSlot(settings, i) && J(i).playing() == 0)
                     paintTool(mainwindow::GridSlot(i).b_jingle, shade,
                               mainwindow::GetForeColor(settings, shade, "jingle"));
             return;
         }
-        paintTool(tool, theme, mainwindow::theme().ThemeForeColor);
-        mainwindow::grid().ToolArmed = 0;
-        mainwindow::grid().ArmedToolCode.clear();
+        paintTool(tool, theme, ed.theme.ThemeForeColor);
+        ed.grid.ToolArmed = 0;
+        ed.grid.ArmedToolCode.clear();
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!mainwindow::InUseSlot(settings, i) || J(i).playing() != 0)
                 continue;
@@ -76,18 +76,18 @@ void CkAssignTog(const config::Settings& settings) {
     });
 }
 
-void clAssign(config::Settings& st, int s) {
+void clAssign(const EditContext& ed, config::Settings& st, int s) {
     const bool assignable = TrapOr("clAssign (editing/assign.cpp)", false, [&] {
         if (!ValidSlot(s) || J(s).playing() != 0)
             return false;
-        disarm();
+        disarm(ed);
         return true;
     });
     if (!assignable)
         return;
     // From here a failure or Cancel leaves the slot as it was, without a report.
     try {
-        mainwindow::GridEdits& edits = mainwindow::grid().edits;
+        mainwindow::GridEdits& edits = ed.grid.edits;
         ui::CommonDialog d(mainwindow::GridForm());
         d.Flags = ui::cdlOFNFileMustExist | ui::cdlOFNHideReadOnly;
         d.Filter = QString::fromStdString(mainwindow::LangText("mDlgType") + "|" + audio::AudioFileFilter());
@@ -132,13 +132,13 @@ void clAssign(config::Settings& st, int s) {
 
         HideMarkers(s);
         if (auto* b = mainwindow::GridSlot(s).b_jingle) {
-            b->setBackColor(mainwindow::theme().ThemeBackColor);
+            b->setBackColor(ed.theme.ThemeBackColor);
             b->setForeColor(std::int32_t(st.JLabelFontColor.toNumber()));
         }
         FreeStreams(j);
         audio::openStreams(std::int16_t(s));
         edits.FileToAssign.clear();
-        MarkPaletteChanged();
+        MarkPaletteChanged(ed.paletteFiles);
     } catch (...) {
     }
 }

@@ -9,8 +9,10 @@ struct Settings;
 
 namespace sr::editing {
 
-void CkAssignTog(const config::Settings& settings);
+struct EditContext;
+
+void CkAssignTog(const EditContext& ed, const config::Settings& settings);
 // Reads and keeps the dialog's folder (LastcmDlgDir) in `settings`; SampleDir is made when missing.
-void clAssign(config::Settings& settings, int slot);
+void clAssign(const EditContext& ed, config::Settings& settings, int slot);
 
 } // namespace sr::editing

@@ -5,6 +5,7 @@
 #include "audio/slot_transport.h"
 #include "core/error_trap.h"
 #include "editing/edit_common.h"
+#include "editing/edit_context.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/jingle_buttons.h"
 #include "mainwindow/modifier_poll.h"
@@ -23,10 +24,6 @@ namespace {
 bool isPlaying(const audio::JingleSlot& j) {
     const audio::StreamHandle h = j.play();
     return h != 0 && audio::StreamPlaying(h);
-}
-
-std::string openPalette() {
-    return palette::paletteFileState().displayPaletteName;
 }
 
 ui::CheckBox* box(int slot) {
@@ -84,7 +81,7 @@ void write(audio::JingleSlot& j, palette::SlotLook& look, const std::string& pat
     j.StopPos = c.StopPos;
 }
 
-void emptySource(int s) {
+void emptySource(const mainwindow::ThemeState& theme, int s) {
     audio::JingleSlot& j = J(s);
     audio::FreeAnyStream(j.play());
     j.Path.clear();
@@ -106,8 +103,8 @@ void emptySource(int s) {
         b->setCaption(QString());
         b->setToolTipText(QString());
         mainwindow::nameEmptyButton(b, s);
-        b->setBackColor(mainwindow::theme().ThemeBackColor);
-        b->setForeColor(mainwindow::theme().ThemeForeColor);
+        b->setBackColor(theme.ThemeBackColor);
+        b->setForeColor(theme.ThemeForeColor);
     }
     if (auto* c = box(s))
         c->setVisible(false);
@@ -117,8 +114,7 @@ void emptySource(int s) {
 }
 
 // Every pending removal of (palette, slot) leaves both lists, last first.
-void dropRemovals(const std::string& palette, int slot) {
-    palette::PaletteFileState& l = palette::paletteFileState();
+void dropRemovals(palette::PaletteFileState& l, const std::string& palette, int slot) {
     const std::string number = std::to_string(slot);
     for (std::size_t k = l.lstSection.size(); k-- > 0;) {
         if (k < l.lstJID.size() && l.lstSection[k] == palette && l.lstJID[k] == number) {
@@ -128,17 +124,17 @@ void dropRemovals(const std::string& palette, int slot) {
     }
 }
 
-void takeClip(Clip& c, int s, const std::string& mode) {
+void takeClip(const EditContext& ed, Clip& c, int s, const std::string& mode) {
     audio::JingleSlot& j = J(s);
     if (isPlaying(j))
         return;
-    ClipSelected() = std::uint8_t(box(s) && box(s)->Value() == 1 ? 1 : 0);
+    ed.modifiers.ClipSelected = std::uint8_t(box(s) && box(s)->Value() == 1 ? 1 : 0);
     if (j.SlotType == 0)
         return;
     if (auto* hint = mainwindow::GridControls().lblDispMessage)
         hint->setCaption(QString::fromStdString(mainwindow::LangText("mlblSelBtarget")));
-    mainwindow::GridEdits& edits = mainwindow::grid().edits;
-    c.palette = openPalette();
+    mainwindow::GridEdits& edits = ed.grid.edits;
+    c.palette = ed.paletteFiles.displayPaletteName;
     edits.ClipSource = std::int16_t(s);
     c.mode = mode;
     auto* b = mainwindow::GridSlot(s).b_jingle;
@@ -150,10 +146,10 @@ void takeClip(Clip& c, int s, const std::string& mode) {
     }
 }
 
-void paste(Clip& c, int t) {
-    mainwindow::GridEdits& edits = mainwindow::grid().edits;
+void paste(const EditContext& ed, Clip& c, int t) {
+    mainwindow::GridEdits& edits = ed.grid.edits;
     edits.ClipTarget = std::int16_t(t);
-    const std::string open = openPalette();
+    const std::string open = ed.paletteFiles.displayPaletteName;
     if (open == c.palette && t == edits.ClipSource)
         return;
     audio::JingleSlot& j = J(t);
@@ -161,7 +157,7 @@ void paste(Clip& c, int t) {
     if (b && !b->Caption().isEmpty() && isPlaying(j))
         return;
     if (auto* sel = box(t))
-        sel->setValue(ClipSelected());
+        sel->setValue(ed.modifiers.ClipSelected);
     palette::JingleMoved = 1;
     if (b)
         b->setCaption(QString::fromStdString(c.caption));
@@ -169,7 +165,7 @@ void paste(Clip& c, int t) {
         write(j, palette::slotLook(t), c.ref, c.jingle);
         // Only beside the other boxes: with none shown (a copy with Shift held, a paste from the menu) the
         // key release that hides them never comes, and the box would stay drawn on the button.
-        if (auto* sel = box(t); sel && b && mainwindow::modifierState().SelectorsShown == -1) {
+        if (auto* sel = box(t); sel && b && ed.modifiers.SelectorsShown == -1) {
             sel->Move(b->Left() + b->Width() - 300, b->Top() + b->Height() - 300, sel->Width(),
                       sel->Height());
             sel->setVisible(true);
@@ -180,34 +176,30 @@ void paste(Clip& c, int t) {
     }
     const bool cut = c.mode == "cut";
     if (cut) {
-        palette::paletteFileState().lstSection.push_back(c.palette);
-        palette::paletteFileState().lstJID.push_back(std::to_string(edits.ClipSource));
+        ed.paletteFiles.lstSection.push_back(c.palette);
+        ed.paletteFiles.lstJID.push_back(std::to_string(edits.ClipSource));
     }
     if (cut && c.palette == open && edits.ClipSource >= 0)
-        emptySource(edits.ClipSource);
+        emptySource(ed.theme, edits.ClipSource);
     // Whatever palette the clip came from, the jingle now on t must survive the next save of the open
     // palette: an earlier cut of t on it no longer stands.
-    dropRemovals(open, t);
+    dropRemovals(ed.paletteFiles, open, t);
     if (cut)
         edits.ClipSource = edits.ClipTarget = -1;
     edits.FileToAssign.clear();
-    MarkPaletteChanged();
+    MarkPaletteChanged(ed.paletteFiles);
 }
 
 } // namespace
 
-std::uint8_t& ClipSelected() {
-    return mainwindow::modifierState().ClipSelected;
-}
-
-void clMove(Clip& clip, int slot, const std::string& mode) {
+void clMove(const EditContext& ed, Clip& clip, int slot, const std::string& mode) {
     Trap("clMove (editing/clip.cpp)", [&] {
         if (!ValidSlot(slot))
             return;
         if (mode == "cut" || mode == "copy")
-            takeClip(clip, slot, mode);
+            takeClip(ed, clip, slot, mode);
         else if (mode == "paste")
-            paste(clip, slot);
+            paste(ed, clip, slot);
     });
 }
 

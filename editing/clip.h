@@ -20,6 +20,8 @@ struct Carried {
     double CueStart = 0, StopPos = 0;
 };
 
+struct EditContext;
+
 // What a cut or copy took: the source's place, caption and settings. app/ builds the program's one.
 struct Clip {
     std::string mode, palette, caption, ref;
@@ -28,9 +30,6 @@ struct Clip {
 
 // mode "cut" or "copy" takes `slot` into `clip`, "paste" writes `clip` onto it; anything else does
 // nothing.
-void clMove(Clip& clip, int slot, const std::string& mode);
-
-// The selection-box state of the clip's source, restored on the target by a paste.
-std::uint8_t& ClipSelected();
+void clMove(const EditContext& ed, Clip& clip, int slot, const std::string& mode);
 
 } // namespace sr::editing

@@ -11,6 +11,7 @@
 #include "core/text_utils.h"
 #include "core/vb_strings.h"
 #include "editing/edit_common.h"
+#include "editing/edit_context.h"
 #include "editing/removal.h"
 #include "editing/tools.h"
 #include "mainwindow/colour_helpers.h"
@@ -36,9 +37,9 @@ std::int32_t shaded(const config::Settings& settings, std::int32_t colour) {
     return mainwindow::ShadeColor(colour, settings.ShadeOffsetVal);
 }
 
-bool colourToolArmed() {
+bool colourToolArmed(const mainwindow::ThemeState& theme) {
     auto* b = mainwindow::GridControls().ckColorI;
-    return b && b->BackColor() != mainwindow::theme().ThemeBackColor;
+    return b && b->BackColor() != theme.ThemeBackColor;
 }
 
 bool hasCaption(int slot) {
@@ -46,9 +47,9 @@ bool hasCaption(int slot) {
     return b && !b->Caption().isEmpty();
 }
 
-int targetSlot() {
+int targetSlot(const mainwindow::GridState& grid) {
     // "b_jingle-" and the slot number.
-    const std::string& name = mainwindow::grid().ColorTargetName;
+    const std::string& name = grid.ColorTargetName;
     return name.size() > 9 ? std::stoi(name.substr(9)) : -1;
 }
 
@@ -57,10 +58,17 @@ frmColPick* openPicker() {
 }
 
 // Closes the picker without a pick: the buttons keep their colours and the colour tool is disarmed.
-void cancel(frmColPick& picker) {
-    PaintToolOff(&mainwindow::MainControls::ckColorI);
+void cancel(const EditContext& ed, frmColPick& picker) {
+    PaintToolOff(ed.theme, &mainwindow::MainControls::ckColorI);
     picker.Unload();
-    mainwindow::grid().ToolArmed = 0;
+    ed.grid.ToolArmed = 0;
+}
+
+// The close timer watches for a click outside the picker, with the state of the opening that armed it.
+void armCloser(const EditContext& ed) {
+    ui::Timer& closer = TimerCloseColorPicker();
+    closer.Tick = [ed] { TimerCloseColorPicker_Timer(ed); };
+    closer.setEnabled(true);
 }
 
 } // namespace
@@ -73,8 +81,8 @@ const std::array<std::int32_t, kPickerCells - 1>& PickerColors() {
     return colours;
 }
 
-frmColPick::frmColPick(const config::Settings& settings)
-    : ui::Form(QStringLiteral("frmColPick")), m_settings(settings) {
+frmColPick::frmColPick(const EditContext& ed, const config::Settings& settings)
+    : ui::Form(QStringLiteral("frmColPick")), m_edit(ed), m_settings(settings) {
     setFixedToolWindow();
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setCaption(QStringLiteral("Pick a color"));
@@ -102,7 +110,7 @@ void frmColPick::Form_KeyDown(int& keyCode, int shift) {
     Trap("frmColPick::Form_KeyDown (editing/colour_picker.cpp)", [&] {
         if (keyCode == ui::vbKeyEscape) {
             keyCode = 0;
-            cancel(*this);
+            cancel(m_edit, *this);
         } else if (shift == 0 && moveFocus(keyCode)) {
             keyCode = 0;
         }
@@ -140,21 +148,21 @@ void frmColPick::Form_Load() {
                 cell->setBackColor(
                     shaded(m_settings, colours[std::size_t(i)])); // named by the language block
             } else {
-                cell->setBackColor(mainwindow::theme().ThemeBackColor);
+                cell->setBackColor(m_edit.theme.ThemeBackColor);
                 cell->setAccessibleName(lblDelCol->Caption());
             }
         }
-        lblDelCol->setForeColor(mainwindow::theme().ThemeForeColor);
+        lblDelCol->setForeColor(m_edit.theme.ThemeForeColor);
     });
 }
 
 void frmColPick::Color_Click(int index) {
     Trap("frmColPick::Color_Click (editing/colour_picker.cpp)", [&] {
-        const std::int32_t theme = mainwindow::theme().ThemeBackColor;
-        for (int s : mainwindow::grid().SelectedJings) {
+        const std::int32_t theme = m_edit.theme.ThemeBackColor;
+        for (int s : m_edit.grid.SelectedJings) {
             if (!ValidSlot(s))
                 continue;
-            PaintToolOff(&mainwindow::MainControls::ckColorI);
+            PaintToolOff(m_edit.theme, &mainwindow::MainControls::ckColorI);
             palette::SlotLook& look = palette::slotLook(s);
             std::int32_t face = theme;
             if (index >= kPickerCells - 1 || index < 0) {
@@ -171,10 +179,10 @@ void frmColPick::Color_Click(int index) {
                 b->setForeColor(look.TextColor);
             }
         }
-        ResetJingles(m_settings, -1);
-        MarkPaletteChanged();
-        mainwindow::grid().ToolArmed = 0;
-        mainwindow::grid().ArmedToolCode.clear();
+        ResetJingles(m_edit, m_settings, -1);
+        MarkPaletteChanged(m_edit.paletteFiles);
+        m_edit.grid.ToolArmed = 0;
+        m_edit.grid.ArmedToolCode.clear();
         Hide();
     });
 }
@@ -189,39 +197,38 @@ ui::Timer& TimerTrigColSel() {
 
 ui::Timer& TimerCloseColorPicker() {
     static ui::Timer* t = [] {
-        auto* timer = new ui::Timer(nullptr, 50, false);
-        timer->Tick = [] { TimerCloseColorPicker_Timer(); };
-        return timer;
+        // Its tick is set by the opening of the picker, with that opening's state.
+        return new ui::Timer(nullptr, 50, false);
     }();
     return *t;
 }
 
-void preclColorSet(const config::Settings& settings, int slot) {
+void preclColorSet(const EditContext& ed, const config::Settings& settings, int slot) {
     Trap("preclColorSet (editing/colour_picker.cpp)", [&] {
         if (!ValidSlot(slot) || !hasCaption(slot) || J(slot).FileMissing == audio::kTrue)
             return;
         ui::Timer& timer = TimerTrigColSel();
-        timer.Tick = [&settings] { TimerTrigColSel_Timer(settings); };
+        timer.Tick = [ed, &settings] { TimerTrigColSel_Timer(ed, settings); };
         timer.setEnabled(true);
     });
 }
 
-void TimerTrigColSel_Timer(const config::Settings& settings) {
+void TimerTrigColSel_Timer(const EditContext& ed, const config::Settings& settings) {
     Trap("frmMain.TimerTrigColSel_Timer", [&] {
         // The picker opens once the press that chose the button is over.
         if (ui::InputState::mouseButtons() & Qt::LeftButton)
             return;
-        const int target = targetSlot();
-        if (colourToolArmed())
-            ResetJingles(settings, target);
-        TimerCloseColorPicker().setEnabled(true);
+        const int target = targetSlot(ed.grid);
+        if (colourToolArmed(ed.theme))
+            ResetJingles(ed, settings, target);
+        armCloser(ed);
         TimerTrigColSel().setEnabled(false);
-        mainwindow::grid().ToolArmed = audio::kTrue;
-        clColorSet(settings, target);
+        ed.grid.ToolArmed = audio::kTrue;
+        clColorSet(ed, settings, target);
     });
 }
 
-void TimerCloseColorPicker_Timer() {
+void TimerCloseColorPicker_Timer(const EditContext& ed) {
     Trap("frmMain.TimerCloseColorPicker_Timer", [&] {
         if (!(ui::InputState::mouseButtons() & Qt::LeftButton))
             return;
@@ -230,19 +237,19 @@ void TimerCloseColorPicker_Timer() {
             return;
         if (picker->frameGeometry().adjusted(0, 0, 1, 1).contains(ui::InputState::cursorPos()))
             return;
-        cancel(*picker);
+        cancel(ed, *picker);
     });
 }
 
-void clColorSet(const config::Settings& settings, int slot) {
+void clColorSet(const EditContext& ed, const config::Settings& settings, int slot) {
     bool shown = false;
     Trap("clColorSet (editing/colour_picker.cpp)", [&] {
         if (!ValidSlot(slot))
             return;
-        mainwindow::GridState& g = mainwindow::grid();
+        mainwindow::GridState& g = ed.grid;
         audio::engineLinks().ReadKeyModifiers();
         g.SelectedJings = {slot};
-        if (audio::engineState().CtrlDown != 0) {
+        if (ed.engine.CtrlDown != 0) {
             std::vector<int> ticked;
             for (int i = 0; i < audio::kSlotCount; ++i)
                 if (mainwindow::InUseSlot(settings, i))
@@ -253,8 +260,8 @@ void clColorSet(const config::Settings& settings, int slot) {
         }
         if (g.SelectedJings.size() == 1 && (!hasCaption(slot) || J(slot).FileMissing == audio::kTrue))
             return;
-        mainwindow::grid().edits.EditJID = std::int16_t(slot);
-        frmColPick& picker = ui::form<frmColPick>(settings);
+        g.edits.EditJID = std::int16_t(slot);
+        frmColPick& picker = ui::form<frmColPick>(ed, settings);
         if (QWidget* main = mainwindow::GridForm()) {
             // Centred over the main window's inner area, not kept on the screen.
             const QRect inner = main->geometry();
@@ -262,9 +269,9 @@ void clColorSet(const config::Settings& settings, int slot) {
             picker.move(inner.left() + (inner.width() - mine.width()) / 2,
                         inner.top() + (inner.height() - mine.height()) / 2);
         }
-        if (colourToolArmed())
-            ResetJingles(settings, slot);
-        TimerCloseColorPicker().setEnabled(true);
+        if (colourToolArmed(ed.theme))
+            ResetJingles(ed, settings, slot);
+        armCloser(ed);
         if (auto* b = mainwindow::GridSlot(slot).b_jingle) {
             b->setBackColor(palette::slotLook(slot).FaceColor);
             b->setForeColor(palette::slotLook(slot).TextColor);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editing/edit_context.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
 #include "platform/ui/picture_box.h"
@@ -28,8 +29,9 @@ const std::array<std::int32_t, kPickerCells - 1>& PickerColors();
 
 class frmColPick : public ui::Form {
 public:
-    // `settings` gives the shade of the cells (ShadeOffsetVal); the picker is made anew at each opening.
-    explicit frmColPick(const config::Settings& settings);
+    // `settings` gives the shade of the cells (ShadeOffsetVal), `ed` the selection it colours and the
+    // theme; the picker is made anew at each opening.
+    frmColPick(const EditContext& ed, const config::Settings& settings);
     // A pick: colours every selected slot, repaints the idle buttons, marks the palette unsaved, hides.
     void Color_Click(int index);
 
@@ -46,19 +48,20 @@ protected:
 private:
     bool moveFocus(int keyCode);
 
+    const EditContext m_edit; // a copy: the opener may be a timer's tick that is bound anew
     const config::Settings& m_settings;
 };
 
 // The colour tool's click on a button with a caption and a present file: opens the picker once the mouse
 // button is up.
-void preclColorSet(const config::Settings& settings, int slot);
+void preclColorSet(const EditContext& ed, const config::Settings& settings, int slot);
 // Opens the picker for `slot` (the checked boxes while Ctrl is held) and returns when it has closed.
-void clColorSet(const config::Settings& settings, int slot);
+void clColorSet(const EditContext& ed, const config::Settings& settings, int slot);
 
 // The main window's two picker timers (50 ms each).
 ui::Timer& TimerTrigColSel();
 ui::Timer& TimerCloseColorPicker();
-void TimerTrigColSel_Timer(const config::Settings& settings);
-void TimerCloseColorPicker_Timer();
+void TimerTrigColSel_Timer(const EditContext& ed, const config::Settings& settings);
+void TimerCloseColorPicker_Timer(const EditContext& ed);
 
 } // namespace sr::editing

@@ -21,9 +21,9 @@ bool ValidSlot(int slot) {
     return slot >= 0 && slot < audio::kSlotCount;
 }
 
-void MarkPaletteChanged() {
+void MarkPaletteChanged(palette::PaletteFileState& files) {
     ErrDisp("save", false, mainwindow::LangText("mPalToSave"));
-    palette::paletteFileState().PaletteChanged = std::uint8_t(-1);
+    files.PaletteChanged = std::uint8_t(-1);
 }
 
 void HideMarkers(int slot) {

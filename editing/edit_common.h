@@ -5,12 +5,16 @@
 
 #include "audio/jingle_slot.h"
 
+namespace sr::palette {
+struct PaletteFileState;
+}
+
 namespace sr::editing {
 
 audio::JingleSlot& J(int slot);
 bool ValidSlot(int slot);
 // Marks the open palette as edited: the status icon's "save" glyph and PaletteChanged.
-void MarkPaletteChanged();
+void MarkPaletteChanged(palette::PaletteFileState& files);
 // Hides the loop, sequence and effects markers of a button; the play-mode marker as mode 0 shows it.
 void HideMarkers(int slot);
 // The button's caption as the grid would show it for the slot's path.

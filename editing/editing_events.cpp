@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "editing/assign.h"
+#include "editing/edit_context.h"
 #include "editing/jingle_menu.h"
 #include "editing/playlist_editor.h"
 #include "editing/toggles.h"
@@ -16,7 +17,8 @@
 
 namespace sr::editing {
 
-void ConnectEditingControls(config::Settings& settings, ToggleLinks& toggles, PlaylistState& playlists) {
+void ConnectEditingControls(const EditContext& ed, config::Settings& settings, ToggleLinks& toggles,
+                            PlaylistState& playlists) {
     ui::Form* f = mainwindow::GridForm();
     if (!f)
         return;
@@ -24,8 +26,9 @@ void ConnectEditingControls(config::Settings& settings, ToggleLinks& toggles, Pl
     for (auto [b, name] : {std::pair{c.ckAutoRep, "ckAutoRep"}, std::pair{c.ckTouch, "ckTouch"},
                            std::pair{c.ckAutoMix, "ckAutoMix"}})
         if (b) {
-            b->MouseDown = [&settings, &toggles, toggle = std::string(name)](int button, int, float, float) {
-                Toggle_MouseDown(toggles, settings, toggle, button);
+            b->MouseDown = [&ed, &settings, &toggles, toggle = std::string(name)](int button, int, float,
+                                                                                  float) {
+                Toggle_MouseDown(ed, toggles, settings, toggle, button);
             };
             b->MouseUp = [&toggles](int, int, float, float) { Toggle_MouseUp(toggles); };
         }
@@ -34,22 +37,24 @@ void ConnectEditingControls(config::Settings& settings, ToggleLinks& toggles, Pl
                            std::pair{c.ckTouchI, "ckTouchI"}, std::pair{c.ckNoStopI, "ckNoStopI"},
                            std::pair{c.ckColorI, "ckColorI"}, std::pair{c.ckFXI, "ckFXI"}})
         if (b)
-            b->MouseDown = [&settings, tool = std::string(name)](int, int, float, float) {
-                ToolPress(settings, tool);
+            b->MouseDown = [&ed, &settings, tool = std::string(name)](int, int, float, float) {
+                ToolPress(ed, settings, tool);
             };
     // The assign tool arms and disarms on the release of any mouse button.
     if (auto* b = c.ckAssign)
-        b->MouseUp = [&settings](int, int, float, float) { CkAssignTog(settings); };
+        b->MouseUp = [&ed, &settings](int, int, float, float) { CkAssignTog(ed, settings); };
     if (auto* b = c.ckLoopI)
-        b->MouseDown = [&settings](int, int, float, float) { ckLoopITog(settings); };
+        b->MouseDown = [&ed, &settings](int, int, float, float) { ckLoopITog(ed, settings); };
     for (int i = 0; i < audio::kSlotCount; ++i) {
         const mainwindow::SlotGroup g = mainwindow::GridSlot(i);
         if (auto* marker = g.lblPlaylist)
-            marker->DblClick = [&settings, &playlists, i] { lblPlaylist_DblClick(settings, playlists, i); };
+            marker->DblClick = [&ed, &settings, &playlists, i] {
+                lblPlaylist_DblClick(ed, settings, playlists, i);
+            };
         if (auto* box = g.ckJingSel) {
-            box->Click = [i] { ckJingSel_Click(i); };
-            box->MouseDown = [&settings, i](int button, int, float, float) {
-                ckJingSel_MouseDown(settings, i, button);
+            box->Click = [&ed, i] { ckJingSel_Click(ed, i); };
+            box->MouseDown = [&ed, &settings, i](int button, int, float, float) {
+                ckJingSel_MouseDown(ed, settings, i, button);
             };
         }
     }

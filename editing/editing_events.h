@@ -9,10 +9,12 @@ struct Settings;
 namespace sr::editing {
 
 class ToggleLinks;
+struct EditContext;
 struct PlaylistState;
 
-// The handlers act on `settings`, the program's one settings object, and `playlists` (the markers' double
-// click), and report the toggles through `toggles`; all outlive them.
-void ConnectEditingControls(config::Settings& settings, ToggleLinks& toggles, PlaylistState& playlists);
+// The handlers act on `ed`, `settings`, the program's one settings object, and `playlists` (the markers'
+// double click), and report the toggles through `toggles`; all outlive them.
+void ConnectEditingControls(const EditContext& ed, config::Settings& settings, ToggleLinks& toggles,
+                            PlaylistState& playlists);
 
 } // namespace sr::editing

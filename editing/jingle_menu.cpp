@@ -11,6 +11,7 @@
 #include "editing/clip.h"
 #include "editing/colour_picker.h"
 #include "editing/edit_common.h"
+#include "editing/edit_context.h"
 #include "editing/playlist_editor.h"
 #include "editing/playlist_selector.h"
 #include "editing/playlists.h"
@@ -119,19 +120,19 @@ void popUp(ui::MenuItem* m, const QWidget* at = nullptr) {
     ui::PopupMenu(m, mainwindow::GridForm(), &pos, true);
 }
 
-int editSlot() {
-    return mainwindow::grid().edits.EditJID;
+int editSlot(const EditContext& ed) {
+    return ed.grid.edits.EditJID;
 }
 
-void copyCaptionThenMove(const std::string& mode) {
-    const int s = editSlot();
+void copyCaptionThenMove(const EditContext& ed, const std::string& mode) {
+    const int s = editSlot(ed);
     mainwindow::gridLinks().setClipboardText(CaptionOf(s));
     mainwindow::gridLinks().clMove(s, mode);
 }
 
-void forSelection(void (mainwindow::GridLinks::*setter)(int)) {
+void forSelection(const EditContext& ed, void (mainwindow::GridLinks::*setter)(int)) {
     // The setters work on the selection the menu was opened for.
-    (mainwindow::gridLinks().*setter)(editSlot());
+    (mainwindow::gridLinks().*setter)(editSlot(ed));
 }
 
 // The file manager shows a folder through the desktop's default opener (an argument, never a command line).
@@ -152,63 +153,64 @@ void on(ui::MenuItem* i, const std::function<void()>& action) {
     };
 }
 
-// Bound at each open, so that the entries act on the settings that open was handed.
-void install(const JingleMenuItems& m, config::Settings& settings) {
+// Bound at each open, so that the entries act on the state and settings that open was handed.
+void install(const EditContext& ed, const JingleMenuItems& m, config::Settings& settings) {
     using mainwindow::GridLinks;
     using mainwindow::gridLinks;
-    on(m.mnuPlayStop, [] { forSelection(&GridLinks::clPlayStopSet); });
-    on(m.mnuAutoRep, [] { forSelection(&GridLinks::clAutoRepSet); });
-    on(m.mnuTouch, [] { forSelection(&GridLinks::clTouchSet); });
-    on(m.mnuNoStop, [] { forSelection(&GridLinks::clNoStopSet); });
-    on(m.mnuLoop, [] { forSelection(&GridLinks::clLoopSet); });
-    on(m.mnuSeq, [] { forSelection(&GridLinks::clSeqSet); });
-    on(m.mnuFX, [&settings] {
-        const int s = editSlot();
+    on(m.mnuPlayStop, [ed] { forSelection(ed, &GridLinks::clPlayStopSet); });
+    on(m.mnuAutoRep, [ed] { forSelection(ed, &GridLinks::clAutoRepSet); });
+    on(m.mnuTouch, [ed] { forSelection(ed, &GridLinks::clTouchSet); });
+    on(m.mnuNoStop, [ed] { forSelection(ed, &GridLinks::clNoStopSet); });
+    on(m.mnuLoop, [ed] { forSelection(ed, &GridLinks::clLoopSet); });
+    on(m.mnuSeq, [ed] { forSelection(ed, &GridLinks::clSeqSet); });
+    on(m.mnuFX, [ed, &settings] {
+        const int s = editSlot(ed);
         auto* b = mainwindow::GridSlot(s).b_jingle;
         if (!b || b->Caption().isEmpty())
             return;
-        mainwindow::grid().ToolArmed = audio::kTrue;
+        ed.grid.ToolArmed = audio::kTrue;
         const std::int32_t shade = settings.fxColorShaded;
         b->setBackColor(shade);
         b->setForeColor(mainwindow::GetForeColor(settings, shade, "jingle"));
         gridLinks().clFXSet(s);
     });
-    on(m.mnuCol, [&settings] {
-        mainwindow::grid().ToolArmed = audio::kTrue;
-        mainwindow::grid().ArmedToolCode = "co";
-        clColorSet(settings, editSlot());
+    on(m.mnuCol, [ed, &settings] {
+        ed.grid.ToolArmed = audio::kTrue;
+        ed.grid.ArmedToolCode = "co";
+        clColorSet(ed, settings, editSlot(ed));
     });
-    on(m.mnuTa, [&settings] {
+    on(m.mnuTa, [ed, &settings] {
         mainwindow::ChangeTab(settings, 1);
         auto* ta = mainwindow::GridControls().ckTmAnn;
-        if (ta && ta->BackColor() == mainwindow::theme().ThemeBackColor)
+        if (ta && ta->BackColor() == ed.theme.ThemeBackColor)
             gridLinks().CkTmAnnTog();
-        gridLinks().clTmAn(editSlot(), true);
+        gridLinks().clTmAn(editSlot(ed), true);
     });
-    on(m.mnuAss, [&settings] { clAssign(settings, editSlot()); });
-    on(m.mnuCopy, [] { copyCaptionThenMove("copy"); });
-    on(m.mnuCut, [] { copyCaptionThenMove("cut"); });
-    on(m.mnuPaste, [] { gridLinks().clMove(editSlot(), "paste"); });
-    on(m.mnuRename, [] { gridLinks().clRename(editSlot()); });
-    on(m.mnuReloc, [] { gridLinks().clReloc(editSlot()); });
-    on(m.mnuJPath, [] {
-        const std::string path = absolute(J(editSlot()).Path);
+    on(m.mnuAss, [ed, &settings] { clAssign(ed, settings, editSlot(ed)); });
+    on(m.mnuCopy, [ed] { copyCaptionThenMove(ed, "copy"); });
+    on(m.mnuCut, [ed] { copyCaptionThenMove(ed, "cut"); });
+    on(m.mnuPaste, [ed] { gridLinks().clMove(editSlot(ed), "paste"); });
+    on(m.mnuRename, [ed] { gridLinks().clRename(editSlot(ed)); });
+    on(m.mnuReloc, [ed] { gridLinks().clReloc(editSlot(ed)); });
+    on(m.mnuJPath, [ed] {
+        const std::string path = absolute(J(editSlot(ed)).Path);
         if (!path.empty())
             os::ShowInFileManager(path);
     });
     on(m.mnuASDir, [&settings] { openFolder(settings.SampleDir); });
-    on(m.mnuClr, [&settings] { ClearSelection(settings); });
+    on(m.mnuClr, [ed, &settings] { ClearSelection(ed, settings); });
 }
 
 // Only the one-button shape shows the playlist entries, so only its open binds them.
-void installPlaylistEntries(const JingleMenuItems& m, config::Settings& settings, PlaylistState& playlists) {
-    on(m.mnuPlaylist, [&settings, &playlists] { clPlaylist(settings, playlists, editSlot()); });
-    on(m.mnuLockedBy, [&settings, &playlists] { clLockedBy(settings, playlists, editSlot()); });
+void installPlaylistEntries(const EditContext& ed, const JingleMenuItems& m, config::Settings& settings,
+                            PlaylistState& playlists) {
+    on(m.mnuPlaylist, [ed, &settings, &playlists] { clPlaylist(ed, settings, playlists, editSlot(ed)); });
+    on(m.mnuLockedBy, [ed, &settings, &playlists] { clLockedBy(ed, settings, playlists, editSlot(ed)); });
 }
 
 } // namespace
 
-void BuildJingleMenu(ui::Form& form, MenuLinks& links) {
+void BuildJingleMenu(const EditContext& ed, ui::Form& form, MenuLinks& links) {
     JingleMenuItems& m = mainwindow::JingleMenuOf(form);
     if (!m.mnuSR) {
         m.mnuSR = form.menus()->add(QStringLiteral("mnuSR"), QStringLiteral("Button"));
@@ -216,29 +218,29 @@ void BuildJingleMenu(ui::Form& form, MenuLinks& links) {
         for (const ItemDesign& d : kItems)
             m.*d.member = m.mnuSR->add(QString::fromLatin1(d.name), QString::fromLatin1(d.caption));
     }
-    on(m.mnuMIDI, [&links] { links.clMIDI(mainwindow::grid().edits.LastCtrlName, editSlot()); });
+    on(m.mnuMIDI, [ed, &links] { links.clMIDI(ed.grid.edits.LastCtrlName, editSlot(ed)); });
     m.mnuTa->setEnabled(false);
     m.mnuspc2->setVisible(false);
 }
 
-void OpenJingleMenu(MenuLinks& links, config::Settings& settings, PlaylistState& playlists, int i,
-                    bool fromKeyboard) {
+void OpenJingleMenu(const EditContext& ed, MenuLinks& links, config::Settings& settings,
+                    PlaylistState& playlists, int i, bool fromKeyboard) {
     Trap("frmMain.b_Jingle_MouseUp", [&] {
         const JingleMenuItems* menu = mainwindow::GridJingleMenu();
         if (!ValidSlot(i) || !menu)
             return;
         const JingleMenuItems& m = *menu;
-        install(m, settings);
-        installPlaylistEntries(m, settings, playlists);
-        mainwindow::GridState& g = mainwindow::grid();
-        mainwindow::GridEdits& edits = mainwindow::grid().edits;
+        install(ed, m, settings);
+        installPlaylistEntries(ed, m, settings, playlists);
+        mainwindow::GridState& g = ed.grid;
+        mainwindow::GridEdits& edits = g.edits;
         const audio::JingleSlot& j = J(i);
         edits.LastCtrlName = "b_Jingle";
 
-        if (audio::engineState().CtrlDown == audio::kTrue) {
+        if (ed.engine.CtrlDown == audio::kTrue) {
             g.SelectedJings = checkedSlots(settings);
             if (g.SelectedJings.size() >= 2)
-                return ckJingleMenu(settings);
+                return ckJingleMenu(ed, settings);
         }
         g.SelectedJings = {i};
 
@@ -317,14 +319,13 @@ void OpenJingleMenu(MenuLinks& links, config::Settings& settings, PlaylistState&
         const config::Settings& s = settings;
         if (!FolderExists(s.SampleDir))
             show(m.mnuASDir, false);
-        const bool midiUp =
-            mainwindow::gridMidi().MIDIInOpen.get() != 0 && !s.MIDIDevice.empty() && s.MIDIEnabled != 0;
+        const bool midiUp = ed.gridMidi.MIDIInOpen.get() != 0 && !s.MIDIDevice.empty() && s.MIDIEnabled != 0;
         show(m.mnuMIDI, midiUp);
         check(m.mnuMIDI, midiUp && links.hasMidiBinding(i));
 
         edits.EditJID = std::int16_t(i);
 
-        if (mainwindow::modifierState().SelectorsShown == audio::kTrue) {
+        if (ed.modifiers.SelectorsShown == audio::kTrue) {
             for (ui::MenuItem* n : {m.mnuLockedBy, m.mnuPlaylist, m.mnuMIDI})
                 show(n, false);
             for (int s2 : g.SelectedJings)
@@ -341,13 +342,13 @@ void OpenJingleMenu(MenuLinks& links, config::Settings& settings, PlaylistState&
     });
 }
 
-void OpenMidiOnlyMenu(config::Settings& settings, std::optional<bool> checked) {
+void OpenMidiOnlyMenu(const EditContext& ed, config::Settings& settings, std::optional<bool> checked) {
     Trap("frmMain.OpenMidiOnlyMenu", [&] {
         const JingleMenuItems* menu = mainwindow::GridJingleMenu();
         if (!menu)
             return;
         const JingleMenuItems& m = *menu;
-        install(m, settings);
+        install(ed, m, settings);
         show(m.mnuMIDI, true);
         for (ui::MenuItem* n :
              {m.mnuASDir, m.mnuJPath, m.mnuAss,     m.mnuLoop,   m.mnuSeq,      m.mnuCopy,     m.mnuCut,
@@ -362,14 +363,14 @@ void OpenMidiOnlyMenu(config::Settings& settings, std::optional<bool> checked) {
     });
 }
 
-void ckJingleMenu(config::Settings& settings) {
+void ckJingleMenu(const EditContext& ed, config::Settings& settings) {
     Trap("frmMain.ckJingleMenu", [&] {
         const JingleMenuItems* menu = mainwindow::GridJingleMenu();
         if (!menu)
             return;
         const JingleMenuItems& m = *menu;
-        install(m, settings);
-        mainwindow::GridState& g = mainwindow::grid();
+        install(ed, m, settings);
+        mainwindow::GridState& g = ed.grid;
         g.SelectedJings = checkedSlots(settings);
         bool playlist = false;
         for (int s : g.SelectedJings)
@@ -393,24 +394,24 @@ void ckJingleMenu(config::Settings& settings) {
     });
 }
 
-void ckJingSel_Click(int slot) {
+void ckJingSel_Click(const EditContext& ed, int slot) {
     Trap("frmMain.ckJingSel_Click", [&] {
-        mainwindow::GridEdits& edits = mainwindow::grid().edits;
+        mainwindow::GridEdits& edits = ed.grid.edits;
         if (edits.ClipSource == slot)
-            ClipSelected() = std::uint8_t(checkedBox(slot) ? 1 : 0);
+            ed.modifiers.ClipSelected = std::uint8_t(checkedBox(slot) ? 1 : 0);
     });
 }
 
-void ckJingSel_MouseDown(config::Settings& settings, int, int button) {
+void ckJingSel_MouseDown(const EditContext& ed, config::Settings& settings, int, int button) {
     Trap("frmMain.ckJingSel_MouseDown", [&] {
         if (button == 2)
-            ckJingleMenu(settings);
+            ckJingleMenu(ed, settings);
     });
 }
 
-void CopyAllJings(const config::Settings& settings) {
+void CopyAllJings(const EditContext& ed, const config::Settings& settings) {
     Trap("frmMain.HideSelectors", [&] {
-        if (startup::programValues().MainNotReady == 1 || mainwindow::modifierState().SelectorsShown == 0)
+        if (ed.program.MainNotReady == 1 || ed.modifiers.SelectorsShown == 0)
             return;
         std::vector<std::string> lines;
         auto walk = [&](int from, int to) {

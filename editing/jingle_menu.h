@@ -16,6 +16,7 @@ struct Settings;
 
 namespace sr::editing {
 
+struct EditContext;
 struct PlaylistState;
 
 // What the menu needs of subsystems beyond the grid; the program implements it.
@@ -28,22 +29,22 @@ public:
 
 // Adds the menu and its items, in order, with their design captions, to the window; its "MIDI control"
 // item asks `links` (which outlive the window) for MIDI learn.
-void BuildJingleMenu(ui::Form& form, MenuLinks& links);
+void BuildJingleMenu(const EditContext& ed, ui::Form& form, MenuLinks& links);
 
 // Right release on jingle button `slot`: builds the selection, shapes the menu and pops it up; from the
 // keyboard it opens at the button with its first item current. `links` tell whether the slot has a MIDI
 // binding. The entries act on `settings` (the sample folder, the shades, the assign dialog's folder).
 // Its playlist entries act on `playlists`.
-void OpenJingleMenu(MenuLinks& links, config::Settings& settings, PlaylistState& playlists, int slot,
-                    bool fromKeyboard = false);
+void OpenJingleMenu(const EditContext& ed, MenuLinks& links, config::Settings& settings,
+                    PlaylistState& playlists, int slot, bool fromKeyboard = false);
 // The shape that offers "MIDI control" alone (a right press on a main-window control that MIDI can learn),
 // checked when the control already has a binding; without a value the check mark stays as it was.
-void OpenMidiOnlyMenu(config::Settings& settings, std::optional<bool> checked);
+void OpenMidiOnlyMenu(const EditContext& ed, config::Settings& settings, std::optional<bool> checked);
 // The multi-selection shape for the checked boxes.
-void ckJingleMenu(config::Settings& settings);
-void ckJingSel_Click(int slot);
-void ckJingSel_MouseDown(config::Settings& settings, int slot, int button);
+void ckJingleMenu(const EditContext& ed, config::Settings& settings);
+void ckJingSel_Click(const EditContext& ed, int slot);
+void ckJingSel_MouseDown(const EditContext& ed, config::Settings& settings, int slot, int button);
 // The captions of the checked buttons on the clipboard, palette first, then the hot jingles.
-void CopyAllJings(const config::Settings& settings);
+void CopyAllJings(const EditContext& ed, const config::Settings& settings);
 
 } // namespace sr::editing

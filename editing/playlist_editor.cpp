@@ -3,12 +3,14 @@
 #include <QListWidgetItem>
 
 #include "audio/engine_links.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/installed.h"
 #include "core/startup/console_window.h"
 #include "core/widgets/window_utils.h"
 #include "editing/edit_common.h"
+#include "editing/edit_context.h"
 #include "editing/playlist_selector.h"
 #include "editing/playlists.h"
 #include "editing/search_window.h"
@@ -40,8 +42,8 @@ void trap(const char* site, const std::function<void()>& body) {
 
 } // namespace
 
-void ThemeColours(ui::Form& w) {
-    const std::int32_t back = mainwindow::theme().ThemeBackColor, fore = mainwindow::theme().ThemeForeColor;
+void ThemeColours(const mainwindow::ThemeState& theme, ui::Form& w) {
+    const std::int32_t back = theme.ThemeBackColor, fore = theme.ThemeForeColor;
     w.setBackColor(back);
     auto paint = [back, fore](auto* c) {
         c->setBackColor(back);
@@ -140,7 +142,7 @@ void frmPlaylist::ApplyTexts() {
     setText(lblPLName, TextOr(mainwindow::LangText("mPLName"), "Playlist name"));
     setText(ckAutoMix, TextOr(mainwindow::LangText("mPLAutoMix"), "Mixage automatique"));
     // The window and its controls follow the theme; the name box and the list the palette list.
-    ThemeColours(*this);
+    ThemeColours(Handed(edit).theme, *this);
 }
 
 void frmPlaylist::ColourLists() {
@@ -159,7 +161,7 @@ void frmPlaylist::ClearItems() {
 
 void frmPlaylist::AppendItem(const std::string& palette, int button, bool select) {
     auto* list = lstPlaylist;
-    list->AddItem(QString::fromStdString(ItemLine(palette, button)));
+    list->AddItem(QString::fromStdString(ItemLine(Handed(edit).run.PaletteIniPath, palette, button)));
     const int row = list->ListCount() - 1;
     list->item(row)->setData(kItemRole, QString::fromStdString(palette + ">" + std::to_string(button)));
     if (select) {
@@ -223,7 +225,7 @@ void frmPlaylist::ShowId() {
 
 void frmPlaylist::btAdd_Click() {
     SearchWindow().state.SearchForPlaylist = 1;
-    JingSearch(Handed(settings));
+    JingSearch(Handed(edit), Handed(settings));
 }
 
 void frmPlaylist::btRemove_Click() {
@@ -284,7 +286,7 @@ void frmPlaylist::btOK_Click() {
                 if (J(slot).Playlist == CurPlaylistID)
                     b->setCaption(QString::fromStdString(name));
     }
-    MarkPaletteChanged();
+    MarkPaletteChanged(Handed(edit).paletteFiles);
 }
 
 void frmPlaylist::TimerBlink_Timer() {
@@ -332,21 +334,22 @@ void HighlightItems(const std::string& palette) {
     });
 }
 
-void EditPlaylist(config::Settings& settings, PlaylistState& playlists, int slot) {
-    trap("EditPlaylist", [&settings, &playlists, slot] {
+void EditPlaylist(const EditContext& ed, config::Settings& settings, PlaylistState& playlists, int slot) {
+    trap("EditPlaylist", [&ed, &settings, &playlists, slot] {
         if (!ValidSlot(slot))
             return;
         frmPlaylistSelector& selector = PlaylistSelector();
         selector.SetContext(selector.lblJIDplaylist, J(slot).SlotType);
         auto* marker = mainwindow::GridSlot(slot).lblPlaylist;
         if (marker && marker->Caption() == QLatin1String("K")) {
-            clLockedBy(settings, playlists, slot);
+            clLockedBy(ed, settings, playlists, slot);
             return;
         }
         selector.SetContext(selector.lblJID, slot);
         selector.EnableNew(true);
         frmPlaylist& w = PlaylistEditor();
         w.CurPlaylistID = J(slot).Playlist;
+        w.edit = &ed;
         w.settings = &settings;
         w.playlists = &playlists;
         w.ApplyTexts();
@@ -368,8 +371,9 @@ void EditPlaylist(config::Settings& settings, PlaylistState& playlists, int slot
     });
 }
 
-void lblPlaylist_DblClick(config::Settings& settings, PlaylistState& playlists, int slot) {
-    Trap("frmMain.lblPlaylist_DblClick", [&] { EditPlaylist(settings, playlists, slot); });
+void lblPlaylist_DblClick(const EditContext& ed, config::Settings& settings, PlaylistState& playlists,
+                          int slot) {
+    Trap("frmMain.lblPlaylist_DblClick", [&] { EditPlaylist(ed, settings, playlists, slot); });
 }
 
 } // namespace sr::editing

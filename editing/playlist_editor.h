@@ -22,8 +22,13 @@ namespace sr::config {
 struct Settings;
 }
 
+namespace sr::mainwindow {
+struct ThemeState;
+}
+
 namespace sr::editing {
 
+struct EditContext;
 struct PlaylistState;
 
 class frmPlaylist : public ui::Form {
@@ -69,6 +74,9 @@ public:
     config::Settings* settings = nullptr;
     // The playlists it reads and writes, kept from the same command.
     PlaylistState* playlists = nullptr;
+    // The theme it is painted in, the open palette's state it marks edited, the search it opens; kept
+    // from the same command.
+    const EditContext* edit = nullptr;
 
 protected:
     void Form_Load() override;
@@ -79,9 +87,10 @@ frmPlaylist& PlaylistEditor();
 
 // Opens the editor for a button: a playlist button's playlist, or the selector of the playlists that
 // lock a "K" button.
-void EditPlaylist(config::Settings& settings, PlaylistState& playlists, int slot);
+void EditPlaylist(const EditContext& ed, config::Settings& settings, PlaylistState& playlists, int slot);
 // A double click on a button's marker.
-void lblPlaylist_DblClick(config::Settings& settings, PlaylistState& playlists, int slot);
+void lblPlaylist_DblClick(const EditContext& ed, config::Settings& settings, PlaylistState& playlists,
+                          int slot);
 // With true, a new playlist id (unique in playlist.ini).
 std::string lstPLRefresh(PlaylistState& playlists, bool genNewId);
 // Selects the lines of the locked jingle of `palette` that the selector examines.
@@ -89,6 +98,6 @@ void HighlightItems(const std::string& palette);
 // A language text, or the design text where the language table has none.
 std::string TextOr(const std::string& text, const char* design);
 // The window, its buttons, labels and check boxes in the theme's colours.
-void ThemeColours(ui::Form& window);
+void ThemeColours(const mainwindow::ThemeState& theme, ui::Form& window);
 
 } // namespace sr::editing

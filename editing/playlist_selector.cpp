@@ -5,6 +5,7 @@
 #include "core/error_trap.h"
 #include "core/installed.h"
 #include "editing/edit_common.h"
+#include "editing/edit_context.h"
 #include "editing/playlist_editor.h"
 #include "editing/playlists.h"
 #include "mainwindow/grid_state.h"
@@ -128,7 +129,7 @@ void frmPlaylistSelector::ApplyTexts() {
     btNew->setCaption(QString::fromStdString(TextOr(mainwindow::LangText("mPLNew"), "New")));
     lblLegend->setCaption(QString::fromStdString(
         TextOr(mainwindow::LangText("mPLLegend"), "0 = Empty, 1 = Jingle, 2 = Playlist")));
-    ThemeColours(*this);
+    ThemeColours(Handed(edit).theme, *this);
 }
 
 void frmPlaylistSelector::ColourList() {
@@ -172,6 +173,7 @@ void frmPlaylistSelector::lstPL_Click() {
         config::Settings& s = Handed(settings);
         frmPlaylist& editor = PlaylistEditor();
         editor.CurPlaylistID = lstPLRef->List(row).toStdString();
+        editor.edit = &Handed(edit);
         editor.settings = &s;
         editor.playlists = &Handed(playlists);
         editor.ApplyTexts();
@@ -201,6 +203,7 @@ void frmPlaylistSelector::btNew_Click() {
         Hide();
         frmPlaylist& editor = PlaylistEditor();
         editor.CurPlaylistID = "0";
+        editor.edit = &Handed(edit);
         editor.settings = &Handed(settings);
         editor.playlists = &Handed(playlists);
         editor.ApplyTexts();
@@ -224,16 +227,17 @@ void frmPlaylistSelector::btCancel_Click() {
     });
 }
 
-void clPlaylist(config::Settings& settings, PlaylistState& playlists, int slot) {
-    trap("clPlaylist (editing/playlist_selector.cpp)", [&settings, &playlists, slot] {
+void clPlaylist(const EditContext& ed, config::Settings& settings, PlaylistState& playlists, int slot) {
+    trap("clPlaylist (editing/playlist_selector.cpp)", [&ed, &settings, &playlists, slot] {
         if (!ValidSlot(slot))
             return;
         const int type = J(slot).SlotType;
         if (type == 2) {
-            EditPlaylist(settings, playlists, slot);
+            EditPlaylist(ed, settings, playlists, slot);
             return;
         }
         frmPlaylistSelector& w = PlaylistSelector();
+        w.edit = &ed;
         w.settings = &settings;
         w.playlists = &playlists;
         w.SetContext(w.lblJIDplaylist, type);
@@ -246,11 +250,12 @@ void clPlaylist(config::Settings& settings, PlaylistState& playlists, int slot) 
     });
 }
 
-void clLockedBy(config::Settings& settings, PlaylistState& playlists, int slot) {
-    trap("clLockedBy (editing/playlist_selector.cpp)", [&settings, &playlists, slot] {
+void clLockedBy(const EditContext& ed, config::Settings& settings, PlaylistState& playlists, int slot) {
+    trap("clLockedBy (editing/playlist_selector.cpp)", [&ed, &settings, &playlists, slot] {
         if (!ValidSlot(slot))
             return;
         frmPlaylistSelector& w = PlaylistSelector();
+        w.edit = &ed;
         w.settings = &settings;
         w.playlists = &playlists;
         w.EnableNew(false);

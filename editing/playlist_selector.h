@@ -17,6 +17,7 @@ struct Settings;
 
 namespace sr::editing {
 
+struct EditContext;
 struct PlaylistState;
 
 class frmPlaylistSelector : public ui::Form {
@@ -44,6 +45,8 @@ public:
     config::Settings* settings = nullptr;
     // The playlists it lists, kept from the same command.
     PlaylistState* playlists = nullptr;
+    // The theme it is painted in and what the editor it opens gets; kept from the same command.
+    const EditContext* edit = nullptr;
 
 protected:
     void Form_Load() override;
@@ -53,8 +56,8 @@ protected:
 frmPlaylistSelector& PlaylistSelector();
 
 // The context menu's playlist entry and its "Jingle locked by" entry for a slot.
-void clPlaylist(config::Settings& settings, PlaylistState& playlists, int slot);
-void clLockedBy(config::Settings& settings, PlaylistState& playlists, int slot);
+void clPlaylist(const EditContext& ed, config::Settings& settings, PlaylistState& playlists, int slot);
+void clLockedBy(const EditContext& ed, config::Settings& settings, PlaylistState& playlists, int slot);
 // Lists every playlist, or those holding the slot in lblJIDLocked of `palette`, the open one.
 void SelectorListAll(PlaylistState& playlists);
 void lstPLGetLockedBy(PlaylistState& playlists, const std::string& palette);

@@ -46,14 +46,14 @@ void copyIfMissing(const std::string& from, const std::string& to) {
 
 } // namespace
 
-void SetPlaylistsEnabled(PlaylistState& state, bool on) {
+void SetPlaylistsEnabled(PlaylistState& state, audio::EngineState& engine, bool on) {
     state.PlaylistsEnabled = on;
-    audio::engineState().PlaylistsEnabled = on;
+    engine.PlaylistsEnabled = on;
 }
 
-void ReadPlaylistsSwitch(PlaylistState& state) {
-    const std::string v = config::runState().SRini.ReadValue("PlaylistsEnabled", 0, "", "");
-    SetPlaylistsEnabled(state, v == "1" || v == "-1");
+void ReadPlaylistsSwitch(PlaylistState& state, audio::EngineState& engine, cImpulse& srIni) {
+    const std::string v = srIni.ReadValue("PlaylistsEnabled", 0, "", "");
+    SetPlaylistsEnabled(state, engine, v == "1" || v == "-1");
 }
 
 void PreparePlaylistFile(PlaylistState& p, const std::string& folder) {
@@ -201,8 +201,8 @@ bool SplitItem(const std::string& item, std::string& palette, int& button) {
     return true;
 }
 
-std::string ItemLine(const std::string& palette, int button) {
-    cImpulse palettes(config::runState().PaletteIniPath);
+std::string ItemLine(const std::string& paletteIniPath, const std::string& palette, int button) {
+    cImpulse palettes(paletteIniPath);
     const std::string path = palettes.ReadValue("Path_" + std::to_string(button), 0, palette, "");
     return palette + " > " + audio::btCaption(path) + " (" + std::to_string(button) + ")";
 }

@@ -11,6 +11,10 @@
 
 class QWidget;
 
+namespace sr::audio {
+struct EngineState;
+}
+
 namespace sr::editing {
 
 struct PlaylistState {
@@ -22,10 +26,10 @@ struct PlaylistState {
 };
 
 // Each call below acts on the playlist state it is handed (the assembly owns one).
-// Turns the feature on or off; the palette loader sees the switch too.
-void SetPlaylistsEnabled(PlaylistState& state, bool on);
+// Turns the feature on or off; the palette loader sees the switch too (in `engine`).
+void SetPlaylistsEnabled(PlaylistState& state, audio::EngineState& engine, bool on);
 // The switch from sr.ini's "PlaylistsEnabled" (absent or 0: off, as the program ships).
-void ReadPlaylistsSwitch(PlaylistState& state);
+void ReadPlaylistsSwitch(PlaylistState& state, audio::EngineState& engine, cImpulse& srIni);
 
 // The start-up step: creates playlist.ini when missing, one copy per program version, five backup
 // generations; binds the file and loads the locked items. Nothing while the feature is off.
@@ -58,8 +62,9 @@ void WritePlaylist(PlaylistState& state, const std::string& id, const Playlist& 
 // An item's palette (before the last ">") and button (after it); false for an item without ">" or with a
 // button that is not a number.
 bool SplitItem(const std::string& item, std::string& palette, int& button);
-// The editor's line for an item: palette, " > ", the button's caption in that palette, " (", button, ")".
-std::string ItemLine(const std::string& palette, int button);
+// The editor's line for an item: palette, " > ", the button's caption in that palette (read from
+// palette.ini at `paletteIniPath`), " (", button, ")".
+std::string ItemLine(const std::string& paletteIniPath, const std::string& palette, int button);
 
 // Places a window of the feature over the middle of `owner` (the main window when null).
 void CentreOver(QWidget& window, QWidget* owner = nullptr);

@@ -13,6 +13,7 @@
 #include "core/widgets/folder_dialog.h"
 #include "core/widgets/window_utils.h"
 #include "editing/edit_common.h"
+#include "editing/edit_context.h"
 #include "editing/playlists.h"
 #include "mainwindow/grid_state.h"
 #include "platform/ui/events.h"
@@ -24,28 +25,29 @@
 namespace sr::editing {
 namespace {
 
-bool stopped() {
-    return mainwindow::grid().edits.SearchRunning == 0;
+bool stopped(const mainwindow::GridState& grid) {
+    return grid.edits.SearchRunning == 0;
 }
 
 // Depth first: each subfolder (not a link to one) before the folder's own files; events run between.
-void walk(const QString& folder, const std::string& name, std::vector<std::string>& hits) {
+void walk(mainwindow::GridState& grid, const QString& folder, const std::string& name,
+          std::vector<std::string>& hits) {
     const QDir dir(folder);
     if (!dir.exists() || !dir.isReadable())
         return;
     for (const QFileInfo& sub :
          dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort)) {
-        if (stopped())
+        if (stopped(grid))
             return;
         ui::DoEvents();
         if (!sub.isSymLink())
-            walk(sub.filePath(), name, hits);
+            walk(grid, sub.filePath(), name, hits);
     }
     for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
-        if (stopped())
+        if (stopped(grid))
             return;
         ui::DoEvents();
-        mainwindow::grid().StatusIconPhase = 0;
+        grid.StatusIconPhase = 0;
         StatusIconTicks = 0;
         const std::string path = f.filePath().toStdString();
         if (path.find(name) != std::string::npos)
@@ -64,10 +66,11 @@ void focusMain() {
 
 } // namespace
 
-std::vector<std::string> SearchInFolder(const std::string& folder, const std::string& name) {
+std::vector<std::string> SearchInFolder(mainwindow::GridState& grid, const std::string& folder,
+                                        const std::string& name) {
     std::vector<std::string> hits;
     try {
-        walk(QString::fromStdString(folder), name, hits);
+        walk(grid, QString::fromStdString(folder), name, hits);
     } catch (...) {
         // An unreadable part ends the walk of that folder without a report.
     }
@@ -152,26 +155,25 @@ void frmSelFile::btCancel_Click() {
     });
 }
 
-void clReloc(const config::Settings& settings, int s) {
+void clReloc(const EditContext& ed, const config::Settings& settings, int s) {
     Trap("clReloc (editing/relocate.cpp)", [&] {
         if (!ValidSlot(s) || J(s).DecodeFailed == audio::kTrue)
             return;
         frmSelFile& window = ui::form<frmSelFile>();
         found()->Clear();
         const std::string name = NameFromPath(J(s).Path);
-        const std::string start =
-            window.LastRelocDir.empty() ? config::runState().programFolder : window.LastRelocDir;
+        const std::string start = window.LastRelocDir.empty() ? ed.run.programFolder : window.LastRelocDir;
         const std::string folder = BrowseForFolder(mainwindow::GridForm(), mainwindow::LangText("mSrchTitle"),
                                                    mainwindow::LangText("mSrchStr") + "\n" + name, start);
         if (folder.empty())
             return;
         window.LastRelocDir = folder;
-        mainwindow::grid().edits.SearchRunning = 1;
+        ed.grid.edits.SearchRunning = 1;
         ErrDisp("wait", false, mainwindow::LangText("errSearchFile") + " \"" + name + "\" ...");
         window.RelocIndex = s;
-        const std::vector<std::string> hits = SearchInFolder(folder, name);
+        const std::vector<std::string> hits = SearchInFolder(ed.grid, folder, name);
         ErrDisp("hide");
-        if (stopped())
+        if (stopped(ed.grid))
             return; // a palette-list action ended the search: nothing is shown
         if (hits.empty()) {
             ui::MsgBox(QString::fromStdString(mainwindow::LangText("sfFileNotFound")), ui::vbOKOnly,

@@ -14,7 +14,13 @@ namespace sr::config {
 struct Settings;
 }
 
+namespace sr::mainwindow {
+struct GridState;
+}
+
 namespace sr::editing {
+
+struct EditContext;
 
 class frmSelFile : public ui::Form {
 public:
@@ -39,11 +45,13 @@ protected:
 };
 
 // `settings` says whether the window stays on top.
-void clReloc(const config::Settings& settings, int slot);
+void clReloc(const EditContext& ed, const config::Settings& settings, int slot);
 
 // Each start searches from the program folder again.
 void ForgetRelocFolder();
-// The hits below `folder` for `name`, in walk order (also used by the relocation itself).
-std::vector<std::string> SearchInFolder(const std::string& folder, const std::string& name);
+// The hits below `folder` for `name`, in walk order (also used by the relocation itself); it ends early
+// when the grid's edits say the search no longer runs.
+std::vector<std::string> SearchInFolder(mainwindow::GridState& grid, const std::string& folder,
+                                        const std::string& name);
 
 } // namespace sr::editing

@@ -10,6 +10,7 @@
 #include "core/error_trap.h"
 #include "core/program_folder.h"
 #include "editing/edit_common.h"
+#include "editing/edit_context.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/jingle_buttons.h"
 #include "mainwindow/theme_state.h"
@@ -75,14 +76,14 @@ void freePlayed(audio::JingleSlot& j) {
 
 } // namespace
 
-void DelJing(const config::Settings& settings, int slot, bool forceDelete) {
+void DelJing(const EditContext& ed, const config::Settings& settings, int slot, bool forceDelete) {
     Trap("frmMain.DelJing", [&] {
         if (!ValidSlot(slot) || J(slot).Path.empty())
             return;
         audio::JingleSlot& j = J(slot);
         palette::SlotLook& look = palette::slotLook(slot);
         showDateAndTime();
-        const audio::EngineState& l = audio::engineState();
+        const audio::EngineState& l = ed.engine;
         const bool deleting = forceDelete || (l.AltDown != 0 && l.CtrlDown != 0 && l.ShiftDown == 0);
         const std::string caption = CaptionOf(slot);
         std::string question = mainwindow::LangText("mMsdb") + "\r\n" + caption;
@@ -106,7 +107,7 @@ void DelJing(const config::Settings& settings, int slot, bool forceDelete) {
         }
         emptyButton(slot);
         audio::EmptySlotFields(std::int16_t(slot));
-        look.FaceColor = mainwindow::theme().ThemeBackColor;
+        look.FaceColor = ed.theme.ThemeBackColor;
         look.TextColor = labelColour(settings);
         if (auto* n = mainwindow::GridSlot(slot).lblbtnumber)
             n->setForeColor(labelColour(settings));
@@ -117,13 +118,13 @@ void DelJing(const config::Settings& settings, int slot, bool forceDelete) {
             b->setBackColor(look.FaceColor);
             b->setForeColor(look.TextColor);
         }
-        MarkPaletteChanged();
+        MarkPaletteChanged(ed.paletteFiles);
     });
 }
 
-void ClearSelection(const config::Settings& settings) {
+void ClearSelection(const EditContext& ed, const config::Settings& settings) {
     Trap("frmMain.mnuClr_Click", [&] {
-        const std::vector<int> selection = mainwindow::grid().SelectedJings;
+        const std::vector<int> selection = ed.grid.SelectedJings;
         std::string list;
         for (int s : selection) {
             if (!ValidSlot(s))
@@ -150,7 +151,7 @@ void ClearSelection(const config::Settings& settings) {
             j.Path.clear();
             j.PlayMod = 0;
             look.BTNCol = "vbButtonFace";
-            look.FaceColor = mainwindow::theme().ThemeBackColor;
+            look.FaceColor = ed.theme.ThemeBackColor;
             look.TextColor = text;
             j.Loop = 0;
             j.FileMissing = audio::kFalse;
@@ -173,13 +174,13 @@ void ClearSelection(const config::Settings& settings) {
             if (auto* n = mainwindow::GridSlot(s).lblbtnumber)
                 n->setForeColor(text);
         }
-        MarkPaletteChanged();
+        MarkPaletteChanged(ed.paletteFiles);
     });
 }
 
-void ResetJingles(const config::Settings& settings, int except) {
+void ResetJingles(const EditContext& ed, const config::Settings& settings, int except) {
     Trap("ResetJingles (editing/removal.cpp)", [&] {
-        mainwindow::grid().ToolArmed = 0;
+        ed.grid.ToolArmed = 0;
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (i == except || !mainwindow::InUseSlot(settings, i) || J(i).playing() != 0)
                 continue;
@@ -189,11 +190,11 @@ void ResetJingles(const config::Settings& settings, int except) {
             const audio::JingleSlot& j = J(i);
             const palette::SlotLook& look = palette::slotLook(i);
             if (j.FileMissing != 0) {
-                b->setBackColor(mainwindow::theme().ThemeBackColor);
+                b->setBackColor(ed.theme.ThemeBackColor);
                 b->setForeColor(0x0000FF);
             } else {
                 const bool own = !look.BTNCol.empty() && look.BTNCol != "vbButtonFace";
-                b->setBackColor(own ? look.FaceColor : mainwindow::theme().ThemeBackColor);
+                b->setBackColor(own ? look.FaceColor : ed.theme.ThemeBackColor);
                 b->setForeColor(look.TextColor);
             }
         }

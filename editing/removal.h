@@ -9,9 +9,11 @@ struct Settings;
 
 namespace sr::editing {
 
+struct EditContext;
+
 // `settings` gives the number label's colour of an emptied button.
-void DelJing(const config::Settings& settings, int slot, bool forceDelete);
-void ClearSelection(const config::Settings& settings);
-void ResetJingles(const config::Settings& settings, int except);
+void DelJing(const EditContext& ed, const config::Settings& settings, int slot, bool forceDelete);
+void ClearSelection(const EditContext& ed, const config::Settings& settings);
+void ResetJingles(const EditContext& ed, const config::Settings& settings, int except);
 
 } // namespace sr::editing

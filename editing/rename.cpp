@@ -20,6 +20,7 @@
 #include "core/widgets/window_utils.h"
 #include "editing/assign.h"
 #include "editing/edit_common.h"
+#include "editing/edit_context.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
@@ -69,8 +70,9 @@ void closeWindow(frmRenameFile& w, bool focusMain) {
     if (focusMain)
         if (QWidget* m = mainwindow::GridForm())
             m->activateWindow();
-    mainwindow::grid().edits.RenameIndex = -1;
-    audio::engineState().ShiftDown = 0;
+    const EditContext& ed = Handed(w.edit);
+    ed.grid.edits.RenameIndex = -1;
+    ed.engine.ShiftDown = 0;
     enablePaletteList(true);
 }
 
@@ -152,7 +154,8 @@ void frmRenameFile::txtFilename_Change() {
 
 void frmRenameFile::btOK_Click() {
     Trap("frmRenameFile::btOK_Click (editing/rename.cpp)", [&] {
-        const int s = mainwindow::grid().edits.RenameIndex;
+        const EditContext& ed = Handed(edit);
+        const int s = ed.grid.edits.RenameIndex;
         if (!ValidSlot(s))
             return closeWindow(*this, true);
         const std::string typed = txtFilename->Text().toStdString();
@@ -187,11 +190,11 @@ void frmRenameFile::btOK_Click() {
                     J(k).Path = target;
                     othersFollow = true;
                 }
-            mainwindow::grid().edits.FileToAssign = target;
+            ed.grid.edits.FileToAssign = target;
             j.Path = target;
             const std::uint8_t playMod = j.PlayMod, loop = j.Loop;
             config::Settings& handed = Handed(settings);
-            clAssign(handed, s);
+            clAssign(ed, handed, s);
             j.PlayMod = playMod;
             j.Loop = loop;
             if (auto* pm = mainwindow::GridSlot(s).pm_Jingle) {
@@ -204,7 +207,7 @@ void frmRenameFile::btOK_Click() {
             // The other buttons of the file show its new name too, not only the one renamed.
             if (othersFollow)
                 mainwindow::RewriteJingle(handed);
-            palette::CloseFile(handed, palette::paletteFileState().displayPaletteName, palette::SaveMode);
+            palette::CloseFile(handed, ed.paletteFiles.displayPaletteName, palette::SaveMode);
             palette::ListAllJing(handed);
             if (!unwritten.empty())
                 tellUnwritten(
@@ -223,9 +226,9 @@ void frmRenameFile::btCancel_Click() {
     });
 }
 
-void clRename(config::Settings& settings, int s) {
+void clRename(const EditContext& ed, config::Settings& settings, int s) {
     Trap("clRename (editing/rename.cpp)", [&] {
-        mainwindow::GridEdits& edits = mainwindow::grid().edits;
+        mainwindow::GridEdits& edits = ed.grid.edits;
         if (edits.RenameIndex >= 0 || !ValidSlot(s))
             return;
         const audio::JingleSlot& j = J(s);
@@ -244,6 +247,7 @@ void clRename(config::Settings& settings, int s) {
         const std::string file = NameFromPath(j.Path);
         w.RenameOrigName = file.substr(0, file.size() - std::min(file.size(), w.RenameExt.size() + 1));
         w.settings = &settings;
+        w.edit = &ed;
         w.lblNewFilename->setForeColor(0x000000);
         w.lblNewFilename->setCaption(QString::fromStdString(w.RenameOrigName));
         w.txtFilename->setText(QString::fromStdString(w.RenameOrigName));

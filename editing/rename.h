@@ -16,6 +16,8 @@ struct Settings;
 
 namespace sr::editing {
 
+struct EditContext;
+
 class frmRenameFile : public ui::Form {
 public:
     frmRenameFile();
@@ -33,6 +35,8 @@ public:
     // The settings the window acts on (the window's stacking, the import and the list of the palette
     // save), kept from the clRename that opened it.
     config::Settings* settings = nullptr;
+    // The grid's edits it renames for and the open palette it saves, kept from the same clRename.
+    const EditContext* edit = nullptr;
 
     // What clRename found out about the file, for the preview and Rename.
     std::string RenameFolder, RenameExt, RenameOrigName;
@@ -41,7 +45,7 @@ protected:
     void Form_Load() override;
 };
 
-void clRename(config::Settings& settings, int slot);
+void clRename(const EditContext& ed, config::Settings& settings, int slot);
 
 // Renames `from` to `to` unless `to` exists (never replaced); false with errno kept on failure.
 bool RenameNoReplace(const std::string& from, const std::string& to);

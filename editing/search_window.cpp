@@ -16,6 +16,7 @@
 #include "core/status_icon.h"
 #include "core/widgets/window_utils.h"
 #include "editing/edit_common.h"
+#include "editing/edit_context.h"
 #include "editing/playlist_editor.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/palette_commands.h"
@@ -58,6 +59,9 @@ ui::ListBox* pals() {
 config::Settings& windowSettings() {
     return Handed(W().settings);
 }
+const EditContext& windowEdit() {
+    return Handed(W().edit);
+}
 ui::ListBox* jings() {
     return W().lstJingRes;
 }
@@ -98,7 +102,7 @@ void fillBar() {
 }
 
 bool modifierHeld() {
-    const audio::EngineState& l = audio::engineState();
+    const audio::EngineState& l = windowEdit().engine;
     return l.CtrlDown != 0 || l.ShiftDown != 0 || l.AltDown != 0;
 }
 
@@ -106,8 +110,9 @@ bool modifierHeld() {
 // pastes paid for stay with them: a switch of palettes saves or drops both.
 void beforeChoice() {
     if (!modifierHeld() && !ButtonEditsUnsaved()) {
-        palette::paletteFileState().lstSection.clear();
-        palette::paletteFileState().lstJID.clear();
+        palette::PaletteFileState& files = windowEdit().paletteFiles;
+        files.lstSection.clear();
+        files.lstJID.clear();
     }
     NotSavePal(windowSettings());
 }
@@ -124,9 +129,10 @@ void openAndBlink() {
     windowSettings().PaletteIndex = palette;
     std::string name = palette;
     palette::OpenFile(windowSettings(), name);
-    grid().FindJinglesBlinks = windowSettings().BlinksJSearch;
-    CloseSearchBox();
-    if (!grid().FindJinglesList.empty())
+    GridState& g = windowEdit().grid;
+    g.FindJinglesBlinks = windowSettings().BlinksJSearch;
+    CloseSearchBox(g);
+    if (!g.FindJinglesList.empty())
         TimerFindJingles().setEnabled(true);
 }
 
@@ -308,7 +314,9 @@ frmSearchJing::frmSearchJing() : ui::Form(QStringLiteral("frmSearchJing")) {
         });
     };
     btKbBack->MouseUp = [](int, int, float, float) { timerClear().setEnabled(false); };
-    btKbEsc->MouseDown = [](int, int, float, float) { trap("btKbEsc_MouseDown", CloseSearchBox); };
+    btKbEsc->MouseDown = [](int, int, float, float) {
+        trap("btKbEsc_MouseDown", [] { CloseSearchBox(windowEdit().grid); });
+    };
     btKbRestore->MouseDown = [](int, int, float, float) {
         trap("btKbRestore_MouseDown", [] { ShowHideKb("show"); });
     };
@@ -373,7 +381,7 @@ void frmSearchJing::Form_KeyDown(int& keyCode, int shift) {
         const bool plain = shift == 0;
         switch (keyCode) {
         case ui::vbKeyEscape:
-            return CloseSearchBox();
+            return CloseSearchBox(windowEdit().grid);
         case ui::vbKeyPageUp:
             return evbtKbUp();
         case ui::vbKeyPageDown:
@@ -413,12 +421,12 @@ void frmSearchJing::Form_KeyDown(int& keyCode, int shift) {
     });
 }
 
-void LoadSearchWindow(config::Settings& settings) {
-    trap("Form_Load", [&settings] {
+void LoadSearchWindow(const EditContext& ed, config::Settings& settings) {
+    trap("Form_Load", [&ed, &settings] {
         frmSearchJing& w = SearchWindow();
         w.settings = &settings;
-        const std::int32_t back = mainwindow::theme().ThemeBackColor,
-                           fore = mainwindow::theme().ThemeForeColor;
+        w.edit = &ed;
+        const std::int32_t back = ed.theme.ThemeBackColor, fore = ed.theme.ThemeForeColor;
         w.setStyleSheet(QString());
         for (QWidget* c : w.controls())
             if (auto* b = dynamic_cast<ui::lvButtons_H*>(c)) {
@@ -442,12 +450,13 @@ void ColourSearchLists(std::int32_t back, std::int32_t fore) {
     });
 }
 
-void JingSearch(config::Settings& settings) {
+void JingSearch(const EditContext& ed, config::Settings& settings) {
     Trap("frmMain.JingSearch", [&] {
         if (gridLinks().settingsOpen())
             gridLinks().settingsOK();
         frmSearchJing& w = SearchWindow();
         w.settings = &settings;
+        w.edit = &ed;
         QWidget* main = GridForm();
         double listWidth = 3135;
         if (auto* l = GridControls().lstPal)
@@ -464,11 +473,11 @@ void JingSearch(config::Settings& settings) {
             w.move(inner.left() + (inner.width() - w.width()) / 2,
                    inner.top() + (inner.height() - w.height()) / 2);
         }
-        grid().SearchBoxOpen = 1;
+        ed.grid.SearchBoxOpen = 1;
         const config::Settings& s = settings;
         if (s.AutoClJSearchSec != 0) {
             bar()->show();
-            bar()->setBackColor(mainwindow::theme().ThemeBackColor);
+            bar()->setBackColor(ed.theme.ThemeBackColor);
             resetCountdown();
             fillBar();
             TimerAutoClJSearch().setEnabled(true);
@@ -493,13 +502,13 @@ void JingSearch(config::Settings& settings) {
     });
 }
 
-void CloseSearchBox() {
-    trap("CloseSearchBox", [] {
+void CloseSearchBox(GridState& grid) {
+    trap("CloseSearchBox", [&grid] {
         TimerSearch().setEnabled(false);
         TimerAutoClJSearch().setEnabled(false);
         if (ui::formLoaded<frmSearchJing>())
             SearchWindow().Hide();
-        grid().SearchBoxOpen = 0;
+        grid.SearchBoxOpen = 0;
         if (QWidget* main = GridForm())
             main->activateWindow();
     });
@@ -551,7 +560,7 @@ void SearchJing() {
         std::vector<std::string> found;
         std::string last;
         bool any = false;
-        for (const palette::JingleIndexEntry& e : palette::JingleIndex()) {
+        for (const palette::JingleIndexEntry& e : windowEdit().paletteFiles.jingleIndex) {
             if ((any && e.palette == last) || e.caption.find(find) == std::string::npos || e.palette.empty())
                 continue;
             found.push_back(e.palette);
@@ -601,7 +610,7 @@ void SelectPal(const std::string& mode) {
             st.PalMatches.erase(0, 1);
         if (playlistMode() || mode != "gopal" || windowSettings().ResultsInSearch != 0)
             return;
-        grid().FindJinglesList = st.PalMatches;
+        windowEdit().grid.FindJinglesList = st.PalMatches;
         openAndBlink();
     });
     filling = false;
@@ -616,7 +625,7 @@ void SelectJing() {
         if (playlistMode()) {
             if (e.empty())
                 return;
-            CloseSearchBox();
+            CloseSearchBox(windowEdit().grid);
             // The playlist editor's list takes the palette and its entry "caption (button)".
             PlaylistEditor().AddPicked(palette, e);
             st.SearchForPlaylist = 0;
@@ -634,7 +643,7 @@ void SelectJing() {
         } else {
             list = st.PalMatches;
         }
-        grid().FindJinglesList = list;
+        windowEdit().grid.FindJinglesList = list;
         openAndBlink();
     });
 }
@@ -707,7 +716,7 @@ ui::Timer& TimerFindJingles() {
 
 void TimerFindJingles_Timer() {
     Trap("frmMain.TimerFindJingles_Timer", [&] {
-        GridState& g = grid();
+        GridState& g = windowEdit().grid;
         SearchState& st = W().state;
         if (g.FindJinglesBlinks == 0) {
             TimerFindJingles().setEnabled(false);
@@ -776,7 +785,7 @@ void TimerAutoClJSearch_Timer() {
         if (st.AutoClJSearchLeft <= 0) {
             st.AutoClJSearchLeft = 0;
             TimerAutoClJSearch().setEnabled(false);
-            CloseSearchBox();
+            CloseSearchBox(windowEdit().grid);
         }
     });
 }

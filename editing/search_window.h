@@ -25,7 +25,13 @@ namespace sr::config {
 struct Settings;
 }
 
+namespace sr::mainwindow {
+struct GridState;
+}
+
 namespace sr::editing {
+
+struct EditContext;
 
 // What the search is at: for whom it picks, its countdown, the blink phase, the ticks since the last
 // change and the palettes matched.
@@ -55,6 +61,9 @@ public:
     // The settings the window acts on (its countdown, the results shown, the palette it opens), kept
     // from the load at start-up or the search that opened it.
     config::Settings* settings = nullptr;
+    // The grid it blinks and aims at, the index it searches and the cut removals a choice leaves; kept
+    // from the same load or search.
+    const EditContext* edit = nullptr;
     SearchState state;
 
 protected:
@@ -64,9 +73,10 @@ protected:
 
 frmSearchJing& SearchWindow();
 // Loads the window at start-up: theme colours and, after a short wait, the search index.
-void LoadSearchWindow(config::Settings& settings);
-void JingSearch(config::Settings& settings);
-void CloseSearchBox();
+void LoadSearchWindow(const EditContext& ed, config::Settings& settings);
+void JingSearch(const EditContext& ed, config::Settings& settings);
+// Hides the window and stops its timers; the grid no longer counts it open.
+void CloseSearchBox(mainwindow::GridState& grid);
 // Hides the window as other windows do (its timers keep running).
 void HideSearchWindow();
 // The search box and both result lists take the palette list's colours (the settings dialog's list boxes).

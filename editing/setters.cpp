@@ -5,6 +5,7 @@
 #include "audio/engine_links.h"
 #include "core/error_trap.h"
 #include "editing/edit_common.h"
+#include "editing/edit_context.h"
 #include "editing/removal.h"
 #include "editing/tools.h"
 #include "mainwindow/colour_helpers.h"
@@ -34,19 +35,20 @@ void paintLoopMarkers(int slot) {
 }
 
 // What every setter does after its walk, even when no slot changed.
-void finish(const config::Settings& settings, ToolButton tool, bool loopTool) {
-    ResetJingles(settings, -1);
-    mainwindow::grid().ToolArmed = 0;
-    mainwindow::grid().ArmedToolCode.clear();
-    PaintToolOff(tool);
+void finish(const EditContext& ed, const config::Settings& settings, ToolButton tool, bool loopTool) {
+    ResetJingles(ed, settings, -1);
+    ed.grid.ToolArmed = 0;
+    ed.grid.ArmedToolCode.clear();
+    PaintToolOff(ed.theme, tool);
     if (loopTool)
-        mainwindow::grid().edits.LoopToolMode = 0;
-    MarkPaletteChanged();
+        ed.grid.edits.LoopToolMode = 0;
+    MarkPaletteChanged(ed.paletteFiles);
 }
 
-void playModeSetter(const config::Settings& settings, int mode, ToolButton tool, const char* site) {
+void playModeSetter(const EditContext& ed, const config::Settings& settings, int mode, ToolButton tool,
+                    const char* site) {
     Trap(site, [&] {
-        for (int s : mainwindow::grid().SelectedJings) {
+        for (int s : ed.grid.SelectedJings) {
             if (!ValidSlot(s))
                 throw std::out_of_range("selection");
             audio::JingleSlot& j = J(s);
@@ -55,7 +57,7 @@ void playModeSetter(const config::Settings& settings, int mode, ToolButton tool,
             j.PlayMod = std::uint8_t(ToggledPlayMode(j.PlayMod, mode));
             paintPlayMode(settings, s);
         }
-        finish(settings, tool, false);
+        finish(ed, settings, tool, false);
     });
 }
 
@@ -65,23 +67,25 @@ int ToggledPlayMode(int current, int mode) {
     return current >= 0 && current <= 4 && current != mode ? mode : 0;
 }
 
-void clAutoRepSet(const config::Settings& settings, int) {
-    playModeSetter(settings, 1, &mainwindow::MainControls::ckAutoRepI, "clAutoRepSet (editing/setters.cpp)");
+void clAutoRepSet(const EditContext& ed, const config::Settings& settings, int) {
+    playModeSetter(ed, settings, 1, &mainwindow::MainControls::ckAutoRepI,
+                   "clAutoRepSet (editing/setters.cpp)");
 }
-void clTouchSet(const config::Settings& settings, int) {
-    playModeSetter(settings, 2, &mainwindow::MainControls::ckTouchI, "clTouchSet (editing/setters.cpp)");
+void clTouchSet(const EditContext& ed, const config::Settings& settings, int) {
+    playModeSetter(ed, settings, 2, &mainwindow::MainControls::ckTouchI, "clTouchSet (editing/setters.cpp)");
 }
-void clPlayStopSet(const config::Settings& settings, int) {
-    playModeSetter(settings, 3, &mainwindow::MainControls::ckPlayStopI,
+void clPlayStopSet(const EditContext& ed, const config::Settings& settings, int) {
+    playModeSetter(ed, settings, 3, &mainwindow::MainControls::ckPlayStopI,
                    "clPlayStopSet (editing/setters.cpp)");
 }
-void clNoStopSet(const config::Settings& settings, int) {
-    playModeSetter(settings, 4, &mainwindow::MainControls::ckNoStopI, "clNoStopSet (editing/setters.cpp)");
+void clNoStopSet(const EditContext& ed, const config::Settings& settings, int) {
+    playModeSetter(ed, settings, 4, &mainwindow::MainControls::ckNoStopI,
+                   "clNoStopSet (editing/setters.cpp)");
 }
 
-void clLoopSet(const config::Settings& settings, int) {
+void clLoopSet(const EditContext& ed, const config::Settings& settings, int) {
     Trap("clLoopSet (editing/setters.cpp)", [&] {
-        for (int s : mainwindow::grid().SelectedJings) {
+        for (int s : ed.grid.SelectedJings) {
             if (!ValidSlot(s))
                 throw std::out_of_range("selection");
             audio::JingleSlot& j = J(s);
@@ -89,13 +93,13 @@ void clLoopSet(const config::Settings& settings, int) {
             j.Loop = j.Loop == 0 ? 1 : 0;
             paintLoopMarkers(s);
         }
-        finish(settings, &mainwindow::MainControls::ckLoopI, true);
+        finish(ed, settings, &mainwindow::MainControls::ckLoopI, true);
     });
 }
 
-void clSeqSet(const config::Settings& settings, int) {
+void clSeqSet(const EditContext& ed, const config::Settings& settings, int) {
     Trap("clSeqSet (editing/setters.cpp)", [&] {
-        for (int s : mainwindow::grid().SelectedJings) {
+        for (int s : ed.grid.SelectedJings) {
             if (!ValidSlot(s))
                 throw std::out_of_range("selection");
             audio::JingleSlot& j = J(s);
@@ -109,7 +113,7 @@ void clSeqSet(const config::Settings& settings, int) {
             paintPlayMode(settings, s);
             paintLoopMarkers(s);
         }
-        finish(settings, &mainwindow::MainControls::ckLoopI, true);
+        finish(ed, settings, &mainwindow::MainControls::ckLoopI, true);
     });
 }
 

@@ -9,12 +9,14 @@ struct Settings;
 
 namespace sr::editing {
 
-void clAutoRepSet(const config::Settings& settings, int slot);
-void clTouchSet(const config::Settings& settings, int slot);
-void clPlayStopSet(const config::Settings& settings, int slot);
-void clNoStopSet(const config::Settings& settings, int slot);
-void clLoopSet(const config::Settings& settings, int slot);
-void clSeqSet(const config::Settings& settings, int slot);
+struct EditContext;
+
+void clAutoRepSet(const EditContext& ed, const config::Settings& settings, int slot);
+void clTouchSet(const EditContext& ed, const config::Settings& settings, int slot);
+void clPlayStopSet(const EditContext& ed, const config::Settings& settings, int slot);
+void clNoStopSet(const EditContext& ed, const config::Settings& settings, int slot);
+void clLoopSet(const EditContext& ed, const config::Settings& settings, int slot);
+void clSeqSet(const EditContext& ed, const config::Settings& settings, int slot);
 
 // The play mode after toggling `mode` (1 to 4) on a slot holding `current`: a second mode replaces the
 // first, the same mode (or an unknown value) returns to 0.

@@ -5,6 +5,7 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/startup_hooks.h"
+#include "editing/edit_context.h"
 #include "editing/jingle_menu.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
@@ -42,83 +43,83 @@ void paint(ui::lvButtons_H* b, bool on, std::int32_t face, std::int32_t text) {
 void paintOn(const config::Settings& s, ui::lvButtons_H* b, std::int32_t face) {
     paint(b, true, face, mainwindow::GetForeColor(s, face, ""));
 }
-void paintOff(ui::lvButtons_H* b) {
-    paint(b, false, mainwindow::theme().ThemeBackColor, mainwindow::theme().ThemeForeColor);
+void paintOff(const mainwindow::ThemeState& theme, ui::lvButtons_H* b) {
+    paint(b, false, theme.ThemeBackColor, theme.ThemeForeColor);
 }
 
-void sendFixed(ToggleLinks& links, const std::string& name) {
-    mainwindow::SendMidi(links.text(name), mainwindow::gridMidi().MidiOutFixedHandle);
+void sendFixed(const EditContext& ed, ToggleLinks& links, const std::string& name) {
+    mainwindow::SendMidi(links.text(name), ed.gridMidi.MidiOutFixedHandle);
 }
 
-bool learning() {
-    return audio::engineState().MIDILearn == 1;
+bool learning(const EditContext& ed) {
+    return ed.engine.MIDILearn == 1;
 }
 
 // Auto repeat and touch play: switching one on switches the other off, value and button.
-void exclusiveToggle(ToggleLinks& links, config::Settings& s, bool autoRepeat) {
+void exclusiveToggle(const EditContext& ed, ToggleLinks& links, config::Settings& s, bool autoRepeat) {
     std::uint8_t& mine = autoRepeat ? s.Autorepeat : s.Touch;
     std::uint8_t& other = autoRepeat ? s.Touch : s.Autorepeat;
     const mainwindow::MainControls& c = mainwindow::GridControls();
     ui::lvButtons_H* me = autoRepeat ? c.ckAutoRep : c.ckTouch;
     ui::lvButtons_H* them = autoRepeat ? c.ckTouch : c.ckAutoRep;
     const std::string kind = autoRepeat ? "AutoRepeat" : "TouchPlay";
-    mainwindow::grid().edits.LastCtrlName = autoRepeat ? "CkAutoRep" : "CkTouch";
+    ed.grid.edits.LastCtrlName = autoRepeat ? "CkAutoRep" : "CkTouch";
     std::string fixed;
     if (mine == 1) {
         mine = 0;
-        paintOff(me);
+        paintOff(ed.theme, me);
         fixed = "MIDIOutFixed" + kind + "Off";
     } else {
         mine = 1;
         other = 0;
         paintOn(s, me, autoRepeat ? s.arColorShaded : s.tcColorShaded);
-        paintOff(them);
+        paintOff(ed.theme, them);
         fixed = "MIDIOutFixed" + kind + "On";
     }
-    sendFixed(links, fixed);
+    sendFixed(ed, links, fixed);
     // Auto repeat is kept at once, so a crash later does not lose it; touch play is never written.
     if (autoRepeat)
-        config::runState().SRini.WriteValue("Autorepeat", 0, "", "", std::to_string(s.Autorepeat));
+        ed.run.SRini.WriteValue("Autorepeat", 0, "", "", std::to_string(s.Autorepeat));
     links.PlayModeIcons();
     links.PlayModesTogglesMIDIOut(autoRepeat ? "ckAutoRep" : "ckTouch");
 }
 
 } // namespace
 
-void ckAutoRepTog(ToggleLinks& links, config::Settings& settings) {
+void ckAutoRepTog(const EditContext& ed, ToggleLinks& links, config::Settings& settings) {
     Trap("frmMain.ckAutoRepTog", [&] {
-        if (!learning())
-            exclusiveToggle(links, settings, true);
+        if (!learning(ed))
+            exclusiveToggle(ed, links, settings, true);
     });
 }
 
-void ckTouchTog(ToggleLinks& links, config::Settings& settings) {
+void ckTouchTog(const EditContext& ed, ToggleLinks& links, config::Settings& settings) {
     Trap("frmMain.ckTouchTog", [&] {
-        if (!learning())
-            exclusiveToggle(links, settings, false);
+        if (!learning(ed))
+            exclusiveToggle(ed, links, settings, false);
     });
 }
 
-void ckAutoMixTog(ToggleLinks& links, config::Settings& s) {
+void ckAutoMixTog(const EditContext& ed, ToggleLinks& links, config::Settings& s) {
     Trap("frmMain.ckAutoMixTog", [&] {
-        if (learning())
+        if (learning(ed))
             return;
-        mainwindow::grid().edits.LastCtrlName = "CkAutoMix";
+        ed.grid.edits.LastCtrlName = "CkAutoMix";
         switch (s.AutoMix) {
         case 0:
             s.AutoMix = 1;
             paintOn(s, mainwindow::GridControls().ckAutoMix, s.amColorShaded);
-            sendFixed(links, "MIDIOutFixedAutoMixOn");
+            sendFixed(ed, links, "MIDIOutFixedAutoMixOn");
             break;
         case 1:
             s.AutoMix = 2;
             paintOn(s, mainwindow::GridControls().ckAutoMix, s.amColorInvShaded);
-            sendFixed(links, "MIDIOutFixedAutoMixOn");
+            sendFixed(ed, links, "MIDIOutFixedAutoMixOn");
             break;
         case 2:
             s.AutoMix = 0;
-            paintOff(mainwindow::GridControls().ckAutoMix);
-            sendFixed(links, "MIDIOutFixedAutoMixOff");
+            paintOff(ed.theme, mainwindow::GridControls().ckAutoMix);
+            sendFixed(ed, links, "MIDIOutFixedAutoMixOff");
             break;
         default:
             break; // an unknown stored value: only the texts, icons and LEDs are refreshed
@@ -130,25 +131,26 @@ void ckAutoMixTog(ToggleLinks& links, config::Settings& s) {
     });
 }
 
-void Toggle_MouseDown(ToggleLinks& links, config::Settings& settings, const std::string& toggle, int button) {
+void Toggle_MouseDown(const EditContext& ed, ToggleLinks& links, config::Settings& settings,
+                      const std::string& toggle, int button) {
     Trap("frmMain." + toggle + "_MouseDown", [&] {
         const ToggleDesign* d = design(toggle);
         if (!d)
             return;
         if (button != 2) {
-            mainwindow::SendMidi(links.text(d->pressedLed), audio::engineState().MidiOutHandle);
+            mainwindow::SendMidi(links.text(d->pressedLed), ed.engine.MidiOutHandle);
             if (toggle == "ckAutoRep")
-                ckAutoRepTog(links, settings);
+                ckAutoRepTog(ed, links, settings);
             else if (toggle == "ckTouch")
-                ckTouchTog(links, settings);
+                ckTouchTog(ed, links, settings);
             else
-                ckAutoMixTog(links, settings);
+                ckAutoMixTog(ed, links, settings);
             return;
         }
         if (!mainwindow::MidiMenuOffered(settings))
             return;
-        mainwindow::grid().edits.LastCtrlName = d->control;
-        OpenMidiOnlyMenu(settings, links.hasBinding(toggle));
+        ed.grid.edits.LastCtrlName = d->control;
+        OpenMidiOnlyMenu(ed, settings, links.hasBinding(toggle));
     });
 }
 

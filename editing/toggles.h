@@ -11,6 +11,8 @@ struct Settings;
 
 namespace sr::editing {
 
+struct EditContext;
+
 // What the toggles reach beyond the grid: the MIDI subsystem and the display's play-mode icons.
 class ToggleLinks {
 public:
@@ -26,12 +28,13 @@ public:
 };
 // Each switches its setting in `settings` (Autorepeat, Touch, AutoMix), painted in its shade, and reports
 // it through `links`, which the assembly (or a test) built.
-void ckAutoRepTog(ToggleLinks& links, config::Settings& settings);
-void ckTouchTog(ToggleLinks& links, config::Settings& settings);
-void ckAutoMixTog(ToggleLinks& links, config::Settings& settings);
+void ckAutoRepTog(const EditContext& ed, ToggleLinks& links, config::Settings& settings);
+void ckTouchTog(const EditContext& ed, ToggleLinks& links, config::Settings& settings);
+void ckAutoMixTog(const EditContext& ed, ToggleLinks& links, config::Settings& settings);
 
 // Mouse on a toggle ("ckAutoRep", "ckTouch", "ckAutoMix").
-void Toggle_MouseDown(ToggleLinks& links, config::Settings& settings, const std::string& toggle, int button);
+void Toggle_MouseDown(const EditContext& ed, ToggleLinks& links, config::Settings& settings,
+                      const std::string& toggle, int button);
 void Toggle_MouseUp(ToggleLinks& links);
 
 } // namespace sr::editing

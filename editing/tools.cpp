@@ -5,6 +5,7 @@
 #include "core/error_trap.h"
 #include "core/status_icon.h"
 #include "editing/edit_common.h"
+#include "editing/edit_context.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
@@ -46,10 +47,6 @@ const std::pair<const char*, ToolButton> kNamedTools[] = {
     {"ckColorI", &MainControls::ckColorI},       {"ckAssign", &MainControls::ckAssign}};
 constexpr std::size_t kToolRow = 7;
 
-std::string& armedName() {
-    return mainwindow::grid().ArmedToolName;
-}
-
 // The armed tool is remembered by its name: the one lookup of a tool by a name held at run time.
 ToolButton named(std::string_view name) {
     for (const auto& [n, member] : kNamedTools)
@@ -58,9 +55,9 @@ ToolButton named(std::string_view name) {
     return nullptr;
 }
 
-void paintOffNamed(std::string_view name) {
+void paintOffNamed(const mainwindow::ThemeState& theme, std::string_view name) {
     if (ToolButton member = named(name))
-        PaintToolOff(member);
+        PaintToolOff(theme, member);
 }
 
 void paintTool(const config::Settings& s, ToolButton tool, std::int32_t face) {
@@ -70,10 +67,10 @@ void paintTool(const config::Settings& s, ToolButton tool, std::int32_t face) {
     }
 }
 
-void paintOthersOff(ToolButton keep) {
+void paintOthersOff(const mainwindow::ThemeState& theme, ToolButton keep) {
     for (std::size_t i = 0; i < kToolRow; ++i)
         if (keep != kNamedTools[i].second)
-            PaintToolOff(kNamedTools[i].second);
+            PaintToolOff(theme, kNamedTools[i].second);
 }
 
 void loopCaption(const char* key) {
@@ -100,8 +97,9 @@ bool eligible(const audio::JingleSlot& j, Rule rule) {
 }
 
 // Every jingle button the tool can act on takes its colour; the others the theme's.
-void paintJingles(const config::Settings& s, Rule rule, std::int32_t colour) {
-    const std::int32_t theme = mainwindow::theme().ThemeBackColor;
+void paintJingles(const mainwindow::ThemeState& look, const config::Settings& s, Rule rule,
+                  std::int32_t colour) {
+    const std::int32_t theme = look.ThemeBackColor;
     for (int i = 0; i < audio::kSlotCount; ++i) {
         if (!mainwindow::InUseSlot(s, i))
             continue;
@@ -116,20 +114,21 @@ void paintJingles(const config::Settings& s, Rule rule, std::int32_t colour) {
             b->setBackColor(theme);
             const bool loadedPresent = !j.Path.empty() && !unreadable(j);
             b->setForeColor(rule == Rule::Loop && loadedPresent ? mainwindow::GetForeColor(s, theme, "jingle")
-                                                                : mainwindow::theme().ThemeForeColor);
+                                                                : look.ThemeForeColor);
         }
         if (unreadable(j))
             b->setForeColor(0x0000FF);
     }
 }
 
-void arm(const config::Settings& s, ToolButton tool, const char* code, std::int32_t colour, Rule rule) {
+void arm(const EditContext& ed, const config::Settings& s, ToolButton tool, const char* code,
+         std::int32_t colour, Rule rule) {
     paintTool(s, tool, colour);
     StatusIconTicks = 0;
-    mainwindow::grid().ToolArmed = audio::kTrue;
-    paintOthersOff(tool);
-    paintJingles(s, rule, colour);
-    mainwindow::grid().ArmedToolCode = code;
+    ed.grid.ToolArmed = audio::kTrue;
+    paintOthersOff(ed.theme, tool);
+    paintJingles(ed.theme, s, rule, colour);
+    ed.grid.ArmedToolCode = code;
 }
 
 void setLed(ui::PictureBox* p, bool visible) {
@@ -139,18 +138,18 @@ void setLed(ui::PictureBox* p, bool visible) {
 
 } // namespace
 
-const std::string& ArmedToolName() {
-    return armedName();
+const std::string& ArmedToolName(const mainwindow::GridState& grid) {
+    return grid.ArmedToolName;
 }
 
-void PaintToolOff(ToolButton tool) {
+void PaintToolOff(const mainwindow::ThemeState& theme, ToolButton tool) {
     if (auto* b = mainwindow::GridControls().*tool) {
-        b->setBackColor(mainwindow::theme().ThemeBackColor);
-        b->setForeColor(mainwindow::theme().ThemeForeColor);
+        b->setBackColor(theme.ThemeBackColor);
+        b->setForeColor(theme.ThemeForeColor);
     }
 }
 
-void ToolPress(const config::Settings& settings, const std::string& name) {
+void ToolPress(const EditContext& ed, const config::Settings& settings, const std::string& name) {
     const ToolDesign* d = nullptr;
     for (const ToolDesign& t : kTools)
         if (name == t.name)
@@ -158,77 +157,79 @@ void ToolPress(const config::Settings& settings, const std::string& name) {
     Trap(d && name == "ckFXI" ? "frmMain.ckFXITog" : "frmMain." + name + "_MouseDown", [&] {
         if (!d)
             return;
-        mainwindow::GridEdits& edits = mainwindow::grid().edits;
+        mainwindow::GridEdits& edits = ed.grid.edits;
+        std::string& armedName = ed.grid.ArmedToolName;
         edits.LastCtrlName = name;
         edits.LoopToolMode = 0;
         loopCaption("mckLoopI");
-        if (!armedName().empty() && armedName() != name)
-            paintOffNamed(armedName());
-        armedName() = name;
+        if (!armedName.empty() && armedName != name)
+            paintOffNamed(ed.theme, armedName);
+        armedName = name;
         auto* b = mainwindow::GridControls().*(d->button);
-        if (!b || b->BackColor() == mainwindow::theme().ThemeBackColor) {
-            arm(settings, d->button, d->code, settings.*(d->colour), d->rule);
+        if (!b || b->BackColor() == ed.theme.ThemeBackColor) {
+            arm(ed, settings, d->button, d->code, settings.*(d->colour), d->rule);
             return;
         }
-        PaintToolOff(d->button);
-        armedName().clear();
-        mainwindow::grid().ArmedToolCode.clear();
-        mainwindow::grid().ToolArmed = 0;
+        PaintToolOff(ed.theme, d->button);
+        armedName.clear();
+        ed.grid.ArmedToolCode.clear();
+        ed.grid.ToolArmed = 0;
     });
 }
 
-void ckFXITog(const config::Settings& settings) {
-    ToolPress(settings, "ckFXI");
+void ckFXITog(const EditContext& ed, const config::Settings& settings) {
+    ToolPress(ed, settings, "ckFXI");
 }
 
-void ckLoopITog(const config::Settings& s) {
+void ckLoopITog(const EditContext& ed, const config::Settings& s) {
     Trap("frmMain.ckLoopITog", [&] {
-        mainwindow::GridEdits& edits = mainwindow::grid().edits;
+        mainwindow::GridState& g = ed.grid;
+        mainwindow::GridEdits& edits = g.edits;
+        std::string& armedName = g.ArmedToolName;
         edits.LastCtrlName = "ckLoopI";
-        if (!armedName().empty() && armedName() != "ckLoopI")
-            paintOffNamed(armedName());
-        armedName() = "ckLoopI";
-        mainwindow::GridState& g = mainwindow::grid();
+        if (!armedName.empty() && armedName != "ckLoopI")
+            paintOffNamed(ed.theme, armedName);
+        armedName = "ckLoopI";
         if (edits.LoopToolMode == 0) {
             edits.LoopToolMode = 1;
             setLed(mainwindow::GridControls().lp_LED, true);
             setLed(mainwindow::GridControls().sq_LED, false);
             loopCaption("mmnuLoop");
-            arm(s, &MainControls::ckLoopI, "lp", s.lpColorShaded, Rule::Loop);
+            arm(ed, s, &MainControls::ckLoopI, "lp", s.lpColorShaded, Rule::Loop);
         } else if (edits.LoopToolMode == 1) {
             edits.LoopToolMode = 2;
             setLed(mainwindow::GridControls().lp_LED, false);
             setLed(mainwindow::GridControls().sq_LED, true);
             loopCaption("mmnuSeq");
             paintTool(s, &MainControls::ckLoopI, s.sqColorShaded);
-            paintJingles(s, Rule::Loop, s.sqColorShaded);
+            paintJingles(ed.theme, s, Rule::Loop, s.sqColorShaded);
             g.ArmedToolCode = "sq";
         } else {
             edits.LoopToolMode = 0;
             setLed(mainwindow::GridControls().lp_LED, true);
             setLed(mainwindow::GridControls().sq_LED, false);
             loopCaption("mckLoopI");
-            PaintToolOff(&MainControls::ckLoopI);
-            armedName().clear();
+            PaintToolOff(ed.theme, &MainControls::ckLoopI);
+            armedName.clear();
             g.ToolArmed = 0;
             g.ArmedToolCode.clear();
         }
     });
 }
 
-void ResetOption(const config::Settings& settings) {
+void ResetOption(const EditContext& ed, const config::Settings& settings) {
     Trap("ResetOption (editing/tools.cpp)", [&] {
-        mainwindow::GridEdits& edits = mainwindow::grid().edits;
+        mainwindow::GridEdits& edits = ed.grid.edits;
         if (edits.LastCtrlName.empty())
             return;
         for (const auto& [n, member] : kNamedTools)
-            PaintToolOff(member);
+            PaintToolOff(ed.theme, member);
         edits.LastCtrlName.clear();
         // A chosen time-announce jingle ends any armed state; otherwise the caller decides.
         auto* ta = mainwindow::GridControls().b_tmAnJin;
         if (ta && ta->Caption() != QString::fromStdString(mainwindow::LangText("mb_tmAnJin")) &&
             ta->BackColor() == settings.taColorShaded)
-            mainwindow::grid().ToolArmed = 0;
+            ed.grid.ToolArmed = 0;
     });
 }
 

@@ -12,21 +12,28 @@ namespace sr::config {
 struct Settings;
 }
 
+namespace sr::mainwindow {
+struct GridState;
+struct ThemeState;
+} // namespace sr::mainwindow
+
 namespace sr::editing {
+
+struct EditContext;
 
 // Press on a tool button other than the loop tool ("ckPlayStopI", "ckAutoRepI", "ckTouchI", "ckNoStopI",
 // "ckColorI", "ckFXI"): arms it, or disarms it when it is armed.
-void ToolPress(const config::Settings& settings, const std::string& tool);
-void ckFXITog(const config::Settings& settings);
+void ToolPress(const EditContext& ed, const config::Settings& settings, const std::string& tool);
+void ckFXITog(const EditContext& ed, const config::Settings& settings);
 // Steps the loop tool: off, loop, sequential, off.
-void ckLoopITog(const config::Settings& settings);
-void ResetOption(const config::Settings& settings);
+void ckLoopITog(const EditContext& ed, const config::Settings& settings);
+void ResetOption(const EditContext& ed, const config::Settings& settings);
 
 // The tool button armed last ("" after a disarm through it).
-const std::string& ArmedToolName();
+const std::string& ArmedToolName(const mainwindow::GridState& grid);
 // A tool button of the main window's fixed controls.
 using ToolButton = ui::lvButtons_H* mainwindow::MainControls::*;
 // Paints a tool button off (face and text of the theme).
-void PaintToolOff(ToolButton tool);
+void PaintToolOff(const mainwindow::ThemeState& theme, ToolButton tool);
 
 } // namespace sr::editing

@@ -30,9 +30,31 @@
 
 namespace sr::config {
 struct Settings;
+struct RunState;
+} // namespace sr::config
+namespace sr::audio {
+struct EngineState;
+}
+namespace sr::mainwindow {
+struct GridState;
+struct ThemeState;
+} // namespace sr::mainwindow
+namespace sr::palette {
+struct PaletteFileState;
 }
 
 namespace sr::effects {
+
+// The program's state objects the editor acts on: app/ builds the program's one beside the objects it
+// names, a test from its own; the opening and the start-up fill hand it to the window.
+struct FxContext {
+    audio::SlotTable& slotTable;             // the edited jingle and its effect handles
+    const audio::EngineState& engine;        // the quick fade before a stop or a jump
+    mainwindow::GridState& grid;             // the armed tool, the slot edited, whether the editor is open
+    const mainwindow::ThemeState& theme;     // the effects tool's face after the close
+    palette::PaletteFileState& paletteFiles; // whether the open palette waits unsaved
+    config::RunState& run;                   // sr.ini (the stored tab) and the presets file's path
+};
 
 // Width (twips) of the ":" and "." of the position display: their icon-font glyphs at 22 points need it.
 inline constexpr double kSeparatorWidth = 150;
@@ -104,8 +126,9 @@ public:
     std::uint8_t PositionSwitching = 0, LoopOutTestArmed = 0;
 
     // Filling and closing. Fill is the whole opening but the modal show; false when nothing opens. The
-    // window keeps `settings` (the player's, app/'s one object) for its handlers while it is open.
-    bool Fill(config::Settings& settings, int slot);
+    // window keeps `context` and `settings` (the player's, app/'s one object) for its handlers while it is
+    // open.
+    bool Fill(const FxContext& context, config::Settings& settings, int slot);
     void OKfx();
     void resetfx();
     void UpdateJFX();
@@ -113,7 +136,9 @@ public:
     void SeqView(bool visible);
     void UpdateLoopDuration(int slot);
     // The start-up fill: thumbs, the notice over the heading, the stored tab, the preset list.
-    void FillOnStart(config::Settings& settings);
+    void FillOnStart(const FxContext& context, config::Settings& settings);
+    // Whether a fill handed the window its state.
+    bool handed() const { return m_context != nullptr; }
     // The gain the engine's equaliser update left in a band, shown in the band's label.
     void ShowEqGain(int band, float gain);
 
@@ -230,15 +255,18 @@ private:
     // The settings the last fill was handed (PlayingColor, PlayingFColor, ActiveFXTab).
     config::Settings& playerSettings() const;
     config::Settings* m_settings = nullptr;
+    // The state the last fill was handed.
+    const FxContext& context() const;
+    const FxContext* m_context = nullptr;
 };
 
 // The one editor window, loaded on first use.
 frmFX& FX();
 bool FXLoaded();
-// The editor reads its presets afresh when it opens; an open one lists them now.
+// The editor reads its presets afresh when it opens; an open one (filled at least once) lists them now.
 void FXpresetsRefreshOpen();
 
 // The entry the jingle tools and the context menu call.
-void clFXSet(config::Settings& settings, int slot);
+void clFXSet(const FxContext& context, config::Settings& settings, int slot);
 
 } // namespace sr::effects

@@ -70,7 +70,7 @@ void frmFX::UpdateJFX() {
         j.FXV = fxv;
         if (changedSinceOpening())
             ErrDisp("save", false, mainwindow::LangText("mPalToSave"));
-        else if (palette::paletteFileState().PaletteChanged == 0) {
+        else if (context().paletteFiles.PaletteChanged == 0) {
             MarkButtonEditsSaved(); // back to what it was at opening, with nothing else waiting
             ErrDisp("hide", false, "");
         }
@@ -100,26 +100,27 @@ void frmFX::OKfx() {
         else // the button's own face (the theme's face for an uncoloured one)
             mainwindow::PaintSlotButton(s, palette::slotLook(s).FaceColor, palette::slotLook(s).TextColor);
         if (auto* fxi = mainwindow::GridControls().ckFXI) {
-            fxi->setBackColor(mainwindow::theme().ThemeBackColor);
-            fxi->setForeColor(mainwindow::theme().ThemeForeColor);
+            fxi->setBackColor(context().theme.ThemeBackColor);
+            fxi->setForeColor(context().theme.ThemeForeColor);
         }
         const int tab = TabFX->Tab();
         st.ActiveFXTab = std::uint8_t(tab);
+        cImpulse& srIni = context().run.SRini;
         double stored = -1;
         try {
-            stored = CDbl(config::runState().SRini.ReadValue("ActiveFXTab", 0, "Settings", "0"));
+            stored = CDbl(srIni.ReadValue("ActiveFXTab", 0, "Settings", "0"));
         } catch (...) {
         }
         if (stored != tab)
-            config::runState().SRini.WriteValue("ActiveFXTab", 0, "Settings", "", std::to_string(tab));
+            srIni.WriteValue("ActiveFXTab", 0, "Settings", "", std::to_string(tab));
         TimerPos.setEnabled(false);
         audio::DisableBuffering(play);
         clearPresetBox();
         Hide();
         if (QWidget* main = startup::startupHooks().mainWindow())
             main->activateWindow();
-        mainwindow::grid().ToolArmed = 0;
-        mainwindow::grid().edits.FXEditorOpen = 0;
+        context().grid.ToolArmed = 0;
+        context().grid.edits.FXEditorOpen = 0;
         FXedit = 0;
         ExitingFX = false;
         if (play == 0)

@@ -70,19 +70,23 @@ bool FXLoaded() {
 }
 
 void FXpresetsRefreshOpen() {
-    if (FXLoaded())
+    if (FXLoaded() && FX().handed())
         FX().FXpresetsRefresh();
 }
 
-void clFXSet(config::Settings& settings, int slot) {
+void clFXSet(const FxContext& context, config::Settings& settings, int slot) {
     frmFX& f = FX();
-    if (!f.Fill(settings, slot))
+    if (!f.Fill(context, settings, slot))
         return;
     f.Show(ui::vbModal, startup::startupHooks().mainWindow());
 }
 
 config::Settings& frmFX::playerSettings() const {
     return Handed(m_settings);
+}
+
+const FxContext& frmFX::context() const {
+    return Handed(m_context);
 }
 
 int frmFX::slot() const {
@@ -94,7 +98,7 @@ int frmFX::slot() const {
 }
 
 audio::JingleSlot& frmFX::edited() const {
-    return audio::Jingles()[std::size_t(slot())];
+    return context().slotTable.jingles[std::size_t(slot())];
 }
 
 std::int64_t frmFX::sourceLength() const {
@@ -146,7 +150,8 @@ void frmFX::Form_Load() {
     });
 }
 
-void frmFX::FillOnStart(config::Settings& settings) {
+void frmFX::FillOnStart(const FxContext& context, config::Settings& settings) {
+    m_context = &context;
     m_settings = &settings;
     for (ui::Slider* s : sldEQ)
         s->setThumbPicture(ui::thumbPicture(107));
@@ -164,12 +169,13 @@ void frmFX::ShowEqGain(int band, float gain) {
         lblEQV[std::size_t(band)]->setCaption(QString::fromStdString(BandGainText(gain)));
 }
 
-bool frmFX::Fill(config::Settings& settings, int s) {
+bool frmFX::Fill(const FxContext& context, config::Settings& settings, int s) {
+    m_context = &context;
     m_settings = &settings;
     return TrapOr("frmFX::Fill (effects/fx_open.cpp)", false, [&] {
         if (s < 0 || s >= audio::kSlotCount)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
-        audio::JingleSlot& j = audio::Jingles()[std::size_t(s)];
+        audio::JingleSlot& j = context.slotTable.jingles[std::size_t(s)];
         if (j.Path.empty() || j.FileMissing == audio::kTrue)
             return false;
         FXedit = 0;
@@ -177,7 +183,7 @@ bool frmFX::Fill(config::Settings& settings, int s) {
         if (!ButtonEditsUnsaved())
             ErrDisp("wait");
         hb_sleep(100);
-        mainwindow::GridEdits& edits = mainwindow::grid().edits;
+        mainwindow::GridEdits& edits = context.grid.edits;
         edits.EditJID = std::int16_t(s);
         mainwindow::gridLinks().ResetJingles(s);
 
@@ -325,7 +331,7 @@ bool frmFX::Fill(config::Settings& settings, int s) {
         }
         // What waits unsaved beside this slot's edits; an edit elsewhere while the editor is open adds to it.
         const bool othersUnsaved = ButtonEditsUnsaved() || palette::JingleMoved == 1;
-        palette::paletteFileState().PaletteChanged = othersUnsaved ? std::uint8_t(-1) : 0;
+        context.paletteFiles.PaletteChanged = othersUnsaved ? std::uint8_t(-1) : 0;
         ErrDisp(othersUnsaved ? "save" : "hide");
         edits.FXEditorOpen = 1;
         ExitingFX = false;
@@ -410,7 +416,7 @@ void frmFX::SeqView(bool visible) {
 
 void frmFX::UpdateLoopDuration(int s) {
     Trap("frmFX::UpdateLoopDuration (effects/fx_open.cpp)", [&] {
-        const audio::JingleSlot& j = audio::Jingles()[std::size_t(s)];
+        const audio::JingleSlot& j = context().slotTable.jingles[std::size_t(s)];
         const TimeTriple t = WriteTriple(secondsOf(j.source(), std::max(0.0, j.LoopLength)));
         lblLDurMin->setCaption(QString::fromStdString(t.min));
         lblLDurSec->setCaption(QString::fromStdString(t.sec));

@@ -55,7 +55,7 @@ void frmFX::checktimecue() {
                     SetEndSync(j.StopPos == 0);
                 }
             }
-            if (mainwindow::grid().edits.FXEditorOpen != 0)
+            if (context().grid.edits.FXEditorOpen != 0)
                 FXedit = 1;
             m_inCueCheck = false;
             UpdateJFX();

@@ -43,7 +43,7 @@ void frmFX::FXpresetsRefresh() {
             m_refreshingPresets = false;
             btAddFXpreset->setEnabled(false);
             btDelFXpreset->setEnabled(false);
-            const std::string path = config::runState().FXpresetsPath;
+            const std::string path = context().run.FXpresetsPath;
             const QFileInfo file(QString::fromStdString(path));
             if (!file.exists() || file.size() == 0)
                 return;
@@ -80,7 +80,7 @@ void frmFX::cmbFXpreset_Change() {
 }
 
 cImpulse& frmFX::presetsFile() {
-    FXpresetsIni.SetFileName(config::runState().FXpresetsPath);
+    FXpresetsIni.SetFileName(context().run.FXpresetsPath);
     return FXpresetsIni;
 }
 
@@ -100,7 +100,8 @@ void frmFX::cmbFXpreset_Click() {
         for (int n = 0; n < 7; ++n) {
             const int v = item(std::size_t(n));
             sldEQ[std::size_t(n)]->setValue(v);
-            audio::UpdateFX(audio::slotArrays().EqFX[std::size_t(s)], std::int16_t(n), std::int16_t(-v));
+            audio::UpdateFX(context().slotTable.arrays.EqFX[std::size_t(s)], std::int16_t(n),
+                            std::int16_t(-v));
         }
         const int reverb = std::clamp(item(7), 0, sldReverb->Max());
         sldReverb->setValue(reverb);

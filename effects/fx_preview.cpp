@@ -20,7 +20,7 @@ std::uint64_t whole(double bytes) {
 // The short fade before a stop or a jump; the rest runs once it is done, without holding up the window.
 void frmFX::quickFade(std::function<void()> then) {
     const audio::StreamHandle play = edited().play();
-    const int quick = std::max<int>(audio::engineState().QuickFade, 0);
+    const int quick = std::max<int>(context().engine.QuickFade, 0);
     audio::SlideVolume(play, 0, std::uint32_t(quick));
     const std::uint64_t session = m_session;
     audio::engineLinks().After(quick + 10, [this, session, then = std::move(then)] {

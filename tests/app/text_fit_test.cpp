@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "app/backup_wiring.h"
+#include "app/program_state.h"
 #include "backup/backup_busy.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
@@ -405,7 +406,7 @@ TEST_F(TextFit, TheSettingsDialogTabByTabAndTheWindowsItOpens) {
 TEST_F(TextFit, TheEffectsEditorSearchWindowAndLearnDialogs) {
     QStringList faults;
     auto& fx = sr::effects::FX();
-    ASSERT_TRUE(fx.Fill(sr::config::settings(), 0));
+    ASSERT_TRUE(fx.Fill(sr::app::ProgramEffects(*sr::testing::assembled), sr::config::settings(), 0));
     fx.Show(sr::ui::vbModeless, &sr::mainwindow::MainForm());
     faults << measure(&fx, "effects editor");
     fx.close();

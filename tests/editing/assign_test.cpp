@@ -93,7 +93,7 @@ TEST_F(AssignTest, DialogCancelLeavesTheSlotAndAChosenFileIsAssigned) {
     palette::paletteFileState().PaletteChanged = 0;
     config::settings().LastcmDlgDir = "/start/";
     ui::DialogScript::pushCancel();
-    editing::clAssign(config::settings(), 4);
+    editing::clAssign(edit, config::settings(), 4);
     ASSERT_EQ(ui::DialogScript::calls().size(), 1u);
     EXPECT_EQ(ui::DialogScript::calls()[0].kind, ui::DialogCall::Open);
     EXPECT_EQ(ui::DialogScript::calls()[0].initDir.toStdString(), "/start/");
@@ -104,7 +104,7 @@ TEST_F(AssignTest, DialogCancelLeavesTheSlotAndAChosenFileIsAssigned) {
     std::filesystem::create_directory(dir.file("sub"));
     const std::string chosen = Tone("sub/chosen.wav");
     ui::DialogScript::pushFile(QString::fromStdString(chosen));
-    editing::clAssign(config::settings(), 4);
+    editing::clAssign(edit, config::settings(), 4);
     EXPECT_EQ(J(4).Path, chosen);
     EXPECT_EQ(config::settings().LastcmDlgDir, dir.file("sub") + "/");
     EXPECT_EQ(J(4).SlotType, 1);
@@ -117,7 +117,7 @@ TEST_F(AssignTest, ArmedAssignToolShadesIdleButtonsAndAClickAssigns) {
     Button(1)->simulateClick(1);
     Step(50);
     ASSERT_NE(J(1).playing(), 0);
-    editing::CkAssignTog(config::settings());
+    editing::CkAssignTog(edit, config::settings());
     EXPECT_EQ(mainwindow::grid().ToolArmed, audio::kTrue);
     EXPECT_EQ(mainwindow::grid().ArmedToolCode, "ass");
     EXPECT_EQ(Button(0)->BackColor(), 0xFFC0FF) << "an empty button can take a file";

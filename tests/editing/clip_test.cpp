@@ -12,8 +12,8 @@ protected:
     // As the palette file stores it: relative to the program folder.
     static std::string Name(int slot) { return "j" + std::to_string(slot) + ".wav"; }
     void Move(int from, int to, const char* mode) {
-        editing::clMove(editLinks.clip, from, mode);
-        editing::clMove(editLinks.clip, to, "paste");
+        editing::clMove(edit, editLinks.clip, from, mode);
+        editing::clMove(edit, editLinks.clip, to, "paste");
     }
 };
 } // namespace
@@ -60,11 +60,11 @@ TEST_F(ClipTest, CutFromAnotherPaletteEmptiesItsSourceAtItsNextSave) {
     const std::string pal = config::runState().PaletteIniPath;
     Fill(4);
     SavedPaths();
-    editing::clMove(editLinks.clip, 4, "cut");
+    editing::clMove(edit, editLinks.clip, 4, "cut");
     // The other palette opens: its slots are empty here.
     audio::EmptySlotFields(4);
     palette::paletteFileState().displayPaletteName = "Other";
-    editing::clMove(editLinks.clip, 6, "paste");
+    editing::clMove(edit, editLinks.clip, 6, "paste");
     EXPECT_EQ(J(6).Path, File(4));
     ASSERT_EQ(palette::paletteFileState().lstSection, std::vector<std::string>{"Test"});
     ASSERT_EQ(palette::paletteFileState().lstJID, std::vector<std::string>{"4"});
@@ -81,9 +81,9 @@ TEST_F(ClipTest, CopyCarriesTheSettingsAndRefusesAPlayingTarget) {
     palette::slotLook(0).BTNCol = "255";
     J(0).FXV = "1,2";
     form->get<ui::CheckBox>("ckJingSel", 0)->setValue(1);
-    editing::clMove(editLinks.clip, 0, "copy");
-    editing::clMove(editLinks.clip, 1, "paste");
-    editing::clMove(editLinks.clip, 2, "paste");
+    editing::clMove(edit, editLinks.clip, 0, "copy");
+    editing::clMove(edit, editLinks.clip, 1, "paste");
+    editing::clMove(edit, editLinks.clip, 2, "paste");
     for (int t : {1, 2}) {
         EXPECT_EQ(J(t).Path, File(0));
         EXPECT_EQ(J(t).Volm, 60);
@@ -103,6 +103,6 @@ TEST_F(ClipTest, CopyCarriesTheSettingsAndRefusesAPlayingTarget) {
     Button(3)->simulateClick(1);
     Step(50);
     ASSERT_NE(J(3).playing(), 0);
-    editing::clMove(editLinks.clip, 3, "paste");
+    editing::clMove(edit, editLinks.clip, 3, "paste");
     EXPECT_EQ(J(3).Path, dir.file("long.wav"));
 }

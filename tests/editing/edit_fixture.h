@@ -4,9 +4,11 @@
 #include <QFile>
 #include <filesystem>
 
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "editing/assign.h"
 #include "editing/clip.h"
+#include "editing/edit_context.h"
 #include "editing/jingle_menu.h"
 #include "editing/playlists.h"
 #include "editing/removal.h"
@@ -24,21 +26,24 @@
 #include "tests/mainwindow/grid/grid_fixture.h"
 #include "tests/mainwindow/grid/test_grid_links.h"
 #include "tests/support/fresh_state.h"
+#include "tests/support/fresh_window_state.h"
 
 namespace sr::testing {
 
-// The grid's edits reach the editing actions as in the player; the rest stays plain.
+// The grid's edits reach the editing actions as in the player, handed `edit`; the rest stays plain.
 struct EditGridLinks : TestGridLinks {
-    void clAssign(int slot) override { editing::clAssign(config::settings(), slot); }
-    void CkAssignTog() override { editing::CkAssignTog(config::settings()); }
-    void clMove(int slot, const std::string& mode) override { editing::clMove(clip, slot, mode); }
+    explicit EditGridLinks(const editing::EditContext& state) : edit(state) {}
+    void clAssign(int slot) override { editing::clAssign(edit, config::settings(), slot); }
+    void CkAssignTog() override { editing::CkAssignTog(edit, config::settings()); }
+    void clMove(int slot, const std::string& mode) override { editing::clMove(edit, clip, slot, mode); }
     void DelJing(int slot, bool deleteFile) override {
-        editing::DelJing(config::settings(), slot, deleteFile);
+        editing::DelJing(edit, config::settings(), slot, deleteFile);
     }
-    void ResetJingles(int all) override { editing::ResetJingles(config::settings(), all); }
+    void ResetJingles(int all) override { editing::ResetJingles(edit, config::settings(), all); }
     void openContextMenu(int slot, bool fromKeyboard) override {
-        editing::OpenJingleMenu(menu, config::settings(), playlists, slot, fromKeyboard);
+        editing::OpenJingleMenu(edit, menu, config::settings(), playlists, slot, fromKeyboard);
     }
+    const editing::EditContext& edit;
     editing::Clip clip; // the cuts and copies of the menu and of the test
     TestMenuLinks menu;
     editing::PlaylistState playlists; // what the menu's playlist entries act on
@@ -64,7 +69,7 @@ protected:
         for (int i = 0; i < audio::kSlotCount; ++i)
             if (mainwindow::InUseSlot(config::settings(), i))
                 form->add<ui::CheckBox>("ckJingSel", i)->setVisible(false);
-        editing::BuildJingleMenu(*form, editLinks.menu);
+        editing::BuildJingleMenu(edit, *form, editLinks.menu);
         buttonsBefore = audio::engineViews().buttons;
         audio::InstallButtons(&buttons);
         palette::paletteFileState().displayPaletteName = "Test";
@@ -98,7 +103,11 @@ protected:
     }
     std::string Caption(int slot) { return Button(slot)->Caption().toStdString(); }
 
-    EditGridLinks editLinks; // a test that routes more of the grid's calls installs its own over it
+    FreshModifiers freshModifiers;
+    // What the editing commands are handed: the fixture's own objects, the engine's values and the paths.
+    editing::EditContext edit{*freshGrid,          *freshTheme,   *freshModifiers,    *freshGridMidi,
+                              engineShared->state, *paletteState, config::runState(), *freshValues};
+    EditGridLinks editLinks{edit}; // a test that routes more of the grid's calls installs its own over it
     const std::string& clipboard = editLinks.clipboard;
     FormButtons buttons;
     audio::SlotButtonView* buttonsBefore = nullptr;

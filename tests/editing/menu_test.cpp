@@ -56,7 +56,7 @@ TEST_F(MenuTest, TheDesignMakesEveryMenuItem) {
     }
     EXPECT_EQ(seen, inMenu) << "the members are the menu's items";
 
-    editing::BuildJingleMenu(*form, editLinks.menu);
+    editing::BuildJingleMenu(edit, *form, editLinks.menu);
     EXPECT_EQ(mainwindow::GridJingleMenu(), menu);
     EXPECT_EQ(menu->mnuSR->items().size(), kCount - 1);
 }
@@ -149,13 +149,13 @@ TEST_F(MenuTest, MultiSelectionWithCtrlOffersColourClearAndModes) {
 
 TEST_F(MenuTest, CaptionListOfTheCheckedButtons) {
     mainwindow::modifierState().SelectorsShown = audio::kTrue;
-    editing::CopyAllJings(config::settings());
+    editing::CopyAllJings(edit, config::settings());
     EXPECT_EQ(clipboard, "=============== HOT JINGLES ===============");
     Assign(0, Tone("one.wav"));
     Assign(97, Tone("hot.wav"));
     form->get<ui::CheckBox>("ckJingSel", 0)->setValue(1);
     form->get<ui::CheckBox>("ckJingSel", 97)->setValue(1);
-    editing::CopyAllJings(config::settings());
+    editing::CopyAllJings(edit, config::settings());
     EXPECT_EQ(clipboard, "one\r\n=============== HOT JINGLES ===============\r\nhot");
     mainwindow::modifierState().SelectorsShown = 0;
 }

@@ -26,22 +26,24 @@ protected:
     void TearDown() override {
         ui::InputState::reset();
         if (ui::formLoaded<editing::frmColPick>())
-            ui::form<editing::frmColPick>(config::settings()).Unload();
+            Picker().Unload();
         EditFixture::TearDown();
     }
+    // The picker an opening loaded.
+    static editing::frmColPick& Picker() { return *ui::formInstance<editing::frmColPick>(); }
     // Runs `inside` once the picker's modal showing has started.
     static void WhileOpen(const std::function<void()>& inside) {
         QMetaObject::invokeMethod(
             qApp,
             [inside] {
                 ASSERT_TRUE(ui::formLoaded<editing::frmColPick>());
-                ASSERT_TRUE(ui::form<editing::frmColPick>(config::settings()).isVisible());
+                ASSERT_TRUE(Picker().isVisible());
                 inside();
             },
             Qt::QueuedConnection);
     }
     static void Pick(int cell) {
-        WhileOpen([cell] { ui::form<editing::frmColPick>(config::settings()).Color_Click(cell); });
+        WhileOpen([cell] { Picker().Color_Click(cell); });
     }
     std::string SavedKey(const std::string& key) {
         palette::SaveOpenPalette(config::settings(), "Test");
@@ -51,9 +53,10 @@ protected:
         return "(none)";
     }
     struct Colours : EditGridLinks {
-        void preclColorSet(int slot) override { editing::preclColorSet(config::settings(), slot); }
-        void ResetOption() override { editing::ResetOption(config::settings()); }
-    } colours;
+        using EditGridLinks::EditGridLinks;
+        void preclColorSet(int slot) override { editing::preclColorSet(edit, config::settings(), slot); }
+        void ResetOption() override { editing::ResetOption(edit, config::settings()); }
+    } colours{edit};
 };
 
 } // namespace
@@ -73,18 +76,18 @@ TEST_F(PickerTest, EachCellStoresItsColourRedFirstAndPaintsItShaded) {
     for (const Case& c : cases) {
         config::settings().ShadeOffsetVal = c.offset;
         Pick(c.cell);
-        editing::clColorSet(config::settings(), 1);
+        editing::clColorSet(edit, config::settings(), 1);
         EXPECT_EQ(palette::slotLook(1).BTNCol, c.stored) << c.cell;
         EXPECT_EQ(palette::slotLook(1).FaceColor, c.face) << c.cell;
         EXPECT_EQ(Button(1)->BackColor(), c.face) << c.cell;
         EXPECT_EQ(Button(1)->ForeColor(), mainwindow::GetForeColor(config::settings(), c.face, "jingle"))
             << c.cell;
         EXPECT_EQ(SavedKey("BTNCol_1"), c.stored) << c.cell;
-        EXPECT_FALSE(ui::form<editing::frmColPick>(config::settings()).isVisible());
+        EXPECT_FALSE(Picker().isVisible());
     }
     // "Delete color" gives the default face back, which the palette file leaves out.
     Pick(24);
-    editing::clColorSet(config::settings(), 1);
+    editing::clColorSet(edit, config::settings(), 1);
     EXPECT_EQ(palette::slotLook(1).BTNCol, "vbButtonFace");
     EXPECT_EQ(Button(1)->BackColor(), kTheme);
     EXPECT_EQ(SavedKey("BTNCol_1"), "(none)");
@@ -95,12 +98,12 @@ TEST_F(PickerTest, AClickOutsideClosesItWithoutAChange) {
     palette::slotLook(0).BTNCol = "00FF00";
     WhileOpen([] {
         ui::InputState::setMouseButtons(Qt::LeftButton);
-        const QRect r = ui::form<editing::frmColPick>(config::settings()).frameGeometry();
+        const QRect r = Picker().frameGeometry();
         ui::InputState::setCursorPos(r.bottomRight() + QPoint(40, 40));
         ui::ManualTime::advance(60);
     });
     palette::paletteFileState().PaletteChanged = 0;
-    editing::clColorSet(config::settings(), 0);
+    editing::clColorSet(edit, config::settings(), 0);
     EXPECT_FALSE(ui::formLoaded<editing::frmColPick>());
     EXPECT_EQ(palette::slotLook(0).BTNCol, "00FF00");
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
@@ -112,7 +115,7 @@ TEST_F(PickerTest, CtrlWithTwoTickedBoxesColoursExactlyThose) {
     form->get<ui::CheckBox>("ckJingSel", 2)->setValue(1);
     audio::engineState().CtrlDown = -1;
     Pick(6);
-    editing::clColorSet(config::settings(), 1); // the clicked button is not among the ticked ones
+    editing::clColorSet(edit, config::settings(), 1); // the clicked button is not among the ticked ones
     audio::engineState().CtrlDown = 0;
     EXPECT_EQ(palette::slotLook(0).BTNCol, "00FFFF");
     EXPECT_EQ(palette::slotLook(2).BTNCol, "00FFFF");
@@ -121,20 +124,19 @@ TEST_F(PickerTest, CtrlWithTwoTickedBoxesColoursExactlyThose) {
     form->get<ui::CheckBox>("ckJingSel", 2)->setValue(0);
     audio::engineState().CtrlDown = -1;
     Pick(0);
-    editing::clColorSet(config::settings(), 1);
+    editing::clColorSet(edit, config::settings(), 1);
     audio::engineState().CtrlDown = 0;
     EXPECT_EQ(palette::slotLook(1).BTNCol, "FF00FF");
     EXPECT_EQ(palette::slotLook(0).BTNCol, "00FFFF");
 }
 
 TEST_F(PickerTest, TheColourToolOpensThePickerOnceTheButtonIsReleased) {
-    editing::ToolPress(config::settings(), "ckColorI");
+    editing::ToolPress(edit, config::settings(), "ckColorI");
     ASSERT_EQ(form->get<ui::lvButtons_H>("ckColorI")->BackColor(), config::settings().coColorShaded);
     ui::InputState::setMouseButtons(Qt::LeftButton);
     Button(2)->simulatePress(1, 0, QPointF(1, 1));
     ui::ManualTime::advance(200);
-    EXPECT_FALSE(ui::formLoaded<editing::frmColPick>() &&
-                 ui::form<editing::frmColPick>(config::settings()).isVisible());
+    EXPECT_FALSE(ui::formLoaded<editing::frmColPick>() && Picker().isVisible());
     ui::InputState::setMouseButtons(Qt::NoButton);
     Pick(10);
     ui::ManualTime::advance(60);
@@ -144,15 +146,14 @@ TEST_F(PickerTest, TheColourToolOpensThePickerOnceTheButtonIsReleased) {
     EXPECT_EQ(mainwindow::grid().ArmedToolCode, "");
 
     // A button without caption cannot be coloured: the tool stays armed.
-    editing::ToolPress(config::settings(), "ckColorI");
+    editing::ToolPress(edit, config::settings(), "ckColorI");
     bool opened = false;
     QMetaObject::invokeMethod(
         qApp,
         [&opened] {
-            if (ui::formLoaded<editing::frmColPick>() &&
-                ui::form<editing::frmColPick>(config::settings()).isVisible()) {
+            if (ui::formLoaded<editing::frmColPick>() && Picker().isVisible()) {
                 opened = true;
-                ui::form<editing::frmColPick>(config::settings()).Hide();
+                Picker().Hide();
             }
         },
         Qt::QueuedConnection);

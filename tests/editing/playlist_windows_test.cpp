@@ -37,8 +37,9 @@ protected:
         config::settings().PaletteIndex = "Test";
         // The tests press the windows' buttons themselves: they hand them the settings as an opening does.
         Editor().settings = Selector().settings = &config::settings();
+        Editor().edit = Selector().edit = &edit;
         Editor().playlists = Selector().playlists = &playlists;
-        editing::SetPlaylistsEnabled(playlists, true);
+        editing::SetPlaylistsEnabled(playlists, edit.engine, true);
         for (int slot : {1, 2, 4}) {
             paths[slot] = Tone("jingle " + std::to_string(slot) + ".wav");
             Key(slot, "Path_", paths[slot], "Test");
@@ -47,7 +48,7 @@ protected:
     void TearDown() override {
         for (QWidget* w : {static_cast<QWidget*>(&Editor()), static_cast<QWidget*>(&Selector())})
             w->hide();
-        editing::SetPlaylistsEnabled(playlists, false);
+        editing::SetPlaylistsEnabled(playlists, edit.engine, false);
         EditFixture::TearDown();
     }
     void Key(int slot, const std::string& stem, const std::string& value, const std::string& palette) {
@@ -117,10 +118,11 @@ protected:
     }
     std::map<int, std::string> paths;
     struct Locks : EditGridLinks {
+        using EditGridLinks::EditGridLinks;
         bool isLocked(int slot) override {
             return editing::IsLocked(playlists, config::settings().PaletteIndex, slot);
         }
-    } locks; // the grid's links of the test, whose playlists the test hands on
+    } locks{edit}; // the grid's links of the test, whose playlists the test hands on
     editing::PlaylistState& playlists = locks.playlists;
 };
 
@@ -140,7 +142,7 @@ TEST_F(PlaylistWindowTest, ANewPlaylistFromAnEmptyButtonIsWrittenAndTheButtonSta
         });
         Selector().btNew_Click();
     });
-    editing::clPlaylist(config::settings(), playlists, 5);
+    editing::clPlaylist(edit, config::settings(), playlists, 5);
     EXPECT_FALSE(Selector().isVisible());
     EXPECT_FALSE(Editor().isVisible());
 
@@ -217,7 +219,7 @@ TEST_F(PlaylistWindowTest, RemovingEveryLineAndSavingDeletesThePlaylist) {
         EXPECT_EQ(Lines()->ListCount(), 0);
         Editor().btOK_Click();
     });
-    editing::clPlaylist(config::settings(), playlists, 0);
+    editing::clPlaylist(edit, config::settings(), playlists, 0);
     EXPECT_EQ(editing::PlaylistIds(playlists), (std::vector<std::string>{"QW34ER"}));
     EXPECT_EQ(playlists.LockedFiles, (std::vector<std::string>{"Test>4"}));
     EXPECT_EQ(J(0).SlotType, 0) << "a save with no lines makes no playlist button";
@@ -243,20 +245,20 @@ TEST_F(PlaylistWindowTest, TheSelectorsPicksPrepareTheEditorForTheirAction) {
         });
         Names()->setListIndex(0);
     });
-    editing::lblPlaylist_DblClick(config::settings(), playlists, 1);
+    editing::lblPlaylist_DblClick(edit, config::settings(), playlists, 1);
     EXPECT_EQ(Value("AB12CD", "List"), "Test>2");
     EXPECT_EQ(Marker(1), "K") << "Night still holds it";
 
     // Cancel clears the locked slot, so "Add to a playlist" appends the jingle, selected, at the end.
     WhenShown(Selector(), [this] { Selector().btCancel_Click(); });
-    editing::clLockedBy(config::settings(), playlists, 1);
+    editing::clLockedBy(edit, config::settings(), playlists, 1);
     EXPECT_EQ(editing::frmPlaylistSelector::Context(Selector().lblJIDLocked), 999);
     PickInSelector(1, [this] {
         EXPECT_EQ(Texts(Lines()), (std::vector<std::string>{"Test > jingle 4 (4)", "Test > jingle 2 (2)"}));
         EXPECT_EQ(SelectedRows(Lines()), (std::vector<int>{1}));
         Editor().btOK_Click();
     });
-    editing::clPlaylist(config::settings(), playlists, 2);
+    editing::clPlaylist(edit, config::settings(), playlists, 2);
     EXPECT_EQ(Value("QW34ER", "List"), "Test>4:Test>2");
     EXPECT_EQ(Marker(2), "K") << "the added jingle is locked at once";
 
@@ -270,7 +272,7 @@ TEST_F(PlaylistWindowTest, TheSelectorsPicksPrepareTheEditorForTheirAction) {
         });
         Selector().btNew_Click();
     });
-    editing::clPlaylist(config::settings(), playlists, 0);
+    editing::clPlaylist(edit, config::settings(), playlists, 0);
     const std::vector<std::string> ids = editing::PlaylistIds(playlists);
     ASSERT_EQ(ids.size(), 4u);
     EXPECT_EQ(Value("QW34ER", "List"), "Test>4:Test>2");

@@ -42,10 +42,11 @@ protected:
         return out;
     }
     struct Locks : EditGridLinks {
+        using EditGridLinks::EditGridLinks;
         bool isLocked(int slot) override {
             return editing::IsLocked(playlists, config::settings().PaletteIndex, slot);
         }
-    } locks; // the grid's links of the test, whose playlists the test hands on
+    } locks{edit}; // the grid's links of the test, whose playlists the test hands on
     editing::PlaylistState& playlists = locks.playlists;
 };
 

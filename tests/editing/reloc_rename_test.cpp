@@ -65,14 +65,14 @@ TEST_F(RelocRenameTest, TheWalkListsSubfolderHitsFirstKeepsCaseAndSurvivesALinkL
     Write(root + "/b/other.wav", "no");
     std::filesystem::create_directory_symlink(root, root + "/a/loop");
     mainwindow::grid().edits.SearchRunning = 1;
-    const std::vector<std::string> hits = editing::SearchInFolder(root, "lost.wav");
+    const std::vector<std::string> hits = editing::SearchInFolder(*freshGrid, root, "lost.wav");
     ASSERT_EQ(hits.size(), 3u);
     EXPECT_EQ(hits.back(), root + "/lost.wav") << "a folder's own files come after its subfolders";
     EXPECT_NE(std::find(hits.begin(), hits.end(), root + "/a/lost.wav"), hits.end());
     EXPECT_NE(std::find(hits.begin(), hits.end(), root + "/b/deep/old lost.wav"), hits.end());
     // A palette-list action stops the walk.
     mainwindow::grid().edits.SearchRunning = 0;
-    EXPECT_TRUE(editing::SearchInFolder(root, "lost.wav").empty());
+    EXPECT_TRUE(editing::SearchInFolder(*freshGrid, root, "lost.wav").empty());
 }
 
 TEST_F(RelocRenameTest, RelocationAssignsTheOneHitWithoutMarkingThePalette) {
@@ -104,7 +104,7 @@ TEST_F(RelocRenameTest, RelocationAssignsTheOneHitWithoutMarkingThePalette) {
     form->setGeometry(300, 200, 900, 600);
     form->show();
     chooser.start();
-    editing::clReloc(config::settings(), 4);
+    editing::clReloc(edit, config::settings(), 4);
     EXPECT_FALSE(chooser.isActive()) << "the window showed";
     EXPECT_EQ(J(4).Path, now);
     EXPECT_EQ(J(4).FileMissing, 0);
@@ -113,7 +113,7 @@ TEST_F(RelocRenameTest, RelocationAssignsTheOneHitWithoutMarkingThePalette) {
 
 TEST_F(RelocRenameTest, ThePreviewIsAValidFileName) {
     Assign(0, Tone("Morning Show.wav"));
-    editing::clRename(config::settings(), 0);
+    editing::clRename(edit, config::settings(), 0);
     EXPECT_EQ(R().txtFilename->Text(), "Morning Show");
     struct Case {
         const char* typed;
@@ -124,7 +124,7 @@ TEST_F(RelocRenameTest, ThePreviewIsAValidFileName) {
         EXPECT_EQ(Preview().toStdString(), c.shown) << c.typed;
     }
     // A second rename is refused while the window is open.
-    editing::clRename(config::settings(), 1);
+    editing::clRename(edit, config::settings(), 1);
     EXPECT_EQ(mainwindow::grid().edits.RenameIndex, 0);
     R().btCancel_Click();
     EXPECT_EQ(mainwindow::grid().edits.RenameIndex, -1);
@@ -134,7 +134,7 @@ TEST_F(RelocRenameTest, RenamingOntoAnExistingFileChangesNothing) {
     const std::string a = Tone("first.wav"), b = Tone("second.wav", 0.5);
     const std::string before_a = Read(a), before_b = Read(b);
     Assign(0, a);
-    editing::clRename(config::settings(), 0);
+    editing::clRename(edit, config::settings(), 0);
     Typed("second");
     R().btOK_Click();
     R().btOK_Click(); // refused twice, without editing
@@ -153,7 +153,7 @@ TEST_F(RelocRenameTest, ARenameChangesTheFileAndTheSavedPathAtOnce) {
     J(2).Loop = 1;
     J(2).Volm = 40;
     const std::string content = Read(a);
-    editing::clRename(config::settings(), 2);
+    editing::clRename(edit, config::settings(), 2);
     Typed("new name");
     R().btOK_Click();
     const std::string renamed = dir.file("new name.wav");

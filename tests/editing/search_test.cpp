@@ -39,7 +39,7 @@ protected:
         W().state = {};
     }
     void TearDown() override {
-        editing::CloseSearchBox();
+        editing::CloseSearchBox(*freshGrid);
         editing::TimerFindJingles().setEnabled(false);
         EditFixture::TearDown();
     }
@@ -63,7 +63,7 @@ protected:
 } // namespace
 
 TEST_F(SearchTest, TypingFoldsAndFindsEveryPaletteOnce) {
-    editing::JingSearch(config::settings());
+    editing::JingSearch(edit, config::settings());
     EXPECT_EQ(mainwindow::grid().SearchBoxOpen, 1);
     Type(QString::fromUtf8("é"));
     EXPECT_EQ(Text()->Text(), "E");
@@ -79,7 +79,7 @@ TEST_F(SearchTest, TypingFoldsAndFindsEveryPaletteOnce) {
 }
 
 TEST_F(SearchTest, PickingAPaletteOpensItAndBlinksItsMatches) {
-    editing::JingSearch(config::settings());
+    editing::JingSearch(edit, config::settings());
     Type("ECLAIR");
     Pals()->setListIndex(1); // Morning
     editing::SelectPal("gopal");
@@ -103,7 +103,7 @@ TEST_F(SearchTest, PickingAPaletteOpensItAndBlinksItsMatches) {
 
 TEST_F(SearchTest, ListModeShowsEachCaptionOnceAndBlinksTheChosenJingle) {
     config::settings().ResultsInSearch = 1;
-    editing::JingSearch(config::settings());
+    editing::JingSearch(edit, config::settings());
     Type("E");
     Pals()->setListIndex(1); // Morning
     editing::ShowHideKb("hide");
@@ -119,13 +119,13 @@ TEST_F(SearchTest, ListModeShowsEachCaptionOnceAndBlinksTheChosenJingle) {
 
 TEST_F(SearchTest, TheCountdownClosesTheWindowAfterItsSeconds) {
     config::settings().AutoClJSearchSec = 3;
-    editing::JingSearch(config::settings());
+    editing::JingSearch(edit, config::settings());
     ui::ManualTime::advance(2900);
     EXPECT_EQ(mainwindow::grid().SearchBoxOpen, 1);
     ui::ManualTime::advance(200);
     EXPECT_EQ(mainwindow::grid().SearchBoxOpen, 0);
     // Typing stops it; with the text emptied again the window stays open.
-    editing::JingSearch(config::settings());
+    editing::JingSearch(edit, config::settings());
     Text()->setText("Q");
     Text()->setText("");
     ui::ManualTime::advance(5000);
@@ -138,7 +138,7 @@ TEST_F(SearchTest, TheCountdownClosesTheWindowAfterItsSeconds) {
 TEST_F(SearchTest, TheArrowsPickAndReturnOpensAsAClickDoes) {
     config::settings().ResultsInSearch = 1;
     Key(5, "Path_", Tone("echo.wav"), "Morning");
-    editing::JingSearch(config::settings());
+    editing::JingSearch(edit, config::settings());
     Type("E");
     auto press = [&](Qt::Key key) {
         QWidget* target = Text()->isVisible() ? static_cast<QWidget*>(Text()) : Jings();
@@ -169,12 +169,12 @@ TEST_F(SearchTest, TheArrowsPickAndReturnOpensAsAClickDoes) {
     // Opened again in the same layout: Up at the top, then a click on the other jingle chooses it.
     editing::TimerFindJingles().setEnabled(false);
     mainwindow::grid().FindJinglesList.clear();
-    editing::JingSearch(config::settings());
+    editing::JingSearch(edit, config::settings());
     press(Qt::Key_Up);
     Jings()->setListIndex(1);
     EXPECT_EQ(mainwindow::grid().FindJinglesList, "3,7") << "the click after Up at the top chose nothing";
     // Left goes back to the text and the keyboard.
-    editing::JingSearch(config::settings());
+    editing::JingSearch(edit, config::settings());
     press(Qt::Key_Left);
     EXPECT_TRUE(Text()->isVisible());
     EXPECT_FALSE(Jings()->isVisible());
@@ -184,7 +184,7 @@ TEST_F(SearchTest, TheArrowsPickAndReturnOpensAsAClickDoes) {
 // typed into a window that neither handed them is a fault of the assembly, and names what is missing.
 TEST_F(SearchTest, TypingIntoAWindowNoOpeningHandedItsSettingsEndsTheProgramNamingThem) {
     EXPECT_DEATH(Text()->setText(QStringLiteral("A")), "no state object sr::config::Settings is installed");
-    editing::LoadSearchWindow(config::settings());
+    editing::LoadSearchWindow(edit, config::settings());
     Type(QStringLiteral("M"));
     EXPECT_EQ(Text()->Text(), QStringLiteral("M"));
 }

@@ -86,9 +86,10 @@ TEST_F(WindowTextsTest, EachWindowTakesItsKeysAtLoadAndAgainOnALanguageChange) {
         {"frmSearchJing", "mKbEsc", "btKbEsc", "ESC"},
         {"frmSearchJing", "mbtSearchJingle", nullptr, " Search a jingle"},
     };
-    auto window = [](std::string_view name) -> ui::Form& {
+    auto window = [this](std::string_view name) -> ui::Form& {
         if (name == "frmColPick")
-            return ui::form<editing::frmColPick>(config::settings()); // loaded on opening, like the picker
+            return ui::form<editing::frmColPick>(edit,
+                                                 config::settings()); // loaded on opening, like the picker
         return *language::LanguageWindow(name);
     };
     auto shown = [&](const Row& r) {
@@ -104,7 +105,7 @@ TEST_F(WindowTextsTest, EachWindowTakesItsKeysAtLoadAndAgainOnALanguageChange) {
     for (const Row& r : rows)
         body += std::string(r.key) + "=T " + r.key + "\r\n";
     writeLanguage(body);
-    ui::form<editing::frmColPick>(config::settings()).Unload();
+    ui::form<editing::frmColPick>(edit, config::settings()).Unload();
     QCoreApplication::processEvents();
     for (const Row& r : rows) {
         const std::string expected = std::string(r.control ? "" : "  ") + "T " + r.key;
@@ -126,7 +127,7 @@ TEST_F(WindowTextsTest, EachWindowTakesItsKeysAtLoadAndAgainOnALanguageChange) {
 
 TEST_F(WindowTextsTest, TheDeleteLabelOfThePickerBreaksItsLines) {
     writeLanguage("cplblDelCol=Effacer<br>la couleur\r\n");
-    ui::Form& picker = ui::form<editing::frmColPick>(config::settings());
+    ui::Form& picker = ui::form<editing::frmColPick>(edit, config::settings());
     EXPECT_EQ(caption(picker, "lblDelCol"), "Effacer\nla couleur");
     EXPECT_EQ(title(picker), "Pick a color") << "without its key the title has no leading blanks";
 }
@@ -176,6 +177,7 @@ TEST_F(WindowTextsTest, TheKeyboardRowsAreTheLanguagesLayoutGatedByTheFirstRow) 
     writeLanguage("mKb1=A,Z,E,R,T,Y,U,I,O,P\r\n");
     language::LnStrings(config::settings(), "frmSearchJing");
     editing::SearchWindow().settings = &config::settings();
+    editing::SearchWindow().edit = &edit;
     editing::KeyPressed(1);
     editing::KeyPressed(0);
     EXPECT_EQ(editing::SearchWindow().get<ui::TextBox>(QStringLiteral("txtJSearch"))->Text().toStdString(),

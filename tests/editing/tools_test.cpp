@@ -42,7 +42,7 @@ protected:
         for (int i = 0; i < audio::kSlotCount; ++i)
             if (mainwindow::InUseSlot(config::settings(), i) && !form->get<ui::PictureBox>("pm_Jingle", i))
                 form->add<ui::PictureBox>("pm_Jingle", i)->setVisible(false);
-        editing::ConnectEditingControls(config::settings(), toggleLinks, editLinks.playlists);
+        editing::ConnectEditingControls(edit, config::settings(), toggleLinks, editLinks.playlists);
     }
 
     ui::lvButtons_H* Ctl(const char* name) { return form->get<ui::lvButtons_H>(name); }
@@ -67,14 +67,15 @@ protected:
     std::int32_t fixedPort = kFixedPort;
     // The tools' setters are the editing ones, as in the player.
     struct Tools : EditGridLinks {
-        void clAutoRepSet(int slot) override { editing::clAutoRepSet(config::settings(), slot); }
-        void clTouchSet(int slot) override { editing::clTouchSet(config::settings(), slot); }
-        void clPlayStopSet(int slot) override { editing::clPlayStopSet(config::settings(), slot); }
-        void clNoStopSet(int slot) override { editing::clNoStopSet(config::settings(), slot); }
-        void clLoopSet(int slot) override { editing::clLoopSet(config::settings(), slot); }
-        void clSeqSet(int slot) override { editing::clSeqSet(config::settings(), slot); }
-        void ResetOption() override { editing::ResetOption(config::settings()); }
-    } tools;
+        using EditGridLinks::EditGridLinks;
+        void clAutoRepSet(int slot) override { editing::clAutoRepSet(edit, config::settings(), slot); }
+        void clTouchSet(int slot) override { editing::clTouchSet(edit, config::settings(), slot); }
+        void clPlayStopSet(int slot) override { editing::clPlayStopSet(edit, config::settings(), slot); }
+        void clNoStopSet(int slot) override { editing::clNoStopSet(edit, config::settings(), slot); }
+        void clLoopSet(int slot) override { editing::clLoopSet(edit, config::settings(), slot); }
+        void clSeqSet(int slot) override { editing::clSeqSet(edit, config::settings(), slot); }
+        void ResetOption() override { editing::ResetOption(edit, config::settings()); }
+    } tools{edit};
 };
 
 } // namespace
@@ -111,9 +112,9 @@ TEST_F(ToolsTest, AutoRepeatAndTouchExcludeEachOther) {
 }
 
 TEST_F(ToolsTest, AutoRepeatIsWrittenAtOnceAndTouchNever) {
-    editing::ckAutoRepTog(toggleLinks, config::settings());
+    editing::ckAutoRepTog(edit, toggleLinks, config::settings());
     EXPECT_EQ(config::runState().SRini.ReadValue("Autorepeat", 0, "", ""), "1");
-    editing::ckTouchTog(toggleLinks, config::settings());
+    editing::ckTouchTog(edit, toggleLinks, config::settings());
     EXPECT_EQ(config::settings().Autorepeat, 0);
     EXPECT_EQ(config::runState().SRini.ReadValue("Autorepeat", 0, "", ""), "1");
     EXPECT_EQ(config::runState().SRini.ReadValue("Touch", 0, "", ""), "");
@@ -139,16 +140,16 @@ TEST_F(ToolsTest, AutoMixCyclesThroughItsThreeStates) {
     // An unknown stored value changes no colour and sends nothing on the fixed port.
     s.AutoMix = 7;
     midi.clear();
-    editing::ckAutoMixTog(toggleLinks, config::settings());
+    editing::ckAutoMixTog(edit, toggleLinks, config::settings());
     EXPECT_EQ(s.AutoMix, 7);
     EXPECT_TRUE(Fixed().empty());
 }
 
 TEST_F(ToolsTest, TogglesDoNothingWhileLearningAndRightPressOffersOnlyMidi) {
     audio::engineState().MIDILearn = 1;
-    editing::ckAutoRepTog(toggleLinks, config::settings());
-    editing::ckTouchTog(toggleLinks, config::settings());
-    editing::ckAutoMixTog(toggleLinks, config::settings());
+    editing::ckAutoRepTog(edit, toggleLinks, config::settings());
+    editing::ckTouchTog(edit, toggleLinks, config::settings());
+    editing::ckAutoMixTog(edit, toggleLinks, config::settings());
     const config::Settings& s = config::settings();
     EXPECT_EQ(s.Autorepeat + s.Touch + s.AutoMix, 0);
     EXPECT_TRUE(Fixed().empty());
@@ -214,7 +215,7 @@ TEST_F(ToolsTest, ArmingAToolShadesTheButtonsItCanActOn) {
         Press(c.tool); // the same tool again disarms it
         EXPECT_EQ(Face(c.tool), kTheme);
         EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
-        EXPECT_EQ(editing::ArmedToolName(), "");
+        EXPECT_EQ(editing::ArmedToolName(*freshGrid), "");
     }
 }
 
@@ -247,12 +248,12 @@ TEST_F(ToolsTest, LoopToolCyclesOffLoopSequentialOff) {
 
 TEST_F(ToolsTest, ResetOptionPaintsToolsOffOnceAndKeepsTheArmedState) {
     Press("ckColorI");
-    editing::ResetOption(config::settings());
+    editing::ResetOption(edit, config::settings());
     EXPECT_EQ(Face("ckColorI"), kTheme);
     EXPECT_EQ(mainwindow::grid().ToolArmed, -1); // the caller clears it
     EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "");
     Ctl("ckColorI")->setBackColor(0x123456);
-    editing::ResetOption(config::settings()); // nothing to reset the second time
+    editing::ResetOption(edit, config::settings()); // nothing to reset the second time
     EXPECT_EQ(Face("ckColorI"), 0x123456);
 }
 
@@ -308,11 +309,11 @@ TEST_F(ToolsTest, SettersFromTheMenuWorkOnEverySelectedSlot) {
     Assign(1, Tone("b.wav"));
     J(1).Loop = 1;
     mainwindow::grid().SelectedJings = {0, 1, 5}; // 5 is empty: loop still toggles, play modes skip it
-    editing::clLoopSet(config::settings(), 0);
+    editing::clLoopSet(edit, config::settings(), 0);
     EXPECT_EQ(J(0).Loop, 1);
     EXPECT_EQ(J(1).Loop, 0);
     EXPECT_EQ(J(5).Loop, 1);
-    editing::clTouchSet(config::settings(), 0);
+    editing::clTouchSet(edit, config::settings(), 0);
     EXPECT_EQ(J(0).PlayMod, 2);
     EXPECT_EQ(J(1).PlayMod, 2);
     EXPECT_EQ(J(5).PlayMod, 0);

@@ -17,6 +17,7 @@
 #include "core/startup/program_values.h"
 #include "effects/frm_fx.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/theme_state.h"
 #include "palette/palette_links.h"
 #include "tests/audio/engine_fixture.h"
 #include "tests/mainwindow/grid/test_grid_links.h"
@@ -43,7 +44,7 @@ protected:
         config::runState().SRini.SetSection("Settings");
         paletteLinks.statusGlyphHook = [this] { return glyph; };
         engineLinks.eqGainSet = [](int band, float gain) { effects::FX().ShowEqGain(band, gain); };
-        effects::FX().FillOnStart(config::settings());
+        effects::FX().FillOnStart(fxState, config::settings());
     }
     void TearDown() override {
         if (effects::FXLoaded()) {
@@ -70,7 +71,7 @@ protected:
     // The editor filled for the slot, the peak measured.
     effects::frmFX& Open(int slot) {
         effects::frmFX& f = effects::FX();
-        EXPECT_TRUE(f.Fill(config::settings(), slot));
+        EXPECT_TRUE(f.Fill(fxState, config::settings(), slot));
         QElapsedTimer t;
         t.start();
         while (f.peakPending() && t.elapsed() < 10000) {
@@ -96,6 +97,10 @@ protected:
     sr::testing::TestGridLinks gridLinks;
     Fresh<palette::SlotLooks, palette::InstallSlotLooks, palette::InstalledSlotLooks> slotLooks;
     LookReadingButtons lookButtons;
+    mainwindow::ThemeState theme;
+    // What the editor is handed: the engine's slots and values, the grid and palette files of the run.
+    effects::FxContext fxState{engineShared->slotTable,     engineShared->state, mainwindow::grid(), theme,
+                               palette::paletteFileState(), config::runState()};
 };
 
 } // namespace sr::testing
