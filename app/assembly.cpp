@@ -137,7 +137,7 @@ private:
 void bindMainWindow(Assembly& parts, QtErrorReportHost& reportHost) {
     // An error report raised during start-up stands above the splash, and above the main window once it
     // shows; an owner-less one would lie hidden under the main window.
-    reportHost.SetMainWindow(&startup::splash());
+    reportHost.SetMainWindow(&startup::splash(ProgramStartupWindows(parts)));
     config::InstallSaveHooks(&parts.make<ProgramSaveHooks>(ProgramMonitors(parts)));
 }
 
@@ -174,18 +174,21 @@ void bindMidi(const midi::MidiContext& midiState) {
 }
 
 void bindLanguage(Assembly& parts) {
+    language::LanguageValues& languages = ProgramLanguage(parts);
     language::RegisterLanguageWindow(
-        "frmMain", [] { return dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow()); });
+        languages, "frmMain", [] { return dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow()); });
     language::RegisterLanguageWindow(
-        "frmSett", [&state = ProgramDialogState(parts)]() -> ui::Form* { return &settings::Sett(state); });
-    language::RegisterLanguageWindow("frmShortcuts", []() -> ui::Form* { return &settings::Shortcuts(); });
-    language::RegisterLanguageWindow(language::kMidiButtonWindow,
+        languages, "frmSett",
+        [&state = ProgramDialogState(parts)]() -> ui::Form* { return &settings::Sett(state); });
+    language::RegisterLanguageWindow(languages, "frmShortcuts",
+                                     []() -> ui::Form* { return &settings::Shortcuts(); });
+    language::RegisterLanguageWindow(languages, language::kMidiButtonWindow,
                                      []() -> ui::Form* { return &midi::frmMIDIButton(); });
-    language::RegisterLanguageWindow(language::kMidiFaderWindow,
+    language::RegisterLanguageWindow(languages, language::kMidiFaderWindow,
                                      []() -> ui::Form* { return &midi::frmMIDIFader(); });
-    language::RegisterLanguageWindow(language::kMidiScrollWindow,
+    language::RegisterLanguageWindow(languages, language::kMidiScrollWindow,
                                      []() -> ui::Form* { return &midi::frmMIDIScroll(); });
-    language::RegisterLanguageWindow(language::kMidiResetWindow,
+    language::RegisterLanguageWindow(languages, language::kMidiResetWindow,
                                      []() -> ui::Form* { return &midi::frmMIDIReset(); });
     BindLanguageWindows(parts);
 }
@@ -205,8 +208,9 @@ template <class State, class Link> bool holds(const State* state, Link* State::*
 
 #define SR_PTR(table, object, member) c.flag(table, #member, (object).member != nullptr)
 
-// `dialog`: the settings dialog's state, which the assembly keeps and hands rather than installs.
-Check checkAll(const settings::DialogState& dialog) {
+Check checkAll(Assembly& player) {
+    // The settings dialog's state, which the assembly keeps and hands rather than installs.
+    const settings::DialogState& dialog = ProgramDialogState(player);
     Check c;
     c.flag("CoreHooks", "installed", errorTrapState().hooks != nullptr);
     c.flag("StartupHooks", "installed", startup::StartupHooksInstalled());
@@ -239,7 +243,7 @@ Check checkAll(const settings::DialogState& dialog) {
     c.flag("FrameLoops", "installed",
            holds(mainwindow::InstalledMainValues(), &mainwindow::MainValues::frameLoops));
     c.flag("MainTextState", "installed",
-           holds(language::InstalledLanguageValues(), &language::LanguageValues::mainText));
+           holds(&ProgramLanguage(player), &language::LanguageValues::mainText));
     c.flag("SaveHooks", "installed", config::SaveHooksInstalled());
     c.flag("DisplayLinks", "installed",
            holds(mainwindow::InstalledGridState(), &mainwindow::GridState::displayLinks));
@@ -285,9 +289,11 @@ Check checkAll(const settings::DialogState& dialog) {
     c.flag("LiveSourceView", "installed", holds(InstalledErrorTrapState(), &ErrorTrapState::liveSource));
     c.flag("ErrorReportHost", "installed", holds(InstalledErrorTrapState(), &ErrorTrapState::host));
     c.flag("SplashUnloadHandler", "installed",
-           holds(startup::InstalledStartupWindows(), &startup::StartupWindows::splashUnloaded));
+           holds(&ProgramStartupWindows(player), &startup::StartupWindows::splashUnloaded));
     for (const auto& [name, installed] : ProgramStateInstalled())
         c.flag("State", name.c_str(), installed);
+    for (const char* name : ProgramStateHanded())
+        c.flag("Handed", name, true);
     return c;
 }
 
@@ -315,7 +321,7 @@ void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     BindEditing(parts, midiState);
     BindEngineLinks(parts, midiState);
     BindSettingsDialog(parts, midiState, announce);
-    BindEffectsEditor();
+    BindEffectsEditor(ProgramLanguage(parts));
     BindBackupCommands(parts, midiState, announce);
     BindDisplay(parts, announce);
     BindMicAndMixer(parts);
@@ -332,16 +338,15 @@ void DisassemblePlayer(Assembly& player) {
 
 std::vector<std::string> UnboundInterfaces(Assembly& player) {
     std::vector<std::string> out;
-    for (const auto& [name, unbound] : checkAll(ProgramDialogState(player)).rows)
+    for (const auto& [name, unbound] : checkAll(player).rows)
         if (unbound)
             out.push_back(name);
     return out;
 }
 
-std::vector<std::string> CheckedInterfaces() {
+std::vector<std::string> CheckedInterfaces(Assembly& player) {
     std::vector<std::string> out;
-    const settings::DialogState none; // the names only
-    for (const auto& row : checkAll(none).rows)
+    for (const auto& row : checkAll(player).rows)
         out.push_back(row.first);
     return out;
 }

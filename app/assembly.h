@@ -81,11 +81,12 @@ void AssemblePlayer(Assembly& player, std::string_view leaveOut = {});
 void DisassemblePlayer(Assembly& player);
 
 // The members of the program's interfaces that are unbound (still the value they hold before the
-// program binds them, or not set at all), as "Table.member", `player`'s own among them. Empty after
-// AssemblePlayer and start-up.
+// program binds them, or not set at all), as "Table.member", `player`'s own among them, with the links of
+// the state objects `player` built and hands in. Empty after AssemblePlayer and start-up.
 std::vector<std::string> UnboundInterfaces(Assembly& player);
 
-// Every member UnboundInterfaces looks at, as "Table.member".
-std::vector<std::string> CheckedInterfaces();
+// Every member UnboundInterfaces looks at, as "Table.member"; "State.<Name>" for each state object
+// installed, "Handed.<Name>" for each the assembly hands in instead.
+std::vector<std::string> CheckedInterfaces(Assembly& player);
 
 } // namespace sr::app

@@ -9,8 +9,8 @@
 
 namespace sr::app {
 
-void BindEffectsEditor() {
-    language::RegisterLanguageWindow("frmFX", []() -> ui::Form* { return &effects::FX(); });
+void BindEffectsEditor(language::LanguageValues& languages) {
+    language::RegisterLanguageWindow(languages, "frmFX", []() -> ui::Form* { return &effects::FX(); });
 }
 
 void FillEffectsEditorOnLoad(Assembly& player, const std::string& formName) {

@@ -4,11 +4,16 @@
 
 #include <string>
 
+namespace sr::language {
+struct LanguageValues;
+}
+
 namespace sr::app {
 
 class Assembly;
 
-void BindEffectsEditor();
+// Registers the editor's window with the language table `languages`.
+void BindEffectsEditor(language::LanguageValues& languages);
 // The effects editor's part of start-up's form filling, handing the window `player`'s state.
 void FillEffectsEditorOnLoad(Assembly& player, const std::string& formName);
 

@@ -29,24 +29,26 @@ public:
 } // namespace
 
 void BindLanguageWindows(Assembly& parts) {
-    language::languageValues().mainText = &parts.make<ProgramMainTextState>();
+    language::LanguageValues& languages = ProgramLanguage(parts);
+    languages.mainText = &parts.make<ProgramMainTextState>();
     language::InstallMessageBoxTexts();
 
     // The colour picker is unloaded when it closes and fills its texts at every load, so only a loaded
     // picker is refilled; loading one for a language change would make it count as open.
-    language::RegisterLanguageWindow("frmColPick", []() -> ui::Form* {
+    language::RegisterLanguageWindow(languages, "frmColPick", []() -> ui::Form* {
         const auto& picker = ui::formInstance<editing::frmColPick>();
         return picker && !picker->isUnloading() ? picker.data() : nullptr;
     });
-    language::RegisterLanguageWindow("frmRenameFile",
+    language::RegisterLanguageWindow(languages, "frmRenameFile",
                                      []() -> ui::Form* { return &ui::form<editing::frmRenameFile>(); });
-    language::RegisterLanguageWindow("frmSearchJing", []() -> ui::Form* { return &editing::SearchWindow(); });
-    language::RegisterLanguageWindow("frmSelFile",
+    language::RegisterLanguageWindow(languages, "frmSearchJing",
+                                     []() -> ui::Form* { return &editing::SearchWindow(); });
+    language::RegisterLanguageWindow(languages, "frmSelFile",
                                      []() -> ui::Form* { return &ui::form<editing::frmSelFile>(); });
     // Not a window of the table's own: the settings dialog's block gives it its Close caption.
-    language::RegisterLanguageWindow("frmMinViewElmts", [&settings = ProgramSettings(parts)]() -> ui::Form* {
-        return &mainwindow::MinViewElmts(settings);
-    });
+    language::RegisterLanguageWindow(
+        languages, "frmMinViewElmts",
+        [&settings = ProgramSettings(parts)]() -> ui::Form* { return &mainwindow::MinViewElmts(settings); });
 }
 
 } // namespace sr::app

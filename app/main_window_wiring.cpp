@@ -213,7 +213,8 @@ private:
 class ProgramSettingsDialog final : public mainwindow::SettingsDialogLink,
                                     public mainwindow::SettingsDialogLayout {
 public:
-    explicit ProgramSettingsDialog(settings::DialogState& state) : m_state(state) {}
+    ProgramSettingsDialog(settings::DialogState& state, const language::LanguageValues& languages)
+        : m_state(state), m_languages(languages) {}
     // A fresh view each time: the dialog may have been unloaded and loaded again.
     mainwindow::SettingsDialogControls* controls() override {
         settings::frmSett& dialog = settings::Sett(m_state);
@@ -221,7 +222,7 @@ public:
         return m_view.get();
     }
     mainwindow::SettingsFillContext context() override {
-        return SettingsFillContextNow(Handed(m_state.settings));
+        return SettingsFillContextNow(Handed(m_state.settings), m_languages);
     }
     std::optional<double> fileSize(const std::string& path) override { return ReadableFileSize(path); }
     void setProcessPriority(std::int32_t priorityClass) override { SetProcessPriority(priorityClass); }
@@ -240,6 +241,7 @@ public:
 
 private:
     settings::DialogState& m_state;
+    const language::LanguageValues& m_languages;
     std::unique_ptr<mainwindow::FormSettingsControls> m_view;
 };
 
@@ -262,7 +264,7 @@ void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi, live::T
     grid.actions = &parts.make<ProgramWindowActions>(ToggleLinksOf(parts), ProgramDialogState(parts),
                                                      ProgramEditing(parts));
     mainwindow::theme().windows = &parts.make<ProgramThemedWindows>(UpdateNewsLinksOf(parts));
-    auto& dialog = parts.make<ProgramSettingsDialog>(ProgramDialogState(parts));
+    auto& dialog = parts.make<ProgramSettingsDialog>(ProgramDialogState(parts), ProgramLanguage(parts));
     mainwindow::MainValues& values = mainwindow::mainValues();
     values.dialog = &dialog;
     values.dialogLayout = &dialog;

@@ -89,7 +89,7 @@ live::MixerLinks& MakeMixerLinks(Assembly& parts) {
 void BindMicAndMixer(Assembly& parts) {
     live::LiveSourceState& liveSource = parts.one<live::LiveSourceState>();
     audio::InstallDeviceLists(&parts.make<live::MixerDeviceLists>(liveSource));
-    language::RegisterLanguageWindow("frmMixer",
+    language::RegisterLanguageWindow(ProgramLanguage(parts), "frmMixer",
                                      [&liveSource]() -> ui::Form* { return &live::Mixer(liveSource); });
 }
 

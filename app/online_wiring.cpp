@@ -98,7 +98,7 @@ void BindOnlineServices(Assembly& parts, QtErrorReportHost& reportHost) {
     online::UpdateNewsLinks& links = parts.makeOne<ProgramUpdateNewsLinks>(reportHost, config::settings());
 
     // A language change refills the update window once it exists; it fills itself on each use.
-    language::RegisterLanguageFill("frmUpdateNews", [&links] {
+    language::RegisterLanguageFill(ProgramLanguage(parts), "frmUpdateNews", [&links] {
         if (online::UpdateNewsLoaded(links))
             online::UpdateNews(links).LnStrings();
     });

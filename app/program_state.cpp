@@ -56,9 +56,9 @@ struct ProgramState {
     config::Settings settings;
     startup::ProgramValues programValues;
     config::RunState runState;
-    startup::StartupWindows startupWindows;
-    language::LanguageValues languageValues;
-    settings::DialogState settingsDialog; // handed to the dialog by the commands that make or open it
+    startup::StartupWindows startupWindows;  // handed, installed nowhere
+    language::LanguageValues languageValues; // handed, installed nowhere
+    settings::DialogState settingsDialog;    // handed to the dialog by the commands that make or open it
     ErrorTrapState errorTrap;
     mainwindow::GridState grid;
     mainwindow::GridMidi gridMidi;
@@ -90,14 +90,12 @@ struct StateRow {
     }
 
 const StateRow kStates[] = {
-    SR_STATE(audio, EngineShared, engine),
+    SR_STATE(audio, EngineShared, engine), // those handed in instead are in ProgramStateHanded()
     SR_STATE(palette, PaletteFileState, paletteFiles),
     SR_STATE(palette, SlotLooks, slotLooks),
     SR_STATE(config, Settings, settings),
     SR_STATE(startup, ProgramValues, programValues),
     SR_STATE(config, RunState, runState),
-    SR_STATE(startup, StartupWindows, startupWindows),
-    SR_STATE(language, LanguageValues, languageValues),
     SR_STATE(sr, ErrorTrapState, errorTrap),
     SR_STATE(mainwindow, GridState, grid),
     SR_STATE(mainwindow, GridMidi, gridMidi),
@@ -129,6 +127,10 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
     for (const StateRow& row : kStates)
         out.emplace_back(row.name, row.installed());
     return out;
+}
+
+std::vector<const char*> ProgramStateHanded() {
+    return {"LanguageValues", "StartupWindows"};
 }
 
 void ResetWorkingValues(Assembly& player) {
@@ -170,6 +172,14 @@ const editing::EditContext& ProgramEditing(Assembly& player) {
 
 const effects::FxContext& ProgramEffects(Assembly& player) {
     return player.one<ProgramState>().effects;
+}
+
+language::LanguageValues& ProgramLanguage(Assembly& player) {
+    return player.one<ProgramState>().languageValues;
+}
+
+startup::StartupWindows& ProgramStartupWindows(Assembly& player) {
+    return player.one<ProgramState>().startupWindows;
 }
 
 } // namespace sr::app

@@ -30,6 +30,12 @@ struct DialogState;
 namespace sr::live {
 struct LiveContext;
 }
+namespace sr::language {
+struct LanguageValues;
+}
+namespace sr::startup {
+struct StartupWindows;
+}
 
 namespace sr::app {
 
@@ -44,6 +50,8 @@ void InstallProgramState(Assembly& player, std::string_view leaveOut = {});
 midi::MidiContext ProgramMidi(Assembly& player, midi::MidiActions& actions);
 // Each state object by name, and whether the subsystem has it installed (the assembly's check).
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled();
+// The state objects the assembly hands in instead of installing them, whose links its check looks at.
+std::vector<const char*> ProgramStateHanded();
 // The working values of `player`'s grid, edits and palette files back at their start (each start-up).
 void ResetWorkingValues(Assembly& player);
 // The settings object of `player`'s state, which start-up is handed.
@@ -66,5 +74,10 @@ live::LiveContext ProgramLive(Assembly& player);
 const editing::EditContext& ProgramEditing(Assembly& player);
 // The objects of `player`'s state the effects editor acts on, handed by its opening and start-up fill.
 const effects::FxContext& ProgramEffects(Assembly& player);
+// The language table's lists and windows of `player`'s state, handed to LnStrings and the windows'
+// registrations.
+language::LanguageValues& ProgramLanguage(Assembly& player);
+// Start-up's splash and console of `player`'s state, which the start-up hooks are made with.
+startup::StartupWindows& ProgramStartupWindows(Assembly& player);
 
 } // namespace sr::app

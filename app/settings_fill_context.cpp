@@ -11,12 +11,13 @@
 
 namespace sr::app {
 
-mainwindow::SettingsFillContext SettingsFillContextNow(const config::Settings& settings) {
+mainwindow::SettingsFillContext SettingsFillContextNow(const config::Settings& settings,
+                                                       const language::LanguageValues& languages) {
     mainwindow::SettingsFillContext c;
     LanguageIni().LoadSectionNames();
     for (std::int32_t i = 1; i <= LanguageIni().SectionCount(); ++i)
         c.languages.push_back(LanguageIni().SectionName(i));
-    c.priorityNames = language::languageValues().sProcPrio;
+    c.priorityNames = languages.sProcPrio;
     c.missingFileText = language::LangTextOfLanguage(settings, "errMissFile");
     const startup::ProgramValues& v = startup::programValues();
     c.timeAnnouncerFound = v.TimeAnnouncerFound != 0;

@@ -9,11 +9,16 @@
 namespace sr::config {
 struct Settings;
 }
+namespace sr::language {
+struct LanguageValues;
+}
 
 namespace sr::app {
 
-// `settings`: the dialog's, whose language picks the texts.
-mainwindow::SettingsFillContext SettingsFillContextNow(const config::Settings& settings);
+// `settings`: the dialog's, whose language picks the texts; `languages` gives the priority names the last
+// language fill read.
+mainwindow::SettingsFillContext SettingsFillContextNow(const config::Settings& settings,
+                                                       const language::LanguageValues& languages);
 // nullopt when the path is no readable file.
 std::optional<double> ReadableFileSize(const std::string& path);
 

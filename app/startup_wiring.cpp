@@ -96,12 +96,16 @@ private:
 // The grid's build advances the splash bar while start-up shows it; afterwards there is no bar to move.
 class ProgramGroupProgress final : public mainwindow::GroupProgress {
 public:
+    explicit ProgramGroupProgress(startup::StartupWindows& windows) : m_windows(windows) {}
     void addSplashPercent(double percentStep) override {
-        if (!startup::splashLoaded())
+        if (!startup::splashLoaded(m_windows))
             return;
-        startup::SplashWindow& s = startup::splash();
+        startup::SplashWindow& s = startup::splash(m_windows);
         s.setPercent(s.percent() + percentStep);
     }
+
+private:
+    startup::StartupWindows& m_windows;
 };
 
 // What start-up calls in the subsystems. The audio library's checks, the error reporting, the message
@@ -109,7 +113,8 @@ public:
 class ProgramStartupHooks final : public startup::StartupHooks {
 public:
     ProgramStartupHooks(Assembly& player, QtErrorReportHost& reportHost, const midi::MidiContext& midi)
-        : m_player(player), m_reportHost(reportHost), m_midi(midi) {}
+        : m_player(player), m_reportHost(reportHost), m_midi(midi), m_windows(ProgramStartupWindows(player)),
+          m_groupProgress(m_windows) {}
 
     std::string audioLibraryFile() override { return m_own.audioLibraryFile(); }
     bool audioLibraryPresent(const std::string& path) override { return m_own.audioLibraryPresent(path); }
@@ -199,7 +204,7 @@ public:
     void LoadMIDIPresets() override { midi::LoadMIDIPresets(m_midi.tables, m_midi.actions); }
     void SetMIDIOutFixedDevice() override { midi::SetMIDIOutFixedDevice(m_midi); }
     void LnStrings(const std::string& formName) override {
-        language::LnStrings(config::settings(), formName);
+        language::LnStrings(ProgramLanguage(m_player), config::settings(), formName);
     }
     std::string CheckSection(const std::string& palette) override { return palette::CheckSection(palette); }
     void OpenFile(const std::string& palette) override {
@@ -226,6 +231,7 @@ public:
     void noticeMessage(const std::string& text) override { m_own.noticeMessage(text); }
     void pump() override { m_own.pump(); }
     bool ctrlHeld() override { return m_own.ctrlHeld(); }
+    startup::StartupWindows& windows() override { return m_windows; }
 
 private:
     Assembly& m_player;
@@ -233,6 +239,7 @@ private:
     bool m_windowBound = false;
     midi::MidiContext m_midi;
     startup::PlainStartupHooks m_own;
+    startup::StartupWindows& m_windows;
     ProgramGroupProgress m_groupProgress;
 };
 

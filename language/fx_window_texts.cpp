@@ -51,7 +51,7 @@ void FillFXWindowTexts(TextTargets& t) {
                                          std::tuple{"fxCkNoAutomix", "ckNoAutomix", "ckNoAutomixLive"}}) {
         if (const std::string s = LangText(key); !s.empty()) {
             t.caption(own, s);
-            t.of(LanguageWindow("frmMain")).caption(live, s);
+            t.of(LanguageWindow(t.table(), "frmMain")).caption(live, s);
         }
     }
     plain(t, "fxCkNoTrigDuck", "ckNoTrigDuck");

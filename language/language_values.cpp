@@ -1,26 +1,6 @@
 #include "language/language_values.h"
 
-#include "core/state_owner.h"
-
 namespace sr::language {
-
-namespace {
-StateOwner<LanguageValues>& owner() {
-    static StateOwner<LanguageValues> o;
-    return o;
-}
-} // namespace
-
-void InstallLanguageValues(LanguageValues* values) {
-    owner().install(values);
-}
-LanguageValues* InstalledLanguageValues() {
-    return owner().installed();
-}
-
-LanguageValues& languageValues() {
-    return owner().get();
-}
 
 std::vector<std::string> SplitList(std::string_view list) {
     std::vector<std::string> items;
@@ -53,16 +33,15 @@ std::vector<std::string> ListItemsAtLeast(std::string_view list, std::string_vie
     return items;
 }
 
-std::string DayName(int weekday) {
+std::string DayName(const LanguageValues& values, int weekday) {
     if (weekday < 1)
         return {};
-    return ListItem(languageValues().mDayNames, kBuiltinDayNames, static_cast<std::size_t>(weekday - 1));
+    return ListItem(values.mDayNames, kBuiltinDayNames, static_cast<std::size_t>(weekday - 1));
 }
 
-std::string MonthName(int month, bool wide) {
+std::string MonthName(const LanguageValues& v, int month, bool wide) {
     if (month < 1)
         return {};
-    const LanguageValues& v = languageValues();
     return wide ? ListItem(v.mMonthNames, kBuiltinMonthNames, static_cast<std::size_t>(month - 1))
                 : ListItem(v.mMonthNamesShort, kBuiltinMonthNamesShort, static_cast<std::size_t>(month - 1));
 }

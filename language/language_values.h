@@ -25,7 +25,8 @@ inline constexpr std::string_view kBuiltinMonthNames =
 inline constexpr std::string_view kBuiltinMonthNamesShort = "Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec";
 inline constexpr std::string_view kBuiltinProcPrio = "High,Above normal,Normal,Below normal,Low";
 
-// Each holds its built-in text until a fill replaces it with a non-empty text from the file. Lists are
+// app/ builds the program's one and hands it to LnStrings and the window registrations; tests make their
+// own. Each holds its built-in text until a fill replaces it with a non-empty text from the file. Lists are
 // split on "," without trimming.
 struct LanguageValues {
     std::string mDayNames{kBuiltinDayNames};               // Sunday first
@@ -42,12 +43,6 @@ struct LanguageValues {
     MainTextState* mainText = nullptr;
 };
 
-// app/ builds the program's values and installs them; nullptr goes back to the table's own.
-void InstallLanguageValues(LanguageValues* values);
-LanguageValues* InstalledLanguageValues();
-// The installed values.
-LanguageValues& languageValues();
-
 // The items of `list` split on ",". An empty list gives no item.
 std::vector<std::string> SplitList(std::string_view list);
 
@@ -59,7 +54,7 @@ std::string ListItem(std::string_view list, std::string_view builtinList, std::s
 std::vector<std::string> ListItemsAtLeast(std::string_view list, std::string_view builtinList);
 
 // The date display's names: weekday 1 is Sunday, month 1 January; `wide` picks the long month names.
-std::string DayName(int weekday);
-std::string MonthName(int month, bool wide);
+std::string DayName(const LanguageValues& values, int weekday);
+std::string MonthName(const LanguageValues& values, int month, bool wide);
 
 } // namespace sr::language

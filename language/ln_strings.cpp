@@ -18,8 +18,8 @@ namespace sr::language {
 namespace {
 
 // The update window fills its own texts.
-void updateNewsTexts(TextTargets&) {
-    RunLanguageFill("frmUpdateNews");
+void updateNewsTexts(TextTargets& t) {
+    RunLanguageFill(t.table(), "frmUpdateNews");
 }
 
 constexpr std::pair<std::string_view, LanguageBlock> kBlocks[] = {
@@ -42,13 +42,13 @@ LanguageBlock BlockOf(std::string_view windowName) {
     return nullptr;
 }
 
-void LnStrings(config::Settings& settings, const std::string& windowName) {
+void LnStrings(LanguageValues& table, config::Settings& settings, const std::string& windowName) {
     Trap(kLnStringsSite, [&] {
         ProbeLanguage(settings);
         for (const auto& [name, block] : kBlocks) {
             if (!windowName.empty() && windowName != name)
                 continue;
-            TextTargets targets(LanguageWindow(name), settings);
+            TextTargets targets(table, LanguageWindow(table, name), settings);
             block(targets);
         }
     });

@@ -23,10 +23,11 @@ struct Settings;
 namespace sr::language {
 
 class TextTargets;
+struct LanguageValues;
 
-// `settings` gives the interface language (set to English when its section is unusable) and the values
-// the blocks show.
-void LnStrings(config::Settings& settings, const std::string& windowName);
+// `table` holds the registered windows and the lists the blocks fill; `settings` gives the interface language
+// (set to English when its section is unusable) and the values the blocks show.
+void LnStrings(LanguageValues& table, config::Settings& settings, const std::string& windowName);
 
 inline constexpr const char* kLnStringsSite = "LnStrings (language/ln_strings.cpp)";
 

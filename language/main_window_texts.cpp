@@ -52,13 +52,13 @@ void listValue(std::string& value, std::string_view builtin, std::string_view ke
 
 } // namespace
 
-MainTextState& mainTextState() {
-    return Installed(languageValues().mainText);
+MainTextState& mainTextState(const LanguageValues& table) {
+    return Installed(table.mainText);
 }
 
 void FillMainWindowTexts(TextTargets& t) {
     const config::Settings& s = t.settingValues();
-    MainTextState& state = mainTextState();
+    MainTextState& state = mainTextState(t.table());
 
     plainMenu(t, "mmnuMIDI", "mnuMIDI");
     plainMenu(t, "mmnuAss", "mnuAss");
@@ -161,7 +161,7 @@ void FillMainWindowTexts(TextTargets& t) {
     plain(t, "mbtMicPush", "btMicPush");
     plain(t, "mbtMicTO", "btMicTO");
 
-    LanguageValues& v = languageValues();
+    LanguageValues& v = t.table();
     listValue(v.mDayNames, kBuiltinDayNames, "mDayNames");
     listValue(v.mMonthNames, kBuiltinMonthNames, "mMonthNames");
     listValue(v.mMonthNamesShort, kBuiltinMonthNamesShort, "mMonthNamesShort");

@@ -10,6 +10,7 @@
 namespace sr::language {
 
 class TextTargets;
+struct LanguageValues;
 
 // What the block reads of the program's state beyond the settings values; the program implements it.
 class MainTextState {
@@ -19,9 +20,8 @@ public:
     virtual bool timeAnnouncerFound() = 0; // the time-announce sound file exists
     virtual ui::OleColor themeBackColor() = 0;
 };
-// The installed values' one (LanguageValues::mainText); a fill before the assembly set it ends the program
-// naming it.
-MainTextState& mainTextState();
+// `table`'s one (LanguageValues::mainText); a fill before the assembly set it ends the program naming it.
+MainTextState& mainTextState(const LanguageValues& table);
 
 // Reads the block's keys from LanguageIni's current section, in order, writing each non-empty text into
 // its target of `t`. An error (a control refusing its text) is raised at the failing key.

@@ -58,7 +58,7 @@ void FillMidiDialogTexts(TextTargets& group) {
         if (text.empty())
             continue;
         for (const Target& target : row.targets) {
-            TextTargets window = group.of(LanguageWindow(target.window));
+            TextTargets window = group.of(LanguageWindow(group.table(), target.window));
             window.caption(target.control, text, target.index);
         }
     }

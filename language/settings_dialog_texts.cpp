@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "core/config/settings_values.h"
-#include "core/startup/program_values.h"
 #include "language/lang_text.h"
 #include "language/language_values.h"
+#include "language/main_window_texts.h"
 #include "language/support_texts.h"
 #include "language/window_registry.h"
 #include "platform/ui/accessibility.h"
@@ -34,7 +34,7 @@ void apply(TextTargets& own, const std::string& text, std::initializer_list<Targ
         return;
     for (const Target& target : targets) {
         if (target.window) {
-            own.of(LanguageWindow(target.window)).caption(target.control, text, target.index);
+            own.of(LanguageWindow(own.table(), target.window)).caption(target.control, text, target.index);
         } else {
             own.caption(target.control, text, target.index);
         }
@@ -67,8 +67,7 @@ void frame(TextTargets& t) {
     }
     apply(t, {{"sbtOK", {{"btOK"}, {"btOK", -1, "frmMixer"}, {"btClose", -1, "frmMinViewElmts"}}},
               {"sbtHelp", {{"btHelp"}}}});
-    LanguageValues& values = languageValues();
-    values.shlpln = LangText("shlpln"); // never the suffix of the language used before
+    t.table().shlpln = LangText("shlpln"); // never the suffix of the language used before
 }
 
 void displayAndMidiTab(TextTargets& t) {
@@ -105,11 +104,11 @@ void audioTab(TextTargets& t) {
     apply(t, {{"slblGenVol", {{"lblGenVol"}}}});
     if (const std::string devices = LangText("sbtDevices"); !devices.empty()) {
         t.caption("btDevices", devices);
-        t.of(LanguageWindow("frmMixer")).windowTitle(devices);
+        t.of(LanguageWindow(t.table(), "frmMixer")).windowTitle(devices);
     }
     apply(t, {{"slblTasig", {{"lblTasig"}}}});
     // The signal's box names the missing file only while the file is missing.
-    if (startup::programValues().TimeAnnouncerFound == 0)
+    if (!mainTextState(t.table()).timeAnnouncerFound())
         apply(t, {{"errMissFile", {{"btSound"}}}});
     apply(t, {{"slblAmx", {{"lblAmx"}}},
               {"sckLogFadeOut", {{"ckLogFadeOut"}}},
@@ -123,7 +122,7 @@ void audioTab(TextTargets& t) {
               {"sbtImport", {{"btImport"}}},
               {"sbtPurge", {{"btPurge"}}},
               {"slblProcPri", {{"lblProcPri"}}}});
-    LanguageValues& values = languageValues();
+    LanguageValues& values = t.table();
     values.sProcPrio = std::string(kBuiltinProcPrio);
     if (std::string names = LangText("sProcPrio"); !names.empty())
         values.sProcPrio = std::move(names);

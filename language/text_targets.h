@@ -19,16 +19,20 @@ struct Settings;
 
 namespace sr::language {
 
+struct LanguageValues;
+
 class TextTargets {
 public:
-    // `settings` are the values a block shows beside its texts (the sample folder, the selected list
-    // items, the mixer's rate).
-    TextTargets(ui::Form* form, const config::Settings& settings) : m_form(form), m_settings(settings) {}
+    // `table` holds the lists the blocks fill and the windows they find by name; `settings` are the
+    // values a block shows beside its texts (the sample folder, the selected list items, the mixer's rate).
+    TextTargets(LanguageValues& table, ui::Form* form, const config::Settings& settings)
+        : m_table(table), m_form(form), m_settings(settings) {}
 
     ui::Form* form() const { return m_form; }
+    LanguageValues& table() const { return m_table; }
     const config::Settings& settingValues() const { return m_settings; }
     // The targets of another window, for a text that several windows show.
-    TextTargets of(ui::Form* form) const { return TextTargets(form, m_settings); }
+    TextTargets of(ui::Form* form) const { return TextTargets(m_table, form, m_settings); }
 
     // The caption (the text of a text box) of control `name`(`index`; -1 a single control).
     void caption(std::string_view name, const std::string& text, int index = -1);
@@ -49,6 +53,7 @@ public:
     std::optional<ui::OleColor> backColor(std::string_view name) const;
 
 private:
+    LanguageValues& m_table;
     ui::Form* m_form;
     const config::Settings& m_settings;
 };

@@ -7,26 +7,26 @@
 
 namespace sr::language {
 
-void RegisterLanguageWindow(std::string_view name, WindowGetter getOrLoad) {
+void RegisterLanguageWindow(LanguageValues& table, std::string_view name, WindowGetter getOrLoad) {
     if (!getOrLoad) {
-        UnregisterLanguageWindow(name);
+        UnregisterLanguageWindow(table, name);
         return;
     }
-    languageValues().windows[std::string(name)] = std::move(getOrLoad);
+    table.windows[std::string(name)] = std::move(getOrLoad);
 }
 
-void UnregisterLanguageWindow(std::string_view name) {
-    auto& windows = languageValues().windows;
+void UnregisterLanguageWindow(LanguageValues& table, std::string_view name) {
+    auto& windows = table.windows;
     if (auto it = windows.find(name); it != windows.end())
         windows.erase(it);
 }
 
-bool IsLanguageWindowRegistered(std::string_view name) {
-    return languageValues().windows.find(name) != languageValues().windows.end();
+bool IsLanguageWindowRegistered(const LanguageValues& table, std::string_view name) {
+    return table.windows.find(name) != table.windows.end();
 }
 
-ui::Form* LanguageWindow(std::string_view name) {
-    auto& windows = languageValues().windows;
+ui::Form* LanguageWindow(const LanguageValues& table, std::string_view name) {
+    const auto& windows = table.windows;
     auto it = windows.find(name);
     if (it == windows.end())
         return nullptr;
@@ -35,24 +35,24 @@ ui::Form* LanguageWindow(std::string_view name) {
     return getter();
 }
 
-void RegisterLanguageFill(std::string_view name, std::function<void()> fill) {
+void RegisterLanguageFill(LanguageValues& table, std::string_view name, std::function<void()> fill) {
     if (fill)
-        languageValues().fills[std::string(name)] = std::move(fill);
-    else if (auto it = languageValues().fills.find(name); it != languageValues().fills.end())
-        languageValues().fills.erase(it);
+        table.fills[std::string(name)] = std::move(fill);
+    else if (auto it = table.fills.find(name); it != table.fills.end())
+        table.fills.erase(it);
 }
 
-void RunLanguageFill(std::string_view name) {
-    auto it = languageValues().fills.find(name);
-    if (it == languageValues().fills.end())
+void RunLanguageFill(const LanguageValues& table, std::string_view name) {
+    auto it = table.fills.find(name);
+    if (it == table.fills.end())
         return;
     std::function<void()> fill = it->second; // a copy: the fill may register windows while it runs
     fill();
 }
 
-void ClearLanguageWindows() {
-    languageValues().windows.clear();
-    languageValues().fills.clear();
+void ClearLanguageWindows(LanguageValues& table) {
+    table.windows.clear();
+    table.fills.clear();
 }
 
 } // namespace sr::language

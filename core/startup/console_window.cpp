@@ -10,15 +10,17 @@
 #include <QWindow>
 #include <cmath>
 
-#include "core/startup/startup_windows.h"
+#include "core/startup/startup_hooks.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_ops.h"
 
 namespace sr::startup {
 namespace {
 
-QPointer<ConsoleWindow>& instance() {
-    return startupWindows().console;
+// The console of the windows the installed start-up hooks were made with, so that every writer reaches
+// the run's one without being handed it.
+QPointer<ConsoleWindow>& runConsole() {
+    return startupHooks().windows().console;
 }
 
 int px(double twips) {
@@ -147,9 +149,10 @@ void ConsoleWindow::startMove() {
 
 void Console(const std::string& text, int16_t clear) {
     try {
-        if (!instance())
-            instance() = new ConsoleWindow();
-        instance()->append(QString::fromStdString(text), clear == -1);
+        QPointer<ConsoleWindow>& console = runConsole();
+        if (!console)
+            console = new ConsoleWindow();
+        console->append(QString::fromStdString(text), clear == -1);
     } catch (...) {
         // the console ignores its errors
     }
@@ -157,30 +160,33 @@ void Console(const std::string& text, int16_t clear) {
 
 void ShowConsole(QWidget* owner) {
     try {
-        if (!instance())
-            instance() = new ConsoleWindow();
-        if (owner && instance()->parentWidget() != owner) {
-            instance()->setParent(owner, instance()->windowFlags());
-            instance()->move(owner->geometry().center() - instance()->rect().center());
+        QPointer<ConsoleWindow>& console = runConsole();
+        if (!console)
+            console = new ConsoleWindow();
+        if (owner && console->parentWidget() != owner) {
+            console->setParent(owner, console->windowFlags());
+            console->move(owner->geometry().center() - console->rect().center());
         }
-        instance()->show();
-        instance()->raise();
-        instance()->m_consoleOpen = true;
+        console->show();
+        console->raise();
+        console->m_consoleOpen = true;
     } catch (...) {
     }
 }
 
 bool ConsoleOpen() {
-    return instance() && instance()->consoleOpen();
+    const QPointer<ConsoleWindow>& console = runConsole();
+    return console && console->consoleOpen();
 }
 
 ConsoleWindow* consoleWindow() {
-    return instance();
+    return runConsole();
 }
 
 void UnloadConsole() {
-    delete instance().data();
-    instance() = nullptr;
+    QPointer<ConsoleWindow>& console = runConsole();
+    delete console.data();
+    console = nullptr;
 }
 
 } // namespace sr::startup

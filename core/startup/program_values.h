@@ -11,6 +11,9 @@ inline constexpr const char* kVersionSuffix = " PR";
 inline constexpr const char* kPublicSiteUrl = "https://www.stingrack.example";
 inline constexpr const char* kDevelopmentSiteUrl = "https://dev.stingrack.example";
 
+// A build with a suffix (a pre-release or a beta) is a pre-release to the update site.
+inline constexpr bool PreRelease = *kVersionSuffix != '\0';
+
 // True in the delivered program; false only in a development build.
 bool IsCompiled();
 
@@ -20,7 +23,6 @@ std::string versionLabel();
 std::string versionType();
 
 struct ProgramValues {
-    uint8_t PreRelease = 0; // set from the suffix at each start
     std::string BassVersion;
     std::string SiteUrl;
     int32_t MonitorOriginLeft = 0, MonitorOriginTop = 0;

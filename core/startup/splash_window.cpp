@@ -18,10 +18,6 @@ int px(double twips) {
     return ui::twipsToPixels(twips);
 }
 
-QPointer<SplashWindow>& splashInstance() {
-    return startupWindows().splash;
-}
-
 QLabel* makeLabel(QWidget* parent, double left, double top, double w, double h, Qt::Alignment align) {
     auto* l = new QLabel(parent);
     l->setGeometry(px(left), px(top), px(w), px(h));
@@ -100,22 +96,22 @@ void SplashWindow::paintEvent(QPaintEvent*) {
     p.drawText(QRect(0, height() / 2, width(), height() / 8), Qt::AlignCenter, "Jingle player");
 }
 
-SplashWindow& splash() {
-    if (!splashInstance())
-        splashInstance() = new SplashWindow();
-    return *splashInstance();
+SplashWindow& splash(StartupWindows& windows) {
+    if (!windows.splash)
+        windows.splash = new SplashWindow();
+    return *windows.splash;
 }
 
-bool splashLoaded() {
-    return !splashInstance().isNull();
+bool splashLoaded(const StartupWindows& windows) {
+    return !windows.splash.isNull();
 }
 
-void unloadSplash() {
-    if (!splashInstance())
+void unloadSplash(StartupWindows& windows) {
+    if (!windows.splash)
         return;
-    delete splashInstance().data();
-    splashInstance() = nullptr;
-    if (SplashUnloadHandler* told = startupWindows().splashUnloaded)
+    delete windows.splash.data();
+    windows.splash = nullptr;
+    if (SplashUnloadHandler* told = windows.splashUnloaded)
         told->splashUnloaded();
 }
 

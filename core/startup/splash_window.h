@@ -40,11 +40,13 @@ private:
     double m_barTwips = 0;
 };
 
-// The program's splash window (created, hidden, at its first use) and its unload.
-SplashWindow& splash();
-void unloadSplash();
+struct StartupWindows;
+
+// The splash window kept in `windows` (created, hidden, at its first use) and its unload.
+SplashWindow& splash(StartupWindows& windows);
+void unloadSplash(StartupWindows& windows);
 // True from its first use to its unload.
-bool splashLoaded();
+bool splashLoaded(const StartupWindows& windows);
 
 // Told when the splash unloads (the main window hides its start-up cover then).
 class SplashUnloadHandler {

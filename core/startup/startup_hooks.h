@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/startup/startup_windows.h"
+
 class QWidget;
 
 namespace sr::startup {
@@ -97,11 +99,14 @@ public:
     virtual void pump() = 0;
     // Whether Ctrl is held at this moment.
     virtual bool ctrlHeld() = 0;
+
+    // The splash and the debug console of the run, which the implementation was made with.
+    virtual StartupWindows& windows() = 0;
 };
 
 // Without the program: the audio library looked for in the program folder, the palette chosen from
 // palette.ini's sections, errors to the common handler and Error.log, message boxes, events pumped and
-// the held keys read; every other entry point does nothing (no main window).
+// the held keys read, start-up's windows its own; every other entry point does nothing (no main window).
 class PlainStartupHooks : public StartupHooks {
 public:
     std::string audioLibraryFile() override;
@@ -154,6 +159,10 @@ public:
     void noticeMessage(const std::string& text) override;
     void pump() override;
     bool ctrlHeld() override;
+    StartupWindows& windows() override { return m_windows; }
+
+private:
+    StartupWindows m_windows;
 };
 
 // nullptr goes back to the plain implementation.

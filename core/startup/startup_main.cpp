@@ -44,14 +44,18 @@ constexpr uint32_t kAudioLibraryVersion = 0x0204; // the library's major and min
 StartupHooks& hooks() {
     return startupHooks();
 }
+// The splash and the console of the run, which the program's hooks were made with.
+StartupWindows& runWindows() {
+    return hooks().windows();
+}
 void pump() {
     hooks().pump();
 }
 void stage(const char* text) {
-    splash().setStage(QString::fromUtf8(text));
+    splash(runWindows()).setStage(QString::fromUtf8(text));
 }
 void bar(double percent) {
-    splash().setPercent(percent);
+    splash(runWindows()).setPercent(percent);
 }
 
 bool argsAskForTrace(const std::vector<std::string>& args) {
@@ -67,7 +71,6 @@ void setStartingValues(config::Settings& s) {
     v.StartupDone = 0;
     s.ResultsInSearch = 1;
     s.InputEnabled = 1;
-    v.PreRelease = *kVersionSuffix != '\0' ? 1 : 0;
 }
 
 void setLaterValues(config::Settings& s) {
@@ -94,8 +97,9 @@ void placeOnMonitor(const config::Settings& s) {
         const MonitorRect& r = monitors[static_cast<std::size_t>(m)];
         v.MonitorOriginLeft = static_cast<int32_t>(r.left);
         v.MonitorOriginTop = static_cast<int32_t>(r.top);
-        splash().moveTwips((r.width - kSplashWidthTwips) / 2 + r.left,
-                           (r.height - kSplashHeightTwips) / 2 + r.top);
+        splash(runWindows())
+            .moveTwips((r.width - kSplashWidthTwips) / 2 + r.left,
+                       (r.height - kSplashHeightTwips) / 2 + r.top);
     }
 }
 
@@ -137,7 +141,7 @@ void dataFilesAndSettings(config::Settings& s, StartupTrace& trace) {
 
     placeOnMonitor(s);
     if (!resetting)
-        splash().show();
+        splash(runWindows()).show();
 
     config::LoadErrorLogKey();
     hooks().ErrLog("", "---8<-------8<-------8<-------8<-------8<-------8<-------8<---", false);
@@ -363,14 +367,14 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
     config::BindIniObjects(programFolder);
     // The splash's unload reveals the main window's controls.
     static CoverOnSplashUnload cover;
-    startupWindows().splashUnloaded = &cover;
+    runWindows().splashUnloaded = &cover;
     ErrorCount = 0;
     ErrorCountMax = 4;
     // Ctrl as held when the program starts, before any window reads the keyboard (-1 held, 0 not).
     const std::int16_t CtrlDown = hooks().ctrlHeld() ? -1 : 0;
     setStartingValues(settings);
     const bool traceWanted = argsAskForTrace(args) || !IsCompiled();
-    splash().setVersionCaption(QString::fromStdString(versionCaption()));
+    splash(runWindows()).setVersionCaption(QString::fromStdString(versionCaption()));
     runState().DefaultLabelFont = "MS Sans Serif";
     stage("Starting Stingrack");
     bar(0);
@@ -384,13 +388,13 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
     if (!libraryFile.empty()) {
         const std::string libraryPath = inProgramFolder(libraryFile);
         if (!hooks().audioLibraryPresent(libraryPath)) {
-            unloadSplash();
+            unloadSplash(runWindows());
             hooks().ErrLog(libraryFile, " " + libraryFile + " does not exist!", false);
             hooks().fatalMessage("The file " + libraryFile + " does not exist!", libraryFile);
             return StartResult::EndAtOnce;
         }
         if ((hooks().BASS_GetVersion() >> 16) != kAudioLibraryVersion) {
-            unloadSplash();
+            unloadSplash(runWindows());
             hooks().ErrLog(libraryFile, " BASS version 2.4 was not loaded", false);
             hooks().fatalMessage("BASS module version  2.4 was not loaded", libraryFile);
             return StartResult::EndAtOnce;
@@ -421,7 +425,7 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
         hooks().streamCaretToEnd();
         pump();
         programValues().StartupDone = -1;
-        unloadSplash();
+        unloadSplash(runWindows());
         hooks().OpenFile(settings.PaletteIndex);
         hooks().OpenFileHotJingles();
         if (ConsoleOpen() && consoleWindow())
@@ -437,7 +441,7 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
         if (traceWanted)
             trace.write(inProgramFolder("Trace_start.log"));
     } catch (const MissingShippedFile& missing) {
-        unloadSplash();
+        unloadSplash(runWindows());
         hooks().ErrLog(missing.name, " " + missing.name + " does not exist!", false);
         hooks().fatalMessage("The file " + missing.name + " does not exist! Install " + kProgramName +
                                  " again to restore it.",
@@ -445,10 +449,10 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
         return StartResult::EndAtOnce;
     } catch (const std::exception& e) {
         // The always-on-top splash would cover the report, and stay when the start goes no further.
-        unloadSplash();
+        unloadSplash(runWindows());
         hooks().ErrorTrap("Main (core/startup/startup_main.cpp)", e);
     } catch (...) {
-        unloadSplash();
+        unloadSplash(runWindows());
         hooks().ErrorTrap("Main (core/startup/startup_main.cpp)", VbError(51, "Internal error"));
     }
     return StartResult::Running;

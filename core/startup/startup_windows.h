@@ -1,6 +1,7 @@
 #pragma once
 // Where start-up keeps its two windows for the run, the splash and the debug console, each made at its
-// first use. app/ builds the program's one and installs it before start-up runs; tests install fresh ones.
+// first use. app/ builds the program's one and hands it to the start-up hooks it installs, through which
+// start-up and the console's writers reach it; the plain hooks keep their own.
 //
 // Thread contract: user-interface thread only.
 #include <QPointer>
@@ -18,11 +19,5 @@ struct StartupWindows {
     // Told when the splash unloads (set by start-up's Main); nullptr: nobody is told.
     SplashUnloadHandler* splashUnloaded = nullptr;
 };
-
-// nullptr takes it away.
-void InstallStartupWindows(StartupWindows* windows);
-StartupWindows* InstalledStartupWindows();
-// The installed windows.
-StartupWindows& startupWindows();
 
 } // namespace sr::startup

@@ -385,7 +385,7 @@ void frmUpdateNews::btCancel_Click() {
 
 void frmUpdateNews::btDownload_MouseDown() {
     try {
-        const std::string suffix = startup::programValues().PreRelease == 1 ? " (Pre-release)" : " (Release)";
+        const std::string suffix = startup::PreRelease ? " (Pre-release)" : " (Release)";
         const std::string page = DownloadLogPage(m_reply.filePath);
         setStatus("slblCheckUpdate");
         // The site's download count is no reason to withhold the file: a refused count is kept in Error.log

@@ -227,7 +227,7 @@ TEST_F(Assembly, StartsWithEveryInterfaceBound) {
 }
 
 TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
-    const auto checked = sr::app::CheckedInterfaces();
+    const auto checked = sr::app::CheckedInterfaces(*sr::testing::assembled);
     const std::set<std::string> have(checked.begin(), checked.end());
     const std::pair<const char*, const char*> tables[] = {
         {"mainwindow/grid_state.h", "GridMidi"},
@@ -243,7 +243,7 @@ TEST_F(Assembly, ChecksEveryMemberTheTablesDeclare) {
 // A state object a subsystem keeps in a StateOwner that the assembly does not build would end the program at
 // its first use, which a start may not reach.
 TEST_F(Assembly, BuildsEveryStateObjectTheSubsystemsOwn) {
-    const auto checked = sr::app::CheckedInterfaces();
+    const auto checked = sr::app::CheckedInterfaces(*sr::testing::assembled);
     const std::set<std::string> have(checked.begin(), checked.end());
     static const std::regex owner(R"(StateOwner<(\w+)>)");
     const std::set<std::string> owned = firstGroupsInSources(owner, true);
@@ -256,14 +256,15 @@ TEST_F(Assembly, BuildsEveryStateObjectTheSubsystemsOwn) {
 // An upward link the program installs that the assembly's check does not look at could be left out of the
 // assembly unnoticed until a presenter reaches the code that calls it.
 TEST_F(Assembly, ChecksEveryLinkTheSubsystemsInstall) {
-    const auto checked = sr::app::CheckedInterfaces();
+    const auto checked = sr::app::CheckedInterfaces(*sr::testing::assembled);
     const std::set<std::string> have(checked.begin(), checked.end());
     // The engine's views are members of one record.
     const std::map<std::string, std::string> asMember = {{"Buttons", "EngineViews.buttons"},
                                                          {"DeviceLists", "EngineViews.deviceLists"}};
     static const std::regex install(R"(\bvoid Install(\w+)\(\s*[\w:]+\s*\*\s*\w*\s*\)\s*\{)");
     const std::set<std::string> installed = firstGroupsInSources(install, false);
-    EXPECT_GT(installed.size(), 20u);
+    // Only that the scan reads the sources: the installs fall as their objects are handed in instead.
+    EXPECT_GT(installed.size(), 10u);
     for (const auto& name : installed) {
         const auto member = asMember.find(name);
         const bool covered = have.count(name + ".installed") || have.count("State." + name) ||
@@ -297,21 +298,22 @@ std::string definitionOf(const std::string& name) {
 // A link a state object holds that no row checks is set by nobody the check would notice: the state
 // objects' own declarations say which links there are, so a link moved into one is checked from then on.
 TEST_F(Assembly, ChecksEveryLinkTheStateObjectsHold) {
-    const auto checked = sr::app::CheckedInterfaces();
+    const auto checked = sr::app::CheckedInterfaces(*sr::testing::assembled);
     const std::set<std::string> have(checked.begin(), checked.end());
     static const std::regex link(R"(([\w:]+)\s*\*\s*(\w+)\s*=\s*nullptr;)");
     std::set<std::string> links;
+    // Those installed and those the assembly hands in.
     for (const auto& row : checked) {
-        if (!row.starts_with("State."))
+        if (!row.starts_with("State.") && !row.starts_with("Handed."))
             continue;
-        const std::string state = row.substr(6);
+        const std::string state = row.substr(row.find('.') + 1);
         const std::string body = definitionOf(state);
         EXPECT_FALSE(body.empty()) << state << " has no definition in a header";
         for (std::sregex_iterator it(body.begin(), body.end(), link), e; it != e; ++it) {
             std::string type = (*it)[1].str();
             type.erase(0, type.rfind(':') == std::string::npos ? 0 : type.rfind(':') + 1);
             // Another state object handed over is checked by its own row.
-            if (have.count("State." + type))
+            if (have.count("State." + type) || have.count("Handed." + type))
                 continue;
             links.insert(state + "::" + (*it)[2].str());
             EXPECT_TRUE(have.count(type + ".installed"))

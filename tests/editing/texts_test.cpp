@@ -21,10 +21,8 @@
 
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
-[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
-    sr::testing::FreshSettingsAndPaths, sr::testing::FreshGridTimers,
-    sr::testing::Fresh<sr::language::LanguageValues, sr::language::InstallLanguageValues,
-                       sr::language::InstalledLanguageValues>>();
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshGridTimers>();
 } // namespace
 
 using namespace sr;
@@ -37,23 +35,23 @@ protected:
     void SetUp() override {
         EditFixture::SetUp();
         config::settings().Language = "English";
-        startupCalls.lnStrings = [](const std::string& window) {
-            language::LnStrings(config::settings(), window);
+        startupCalls.lnStrings = [this](const std::string& window) {
+            language::LnStrings(texts, config::settings(), window);
         };
-        language::ClearLanguageWindows();
-        language::RegisterLanguageWindow("frmRenameFile",
+        language::ClearLanguageWindows(texts);
+        language::RegisterLanguageWindow(texts, "frmRenameFile",
                                          []() -> ui::Form* { return &ui::form<editing::frmRenameFile>(); });
-        language::RegisterLanguageWindow("frmSelFile",
+        language::RegisterLanguageWindow(texts, "frmSelFile",
                                          []() -> ui::Form* { return &ui::form<editing::frmSelFile>(); });
-        language::RegisterLanguageWindow("frmSearchJing",
+        language::RegisterLanguageWindow(texts, "frmSearchJing",
                                          []() -> ui::Form* { return &editing::SearchWindow(); });
-        language::RegisterLanguageWindow("frmColPick", []() -> ui::Form* {
+        language::RegisterLanguageWindow(texts, "frmColPick", []() -> ui::Form* {
             const auto& picker = ui::formInstance<editing::frmColPick>();
             return picker && !picker->isUnloading() ? picker.data() : nullptr;
         });
     }
     void TearDown() override {
-        language::ClearLanguageWindows();
+        language::ClearLanguageWindows(texts);
         EditFixture::TearDown();
     }
     void writeLanguage(const std::string& body) {
@@ -64,7 +62,8 @@ protected:
         return c ? ui::controlCaption(c).toStdString() : "<no control>";
     }
     static std::string title(ui::Form& w) { return w.Caption().toStdString(); }
-    sr::testing::TestMainTextState mainTexts; // a language change fills the main window's texts too
+    language::LanguageValues texts;
+    sr::testing::TestMainTextState mainTexts{texts}; // a language change fills the main window's texts too
 };
 
 TEST_F(WindowTextsTest, EachWindowTakesItsKeysAtLoadAndAgainOnALanguageChange) {
@@ -90,7 +89,7 @@ TEST_F(WindowTextsTest, EachWindowTakesItsKeysAtLoadAndAgainOnALanguageChange) {
         if (name == "frmColPick")
             return ui::form<editing::frmColPick>(edit,
                                                  config::settings()); // loaded on opening, like the picker
-        return *language::LanguageWindow(name);
+        return *language::LanguageWindow(texts, name);
     };
     auto shown = [&](const Row& r) {
         ui::Form& w = window(r.window);
@@ -114,13 +113,13 @@ TEST_F(WindowTextsTest, EachWindowTakesItsKeysAtLoadAndAgainOnALanguageChange) {
         else
             EXPECT_EQ(shown(r), r.design) << r.key << ": no call names this window yet";
     }
-    language::LnStrings(config::settings(), "");
+    language::LnStrings(texts, config::settings(), "");
     for (const Row& r : rows)
         EXPECT_EQ(shown(r), std::string(r.control ? "" : "  ") + "T " + r.key) << r.key;
 
     // An empty key of the next language keeps what the control shows.
     writeLanguage("mKb1=A,Z,E,R,T,Y,U,I,O,P\r\nrfbtOK=\r\n");
-    language::LnStrings(config::settings(), "");
+    language::LnStrings(texts, config::settings(), "");
     EXPECT_EQ(caption(ui::form<editing::frmRenameFile>(), "btOK"), "T rfbtOK");
     EXPECT_EQ(host.shown, 0);
 }
@@ -161,7 +160,7 @@ TEST_F(WindowTextsTest, TheKeyboardRowsAreTheLanguagesLayoutGatedByTheFirstRow) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeLanguage(c.section);
-        language::LnStrings(config::settings(), "frmSearchJing");
+        language::LnStrings(texts, config::settings(), "frmSearchJing");
         editing::frmSearchJing& w = editing::SearchWindow();
         const int index[4] = {0, 10, 19, 26};
         if (std::string_view(c.name) == "short rows") { // the rows' missing items are the built-in letters
@@ -175,7 +174,7 @@ TEST_F(WindowTextsTest, TheKeyboardRowsAreTheLanguagesLayoutGatedByTheFirstRow) 
 
     // The captions are what the keys type (into the window as the start-up's load hands it the settings).
     writeLanguage("mKb1=A,Z,E,R,T,Y,U,I,O,P\r\n");
-    language::LnStrings(config::settings(), "frmSearchJing");
+    language::LnStrings(texts, config::settings(), "frmSearchJing");
     editing::SearchWindow().settings = &config::settings();
     editing::SearchWindow().edit = &edit;
     editing::KeyPressed(1);

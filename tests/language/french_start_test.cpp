@@ -29,7 +29,7 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshProgramValues, sr::testing::FreshStartupWindows>();
+    sr::testing::InstallForTheRun<sr::testing::FreshProgramValues>();
 } // namespace
 
 namespace sr::language::testing {
@@ -61,9 +61,10 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
         QFile::copy(SR_SOURCE_DIR "/language/language_original.ini", dir.filePath("language_original.ini")));
 
     sr::testing::Fresh<config::RunState, config::InstallRunState, config::InstalledRunState> run;
+    LanguageValues texts;
     sr::testing::TestStartupHooks h;
     h.libraryFile = "libaudio-under-test.so";
-    h.lnStrings = [](const std::string& window) { LnStrings(config::settings(), window); };
+    h.lnStrings = [&texts](const std::string& window) { LnStrings(texts, config::settings(), window); };
     std::vector<std::string> reports;
     h.libraryPresent = [](const std::string&) { return true; };
     h.version = [] { return 0x02040011u; };
@@ -75,13 +76,12 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
     sr::testing::TestLoadHooks load;
     load.locale = config::defaultThreadLocale(); // the system's locale
     sr::testing::FreshSettings settings;
-    sr::testing::Fresh<LanguageValues, InstallLanguageValues, InstalledLanguageValues> values;
     ErrorCount = 0;
 
     // The main window is made on first use, as the real one registers itself.
-    sr::testing::TestMainTextState mainTexts;
+    sr::testing::TestMainTextState mainTexts(texts);
     std::unique_ptr<MainFixtureForm> main;
-    RegisterLanguageWindow("frmMain", [&]() -> ui::Form* {
+    RegisterLanguageWindow(texts, "frmMain", [&]() -> ui::Form* {
         if (!main)
             main = std::make_unique<MainFixtureForm>();
         return main.get();
@@ -99,10 +99,10 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
     EXPECT_EQ(main->textOf("btExit"), "Quitter");
     // Start-up fills the window while the announce file is still missing.
     EXPECT_EQ(main->textOf("ckTmAnn"), "Annonce horaire\r\nFichier manquant");
-    EXPECT_EQ(DayName(1), "dim.");
+    EXPECT_EQ(DayName(texts, 1), "dim.");
     EXPECT_EQ(config::runState().SRini.ReadValue("Sealed", 0, "", ""), "0");
 
-    ClearLanguageWindows();
+    ClearLanguageWindows(texts);
 }
 
 } // namespace

@@ -27,18 +27,18 @@ protected:
         config::BindIniObjects(dir.path());
         config::applyDefaults(config::settings(), false);
         config::settings().Language = "English";
-        ClearLanguageWindows();
+        ClearLanguageWindows(texts);
         LanguageIni().SetSection("");
     }
     void TearDown() override {
-        ClearLanguageWindows();
+        ClearLanguageWindows(texts);
         CoreFixture::TearDown();
     }
 
     // A fixture main window registered under "frmMain", owned by the test.
     MainFixtureForm& registerMain(std::set<QString> refusing = {}) {
         m_main = std::make_unique<MainFixtureForm>(std::move(refusing));
-        RegisterLanguageWindow("frmMain", [f = m_main.get()]() -> ui::Form* { return f; });
+        RegisterLanguageWindow(texts, "frmMain", [f = m_main.get()]() -> ui::Form* { return f; });
         return *m_main;
     }
     int reports() const { return host.shown; }
@@ -46,10 +46,10 @@ protected:
     sr::testing::FreshSettings freshSettings;
     sr::testing::Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>
         freshValues;
-    sr::testing::Fresh<LanguageValues, InstallLanguageValues, InstalledLanguageValues> freshTexts;
+    LanguageValues texts; // the table the test hands to LnStrings
     std::unique_ptr<MainFixtureForm> m_main;
     sr::testing::TestSaveHooks m_save;
-    sr::testing::TestMainTextState mainTexts;
+    sr::testing::TestMainTextState mainTexts{texts};
 };
 
 } // namespace sr::language::testing

@@ -30,7 +30,7 @@ protected:
     // Registers every window of the table with a getter that records its name.
     void registerRecorders() {
         for (std::string_view name : kLanguageWindows)
-            RegisterLanguageWindow(name, [this, n = std::string(name)]() -> ui::Form* {
+            RegisterLanguageWindow(texts, name, [this, n = std::string(name)]() -> ui::Form* {
                 m_loaded.push_back(n);
                 return n == "frmMain" && m_main ? m_main.get() : nullptr;
             });
@@ -43,11 +43,11 @@ TEST_F(DispatchTest, EachNameRunsItsOwnBlockAndTheEmptyNameRunsAllInOrder) {
     registerRecorders();
     for (std::string_view name : kLanguageWindows) {
         m_loaded.clear();
-        LnStrings(config::settings(), std::string(name));
+        LnStrings(texts, config::settings(), std::string(name));
         EXPECT_EQ(m_loaded, std::vector<std::string>{std::string(name)});
     }
     m_loaded.clear();
-    LnStrings(config::settings(), "");
+    LnStrings(texts, config::settings(), "");
     EXPECT_EQ(m_loaded, std::vector<std::string>(kLanguageWindows.begin(), kLanguageWindows.end()));
     EXPECT_EQ(reports(), 0);
 }
@@ -58,7 +58,7 @@ TEST_F(DispatchTest, ANameOutsideTheTableRunsOnlyTheProbe) {
     MainFixtureForm& main = registerMain();
     for (const char* name : {"frmmain", "frmMinViewElmts", "FRMMAIN", " frmMain"}) {
         config::settings().Language = "Deutsch"; // no probe text: the probe switches to English
-        LnStrings(config::settings(), name);
+        LnStrings(texts, config::settings(), name);
         EXPECT_TRUE(m_loaded.empty()) << name;
         EXPECT_EQ(config::settings().Language, "English") << name;
         EXPECT_EQ(LanguageIni().Section(), "English") << name;
@@ -73,7 +73,7 @@ TEST_F(DispatchTest, AChosenLanguageWithoutItsProbeTextGivesEnglishAndIsSavedAsE
     config::settings().Language = "Deutsch";
     MainFixtureForm& main = registerMain();
 
-    LnStrings(config::settings(), "frmMain");
+    LnStrings(texts, config::settings(), "frmMain");
     EXPECT_EQ(main.textOf("ckTab", 1), "Announce"); // never the German text of the unusable section
     EXPECT_EQ(main.textOf("ckTab", 2), "Stream");
     EXPECT_EQ(main.textOf("b_tmAnJin"), "After");
@@ -89,27 +89,27 @@ TEST_F(DispatchTest, AUsableLanguageNeverTakesEnglishKeyByKey) {
     config::settings().Language = "Fran\u00e7ais";
     MainFixtureForm& main = registerMain();
     main.get<ui::lvButtons_H>("ckTab", 2)->setCaption("Earlier");
-    LnStrings(config::settings(), "frmMain");
+    LnStrings(texts, config::settings(), "frmMain");
     EXPECT_EQ(main.textOf("ckTab", 1), "Annonce");
     EXPECT_EQ(main.textOf("ckTab", 2), "Earlier"); // missing in French: not the English "Stream"
     EXPECT_EQ(main.textOf("b_tmAnJin"), "Apr\u00e8s");
     EXPECT_EQ(config::settings().Language, "Fran\u00e7ais");
-    EXPECT_EQ(languageValues().mDayNames, kBuiltinDayNames); // the French section has no list
+    EXPECT_EQ(texts.mDayNames, kBuiltinDayNames); // the French section has no list
 }
 
 TEST_F(DispatchTest, WithoutAWindowTheBlockStillFillsTheModuleWideLists) {
     WriteLanguage(kTwoLanguages);
-    languageValues().mDayNames = "stale";
-    LnStrings(config::settings(), "frmMain");
-    EXPECT_EQ(languageValues().mDayNames, "S,M,T,W,T,F,S");
-    EXPECT_EQ(languageValues().mMonthNames, kBuiltinMonthNames);
+    texts.mDayNames = "stale";
+    LnStrings(texts, config::settings(), "frmMain");
+    EXPECT_EQ(texts.mDayNames, "S,M,T,W,T,F,S");
+    EXPECT_EQ(texts.mMonthNames, kBuiltinMonthNames);
     EXPECT_EQ(reports(), 0);
 
     // A missing file: the probe fails quietly and every value holds its built-in text.
     QFile::remove(QString::fromStdString(config::runState().LanguageIniPath));
     config::settings().Language = "Fran\u00e7ais";
-    LnStrings(config::settings(), "");
-    EXPECT_EQ(languageValues().mDayNames, kBuiltinDayNames);
+    LnStrings(texts, config::settings(), "");
+    EXPECT_EQ(texts.mDayNames, kBuiltinDayNames);
     EXPECT_EQ(config::settings().Language, "English");
     EXPECT_EQ(reports(), 0);
 }
@@ -120,20 +120,20 @@ TEST_F(DispatchTest, ALoadStepsNestedCallFillsItsWindowAndTheOuterCallGoesOn) {
     registerRecorders();
     MainFixtureForm& main = registerMain();
     bool loaded = false;
-    RegisterLanguageWindow("frmColPick", [&]() -> ui::Form* {
+    RegisterLanguageWindow(texts, "frmColPick", [&]() -> ui::Form* {
         m_loaded.push_back("frmColPick");
         if (!loaded) {
             loaded = true;
-            LnStrings(config::settings(), "frmColPick");
+            LnStrings(texts, config::settings(), "frmColPick");
             m_loaded.push_back("frmColPick loaded");
         }
         return nullptr;
     });
-    RegisterLanguageWindow("frmMain", [&]() -> ui::Form* {
+    RegisterLanguageWindow(texts, "frmMain", [&]() -> ui::Form* {
         m_loaded.push_back("frmMain");
         return &main;
     });
-    LnStrings(config::settings(), "");
+    LnStrings(texts, config::settings(), "");
     std::vector<std::string> expected{"frmColPick", "frmColPick", "frmColPick loaded"};
     expected.insert(expected.end(), kLanguageWindows.begin() + 1, kLanguageWindows.end());
     EXPECT_EQ(m_loaded, expected);
@@ -149,10 +149,10 @@ TEST_F(DispatchTest, AControlRefusingItsTenthTextEndsTheCallWithOneReport) {
                   "mDayNames=D\r\n");
     registerRecorders();
     MainFixtureForm& main = registerMain({"lblR"});
-    RegisterLanguageWindow("frmMain", [&]() -> ui::Form* { return &main; });
-    languageValues().mDayNames = "before";
+    RegisterLanguageWindow(texts, "frmMain", [&]() -> ui::Form* { return &main; });
+    texts.mDayNames = "before";
 
-    LnStrings(config::settings(), "");
+    LnStrings(texts, config::settings(), "");
 
     const char* menus[] = {"mnuMIDI", "mnuAss", "mnuClr",   "mnuJPath",
                            "mnuCopy", "mnuCut", "mnuPaste", "mnuRename"};
@@ -162,7 +162,7 @@ TEST_F(DispatchTest, AControlRefusingItsTenthTextEndsTheCallWithOneReport) {
     EXPECT_EQ(main.textOf("ckAssign"), "Load a jingle"); // after the failing key: untouched
     EXPECT_EQ(main.textOf("ckTab", 0), "Palettes");
     EXPECT_EQ(main.textOf("b_tmAnJin"), "Jingle to play after...");
-    EXPECT_EQ(languageValues().mDayNames, "before");
+    EXPECT_EQ(texts.mDayNames, "before");
     // The blocks after the main window's did not run.
     EXPECT_EQ(m_loaded, (std::vector<std::string>{"frmColPick", "frmFX"}));
     EXPECT_EQ(reports(), 1);
@@ -170,15 +170,15 @@ TEST_F(DispatchTest, AControlRefusingItsTenthTextEndsTheCallWithOneReport) {
     EXPECT_EQ(TakeReportedSite(), kLnStringsSite);
 
     // The next call starts again and stops at the same key.
-    LnStrings(config::settings(), "frmMain");
+    LnStrings(texts, config::settings(), "frmMain");
     EXPECT_EQ(reports(), 2);
 }
 
 TEST_F(DispatchTest, AWindowFailingToLoadIsReportedOnce) {
     WriteLanguage(kTwoLanguages);
     registerRecorders();
-    RegisterLanguageWindow("frmFX", []() -> ui::Form* { throw VbError(7, "Out of memory"); });
-    LnStrings(config::settings(), "");
+    RegisterLanguageWindow(texts, "frmFX", []() -> ui::Form* { throw VbError(7, "Out of memory"); });
+    LnStrings(texts, config::settings(), "");
     EXPECT_EQ(m_loaded, std::vector<std::string>{"frmColPick"});
     EXPECT_EQ(reports(), 1);
     EXPECT_EQ(TakeReportedSite(), kLnStringsSite);
@@ -186,12 +186,12 @@ TEST_F(DispatchTest, AWindowFailingToLoadIsReportedOnce) {
 
 TEST_F(DispatchTest, TheRegistryKeepsOneWindowPerExactName) {
     MainFixtureForm& main = registerMain();
-    EXPECT_TRUE(IsLanguageWindowRegistered("frmMain"));
-    EXPECT_FALSE(IsLanguageWindowRegistered("frmmain"));
-    EXPECT_EQ(LanguageWindow("frmMain"), &main);
-    EXPECT_EQ(LanguageWindow("frmSett"), nullptr);
-    RegisterLanguageWindow("frmMain", nullptr);
-    EXPECT_FALSE(IsLanguageWindowRegistered("frmMain"));
+    EXPECT_TRUE(IsLanguageWindowRegistered(texts, "frmMain"));
+    EXPECT_FALSE(IsLanguageWindowRegistered(texts, "frmmain"));
+    EXPECT_EQ(LanguageWindow(texts, "frmMain"), &main);
+    EXPECT_EQ(LanguageWindow(texts, "frmSett"), nullptr);
+    RegisterLanguageWindow(texts, "frmMain", nullptr);
+    EXPECT_FALSE(IsLanguageWindowRegistered(texts, "frmMain"));
     EXPECT_EQ(BlockOf("frmMain"), &FillMainWindowTexts);
     EXPECT_EQ(BlockOf("frmMinViewElmts"), nullptr);
 }

@@ -211,7 +211,7 @@ TEST_F(MainTextsTest, StateDependentComposedAndFallbackTexts) {
             form.button("ckPlayStream")->setBackColor(0x0000C000);
         if (*c.state.txtConDisp)
             form.get<ui::TextBox>("txtConDisp")->setText(QString::fromUtf8(c.state.txtConDisp));
-        LnStrings(config::settings(), "frmMain");
+        LnStrings(texts, config::settings(), "frmMain");
         EXPECT_EQ(c.read(form), c.expected);
         EXPECT_EQ(reports(), 0);
     }
@@ -222,32 +222,32 @@ TEST_F(MainTextsTest, TheThemeBackgroundDecidesWhetherTheSourcePlays) {
     mainTexts.back = 0x00202020; // dark mode
     MainFixtureForm& form = registerMain();
     form.button("ckPlayStream")->setBackColor(0x00202020);
-    LnStrings(config::settings(), "frmMain");
+    LnStrings(texts, config::settings(), "frmMain");
     EXPECT_EQ(form.textOf("ckPlayStream"), "Play it");
     form.button("ckPlayStream")->setBackColor(ui::vbButtonFace);
-    LnStrings(config::settings(), "frmMain");
+    LnStrings(texts, config::settings(), "frmMain");
     EXPECT_EQ(form.textOf("ckPlayStream"), "Stop it");
 }
 
 TEST_F(MainTextsTest, ShortListsTakeTheMissingItemsFromTheBuiltinEnglish) {
     WriteLanguage("[English]\nmb_tmAnJin=Probe\nmDayNames=Dim,Lun\nmMonthNames=janvier\nmMonthNamesShort=\n");
-    LnStrings(config::settings(), "frmMain");
-    const LanguageValues& v = languageValues();
+    LnStrings(texts, config::settings(), "frmMain");
+    const LanguageValues& v = texts;
     EXPECT_EQ(v.mDayNames, "Dim,Lun");
     EXPECT_EQ(v.mMonthNamesShort, kBuiltinMonthNamesShort); // empty: the built-in list stays
     struct Item {
         std::string actual, expected;
     };
     const Item items[] = {
-        {DayName(1), "Dim"},
-        {DayName(2), "Lun"},
-        {DayName(3), "Tue"},
-        {DayName(7), "Sat"},
-        {DayName(8), ""},
-        {DayName(0), ""},
-        {MonthName(1, true), "janvier"},
-        {MonthName(2, true), "Febrary"},
-        {MonthName(12, false), "Dec"},
+        {DayName(texts, 1), "Dim"},
+        {DayName(texts, 2), "Lun"},
+        {DayName(texts, 3), "Tue"},
+        {DayName(texts, 7), "Sat"},
+        {DayName(texts, 8), ""},
+        {DayName(texts, 0), ""},
+        {MonthName(texts, 1, true), "janvier"},
+        {MonthName(texts, 2, true), "Febrary"},
+        {MonthName(texts, 12, false), "Dec"},
     };
     for (const Item& i : items)
         EXPECT_EQ(i.actual, i.expected);

@@ -1,24 +1,34 @@
 #pragma once
 // The main window block's view of the program for tests without a player: start-up's program values and
-// the light theme's button face, unless a test sets the background.
+// the light theme's button face, unless a test sets the background. Set into the table it is made with
+// for its lifetime.
 #include "core/startup/program_values.h"
 #include "language/language_values.h"
 #include "language/main_window_texts.h"
 #include "platform/ui/colour.h"
-#include "tests/support/installing.h"
 
 namespace sr::testing {
 
-inline language::MainTextState*& mainTextPlace() {
-    return language::languageValues().mainText;
-}
+struct TestMainTextState : language::MainTextState {
+    explicit TestMainTextState(language::LanguageValues& table) : m_table(table), m_before(table.mainText) {
+        table.mainText = this;
+    }
+    ~TestMainTextState() override {
+        if (m_table.mainText == this)
+            m_table.mainText = m_before;
+    }
+    TestMainTextState(const TestMainTextState&) = delete;
+    TestMainTextState& operator=(const TestMainTextState&) = delete;
 
-struct TestMainTextState : Linking<language::MainTextState, mainTextPlace> {
     bool mainNotReady() override { return startup::programValues().MainNotReady != 0; }
     bool timeAnnouncerFound() override { return startup::programValues().TimeAnnouncerFound != 0; }
     ui::OleColor themeBackColor() override { return back; }
 
     ui::OleColor back = ui::vbButtonFace;
+
+private:
+    language::LanguageValues& m_table;
+    language::MainTextState* m_before;
 };
 
 } // namespace sr::testing

@@ -20,12 +20,12 @@ class TextTargetsTest : public LanguageTest {};
 
 TEST_F(TextTargetsTest, WritesByNameAndRefusesControlsWithoutACaption) {
     const config::Settings settings;
-    TextTargets none(nullptr, settings);
+    TextTargets none(texts, nullptr, settings);
     EXPECT_NO_THROW(none.caption("lblL", "x"));
     EXPECT_NO_THROW(none.listItems("cmbLang", "a", "", 0));
 
     MainFixtureForm form({"lblR"});
-    TextTargets t(&form, settings);
+    TextTargets t(texts, &form, settings);
     t.caption("lblL", "Links");
     t.caption("ckTab", "Tab 3", 3);
     t.caption("txtConDisp", "Offline");
@@ -54,7 +54,7 @@ TEST_F(TextTargetsTest, ShortListsAreCompletedAndImpossibleSelectionsSkipped) {
     auto* combo = form.add<ui::ComboBox>(QStringLiteral("cmbProcPrio"));
     auto* list = form.add<ui::ListBox>(QStringLiteral("lstItems"));
     const config::Settings settings;
-    TextTargets t(&form, settings);
+    TextTargets t(texts, &form, settings);
 
     t.listItems("cmbProcPrio", "Haute,Normale", kBuiltinProcPrio, 4);
     ASSERT_EQ(combo->ListCount(), 5);

@@ -85,7 +85,7 @@ protected:
             if (!form) {
                 form = std::make_unique<ui::Form>(QString::fromLatin1(c.window));
                 form->setCaption(QStringLiteral("Design title"));
-                RegisterLanguageWindow(c.window, [f = form.get()]() -> ui::Form* { return f; });
+                RegisterLanguageWindow(texts, c.window, [f = form.get()]() -> ui::Form* { return f; });
             }
             QWidget* w = nullptr;
             const QString name = QString::fromLatin1(c.name);
@@ -135,7 +135,7 @@ TEST_F(WindowBlocksTest, EachKeyLandsInEveryControlItNamesAndAnEmptyOrMissingKey
                   "fxlblSamplerate=Rate\r\n"
                   "mMIDICancel=Drop\r\nmMIDIOK=\r\nmMIDIInClear=Wipe\r\nmMIDIVelocity=Force\r\n"
                   "mMIDIMonitor=Seen\r\nmMIDIOutResetDesc=Sent at start\r\nmMIDIClockwise=CW\r\n");
-    LnStrings(config::settings(), "");
+    LnStrings(texts, config::settings(), "");
     const Expect cases[] = {
         {"frmFX", "optStartEnd", 0, "Start position"},
         {"frmFX", "optStartEnd", 1, "Stop here"},
@@ -185,11 +185,11 @@ TEST_F(WindowBlocksTest, EachKeyLandsInEveryControlItNamesAndAnEmptyOrMissingKey
 
 TEST_F(WindowBlocksTest, TheEffectsTextOfTheAutoDuckingBoxHoldsUntilTheNextMainWindowFill) {
     WriteLanguage("[English]\r\nmTabCt1=Announce\r\nfxCkAutoDuck=Duck\r\nmckAutoDuckLive=Duck live\r\n");
-    LnStrings(config::settings(), "");
+    LnStrings(texts, config::settings(), "");
     EXPECT_EQ(text("frmMain", "ckAutoDuckLive"), "Duck live");
-    LnStrings(config::settings(), "frmFX");
+    LnStrings(texts, config::settings(), "frmFX");
     EXPECT_EQ(text("frmMain", "ckAutoDuckLive"), "Duck");
-    LnStrings(config::settings(), "frmMain");
+    LnStrings(texts, config::settings(), "frmMain");
     EXPECT_EQ(text("frmMain", "ckAutoDuckLive"), "Duck live");
 }
 
@@ -197,10 +197,10 @@ TEST_F(WindowBlocksTest, OnlyTheGroupNameSelectsTheMidiTexts) {
     WriteLanguage("[English]\r\nmTabCt1=Announce\r\nmMIDICancel=Drop\r\nmMIDIVelocity=Force\r\n");
     for (const char* name :
          {kMidiButtonWindow, kMidiFaderWindow, kMidiScrollWindow, kMidiResetWindow, "frmSett"})
-        LnStrings(config::settings(), name);
+        LnStrings(texts, config::settings(), name);
     EXPECT_EQ(text("frmMIDIButton", "btCancel"), "Cancel");
     EXPECT_EQ(text("frmSett", "lblMIDIOutFixed", 1), "Velocity");
-    LnStrings(config::settings(), "frmMIDI");
+    LnStrings(texts, config::settings(), "frmMIDI");
     EXPECT_EQ(text("frmMIDIFader", "btCancel"), "Drop");
     EXPECT_EQ(text("frmSett", "lblMIDIOutFixed", 1), "Force");
     EXPECT_EQ(reports(), 0);
@@ -209,9 +209,9 @@ TEST_F(WindowBlocksTest, OnlyTheGroupNameSelectsTheMidiTexts) {
 TEST_F(WindowBlocksTest, AWindowThatFillsItselfIsRefilledInItsOwnTurn) {
     WriteLanguage("[English]\r\nmTabCt1=Announce\r\n");
     int fills = 0;
-    RegisterLanguageFill("frmUpdateNews", [&] { ++fills; });
+    RegisterLanguageFill(texts, "frmUpdateNews", [&] { ++fills; });
     for (const char* name : {"frmSett", "frmShortcuts", "frmUpdateNewsX", "frmUpdateNews", ""})
-        LnStrings(config::settings(), name);
+        LnStrings(texts, config::settings(), name);
     EXPECT_EQ(fills, 2);
     EXPECT_EQ(reports(), 0);
 }

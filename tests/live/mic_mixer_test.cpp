@@ -512,13 +512,13 @@ TEST_F(MixerFixture, SwitchingTheInputOffWhileLatchedRestoresAfterTheReleaseDela
 }
 
 TEST_F(MixerFixture, TheLanguageTableSetsTheWindowsTexts) {
-    Fresh<language::LanguageValues, language::InstallLanguageValues, language::InstalledLanguageValues> table;
-    language::RegisterLanguageWindow("frmMixer", [this]() -> ui::Form* { return &w(); });
+    language::LanguageValues table;
+    language::RegisterLanguageWindow(table, "frmMixer", [this]() -> ui::Form* { return &w(); });
     WriteLanguage("[English]\nmixLblDevice=Main,Aux\nmixLblVol=Level\nmixfrmMixerFreq=Rate\n"
                   "mixOptDevBy=place\nmixCmbAutoDuckMode=By level,By time\n"
                   "mixLblFadeInAdvance=Threshold,Advance\nmixCkVolInLink=\n");
     config::settings().AutoDuckMode = 1;
-    language::LnStrings(config::settings(), "frmMixer");
+    language::LnStrings(table, config::settings(), "frmMixer");
     EXPECT_EQ(w().lblDevice[0]->Caption(), "Main");
     EXPECT_EQ(w().lblDevice[1]->Caption(), "Aux");
     EXPECT_EQ(w().lblVol[0]->Caption(), "Level");
@@ -534,7 +534,7 @@ TEST_F(MixerFixture, TheLanguageTableSetsTheWindowsTexts) {
 
     WriteLanguage("[English]\n");
     config::settings().AutoDuckMode = 0;
-    language::LnStrings(config::settings(), "frmMixer");
+    language::LnStrings(table, config::settings(), "frmMixer");
     EXPECT_EQ(w().cmbAutoDuckMode->Text(), "Ducking by level");
     EXPECT_EQ(w().lblFadeInAdvance->Caption(), "Level threshold");
 }

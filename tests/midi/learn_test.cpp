@@ -20,8 +20,7 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshProgramValues,
-                                  sr::testing::FreshStartupWindows>();
+    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshProgramValues>();
 } // namespace
 
 namespace sr::testing {

@@ -13,7 +13,7 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
-#include "language/ln_strings.h"
+#include "core/startup/startup_hooks.h"
 #include "mainwindow/grid_timers.h"
 #include "online/services/update_window.h"
 #include "platform/ui/label.h"
@@ -324,7 +324,7 @@ TEST_F(SupportTabTest, TheAboutSectionShowsTheCreditsAndTheLicenceUnderTheAboutT
         "button.\r\n\r\nProvided as is, without warranty of any kind.";
     for (int run = 0; run < 2; ++run) {
         if (run == 1)
-            language::LnStrings(config::settings(), "frmSett");
+            startup::startupHooks().LnStrings("frmSett");
         EXPECT_EQ(caption("lblDescription", 1), "Created by: the Stingrack developers");
         EXPECT_EQ(caption("lblDescription", 2), "Website");
         EXPECT_EQ(caption("lblDescription", 3), "Edited by: the Stingrack project");

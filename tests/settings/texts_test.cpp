@@ -12,6 +12,7 @@
 #include "platform/ui/lv_button.h"
 #include "platform/ui/ss_tab.h"
 #include "settings/dialog_state.h"
+#include "tests/language/test_main_text_state.h"
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/fresh_window_state.h"
@@ -162,17 +163,18 @@ protected:
         SettingsFrameTest::SetUp();
         config::settings().Language = "English";
         startup::programValues().TimeAnnouncerFound = -1;
-        language::ClearLanguageWindows();
-        language::RegisterLanguageWindow("frmSett", []() -> ui::Form* { return &Sett(); });
+        language::ClearLanguageWindows(texts);
+        language::RegisterLanguageWindow(texts, "frmSett", []() -> ui::Form* { return &Sett(); });
         mixer = std::make_unique<ui::Form>(QStringLiteral("frmMixer"));
         mixer->setCaption(QStringLiteral("Audio devices"));
         mixer->add<ui::lvButtons_H>(QStringLiteral("btOK"))->setCaption(QStringLiteral("Close"));
-        language::RegisterLanguageWindow("frmMixer", [this]() -> ui::Form* { return mixer.get(); });
-        language::RegisterLanguageWindow(
-            "frmMinViewElmts", []() -> ui::Form* { return &mainwindow::MinViewElmts(config::settings()); });
+        language::RegisterLanguageWindow(texts, "frmMixer", [this]() -> ui::Form* { return mixer.get(); });
+        language::RegisterLanguageWindow(texts, "frmMinViewElmts", []() -> ui::Form* {
+            return &mainwindow::MinViewElmts(config::settings());
+        });
     }
     void TearDown() override {
-        language::ClearLanguageWindows();
+        language::ClearLanguageWindows(texts);
         SettingsFrameTest::TearDown();
     }
     // language.ini with one section: the probe text, then `body` (lines "key=text").
@@ -190,9 +192,9 @@ protected:
             out.push_back(c->List(i).toStdString());
         return out;
     }
-    sr::testing::Fresh<language::LanguageValues, language::InstallLanguageValues,
-                       language::InstalledLanguageValues>
-        freshTexts;
+    language::LanguageValues texts;
+    // The dialog's block asks it whether the announce file was found.
+    sr::testing::TestMainTextState mainTexts{texts};
     sr::testing::FreshMainValues freshMainValues;
     std::unique_ptr<ui::Form> mixer;
 };
@@ -203,7 +205,7 @@ TEST_F(SettingsTextsTest, EachKeyLandsInEveryControlItNamesAndAMissingOrEmptyKey
     for (const Row& r : kRows)
         design[std::string(r.control) + "/" + std::to_string(r.index)] = text(r.control, r.index);
     writeLanguage("");
-    language::LnStrings(config::settings(), "frmSett");
+    language::LnStrings(texts, config::settings(), "frmSett");
     for (const Row& r : kRows)
         EXPECT_EQ(text(r.control, r.index), design[std::string(r.control) + "/" + std::to_string(r.index)]);
 
@@ -213,7 +215,7 @@ TEST_F(SettingsTextsTest, EachKeyLandsInEveryControlItNamesAndAMissingOrEmptyKey
     body += "slblJPlayingColorText=Overwritten\r\nslblJTextCBDM=Dark text\r\nerrMissFile=Gone\r\n";
     writeLanguage(body);
 
-    language::LnStrings(config::settings(), "frmSett");
+    language::LnStrings(texts, config::settings(), "frmSett");
     for (const Row& r : kRows)
         EXPECT_EQ(text(r.control, r.index), std::string("T ") + r.key) << r.control << "(" << r.index << ")";
     EXPECT_EQ(text("btSound"), "Time_Announce.wav") << "read only while the signal file is missing";
@@ -222,7 +224,7 @@ TEST_F(SettingsTextsTest, EachKeyLandsInEveryControlItNamesAndAMissingOrEmptyKey
 
     // A key of the next language that is empty or missing leaves the text of the one before.
     writeLanguage("sckOnTop=\r\n");
-    language::LnStrings(config::settings(), "frmSett");
+    language::LnStrings(texts, config::settings(), "frmSett");
     EXPECT_EQ(text("ckOnTop"), "T sckOnTop");
     EXPECT_EQ(text("lblJingPerPal", 21), "\u231B");
 }
@@ -242,7 +244,7 @@ TEST_F(SettingsTextsTest, ComposedTextsStateDependentKeysAndTheOtherWindows) {
     for (const Case& c : cases) {
         config::settings().DarkMode = std::uint8_t(c.darkMode);
         startup::programValues().TimeAnnouncerFound = std::int16_t(c.announcerFound);
-        language::LnStrings(config::settings(), "frmSett");
+        language::LnStrings(texts, config::settings(), "frmSett");
         EXPECT_EQ(text("lblJTextCB"), c.textCB);
         EXPECT_EQ(text("btSound"), c.sound);
     }
@@ -256,14 +258,14 @@ TEST_F(SettingsTextsTest, ComposedTextsStateDependentKeysAndTheOtherWindows) {
     EXPECT_EQ(mixer->Caption().toStdString(), "  Devices");
     EXPECT_EQ(mainwindow::MinViewElmts(config::settings()).btClose->Caption().toStdString(), "Done");
     EXPECT_EQ(text("lblJPlayingColorText"), "Playing text") << "without slblText";
-    EXPECT_EQ(language::languageValues().shlpln, "_fr");
-    EXPECT_EQ(language::languageValues().sProcPrio, "A,B,C,D,E");
+    EXPECT_EQ(texts.shlpln, "_fr");
+    EXPECT_EQ(texts.sProcPrio, "A,B,C,D,E");
 
     // The next language has neither: the help suffix is emptied, the priorities are the built-in ones.
     writeLanguage("");
-    language::LnStrings(config::settings(), "frmSett");
-    EXPECT_EQ(language::languageValues().shlpln, "");
-    EXPECT_EQ(language::languageValues().sProcPrio, "High,Above normal,Normal,Below normal,Low");
+    language::LnStrings(texts, config::settings(), "frmSett");
+    EXPECT_EQ(texts.shlpln, "");
+    EXPECT_EQ(texts.sProcPrio, "High,Above normal,Normal,Below normal,Low");
     EXPECT_EQ(f.Caption().toStdString(), "  Options");
 }
 
@@ -280,7 +282,7 @@ TEST_F(SettingsTextsTest, ListsAreRefilledInTheLanguageAndSelectTheirSettingWith
                   "sJRemLevThickness=Fine,Normale,\u00c9paisse\r\n");
     dialog.SettingsOpen = 1;
     draws.clear();
-    language::LnStrings(config::settings(), "frmSett");
+    language::LnStrings(texts, config::settings(), "frmSett");
     frmSett& f = Sett();
     using V = std::vector<std::string>;
     EXPECT_EQ(items(f.cmbJNumbPos), (V{"Cach\u00e9", "\u00c0 gauche", "At right"}));
@@ -304,7 +306,7 @@ TEST_F(SettingsTextsTest, ListsAreRefilledInTheLanguageAndSelectTheirSettingWith
     // While the dialog is not open the handlers do nothing.
     dialog.SettingsOpen = 0;
     draws.clear();
-    language::LnStrings(config::settings(), "frmSett");
+    language::LnStrings(texts, config::settings(), "frmSett");
     EXPECT_TRUE(draws.empty());
     EXPECT_EQ(items(f.cmbJNumbPos).size(), 3u);
 }

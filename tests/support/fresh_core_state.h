@@ -5,7 +5,6 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap_state.h"
 #include "core/startup/program_values.h"
-#include "core/startup/startup_windows.h"
 #include "tests/support/fresh_state.h"
 
 #include <algorithm>
@@ -50,8 +49,6 @@ using FreshRunState = Fresh<config::RunState, config::InstallRunState, config::I
 using FreshErrorTrap = Fresh<ErrorTrapState, InstallErrorTrapState, InstalledErrorTrapState>;
 using FreshProgramValues =
     Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>;
-using FreshStartupWindows =
-    Fresh<startup::StartupWindows, startup::InstallStartupWindows, startup::InstalledStartupWindows>;
 
 // The settings values and the data files' paths, which nearly every subsystem reads.
 struct FreshSettingsAndPaths {

@@ -28,13 +28,12 @@ using FreshTheme =
 using FreshDisplay =
     Fresh<mainwindow::DisplayState, mainwindow::InstallDisplayState, mainwindow::InstalledDisplayState>;
 
-// What the live grid's code reads besides the grid itself: the settings, the timers (with which rest), the
-// keys, and start-up's windows (the debug console it writes to).
+// What the live grid's code reads besides the grid itself: the settings, the timers (with which rest) and
+// the keys.
 struct FreshGridSurroundings {
     FreshSettingsAndPaths settings;
     FreshGridTimers timers;
     FreshModifiers modifiers;
-    FreshStartupWindows startupWindows;
 };
 
 } // namespace sr::testing

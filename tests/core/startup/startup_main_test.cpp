@@ -83,7 +83,6 @@ protected:
 
     QTemporaryDir m_dir;
     sr::testing::Fresh<config::RunState, config::InstallRunState, config::InstalledRunState> freshRun;
-    sr::testing::Fresh<StartupWindows, InstallStartupWindows, InstalledStartupWindows> freshWindows;
     sr::testing::FreshSettings freshSettings;
     sr::testing::Fresh<ProgramValues, InstallProgramValues, InstalledProgramValues> freshValues;
     sr::testing::TestSaveHooks m_save;
@@ -217,7 +216,7 @@ TEST_F(MainTest, AFailedStepIsReportedAndEndsStartUp) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(path("sr.ini"))));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path("palette.ini")))); // later steps did not run
     EXPECT_EQ(programValues().StartupDone, 0);
-    EXPECT_FALSE(splash().isVisible()) << "the splash must not cover the report";
+    EXPECT_FALSE(splash(m_hooks.windows()).isVisible()) << "the splash must not cover the report";
 }
 
 // Without the shipped language file a first start stops with one message and no error report; once a
@@ -228,7 +227,7 @@ TEST_F(MainTest, AMissingShippedLanguageFileStopsWithOneMessageOrKeepsLanguageIn
     EXPECT_TRUE(m_reports.empty());
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_NE(m_messages[0].find("language_original.ini does not exist"), std::string::npos) << m_messages[0];
-    EXPECT_FALSE(splash().isVisible());
+    EXPECT_FALSE(splash(m_hooks.windows()).isVisible());
 
     QFile::copy(SR_SOURCE_DIR "/language/language_original.ini",
                 QString::fromStdString(path("language.ini")));

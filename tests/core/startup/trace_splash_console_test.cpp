@@ -146,8 +146,7 @@ TEST(Console, StaysAboveItsOwnerOnly) {
 
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
-[[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshErrorTrap, sr::testing::FreshStartupWindows>();
+[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<sr::testing::FreshErrorTrap>();
 } // namespace
 
 namespace sr::startup {

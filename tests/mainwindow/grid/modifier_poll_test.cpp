@@ -12,11 +12,9 @@
 #include "tests/support/state_for_the_run.h"
 
 namespace {
-// The state the code under test reads besides its own, fresh for each test process; the start-up windows
-// for the console, which a trace line reaches on a busy machine.
+// The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshGridTimers,
-                                  sr::testing::FreshStartupWindows>();
+    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshGridTimers>();
 } // namespace
 
 namespace sr::testing {

@@ -110,7 +110,6 @@ protected:
     sr::testing::FreshSettings freshSettings;
     sr::testing::Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>
         freshValues;
-    sr::testing::FreshStartupWindows startupWindows; // the console, which a trace line of the tick may reach
     // The grid's state holds the links below.
     sr::testing::Fresh<GridState, InstallGridState, InstalledGridState> freshGrid;
     sr::testing::TestDisplayLinks displayLinks;
