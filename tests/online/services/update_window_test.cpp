@@ -245,7 +245,9 @@ TEST_F(DownloadTest, ACompleteSignedFileIsKeptAndHandedToTheExit) {
     EXPECT_EQ(f.readAll(), body);
     EXPECT_TRUE(f.permissions() & QFileDevice::ExeOwner);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("Update_StingrackNovex.sig")));
-    EXPECT_EQ(logBody, "page=Stingrack_1.0.1&origin=Download+update+from+v1.0.0+%28Release%29");
+    // The origin names the running build's kind: a build with a suffix is a pre-release.
+    EXPECT_EQ(logBody, QByteArray("page=Stingrack_1.0.1&origin=Download+update+from+v1.0.0+") +
+                           (startup::PreRelease ? "%28Pre-release%29" : "%28Release%29"));
     EXPECT_EQ(window->DLmeter->Level(), 100);
 }
 
