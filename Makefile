@@ -45,12 +45,14 @@ clang-build: deps
 # The main build's suite runs in front. Beside it, at the lowest CPU priority, `checks` builds the sanitizer
 # and clang folders, runs clang-tidy and then those folders' tests: the desktop tests that make up most of the
 # suite's time leave most cores idle, and at nice 19 the checks take only what the suite leaves. Their output
-# is kept in $(BUILD)/checks.log and shown once the suite has ended; either failing fails the run.
+# is kept in $(BUILD)/checks.log and shown once the suite has ended; either failing fails the run, and what
+# failed in the suite is repeated last.
 test: build bench-build
 	@nice -n 19 $(MAKE) --no-print-directory checks >$(BUILD)/checks.log 2>&1 & checks=$$!; \
 	scripts/run-suite $(BUILD) $(JOBS) --timeout 300 -LE soak --resource-spec-file $(CURDIR)/tests/desktops.json; \
 	suite=$$?; wait $$checks; status=$$?; cat $(BUILD)/checks.log; \
-	[ $$suite -eq 0 ] || echo "test: the main suite failed"; [ $$status -eq 0 ] || echo "test: the checks failed"; \
+	[ $$suite -eq 0 ] || { echo "test: the main suite failed"; cat $(BUILD)/suite-failures.txt; }; \
+	[ $$status -eq 0 ] || echo "test: the checks failed"; \
 	[ $$suite -eq 0 ] && [ $$status -eq 0 ]
 
 checks: sanitize-build clang-build
