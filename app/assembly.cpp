@@ -228,6 +228,7 @@ Check checkAll(Assembly& player) {
         const palette::PaletteFileState& o = palette::paletteFileState();
         c.flag("PaletteLinks", "installed", o.links != nullptr);
         c.flag("PaletteListView", "installed", o.paletteList != nullptr);
+        c.flag("PaletteFileState", "run", o.run != nullptr);
     }
     c.flag("GridLinks", "installed", holds(mainwindow::InstalledGridState(), &mainwindow::GridState::links));
     c.flag("MainControls", "installed",

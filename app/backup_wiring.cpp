@@ -83,17 +83,17 @@ class ProgramBackup final : public backup::BackupProgram,
                             public backup::PurgeHost {
 public:
     ProgramBackup(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi,
-                  live::TimeAnnounceState& announce, const double& partLimit)
-        : m_panel(panel), m_guard(guard), m_midi(midi), m_announce(announce), m_partLimit(partLimit) {}
+                  config::RunState& run, live::TimeAnnounceState& announce, const double& partLimit)
+        : m_panel(panel), m_guard(guard), m_midi(midi), m_run(run), m_announce(announce),
+          m_partLimit(partLimit) {}
 
     // The program's keeping.
     backup::SelectionInput selectionInput() override {
         const auto& s = config::settings();
-        return {programFolder(), s.SampleDir, config::runState().PaletteIniPath, int(s.MaxJID),
-                audio::AudioExtensions()};
+        return {programFolder(), s.SampleDir, m_run.PaletteIniPath, int(s.MaxJID), audio::AudioExtensions()};
     }
     backup::ItemSizes fileSizes() override {
-        const auto& r = config::runState();
+        const auto& r = m_run;
         backup::ItemSizes z;
         z.srIni = sizeOf(r.SRiniPath);
         z.midiIni = sizeOf(r.MIDIiniPath);
@@ -110,18 +110,16 @@ public:
         const auto& s = config::settings();
         backup::BackupItems o;
         o.config = o.hotJingles = o.palette = o.dispPresets = o.fxPresets = o.urls = true;
-        o.midiPresets =
-            m_midi.tables.MIDIini.SectionCount() > 0 && sizeOf(config::runState().MIDIiniPath) > 0;
+        o.midiPresets = m_midi.tables.MIDIini.SectionCount() > 0 && sizeOf(m_run.MIDIiniPath) > 0;
         o.account = !s.SupportUsername.empty() || !s.SupportPassword.empty();
         return o;
     }
     std::string storedTimeAnnouncer() override {
-        return ini::GetPrivateProfileString("Settings", "TimeAnnouncer", "", 1024,
-                                            config::runState().SRiniPath);
+        return ini::GetPrivateProfileString("Settings", "TimeAnnouncer", "", 1024, m_run.SRiniPath);
     }
     backup::PathPlaces pathPlaces() override { return currentPlaces(); }
     double maxPartSize() override { return m_partLimit > 0 ? m_partLimit : backup::kMaxPartSize; }
-    void saveSettings() override { config::SaveSRini(); }
+    void saveSettings() override { config::SaveSRini(config::settings(), m_run); }
     void stopAll() override { mainwindow::evStop(config::settings()); }
     bool alwaysOnTop() override { return config::settings().AlwaysOnTop == 1; }
     backup::RestoreHost& restoreHost() override { return *this; }
@@ -140,14 +138,13 @@ public:
         p.importFolderName = config::settings().ImportFolderName;
         return p;
     }
-    void settingsFileRestored() override { config::LoadSRini(); }
+    void settingsFileRestored() override { config::LoadSRini(config::settings(), m_run); }
     void resetDefaultFolder(const std::string& folder) override {
         config::settings().SampleDir = folder;
-        ini::WritePrivateProfileString("Settings", "SampleDir", GetRelPath(folder),
-                                       config::runState().SRiniPath);
+        ini::WritePrivateProfileString("Settings", "SampleDir", GetRelPath(folder), m_run.SRiniPath);
     }
     void setTimeAnnouncer(const std::string& path) override {
-        ini::WritePrivateProfileString("Settings", "TimeAnnouncer", path, config::runState().SRiniPath);
+        ini::WritePrivateProfileString("Settings", "TimeAnnouncer", path, m_run.SRiniPath);
     }
     void reloadConfiguration(const backup::BackupItems& items) override {
         backup::ReloadAfterRestore(items, *this);
@@ -190,7 +187,7 @@ public:
     void refreshPaletteList() override { mainwindow::lstPalRefresh(); }
     void showFirstStopTab() override { mainwindow::ChangeTab(config::settings(), 0); }
     void putSettingsWindowAside() override { settings::SettAsideForReload(); }
-    void reloadSettings() override { config::LoadSRini(); }
+    void reloadSettings() override { config::LoadSRini(config::settings(), m_run); }
     void reloadMainWindow() override {
         startup::startupHooks().FormsLoad("frmMain");
         mainwindow::FormDraw(config::settings(), "init");
@@ -217,7 +214,7 @@ public:
         backup::PurgeInput in;
         in.programFolder = programFolder();
         in.sampleDir = config::settings().SampleDir;
-        in.iniFiles = {config::runState().PaletteIniPath, config::runState().HotJinglesIniPath};
+        in.iniFiles = {m_run.PaletteIniPath, m_run.HotJinglesIniPath};
         for (const auto& slot : audio::Jingles())
             in.heldPaths.push_back(slot.Path);
         in.heldPaths.push_back(config::settings().TimeAnnouncer);
@@ -235,6 +232,7 @@ private:
     backup::BackupPanel& m_panel;
     backup::CloseGuard& m_guard;
     const midi::MidiContext m_midi;
+    config::RunState& m_run;
     live::TimeAnnounceState& m_announce;
     const double& m_partLimit;
 };
@@ -300,8 +298,8 @@ struct BoundCommands {
 
 std::unique_ptr<backup::BackupCommands>
 MakeBackupCommands(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi,
-                   live::TimeAnnounceState& announce, const double& partLimit) {
-    auto program = std::make_unique<ProgramBackup>(panel, guard, midi, announce, partLimit);
+                   config::RunState& run, live::TimeAnnounceState& announce, const double& partLimit) {
+    auto program = std::make_unique<ProgramBackup>(panel, guard, midi, run, announce, partLimit);
     return std::make_unique<OwnedCommands>(panel, std::move(program));
 }
 
@@ -310,8 +308,10 @@ namespace {
 // The close guard over the main window and the settings window's commands, made at their first use
 // (their windows are made with them).
 struct BackupParts {
-    BackupParts(const midi::MidiContext& m, live::TimeAnnounceState& a) : midi(m), announce(a) {}
+    BackupParts(const midi::MidiContext& m, config::RunState& r, live::TimeAnnounceState& a)
+        : midi(m), run(r), announce(a) {}
     const midi::MidiContext midi;
+    config::RunState& run;
     live::TimeAnnounceState& announce;
     ProgramCloseGuardHost host;
     backup::CloseGuard guard{host};
@@ -321,7 +321,7 @@ struct BackupParts {
     BoundCommands& commands() {
         if (!bound) {
             bound = std::make_unique<BoundCommands>(guard);
-            bound->commands = MakeBackupCommands(bound->panel, guard, midi, announce, partLimit);
+            bound->commands = MakeBackupCommands(bound->panel, guard, midi, run, announce, partLimit);
         }
         return *bound;
     }
@@ -348,7 +348,7 @@ private:
 } // namespace
 
 void BindBackupCommands(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
-    BackupParts& backup = parts.makeOne<BackupParts>(midi, announce);
+    BackupParts& backup = parts.makeOne<BackupParts>(midi, ProgramRunState(parts), announce);
     ProgramDialogState(parts).backupButtons = &parts.make<ProgramBackupButtons>(backup);
     QCoreApplication::instance()->installEventFilter(&backup.guard);
 }

@@ -12,6 +12,9 @@ class CloseGuard;
 namespace sr::midi {
 struct MidiContext;
 }
+namespace sr::config {
+struct RunState;
+}
 namespace sr::live {
 struct TimeAnnounceState;
 }
@@ -25,7 +28,7 @@ class Assembly;
 // bytes (read at each backup).
 std::unique_ptr<backup::BackupCommands>
 MakeBackupCommands(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi,
-                   live::TimeAnnounceState& announce, const double& partLimit);
+                   config::RunState& run, live::TimeAnnounceState& announce, const double& partLimit);
 
 // Binds the settings window's Backup, Restore and Purge buttons to the commands (made on first use) and
 // keeps the main window from closing while a backup or restore runs: a close then cancels the run and

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     sr::os::InstanceLock folderLock;
     if (!sr::app::LockProgramFolder(folder, folderLock))
         return 1;
-    if (sr::startup::Main(sr::app::ProgramSettings(player), args, folder) ==
+    if (sr::startup::Main(sr::app::ProgramSettings(player), sr::app::ProgramRunState(player), args, folder) ==
             sr::startup::StartResult::EndAtOnce ||
         !audio)
         return 1;

@@ -4,6 +4,7 @@
 #include "app/program_state.h"
 #include <memory>
 
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
@@ -28,8 +29,8 @@ namespace {
 
 class ProgramUpdateNewsLinks final : public online::UpdateNewsLinks {
 public:
-    ProgramUpdateNewsLinks(QtErrorReportHost& reportHost, config::Settings& settings)
-        : m_reportHost(reportHost), m_settings(settings) {}
+    ProgramUpdateNewsLinks(QtErrorReportHost& reportHost, config::Settings& settings, config::RunState& run)
+        : m_reportHost(reportHost), m_settings(settings), m_run(run) {}
     void setCheckUpdateLabel(const std::string& text) override { settings::SetCheckUpdateStatus(text); }
     void setSettingsCheckUpdate(bool on) override { settings::SetCheckUpdateBox(on); }
     QWidget* mainWindow() override { return &mainwindow::MainForm(); }
@@ -62,11 +63,13 @@ public:
     }
 
     config::Settings& playerSettings() override { return m_settings; }
+    config::RunState& playerRunState() override { return m_run; }
     QPointer<online::frmUpdateNews>& window() override { return m_window; }
 
 private:
     QtErrorReportHost& m_reportHost;
     config::Settings& m_settings;
+    config::RunState& m_run;
     QPointer<online::frmUpdateNews> m_window;
 };
 
@@ -95,7 +98,8 @@ private:
 } // namespace
 
 void BindOnlineServices(Assembly& parts, QtErrorReportHost& reportHost) {
-    online::UpdateNewsLinks& links = parts.makeOne<ProgramUpdateNewsLinks>(reportHost, config::settings());
+    online::UpdateNewsLinks& links =
+        parts.makeOne<ProgramUpdateNewsLinks>(reportHost, config::settings(), ProgramRunState(parts));
 
     // A language change refills the update window once it exists; it fills itself on each use.
     language::RegisterLanguageFill(ProgramLanguage(parts), "frmUpdateNews", [&links] {

@@ -45,6 +45,8 @@ struct ProgramState {
         settingsDialog.theme = &theme;
         settingsDialog.display = &display;
         settingsDialog.engine = &engine.state;
+        midiTables.run = &runState;
+        paletteFiles.run = &runState;
     }
     audio::EngineShared engine;
     midi::MidiTables midiTables;
@@ -142,6 +144,10 @@ void ResetWorkingValues(Assembly& player) {
 
 config::Settings& ProgramSettings(Assembly& player) {
     return player.one<ProgramState>().settings;
+}
+
+config::RunState& ProgramRunState(Assembly& player) {
+    return player.one<ProgramState>().runState;
 }
 
 editing::Clip& ProgramClip(Assembly& player) {

@@ -12,7 +12,8 @@ struct MidiContext;
 } // namespace sr::midi
 namespace sr::config {
 struct Settings;
-}
+struct RunState;
+} // namespace sr::config
 namespace sr::editing {
 struct Clip;
 struct EditContext;
@@ -56,6 +57,9 @@ std::vector<const char*> ProgramStateHanded();
 void ResetWorkingValues(Assembly& player);
 // The settings object of `player`'s state, which start-up is handed.
 config::Settings& ProgramSettings(Assembly& player);
+// The data files' paths and sr.ini's and account.ini's objects of `player`'s state, which start-up binds
+// and the settings load and save, the backups and the palette files are handed.
+config::RunState& ProgramRunState(Assembly& player);
 // The clip of `player`'s state, which the grid's links cut, copy and paste through.
 editing::Clip& ProgramClip(Assembly& player);
 // The playlists of `player`'s state, handed to start-up's playlist step, the engine's marker, the grid's

@@ -114,7 +114,9 @@ class ProgramStartupHooks final : public startup::StartupHooks {
 public:
     ProgramStartupHooks(Assembly& player, QtErrorReportHost& reportHost, const midi::MidiContext& midi)
         : m_player(player), m_reportHost(reportHost), m_midi(midi), m_windows(ProgramStartupWindows(player)),
-          m_groupProgress(m_windows) {}
+          m_groupProgress(m_windows) {
+        m_own.run = &ProgramRunState(player);
+    }
 
     std::string audioLibraryFile() override { return m_own.audioLibraryFile(); }
     bool audioLibraryPresent(const std::string& path) override { return m_own.audioLibraryPresent(path); }
@@ -138,7 +140,7 @@ public:
         return out;
     }
     void loadMainWindow() override {
-        mainwindow::LoadMainWindow(config::settings());
+        mainwindow::LoadMainWindow(config::settings(), ProgramRunState(m_player));
         if (m_windowBound) // start-up asks for it at several of its steps
             return;
         m_windowBound = true;
@@ -151,7 +153,8 @@ public:
     }
     QWidget* mainWindow() override { return &mainwindow::MainForm(); }
     void FormsLoad(const std::string& formName) override {
-        mainwindow::LoadFormAtStart(config::settings(), formName, &m_groupProgress);
+        mainwindow::LoadFormAtStart(config::settings(), ProgramRunState(m_player), formName,
+                                    &m_groupProgress);
         FillEffectsEditorOnLoad(m_player, formName);
         FillLiveSourcesOnLoad(m_player, formName);
         AttachTimeAnnounceOnLoad(m_player, formName);

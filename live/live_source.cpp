@@ -64,7 +64,7 @@ void watchForEnd(LiveSourceState& st, config::Settings& settings) {
 }
 
 std::string urlsPath() {
-    return config::inProgramFolder("urls.txt");
+    return config::inProgramFolder(config::runState(), "urls.txt");
 }
 
 ui::ComboBox* combo() {

@@ -17,12 +17,12 @@ bool isFile(const std::string& path) {
 
 } // namespace
 
-bool StartUpgrader() {
-    const std::string path = config::inProgramFolder("Upgrader");
+bool StartUpgrader(const config::RunState& run) {
+    const std::string path = config::inProgramFolder(run, "Upgrader");
     if (!isFile(path))
         return false;
     return ui::Shell::StartProgram(QString::fromStdString(path), {}, true,
-                                   QString::fromStdString(config::runState().programFolder));
+                                   QString::fromStdString(run.programFolder));
 }
 
 bool PowerOff() {
@@ -40,13 +40,13 @@ bool ScriptIsSafe(const std::string& path) {
     return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool RunUserScript() {
-    const std::string path = config::inProgramFolder("myscript.bat");
+bool RunUserScript(const config::RunState& run) {
+    const std::string path = config::inProgramFolder(run, "myscript.bat");
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || st.st_size <= 3 || !ScriptIsSafe(path))
         return false;
     return ui::Shell::StartProgram(QStringLiteral("/bin/sh"), {QString::fromStdString(path)}, false,
-                                   QString::fromStdString(config::runState().programFolder));
+                                   QString::fromStdString(run.programFolder));
 }
 
 } // namespace sr::mainwindow

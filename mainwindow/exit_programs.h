@@ -5,17 +5,19 @@
 // UI thread only; nothing waits for the started program.
 #include <string>
 
+#include "core/config/run_state.h"
+
 namespace sr::mainwindow {
 
 // Starts Upgrader from the program folder, minimised, without arguments. False when it is not there
 // or could not be started.
-bool StartUpgrader();
+bool StartUpgrader(const config::RunState& run);
 // Asks the login manager to power the machine off; a failure is written to Error.log.
 bool PowerOff();
 // True when `path` is a regular file owned by this user and not writable by group or others.
 bool ScriptIsSafe(const std::string& path);
 // Runs the user script "myscript.bat" of the program folder with /bin/sh, without waiting, when it is
 // longer than 3 bytes and ScriptIsSafe holds (Alt+C).
-bool RunUserScript();
+bool RunUserScript(const config::RunState& run);
 
 } // namespace sr::mainwindow

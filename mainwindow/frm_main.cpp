@@ -4,7 +4,6 @@
 #include <QTimer>
 
 #include "audio/jingle_slot.h"
-#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
 #include "mainwindow/form_draw.h"
@@ -55,7 +54,7 @@ void frmMain::tmrResize_Timer() {
     if (QGuiApplication::mouseButtons() & Qt::LeftButton)
         return;
     m_tmrResize->stop();
-    if (startup::programValues().MainNotReady == 1 || config::runState().ResettingSettings == 1)
+    if (startup::programValues().MainNotReady == 1 || run().ResettingSettings == 1)
         return;
     FormDraw(settings(), "");
 }

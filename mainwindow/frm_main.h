@@ -11,6 +11,7 @@
 class QTimer;
 
 #include "audio/jingle_slot.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/state_owner.h"
 #include "mainwindow/main_controls.h"
@@ -46,6 +47,9 @@ public:
     // The settings start-up hands the window as it loads; its handlers and timers read them.
     void handSettings(config::Settings& s) { m_settings = &s; }
     config::Settings& settings() const { return Handed(m_settings); }
+    // The data files' paths and sr.ini, handed with the settings.
+    void handRunState(config::RunState& r) { m_run = &r; }
+    config::RunState& run() const { return Handed(m_run); }
 
     ui::lvButtons_H* button(int slot) const {
         return slot >= 0 && slot < audio::kSlotCount ? groups[std::size_t(slot)].b_jingle : nullptr;
@@ -89,6 +93,7 @@ private:
     void tmrResize_Timer();
     QTimer* m_tmrResize = nullptr; // exists once the first size change after start-up asked for a pass
     config::Settings* m_settings = nullptr;
+    config::RunState* m_run = nullptr;
 };
 
 // The main window, loaded hidden on first use.

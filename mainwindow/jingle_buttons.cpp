@@ -144,7 +144,7 @@ void DrawJButtons(config::Settings& s, std::uint8_t loadSlots, GroupProgress* sp
 
         s.MaxJID =
             std::uint8_t(std::clamp(int(s.JinglesRows) * int(s.JinglesCols) - 1, 0, audio::kHotSlotBase - 1));
-        if (config::runState().ResettingSettings == 1)
+        if (f.run().ResettingSettings == 1)
             return;
 
         lock.emplace(f);

@@ -5,6 +5,7 @@
 
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/installed.h"
@@ -153,7 +154,7 @@ void otherKeys(config::Settings& settings, int keyCode) {
         return showTab(settings, 1), g.CkTmAnnTog();
     case 'C':
         if (altHeld && !ctrlHeld)
-            return void(RunUserScript());
+            return void(RunUserScript(config::runState()));
         if (!altHeld && !ctrlHeld)
             return showTab(settings, 1), g.b_tmAnJinTog();
         if (ctrlHeld && !altHeld)

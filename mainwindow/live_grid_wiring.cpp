@@ -47,7 +47,8 @@ namespace {
 // Runs the close request before the window's own close handling, and the unload when it goes ahead.
 class CloseFilter : public QObject {
 public:
-    CloseFilter(QObject* parent, config::Settings& settings) : QObject(parent), m_settings(settings) {}
+    CloseFilter(QObject* parent, config::Settings& settings, config::RunState& run)
+        : QObject(parent), m_settings(settings), m_run(run) {}
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -56,18 +57,19 @@ protected:
         if (m_closing)
             return false;
         int cancel = 0;
-        Form_QueryUnload(m_settings, cancel);
+        Form_QueryUnload(m_settings, m_run, cancel);
         if (cancel != 0) {
             e->ignore();
             return true;
         }
         m_closing = true;
-        Form_Unload(m_settings);
+        Form_Unload(m_settings, m_run);
         return false;
     }
 
 private:
     config::Settings& m_settings;
+    config::RunState& m_run;
     bool m_closing = false;
 };
 
@@ -218,7 +220,8 @@ void ConnectJingleButtons(config::Settings& settings) {
     }
 }
 
-void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& settings) {
+void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& settings,
+                config::RunState& run) {
     const bool first = GridForm() != &form;
     setGridForm(&form, &controls);
     ConnectJingleButtons(settings);
@@ -261,7 +264,7 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
     form.KeyDown = [&settings](int& key, int shift) { frmMain_KeyDown(settings, key, shift); };
     form.KeyUp = [&settings](int& key, int shift) { frmMain_KeyUp(settings, key, shift); };
     form.setKeyPreview(true);
-    form.installEventFilter(new CloseFilter(&form, settings));
+    form.installEventFilter(new CloseFilter(&form, settings, run));
 
     bindPaletteFiles();
     bindTimers(settings);

@@ -10,7 +10,8 @@
 
 namespace sr::config {
 struct Settings;
-}
+struct RunState;
+} // namespace sr::config
 namespace sr::ui {
 class Form;
 }
@@ -25,8 +26,9 @@ void HandStartValuesToEngine(std::int16_t ctrlDown);
 
 // Attaches the grid to a window and its fixed controls: connects the events and starts the refresh tick
 // and the flash timers. Attaching again reconnects new grid buttons. The handlers and timers read and
-// change `settings`, which must outlive the window.
-void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& settings);
+// change `settings`, which must outlive the window; the close saves them into `run`'s sr.ini.
+void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& settings,
+                config::RunState& run);
 // Connects the events of every jingle button the window has now (after the grid was rebuilt).
 void ConnectJingleButtons(config::Settings& settings);
 

@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "core/config/run_state.h"
+#include "core/program_folder.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/frm_main_design.h"
 #include "mainwindow/minimal_strip.h"
@@ -108,7 +108,9 @@ void ApplySymbolFonts(const std::string& window) {
 
 void MainFormLoad(frmMain& f) {
     // The private fonts serve the glyph captions; the stored face names get their Linux substitutes.
-    LoadPrivateFonts(config::runState().programFolder);
+    // The window loads at its first use, before its opener can hand it the run state: the program folder
+    // is core's.
+    LoadPrivateFonts(programFolder());
     InstallFontSubstitutes();
     ApplyGlyphFonts(f);
     applyMainSymbols(f);

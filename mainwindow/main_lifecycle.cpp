@@ -65,7 +65,7 @@ bool saveButtons(config::Settings& settings) {
 
 } // namespace
 
-void Form_QueryUnload(config::Settings& s, int& cancel) {
+void Form_QueryUnload(config::Settings& s, config::RunState& run, int& cancel) {
     Trap("frmMain.Form_QueryUnload", [&] {
         cancel = -1;
         gridLinks().settingsOK();
@@ -117,13 +117,13 @@ void Form_QueryUnload(config::Settings& s, int& cancel) {
             cancel = 0;
         }
         if (cancel == 0)
-            config::SaveSRini();
+            config::SaveSRini(s, run);
         else
             g.PowerOffArmed = false; // the window stays: the hold's power-off does not outlive this close
     });
 }
 
-void Form_Unload(const config::Settings& s) {
+void Form_Unload(const config::Settings& s, const config::RunState& run) {
     Trap("frmMain.Form_Unload", [&] {
         const GridMidi& m = gridMidi();
         SendMidi(m.OutReset, audio::engineState().MidiOutHandle);
@@ -157,7 +157,7 @@ void Form_Unload(const config::Settings& s) {
         if (!g.ExitWithoutQuestion && g.UpdateReady == 0 && (s.ShutdownOnQuit == 1 || g.PowerOffArmed))
             PowerOff();
         if (!g.ExitWithoutQuestion && g.UpdateReady == 1)
-            StartUpgrader();
+            StartUpgrader(run);
     });
     mainValues().unloaded = true;
     // The main window was hidden above, so its close no longer counts as the last window's: end here.

@@ -7,15 +7,16 @@
 // timer keeps the stored window position current. UI thread only.
 namespace sr::config {
 struct Settings;
-}
+struct RunState;
+} // namespace sr::config
 
 namespace sr::mainwindow {
 
 // `cancel` non-zero keeps the window.
-// Both are handed the settings the window was handed: the close saves the palette and the settings,
-// the unload reads the exit's options.
-void Form_QueryUnload(config::Settings& settings, int& cancel);
-void Form_Unload(const config::Settings& settings);
+// Both are handed the settings and the run state the window was handed: the close saves the palette and
+// the settings, the unload reads the exit's options and starts the updater from the program folder.
+void Form_QueryUnload(config::Settings& settings, config::RunState& run, int& cancel);
+void Form_Unload(const config::Settings& settings, const config::RunState& run);
 
 void btExit_MouseDown(const config::Settings& settings, int button);
 void btExit_MouseUp(int button);

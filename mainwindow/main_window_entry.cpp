@@ -12,8 +12,9 @@
 
 namespace sr::mainwindow {
 
-void LoadMainWindow(config::Settings& settings) {
+void LoadMainWindow(config::Settings& settings, config::RunState& run) {
     MainForm().handSettings(settings);
+    MainForm().handRunState(run);
     BindEngineToMainWindow();
 }
 
@@ -36,14 +37,15 @@ void ShowMainWindowAtStart() {
         MainFS(s);
 }
 
-void LoadFormAtStart(config::Settings& settings, const std::string& formName, GroupProgress* splash) {
+void LoadFormAtStart(config::Settings& settings, config::RunState& run, const std::string& formName,
+                     GroupProgress* splash) {
     // The main window is loaded first and its grid's groups created without the slots; then the grid
     // attaches to it.
     if (formName == "frmMain")
-        LoadMainWindow(settings);
+        LoadMainWindow(settings, run);
     FormsLoad(settings, formName, splash);
     if (formName == "frmMain")
-        AttachGrid(MainForm(), MainForm().fixed, settings);
+        AttachGrid(MainForm(), MainForm().fixed, settings, run);
 }
 
 void DrawMainWindow(config::Settings& settings, const std::string& drawType) {

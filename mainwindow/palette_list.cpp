@@ -6,7 +6,6 @@
 #include "audio/engine_links.h"
 #include "audio/slot_load.h"
 #include "core/config/file_ops.h"
-#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/startup_hooks.h"
@@ -45,7 +44,7 @@ void setPaletteName(const std::string& text) {
 
 // palette.ini longer than 3 bytes with a "[" somewhere.
 bool paletteFileHasSections() {
-    return config::fileLength(config::runState().PaletteIniPath) > 3 && palette::PalFileTest();
+    return config::fileLength(palette::paletteIni().FileName()) > 3 && palette::PalFileTest();
 }
 
 void openPalette(const std::string& name) {

@@ -7,6 +7,7 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "midi/midi_actions.h"
 #include "midi/midi_device_choices.h"
 #include "midi/midi_devices.h"
@@ -186,7 +187,7 @@ int LastBindingSlot(const config::Settings& settings) {
 }
 
 cImpulse& MidiFile(MidiTables& tables) {
-    tables.MIDIini.SetFileName(config::runState().MIDIiniPath);
+    tables.MIDIini.SetFileName(Handed(tables.run).MIDIiniPath);
     return tables.MIDIini;
 }
 
@@ -305,7 +306,7 @@ void LoadMIDIdatas(MidiTables& tables, const std::string& section, const config:
 
 void LoadMIDIPresets(MidiTables& tables, MidiActions& actions) {
     Trap("LoadMIDIPresets (midi/midi_bindings.cpp)", [&] {
-        const QFileInfo file(QString::fromStdString(config::runState().MIDIiniPath));
+        const QFileInfo file(QString::fromStdString(Handed(tables.run).MIDIiniPath));
         if (!file.exists() || file.size() < 10)
             return;
         cImpulse& ini = MidiFile(tables);

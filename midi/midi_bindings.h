@@ -18,7 +18,8 @@
 
 namespace sr::config {
 struct Settings;
-}
+struct RunState;
+} // namespace sr::config
 
 namespace sr::midi {
 
@@ -56,8 +57,9 @@ struct MidiTables {
     InBindings in;
     OutMessages out;
     // MIDI.ini, its current section the device last loaded; MidiFile binds it to the path start-up
-    // recorded.
+    // recorded in `run` (app/ points it at the program's run state).
     cImpulse MIDIini;
+    const config::RunState* run = nullptr;
     // What the file and the sends of its messages got wrong, logged once a run.
     MidiFaultLog faults;
 };

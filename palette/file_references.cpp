@@ -5,8 +5,10 @@
 
 #include "core/cimpulse.h"
 #include "core/config/run_state.h"
+#include "core/installed.h"
 #include "core/path_utils.h"
 #include "palette/palette_keys.h"
+#include "palette/palette_links.h"
 #include "platform/ini/profile.h"
 
 namespace sr::palette {
@@ -38,7 +40,8 @@ std::vector<Reference> referencesIn(const std::string& file, const std::string& 
 }
 
 std::vector<std::string> dataFiles() {
-    return {config::runState().PaletteIniPath, config::runState().HotJinglesIniPath};
+    const config::RunState& run = Handed(paletteFileState().run);
+    return {run.PaletteIniPath, run.HotJinglesIniPath};
 }
 
 } // namespace

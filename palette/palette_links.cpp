@@ -31,12 +31,12 @@ PaletteFileState& paletteFileState() {
 
 cImpulse& paletteIni() {
     cImpulse& ini = paletteFileState().PaletteIni;
-    ini.SetFileName(config::runState().PaletteIniPath);
+    ini.SetFileName(Handed(paletteFileState().run).PaletteIniPath);
     return ini;
 }
 cImpulse& hotJinglesIni() {
     cImpulse& ini = paletteFileState().HotJinglesIni;
-    ini.SetFileName(config::runState().HotJinglesIniPath);
+    ini.SetFileName(Handed(paletteFileState().run).HotJinglesIniPath);
     return ini;
 }
 

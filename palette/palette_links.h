@@ -13,6 +13,10 @@
 #include "core/cimpulse.h"
 #include "palette/palette_search_index.h"
 
+namespace sr::config {
+struct RunState;
+}
+
 namespace sr::palette {
 
 // The palette list box `lstPal` (sorted).
@@ -43,6 +47,8 @@ struct PaletteFileState {
     std::vector<std::string> labelFonts;
     PaletteListView* paletteList = nullptr;
     PaletteLinks* links = nullptr;
+    // The data files' paths start-up recorded (app/ points it at the program's run state).
+    const config::RunState* run = nullptr;
     // The opens running now (OpenFile and OpenFileHotJingles; the second count only OpenFile's) and the
     // palette commands held back until the outermost one returns (`RunOrDefer`).
     int openDepth = 0, paletteOpenDepth = 0;

@@ -6,6 +6,7 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/status_icon.h"
 #include "palette/palette_keys.h"
 #include "palette/palette_links.h"
@@ -107,7 +108,7 @@ bool PalFileTest() {
     return TrapOr("PalFileTest (palette/palette_open.cpp)", false, [&] {
         std::string text, error;
         int code = 0;
-        if (!os::ReadFileBytes(config::runState().PaletteIniPath, text, &error, &code))
+        if (!os::ReadFileBytes(Handed(paletteFileState().run).PaletteIniPath, text, &error, &code))
             throw VbError(code == ENOENT ? err::kFileNotFound : err::kPathFileAccess, error);
         return HoldsSection(text);
     });

@@ -7,9 +7,11 @@
 #include "core/cimpulse.h"
 #include "core/config/run_state.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/text_utils.h"
 #include "core/vb_convert.h"
 #include "palette/palette_keys.h"
+#include "palette/palette_links.h"
 #include "platform/ini/profile.h"
 
 namespace sr::palette {
@@ -69,7 +71,7 @@ void RemJing(const std::string& section, std::int16_t button) {
     Trap("RemJing (palette/palette_remove.cpp)", [&] {
         if (section.empty() || button < 0)
             return;
-        const std::string& file = config::runState().PaletteIniPath;
+        const std::string& file = Handed(paletteFileState().run).PaletteIniPath;
         ini::ProfileBatch batch(file); // one rewrite (none when nested in a palette save)
         cImpulse ini(file);
 

@@ -11,6 +11,7 @@
 #include "core/err_log.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
+#include "core/installed.h"
 #include "core/path_utils.h"
 #include "core/program_folder.h"
 #include "core/status_icon.h"
@@ -163,7 +164,7 @@ void removeButtonKeys(cImpulse& ini, const std::string& section, const std::stri
 
 // The hot jingles; false when HotJingles.ini could not be written.
 bool saveHotJingles(const config::Settings& settings, bool hideIcon, SaveReport& report) {
-    const std::string& file = config::runState().HotJinglesIniPath;
+    const std::string& file = Handed(paletteFileState().run).HotJinglesIniPath;
     SaveSteps step("saveHotJingles (palette/palette_save.cpp)");
     {
         ini::ProfileBatch batch(file);
@@ -230,7 +231,7 @@ void CloseFile(const config::Settings& settings, const std::string& palette, con
     }
 
     auto& links = paletteLinks();
-    const std::string& file = config::runState().PaletteIniPath;
+    const std::string& file = Handed(paletteFileState().run).PaletteIniPath;
     SaveSteps step("CloseFile (palette/palette_save.cpp)");
     SaveReport report;
     std::string previous;

@@ -240,7 +240,7 @@ void frmSett::btLangEditor_Click() {
     Trap("frmSett.btLangEditor_Click", [this] {
         const std::string& folder = run().programFolder;
         ShellOpen(folder, 1); // the file manager on the folder of language.ini
-        ShellOpen(config::inProgramFolder("Language Editor.html"), 1);
+        ShellOpen(config::inProgramFolder(run(), "Language Editor.html"), 1);
     });
 }
 

@@ -56,12 +56,12 @@ void developmentMode(frmSett& f) {
 
 void refreshFileControls(frmSett& f) {
     const config::Settings& s = f.values();
-    if (const QFileInfo log(QString::fromStdString(config::inProgramFolder("Error.log")));
+    if (const QFileInfo log(QString::fromStdString(config::inProgramFolder(f.run(), "Error.log")));
         !log.exists() || log.size() == 0)
         f.btClearLog->setEnabled(false);
     // A relative announce path is taken from the program folder; the stored setting stays relative.
     const std::string announce =
-        IsAbsolutePath(s.TimeAnnouncer) ? s.TimeAnnouncer : config::inProgramFolder(s.TimeAnnouncer);
+        IsAbsolutePath(s.TimeAnnouncer) ? s.TimeAnnouncer : config::inProgramFolder(f.run(), s.TimeAnnouncer);
     const bool opens = audio::AudioFileOpens(announce);
     f.btSound->setForeColor(opens && f.program().TimeAnnouncerFound != 0 ? kBlack : kRed);
     // Speeds past their scales (Dispspeed 115) show at the scales' ends.

@@ -101,7 +101,7 @@ void btResetSett_Click() {
         SetTopMostWindow(&m, s.AlwaysOnTop);
         f.dialog().SettingsOpen = 0;
         f.Hide();
-        startup::ResetSettings(s, [&f, &m] {
+        startup::ResetSettings(s, f.run(), [&f, &m] {
             const config::Settings& fresh = f.values();
             mainWindowDefaults(m, fresh);
             dialogDefaults(f, fresh);

@@ -169,7 +169,7 @@ void connect(frmSett& f) {
     });
     t.btClearErrors->Click.connect([] {
         Trap(site("btClearErrors_Click"), [] {
-            const QString errors = Q(config::inProgramFolder("Errors.txt"));
+            const QString errors = Q(config::inProgramFolder(config::runState(), "Errors.txt"));
             if (QFile::exists(errors))
                 QFile::remove(errors);
         });

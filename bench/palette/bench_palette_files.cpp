@@ -102,7 +102,7 @@ struct Studio {
         sr::SetNumberFormat({".", ","});
         sr::SetProgramFolder(folder);
         auto& s = sr::config::settings();
-        sr::config::applyDefaults(s, false);
+        sr::config::applyDefaults(s, sr::config::runState(), false);
         s.JinglesRows = 8;
         s.JinglesCols = 12;
         sr::config::deriveGrid(s);

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 
-#include "core/config/run_state.h"
 #include "core/config/trap.h"
 
 namespace sr::config {
@@ -19,11 +18,11 @@ std::unique_ptr<DataProtector>& protectorSlot() {
     return p;
 }
 
-std::string rd(const char* key) {
-    return runState().AccountIni.ReadValue(key, 0, "", "");
+std::string rd(cImpulse& account, const char* key) {
+    return account.ReadValue(key, 0, "", "");
 }
-void wr(const char* key, const std::string& value) {
-    runState().AccountIni.WriteValue(key, 0, "", "", value);
+void wr(cImpulse& account, const char* key, const std::string& value) {
+    account.WriteValue(key, 0, "", "", value);
 }
 
 } // namespace
@@ -61,58 +60,58 @@ std::string passwordFromStored(const std::string& stored) {
     return dataProtector().unprotect(decoded.decoded.toStdString()).value_or(std::string());
 }
 
-void DefaultAccount() {
+void DefaultAccount(cImpulse& account) {
     try {
-        runState().AccountIni.SetSection("SupportForumAccount");
-        wr("SupportUsername", "");
-        wr("SupportPassword", "");
+        account.SetSection("SupportForumAccount");
+        wr(account, "SupportUsername", "");
+        wr(account, "SupportPassword", "");
     } catch (const std::exception& e) {
         trapError("DefaultAccount (core/config/account_file.cpp)", e);
     }
 }
 
-void LoadAccount(Settings& s) {
-    IniWriteBatch batch(runState().AccountIni);
+void LoadAccount(Settings& s, cImpulse& account) {
+    IniWriteBatch batch(account);
     for (const char* key : {"SupportUsername", "SupportPassword"}) {
-        if (rd(key).empty())
-            wr(key, "");
+        if (rd(account, key).empty())
+            wr(account, key, "");
     }
-    s.SupportUsername = rd("SupportUsername");
-    s.SupportPassword = passwordFromStored(rd("SupportPassword"));
+    s.SupportUsername = rd(account, "SupportUsername");
+    s.SupportPassword = passwordFromStored(rd(account, "SupportPassword"));
     batch.Commit();
 }
 
 namespace {
-void saveAccountKeys(const Settings& s) {
-    if (rd("SupportUsername") != s.SupportUsername)
-        wr("SupportUsername", s.SupportUsername);
+void saveAccountKeys(const Settings& s, cImpulse& account) {
+    if (rd(account, "SupportUsername") != s.SupportUsername)
+        wr(account, "SupportUsername", s.SupportUsername);
 
-    const std::string stored = rd("SupportPassword");
+    const std::string stored = rd(account, "SupportPassword");
     const bool storedInClear = !stored.empty() && !isProtectedForm(stored);
     if (passwordFromStored(stored) == s.SupportPassword && !storedInClear)
         return;
     if (s.SupportPassword.empty()) {
-        wr("SupportPassword", "");
+        wr(account, "SupportPassword", "");
         return;
     }
     if (const auto protectedText = protectPassword(s.SupportPassword))
-        wr("SupportPassword", *protectedText);
+        wr(account, "SupportPassword", *protectedText);
     else if (storedInClear)
-        wr("SupportPassword", ""); // never leave a password in the clear when it cannot be protected
+        wr(account, "SupportPassword", ""); // never leave a password in the clear when it cannot be protected
 }
 } // namespace
 
-void SaveAccount(const Settings& s) {
-    IniWriteBatch batch(runState().AccountIni);
-    saveAccountKeys(s);
+void SaveAccount(const Settings& s, cImpulse& account) {
+    IniWriteBatch batch(account);
+    saveAccountKeys(s, account);
     batch.Commit();
 }
 
-void SaveAccountAsStored() {
+void SaveAccountAsStored(cImpulse& account) {
     Settings stored;
-    stored.SupportUsername = rd("SupportUsername");
-    stored.SupportPassword = passwordFromStored(rd("SupportPassword"));
-    SaveAccount(stored);
+    stored.SupportUsername = rd(account, "SupportUsername");
+    stored.SupportPassword = passwordFromStored(rd(account, "SupportPassword"));
+    SaveAccount(stored, account);
 }
 
 } // namespace sr::config

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/cimpulse.h"
 #include "core/config/settings_values.h"
 
 namespace sr::config {
@@ -36,13 +37,13 @@ std::optional<std::string> protectPassword(const std::string& password);
 std::string passwordFromStored(const std::string& stored);
 
 // Start-up: removes both keys (on an empty file nothing is written).
-void DefaultAccount();
+void DefaultAccount(cImpulse& account);
 // The settings load's last step: the two keys into SupportUsername and SupportPassword.
-void LoadAccount(Settings& s);
+void LoadAccount(Settings& s, cImpulse& account);
 // The exit save's account step. Errors are raised to the caller.
-void SaveAccount(const Settings& s);
+void SaveAccount(const Settings& s, cImpulse& account);
 // The exit save when the settings load never reached the account: the stored keys are saved as they
 // are, so a password found in the clear is stored protected (or removed when it cannot be).
-void SaveAccountAsStored();
+void SaveAccountAsStored(cImpulse& account);
 
 } // namespace sr::config

@@ -7,19 +7,18 @@
 
 namespace sr::config {
 
-void BindIniObjects(const std::string& programFolder) {
-    RunState& r = runState();
+void BindIniObjects(RunState& r, const std::string& programFolder) {
     r.programFolder = programFolder;
     SetProgramFolder(programFolder);
-    r.SRiniPath = inProgramFolder("sr.ini");
-    r.AccountIniPath = inProgramFolder("account.ini");
-    r.PaletteIniPath = inProgramFolder("palette.ini");
-    r.HotJinglesIniPath = inProgramFolder("HotJingles.ini");
-    r.LanguageIniPath = inProgramFolder("language.ini");
-    r.MIDIiniPath = inProgramFolder("MIDI.ini");
-    r.DISPpresetsPath = inProgramFolder("DISPpresets.ini");
-    r.VUpresetsPath = inProgramFolder("VUpresets.ini");
-    r.FXpresetsPath = inProgramFolder("FXpresets.ini");
+    r.SRiniPath = inProgramFolder(r, "sr.ini");
+    r.AccountIniPath = inProgramFolder(r, "account.ini");
+    r.PaletteIniPath = inProgramFolder(r, "palette.ini");
+    r.HotJinglesIniPath = inProgramFolder(r, "HotJingles.ini");
+    r.LanguageIniPath = inProgramFolder(r, "language.ini");
+    r.MIDIiniPath = inProgramFolder(r, "MIDI.ini");
+    r.DISPpresetsPath = inProgramFolder(r, "DISPpresets.ini");
+    r.VUpresetsPath = inProgramFolder(r, "VUpresets.ini");
+    r.FXpresetsPath = inProgramFolder(r, "FXpresets.ini");
     r.SRini.SetFileName(r.SRiniPath);
     r.SRini.SetSection("Settings");
     r.AccountIni.SetFileName(r.AccountIniPath);

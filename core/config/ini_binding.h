@@ -2,8 +2,10 @@
 // Binds the program-wide INI objects to the data files of the program folder and records their paths.
 #include <string>
 
+#include "core/config/run_state.h"
+
 namespace sr::config {
 
-void BindIniObjects(const std::string& programFolder);
+void BindIniObjects(RunState& run, const std::string& programFolder);
 
 } // namespace sr::config

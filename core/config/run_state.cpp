@@ -22,8 +22,8 @@ RunState& runState() {
     return owner().get();
 }
 
-std::string inProgramFolder(const std::string& name) {
-    const std::string& folder = runState().programFolder;
+std::string inProgramFolder(const RunState& run, const std::string& name) {
+    const std::string& folder = run.programFolder;
     if (folder.empty())
         return name;
     return folder + "/" + name;

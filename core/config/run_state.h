@@ -29,6 +29,6 @@ RunState* InstalledRunState();
 RunState& runState();
 
 // programFolder joined with `name` by the native separator.
-std::string inProgramFolder(const std::string& name);
+std::string inProgramFolder(const RunState& run, const std::string& name);
 
 } // namespace sr::config

@@ -123,7 +123,7 @@ void deriveDurationEncap(Settings& s, const std::string& encap) {
     }
 }
 
-void applyDefaults(Settings& s, bool resetting) {
+void applyDefaults(Settings& s, const RunState& run, bool resetting) {
     for (const KeyDef& key : settingsKeys()) {
         if (!key.field || !key.defaultText)
             continue;
@@ -134,11 +134,11 @@ void applyDefaults(Settings& s, bool resetting) {
         if (name == "JLabelSeparator")
             text.clear(); // "[]" in the file is the empty separator
         if (name == "JLabelFont")
-            text = runState().DefaultLabelFont;
+            text = run.DefaultLabelFont;
         storeKeyText(s, key, text);
         clampKey(s, key);
     }
-    s.SampleDir = inProgramFolder("Audio_Sample");
+    s.SampleDir = inProgramFolder(run, "Audio_Sample");
     s.LastcmDlgDir = s.SampleDir;
     s.IgnoredUpdate = versionDigits();
     s.PRAfterDate = loadHooks().today();

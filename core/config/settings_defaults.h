@@ -2,6 +2,7 @@
 // The settings' defaults and derived values in memory. Start-up applies the defaults before the load
 // begins, so that a load that stops at a bad key still leaves every later setting usable.
 #include "core/config/key_table.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 
 namespace sr::config {
@@ -11,7 +12,7 @@ std::string versionDigits();
 
 // Every setting that has a default takes it (bounded); during a settings reset the grid size, the
 // devices and the values without a default keep what they hold. Then the derived values follow.
-void applyDefaults(Settings& s, bool resetting);
+void applyDefaults(Settings& s, const RunState& run, bool resetting);
 
 // Stores the text converted to the key's kind in its settings value; throws VbError on a conversion
 // error. Raw texts are kept as text.

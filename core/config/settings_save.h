@@ -8,6 +8,9 @@
 
 namespace sr::config {
 
+struct RunState;
+struct Settings;
+
 // What the save reads of the main window; the program implements it.
 class SaveHooks {
 public:
@@ -25,12 +28,12 @@ SaveHooks& saveHooks();
 
 // Errors end the save at the failing key ("SaveSRini (core/config/settings_save.cpp)"); the file is then not
 // sorted.
-void SaveSRini();
+void SaveSRini(Settings& s, RunState& run);
 
 // Rewrites sr.ini as one "[Settings]" header followed by the settings lines (those before any header
 // and those of every [Settings] section) sorted accent- and case-blind, then every other section whole,
 // in file order. Any failure leaves the file as it was and reports nothing.
-void SortSRini();
+void SortSRini(const std::string& srIniPath);
 
 // The sort order of two lines (exposed for tests).
 bool settingsLineLess(const std::string& a, const std::string& b);

@@ -7,6 +7,7 @@
 #include "core/config/run_state.h"
 #include "core/err_log.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "platform/ui/events.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
@@ -47,7 +48,7 @@ bool PlainStartupHooks::audioLibraryPresent(const std::string& path) {
 }
 
 uint32_t PlainStartupHooks::BASS_GetVersion() {
-    return versionFromLibrary(config::inProgramFolder(audioLibraryFile()));
+    return versionFromLibrary(config::inProgramFolder(Handed(run), audioLibraryFile()));
 }
 
 std::string PlainStartupHooks::audioLibraryFileVersion(const std::string& path) {
@@ -56,7 +57,7 @@ std::string PlainStartupHooks::audioLibraryFileVersion(const std::string& path) 
 
 // The palette name when palette.ini lists it, else the first listed palette, else the name itself.
 std::string PlainStartupHooks::CheckSection(const std::string& palette) {
-    cImpulse file(config::runState().PaletteIniPath);
+    cImpulse file(Handed(run).PaletteIniPath);
     if (config::fileLength(file.FileName()) <= 0)
         return palette;
     file.LoadSectionNames();

@@ -12,6 +12,10 @@
 
 class QWidget;
 
+namespace sr::config {
+struct RunState;
+}
+
 namespace sr::startup {
 
 // A monitor of the monitor table in twips, in the desktop's order (the stored "Monitor" key indexes it).
@@ -109,6 +113,9 @@ public:
 // the held keys read, start-up's windows its own; every other entry point does nothing (no main window).
 class PlainStartupHooks : public StartupHooks {
 public:
+    // The program folder and palette.ini's path; whoever builds the hooks hands them before start-up.
+    const config::RunState* run = nullptr;
+
     std::string audioLibraryFile() override;
     bool audioLibraryPresent(const std::string& path) override;
     uint32_t BASS_GetVersion() override;

@@ -37,7 +37,6 @@ struct MissingShippedFile {
 using config::fileExists;
 using config::fileTimeNs;
 using config::inProgramFolder;
-using config::runState;
 
 constexpr uint32_t kAudioLibraryVersion = 0x0204; // the library's major and minor version, 2.4
 
@@ -73,12 +72,12 @@ void setStartingValues(config::Settings& s) {
     s.InputEnabled = 1;
 }
 
-void setLaterValues(config::Settings& s) {
+void setLaterValues(config::Settings& s, config::RunState& run) {
     ProgramValues& v = programValues();
     v.SiteUrl = IsCompiled() ? kPublicSiteUrl : kDevelopmentSiteUrl;
     // The setting "SiteUrl" names another site (a mirror, a test server): an https address only, so that
     // the account never travels in the clear.
-    const std::string site = runState().SRini.ReadValue("SiteUrl");
+    const std::string site = run.SRini.ReadValue("SiteUrl");
     if (site.rfind("https://", 0) == 0 && site.find_first_of(" /?#@", 8) == std::string::npos)
         v.SiteUrl = site;
     v.TimeAnnouncerFound = 0;
@@ -87,9 +86,9 @@ void setLaterValues(config::Settings& s) {
 }
 
 // Step 17: the monitor the program starts on, and the splash centred on it.
-void placeOnMonitor(const config::Settings& s) {
+void placeOnMonitor(config::Settings& s, config::RunState& run) {
     const std::vector<MonitorRect> monitors = hooks().LoadMonitors();
-    config::LoadMonitorKey(static_cast<int>(monitors.size()));
+    config::LoadMonitorKey(s, run, static_cast<int>(monitors.size()));
     ProgramValues& v = programValues();
     v.MonitorOriginLeft = v.MonitorOriginTop = 0;
     const int m = s.Monitor;
@@ -105,8 +104,7 @@ void placeOnMonitor(const config::Settings& s) {
 
 // A damaged data file is kept aside before anything reads it, so that neither the settings nor the
 // palette backups take its garbage; the user is told once the main window shows.
-std::vector<std::pair<std::string, std::string>> setAsideDamagedFiles() {
-    const config::RunState& r = runState();
+std::vector<std::pair<std::string, std::string>> setAsideDamagedFiles(const config::RunState& r) {
     std::vector<std::pair<std::string, std::string>> damaged;
     for (const std::string* path :
          {&r.SRiniPath, &r.PaletteIniPath, &r.HotJinglesIniPath, &r.MIDIiniPath, &r.LanguageIniPath}) {
@@ -117,89 +115,89 @@ std::vector<std::pair<std::string, std::string>> setAsideDamagedFiles() {
         damaged.emplace_back(name, aside);
         hooks().ErrLog(name, " " + name + " was damaged: kept as " + aside, true);
         // The shipped language file replaces a damaged one whole (what is left of it could mix languages).
-        const std::string shipped = inProgramFolder("language_original.ini");
+        const std::string shipped = inProgramFolder(r, "language_original.ini");
         if (path == &r.LanguageIniPath && fileExists(shipped))
             config::copyFile(shipped, *path);
     }
     return damaged;
 }
 
-void dataFilesAndSettings(config::Settings& s, StartupTrace& trace) {
-    const std::string& folder = runState().programFolder;
-    const bool resetting = runState().ResettingSettings == 1;
+void dataFilesAndSettings(config::Settings& s, config::RunState& run, StartupTrace& trace) {
+    const std::string& folder = run.programFolder;
+    const bool resetting = run.ResettingSettings == 1;
 
     bar(2);
     stage("Loading ini files");
     // The settings start from their defaults before any key is read, so that the keys read here
     // (Monitor, ErrorLog) keep the values the file holds.
-    config::applyDefaults(s, resetting);
+    config::applyDefaults(s, run, resetting);
     // Every key that the start writes into sr.ini (Monitor, ErrorLog, the load's defaults) reaches the
     // disk in one rewrite: a start cut short leaves the old file or the new one.
-    IniWriteBatch settingsWrites(runState().SRini);
-    runState().SRiniTimeNs = fileTimeNs(runState().SRiniPath);
+    IniWriteBatch settingsWrites(run.SRini);
+    run.SRiniTimeNs = fileTimeNs(run.SRiniPath);
     trace.fill("sr.ini");
 
-    placeOnMonitor(s);
+    placeOnMonitor(s, run);
     if (!resetting)
         splash(runWindows()).show();
 
-    config::LoadErrorLogKey();
+    config::LoadErrorLogKey(s, run);
     hooks().ErrLog("", "---8<-------8<-------8<-------8<-------8<-------8<-------8<---", false);
     hooks().ErrLog("", "Starting program", false);
     pump();
 
-    const std::string shippedLanguage = inProgramFolder("language_original.ini");
+    const std::string shippedLanguage = inProgramFolder(run, "language_original.ini");
     if (fileExists(shippedLanguage))
-        config::RefreshLanguageFile(runState().LanguageIniPath, shippedLanguage);
-    else if (fileExists(runState().LanguageIniPath))
+        config::RefreshLanguageFile(run.LanguageIniPath, shippedLanguage);
+    else if (fileExists(run.LanguageIniPath))
         hooks().ErrLog("language_original.ini",
                        " language_original.ini does not exist: language.ini is used as it is", true);
     else
         throw MissingShippedFile{"language_original.ini"};
     trace.fill("language.ini");
 
-    config::createEmptyIfMissing(runState().AccountIniPath);
-    if (config::fileLength(runState().AccountIniPath) == 0)
-        config::DefaultAccount();
+    config::createEmptyIfMissing(run.AccountIniPath);
+    if (config::fileLength(run.AccountIniPath) == 0)
+        config::DefaultAccount(run.AccountIni);
     trace.fill("account.ini");
 
-    config::createEmptyIfMissing(runState().PaletteIniPath);
+    config::createEmptyIfMissing(run.PaletteIniPath);
     config::MakePaletteVersionCopy(folder);
     config::RotateBackups(folder, "palette");
     trace.fill("palette.ini");
     hooks().preparePlaylistFile(folder);
 
-    const std::string urls = inProgramFolder("urls.txt");
+    const std::string urls = inProgramFolder(run, "urls.txt");
     config::CreateUrlsFileIfMissing(urls);
-    const std::string program = inProgramFolder(kProgramName);
+    const std::string program = inProgramFolder(run, kProgramName);
     if (fileExists(program) && fileTimeNs(program) > fileTimeNs(urls))
         hooks().SortURLs();
     trace.fill("urls.txt");
 
-    config::CreateDISPpresetsIfMissing(runState().DISPpresetsPath);
+    config::CreateDISPpresetsIfMissing(run.DISPpresetsPath);
     trace.fill("DISPpresets.ini");
-    config::CreateVUpresetsIfMissing(runState().VUpresetsPath);
+    config::CreateVUpresetsIfMissing(run.VUpresetsPath);
     trace.fill("VUpresets.ini");
-    config::CreateFXpresetsIfMissing(runState().FXpresetsPath);
+    config::CreateFXpresetsIfMissing(run.FXpresetsPath);
     trace.fill("FXpresets.ini");
 
     bar(6);
     pump();
     stage("Loading settings");
     pump();
-    config::LoadSRini();
+    config::LoadSRini(s, run);
     settingsWrites.Commit();
     pump();
     trace.fill("LoadSRini");
     bar(7);
     pump();
 
-    config::createEmptyIfMissing(runState().HotJinglesIniPath);
+    config::createEmptyIfMissing(run.HotJinglesIniPath);
     config::RotateBackups(folder, "HotJingles");
     trace.fill("HotJingles.ini");
 }
 
-void midiAndTexts(const config::Settings& s, StartupTrace& trace) {
+void midiAndTexts(const config::Settings& s, const config::RunState& run, StartupTrace& trace) {
     stage("Loading MIDI settings");
     pump();
     pump();
@@ -207,7 +205,7 @@ void midiAndTexts(const config::Settings& s, StartupTrace& trace) {
     bar(18);
     pump();
 
-    config::createEmptyIfMissing(runState().MIDIiniPath);
+    config::createEmptyIfMissing(run.MIDIiniPath);
     if (s.MIDIEnabled == 1) {
         hooks().EnableDisableMIDIInOut("in", true);
         hooks().loadMainWindow();
@@ -304,8 +302,9 @@ void windows(StartupTrace& trace) {
     pump();
 }
 
-void audioAndMainWindow(config::Settings& s, std::int16_t CtrlDown, StartupTrace& trace) {
-    if (runState().ResettingSettings != 1) {
+void audioAndMainWindow(config::Settings& s, const config::RunState& run, std::int16_t CtrlDown,
+                        StartupTrace& trace) {
+    if (run.ResettingSettings != 1) {
         stage("Starting audio devices");
         bar(95);
         pump();
@@ -361,10 +360,10 @@ public:
 
 } // namespace
 
-StartResult Main(config::Settings& settings, const std::vector<std::string>& args,
+StartResult Main(config::Settings& settings, config::RunState& run, const std::vector<std::string>& args,
                  const std::string& programFolder) {
-    const bool resetting = runState().ResettingSettings == 1;
-    config::BindIniObjects(programFolder);
+    const bool resetting = run.ResettingSettings == 1;
+    config::BindIniObjects(run, programFolder);
     // The splash's unload reveals the main window's controls.
     static CoverOnSplashUnload cover;
     runWindows().splashUnloaded = &cover;
@@ -375,7 +374,7 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
     setStartingValues(settings);
     const bool traceWanted = argsAskForTrace(args) || !IsCompiled();
     splash(runWindows()).setVersionCaption(QString::fromStdString(versionCaption()));
-    runState().DefaultLabelFont = "MS Sans Serif";
+    run.DefaultLabelFont = "MS Sans Serif";
     stage("Starting Stingrack");
     bar(0);
     programValues().MainNotReady = 1;
@@ -386,7 +385,7 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
 
     const std::string libraryFile = hooks().audioLibraryFile();
     if (!libraryFile.empty()) {
-        const std::string libraryPath = inProgramFolder(libraryFile);
+        const std::string libraryPath = inProgramFolder(run, libraryFile);
         if (!hooks().audioLibraryPresent(libraryPath)) {
             unloadSplash(runWindows());
             hooks().ErrLog(libraryFile, " " + libraryFile + " does not exist!", false);
@@ -405,22 +404,22 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
         if (!resetting)
             hooks().FreeBASS();
         if (!libraryFile.empty())
-            programValues().BassVersion = hooks().audioLibraryFileVersion(inProgramFolder(libraryFile));
+            programValues().BassVersion = hooks().audioLibraryFileVersion(inProgramFolder(run, libraryFile));
         Console("Bass : " + programValues().BassVersion, 0);
         trace.fill("BASS");
         bar(80);
         pump();
-        const auto damaged = setAsideDamagedFiles();
-        setLaterValues(settings);
+        const auto damaged = setAsideDamagedFiles(run);
+        setLaterValues(settings, run);
         QDir::setCurrent(QString::fromStdString(programFolder));
         // Writes that a crash or a kill cut short leave their temporary files beside the data files, and a
         // restore beside the files it put back, wherever it put them.
         if (const int stale = os::RemoveStaleTempFilesOf(programFolder))
             Console("Removed " + std::to_string(stale) + " temporary files of unfinished writes", 0);
-        dataFilesAndSettings(settings, trace);
-        midiAndTexts(settings, trace);
+        dataFilesAndSettings(settings, run, trace);
+        midiAndTexts(settings, run, trace);
         windows(trace);
-        audioAndMainWindow(settings, CtrlDown, trace);
+        audioAndMainWindow(settings, run, CtrlDown, trace);
 
         hooks().streamCaretToEnd();
         pump();
@@ -439,7 +438,7 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
         hooks().loadSearchWindow();
         hooks().startLevelMeterTimer();
         if (traceWanted)
-            trace.write(inProgramFolder("Trace_start.log"));
+            trace.write(inProgramFolder(run, "Trace_start.log"));
     } catch (const MissingShippedFile& missing) {
         unloadSplash(runWindows());
         hooks().ErrLog(missing.name, " " + missing.name + " does not exist!", false);
@@ -458,18 +457,20 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
     return StartResult::Running;
 }
 
-bool ResetSettings(config::Settings& settings, const std::function<void()>& afterStart) {
+bool ResetSettings(config::Settings& settings, config::RunState& run,
+                   const std::function<void()>& afterStart) {
     struct EndOfReset {
-        ~EndOfReset() { runState().ResettingSettings = 0; }
-    } end;
-    runState().ResettingSettings = 1;
-    for (const std::string* path : {&runState().SRiniPath, &runState().AccountIniPath}) {
+        config::RunState& run;
+        ~EndOfReset() { run.ResettingSettings = 0; }
+    } end{run};
+    run.ResettingSettings = 1;
+    for (const std::string* path : {&run.SRiniPath, &run.AccountIniPath}) {
         const QString file = QString::fromStdString(*path);
         // A file that is already missing counts as deleted.
         if (QFileInfo::exists(file) && !QFile::remove(file))
             throw VbError(75, "Path/File access error: " + *path);
     }
-    Main(settings, {}, runState().programFolder);
+    Main(settings, run, {}, run.programFolder);
     if (programValues().StartupDone != -1)
         return false; // start-up stopped on an error it has reported
     if (afterStart)

@@ -8,7 +8,8 @@
 
 namespace sr::config {
 struct Settings;
-}
+struct RunState;
+} // namespace sr::config
 
 namespace sr::startup {
 
@@ -17,10 +18,11 @@ enum class StartResult {
     EndAtOnce, // the audio library is missing or of another version: the program ends
 };
 
-// `settings` is the one settings object the program runs with (loaded and defaulted here); `args` are
+// `settings` is the one settings object the program runs with (loaded and defaulted here), `run` the
+// program folder's data files and their INI objects (bound here); `args` are
 // the command-line arguments after the program name; `programFolder` the folder of the executable
 // (tests pass their own).
-StartResult Main(config::Settings& settings, const std::vector<std::string>& args,
+StartResult Main(config::Settings& settings, config::RunState& run, const std::vector<std::string>& args,
                  const std::string& programFolder);
 
 // Reset settings: deletes sr.ini and account.ini (one already missing counts as deleted) and runs Main
@@ -28,6 +30,7 @@ StartResult Main(config::Settings& settings, const std::vector<std::string>& arg
 // then `afterStart` while the flag is still 1. The flag returns to 0 on every path. False when start-up
 // stopped on an error (reported there), and `afterStart` did not run; a file that cannot be deleted
 // raises error 75 before anything else.
-bool ResetSettings(config::Settings& settings, const std::function<void()>& afterStart = {});
+bool ResetSettings(config::Settings& settings, config::RunState& run,
+                   const std::function<void()>& afterStart = {});
 
 } // namespace sr::startup

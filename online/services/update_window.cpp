@@ -98,10 +98,10 @@ bool storeUpdate(const std::string& part, const std::string& target, const std::
 
 } // namespace
 
-SiteSettings ReadSiteSettings() {
+SiteSettings ReadSiteSettings(config::RunState& run) {
     SiteSettings s;
-    s.caBundle = config::runState().SRini.ReadValue("SiteCaBundle");
-    s.updateKey = config::runState().SRini.ReadValue(kUpdateKeySetting);
+    s.caBundle = run.SRini.ReadValue("SiteCaBundle");
+    s.updateKey = run.SRini.ReadValue(kUpdateKeySetting);
     return s;
 }
 
@@ -122,7 +122,7 @@ QVariant NewsView::loadResource(int, const QUrl&) {
 
 frmUpdateNews::frmUpdateNews(UpdateNewsLinks& links, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_links(links),
-      m_settings(links.playerSettings()) {
+      m_settings(links.playerSettings()), m_run(links.playerRunState()) {
     name(this, "frmUpdateNews");
     setWindowTitle(QStringLiteral("Updates news"));
     setFixedSize(twips(13095), twips(4365));
@@ -231,7 +231,7 @@ std::unique_ptr<cHttpRequest> frmUpdateNews::newRequest(int resolveMs, int conne
     r->SetMaxBodyBytes(kPageBodyLimit); // answers and pages; the download sets its own
     if (resolveMs >= 0)
         r->SetTimeouts(resolveMs, connectMs, sendMs, receiveMs);
-    const SiteSettings s = ReadSiteSettings();
+    const SiteSettings s = ReadSiteSettings(m_run);
     if (!s.caBundle.empty())
         r->SetOption(kOptRootCa, Q(s.caBundle));
     return r;
@@ -342,9 +342,9 @@ void frmUpdateNews::ckCheckUpdate_Click() {
         config::Settings& s = m_settings;
         s.CheckUpdate = ckCheckUpdate->isChecked() ? 1 : 0;
         m_links.setSettingsCheckUpdate(s.CheckUpdate == 1);
-        const std::string stored = config::runState().SRini.ReadValue("CheckUpdate", 5);
+        const std::string stored = m_run.SRini.ReadValue("CheckUpdate", 5);
         if (stored != std::to_string(s.CheckUpdate))
-            config::runState().SRini.WriteValue("CheckUpdate", 0, "", "", std::to_string(s.CheckUpdate));
+            m_run.SRini.WriteValue("CheckUpdate", 0, "", "", std::to_string(s.CheckUpdate));
     });
 }
 
@@ -368,11 +368,11 @@ void frmUpdateNews::btCancel_Click() {
                                         ? IgnoredVersionText(req->ResponseText().toStdString())
                                         : std::string();
         if (!ignored.empty())
-            config::runState().SRini.WriteValue("IgnoredUpdate", 0, "", "", ignored);
+            m_run.SRini.WriteValue("IgnoredUpdate", 0, "", "", ignored);
         config::Settings& s = m_settings;
         if (s.UpdateChannel == 1) {
             s.PRAfterDate = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
-            config::runState().SRini.WriteValue("PRAfterDate", 0, "", "", s.PRAfterDate);
+            m_run.SRini.WriteValue("PRAfterDate", 0, "", "", s.PRAfterDate);
         }
         hide();
         m_links.focusBack();
@@ -411,7 +411,7 @@ void frmUpdateNews::downloadTheFile(const std::string& url) {
             return; // a download is under way or being checked, or its start failed and the button says so
         btDownload->setText(Q(LanguageIniText("GenWait")));
         m_waitCaption = true;
-        const std::string part = config::inProgramFolder(std::string(kUpdateProgramName) + ".part");
+        const std::string part = config::inProgramFolder(m_run, std::string(kUpdateProgramName) + ".part");
         m_partFile.setFileName(Q(part));
         if (!m_partFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return;
@@ -519,9 +519,9 @@ void frmUpdateNews::finishDownload(bool ok, const std::string& why) {
     m_storing = true;
     const QPointer<frmUpdateNews> self(this);
     QThreadPool::globalInstance()->start([self, part, proof = m_reply.proof,
-                                          key = ReadSiteSettings().updateKey,
-                                          target = config::inProgramFolder(kUpdateProgramName),
-                                          proofPath = config::inProgramFolder(kUpdateProofName)] {
+                                          key = ReadSiteSettings(m_run).updateKey,
+                                          target = config::inProgramFolder(m_run, kUpdateProgramName),
+                                          proofPath = config::inProgramFolder(m_run, kUpdateProofName)] {
         std::string reason;
         const bool stored = storeUpdate(part, target, proofPath, proof, key, &reason);
         if (QCoreApplication* app = QCoreApplication::instance())

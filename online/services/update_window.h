@@ -26,7 +26,8 @@ class Glowbar;
 
 namespace sr::config {
 struct Settings;
-}
+struct RunState;
+} // namespace sr::config
 
 namespace sr::online {
 
@@ -54,6 +55,9 @@ public:
     // The player's settings the window reads and changes (CheckUpdate, UpdateChannel, PRAfterDate,
     // IgnoredUpdate, the support account): app/'s one object.
     virtual config::Settings& playerSettings() = 0;
+    // sr.ini, which the window writes the update choices into, and the program folder it stores the
+    // downloaded updater in.
+    virtual config::RunState& playerRunState() = 0;
     // Where the program keeps the window for the run: UpdateNews(links) makes it there at its first use.
     // The pointer follows the window when the main window it opens over deletes it.
     virtual QPointer<frmUpdateNews>& window() = 0;
@@ -65,7 +69,7 @@ struct SiteSettings {
     std::string caBundle;
     std::string updateKey;
 };
-SiteSettings ReadSiteSettings();
+SiteSettings ReadSiteSettings(config::RunState& run);
 
 // The news view: shows the site's HTML without loading anything remote; a link opens in the desktop's
 // browser only when it is an https page of the site.
@@ -163,6 +167,7 @@ private:
 
     UpdateNewsLinks& m_links;
     config::Settings& m_settings;
+    config::RunState& m_run;
     std::unique_ptr<cHttpRequest> m_reqlastver, m_download, m_reqaccountact;
     RequestForward m_accountEvents{*this, &frmUpdateNews::accountRequestFinished,
                                    &frmUpdateNews::accountRequestFailed};

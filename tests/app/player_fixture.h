@@ -68,8 +68,8 @@ inline startup::StartResult startPlayer(QTemporaryDir& folder, const QByteArray&
     writeText(folder.filePath("palette.ini"), palette);
     assembled = new app::Assembly;
     app::AssemblePlayer(*assembled, leaveOut);
-    const startup::StartResult r =
-        startup::Main(app::ProgramSettings(*assembled), {}, folder.path().toStdString());
+    const startup::StartResult r = startup::Main(
+        app::ProgramSettings(*assembled), app::ProgramRunState(*assembled), {}, folder.path().toStdString());
     pumpUntil(1500, [] { return false; }); // the palette opens after the window shows
     return r;
 }

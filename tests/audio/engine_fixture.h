@@ -73,7 +73,7 @@ protected:
         }();
         (void)once;
         auto& s = config::settings();
-        config::applyDefaults(s, false);
+        config::applyDefaults(s, config::runState(), false);
         s.JinglesRows = 6;
         s.JinglesCols = 8;
         config::deriveGrid(s);

@@ -60,7 +60,7 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
     ASSERT_TRUE(
         QFile::copy(SR_SOURCE_DIR "/language/language_original.ini", dir.filePath("language_original.ini")));
 
-    sr::testing::Fresh<config::RunState, config::InstallRunState, config::InstalledRunState> run;
+    sr::testing::FreshRunState run;
     LanguageValues texts;
     sr::testing::TestStartupHooks h;
     h.libraryFile = "libaudio-under-test.so";
@@ -87,7 +87,7 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
         return main.get();
     });
 
-    ASSERT_EQ(startup::Main(*settings, {}, folder), startup::StartResult::Running);
+    ASSERT_EQ(startup::Main(*settings, *run, {}, folder), startup::StartResult::Running);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(ErrorCount, 0);
     EXPECT_EQ(config::settings().Language, "Fran\u00e7ais");
@@ -100,7 +100,7 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
     // Start-up fills the window while the announce file is still missing.
     EXPECT_EQ(main->textOf("ckTmAnn"), "Annonce horaire\r\nFichier manquant");
     EXPECT_EQ(DayName(texts, 1), "dim.");
-    EXPECT_EQ(config::runState().SRini.ReadValue("Sealed", 0, "", ""), "0");
+    EXPECT_EQ(run->SRini.ReadValue("Sealed", 0, "", ""), "0");
 
     ClearLanguageWindows(texts);
 }

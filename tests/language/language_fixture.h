@@ -24,8 +24,8 @@ class LanguageTest : public sr::testing::CoreFixture {
 protected:
     void SetUp() override {
         CoreFixture::SetUp();
-        config::BindIniObjects(dir.path());
-        config::applyDefaults(config::settings(), false);
+        config::BindIniObjects(config::runState(), dir.path());
+        config::applyDefaults(config::settings(), config::runState(), false);
         config::settings().Language = "English";
         ClearLanguageWindows(texts);
         LanguageIni().SetSection("");

@@ -312,6 +312,7 @@ TEST_F(DispatcherTest, ATickInsideATickReturnsAtOnce) {
 // dispatcher state works alone, and the fixture's stay as they were.
 TEST_F(DispatcherTest, ATickReadsAndChangesOnlyWhatItIsHanded) {
     midi::MidiTables tables;
+    tables.run = mc.tables.run;
     midi::MidiControlState control;
     midi::MidiInRing ring;
     const midi::MidiContext other{tables, control, ring, sr::testing::currentMidiActions(), mc.settings};

@@ -104,7 +104,7 @@ public:
         midiplat::testing::UseLoopbackBackend(true);
         midiplat::testing::Reset();
         auto& s = config::settings();
-        config::applyDefaults(s, false);
+        config::applyDefaults(s, config::runState(), false);
         s.JinglesRows = 4;
         s.JinglesCols = 5;
         config::deriveGrid(s);
@@ -120,6 +120,7 @@ public:
         auto& run = config::runState();
         run.programFolder = folder;
         run.MIDIiniPath = midiIni;
+        m.tables.run = &run;
         m.tables.MIDIini.SetFileName(midiIni);
         m.tables.MIDIini.SetSection("");
         midi::LoadMIDIOutFixeddatas(m.control.fixed, m.settings);

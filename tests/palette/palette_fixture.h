@@ -16,6 +16,7 @@
 #include "platform/ini/profile.h"
 #include "platform/os/atomic_file.h"
 #include "tests/audio/engine_fixture.h"
+#include "tests/support/fresh_palette_state.h"
 #include "tests/support/headless_palette_list.h"
 #include "tests/support/look_reading_buttons.h"
 #include "tests/support/test_palette_links.h"
@@ -135,8 +136,7 @@ sys.stdout.buffer.write('\n'.join(out).encode('utf-8'))
 
     RecordingIcon icon;
     std::vector<std::string> notices;
-    Fresh<palette::PaletteFileState, palette::InstallPaletteFileState, palette::InstalledPaletteFileState>
-        paletteState;
+    FreshPaletteFiles paletteState;
     Fresh<palette::SlotLooks, palette::InstallSlotLooks, palette::InstalledSlotLooks> slotLooks;
     TestPaletteLinks links;
     test::HeadlessPaletteList paletteList;

@@ -45,7 +45,39 @@ private:
     config::Settings* m_before;
     config::Settings m_state;
 };
-using FreshRunState = Fresh<config::RunState, config::InstallRunState, config::InstalledRunState>;
+// The same for the places that keep the run state they read (the palette files' state, the MIDI
+// tables): each follows the run state a FreshRunState installs and the one it gives back.
+inline std::vector<const config::RunState**>& runStateFollowers() {
+    static std::vector<const config::RunState**> followers;
+    return followers;
+}
+inline void FollowRunState(const config::RunState** place) {
+    *place = config::InstalledRunState();
+    runStateFollowers().push_back(place);
+}
+inline void UnfollowRunState(const config::RunState** place) {
+    auto& f = runStateFollowers();
+    f.erase(std::remove(f.begin(), f.end(), place), f.end());
+}
+
+class FreshRunState {
+public:
+    FreshRunState() : m_before(config::InstalledRunState()) { install(&m_state); }
+    ~FreshRunState() { install(m_before); }
+    FreshRunState(const FreshRunState&) = delete;
+    FreshRunState& operator=(const FreshRunState&) = delete;
+    config::RunState& operator*() { return m_state; }
+    config::RunState* operator->() { return &m_state; }
+
+private:
+    static void install(config::RunState* r) {
+        config::InstallRunState(r);
+        for (const config::RunState** place : runStateFollowers())
+            *place = r;
+    }
+    config::RunState* m_before;
+    config::RunState m_state;
+};
 using FreshErrorTrap = Fresh<ErrorTrapState, InstallErrorTrapState, InstalledErrorTrapState>;
 using FreshProgramValues =
     Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>;

@@ -2,12 +2,25 @@
 // The palette files' fresh state objects (palette/ and the layers above).
 #include "palette/palette_links.h"
 #include "palette/slot_looks.h"
+#include "tests/support/fresh_core_state.h"
 #include "tests/support/fresh_state.h"
 
 namespace sr::testing {
 
-using FreshPaletteFiles =
-    Fresh<palette::PaletteFileState, palette::InstallPaletteFileState, palette::InstalledPaletteFileState>;
+// The palette files' state, pointed at the installed run state (FreshRunState) while they live.
+class FreshPaletteFiles {
+public:
+    FreshPaletteFiles() { FollowRunState(&m_files->run); }
+    ~FreshPaletteFiles() { UnfollowRunState(&m_files->run); }
+    FreshPaletteFiles(const FreshPaletteFiles&) = delete;
+    FreshPaletteFiles& operator=(const FreshPaletteFiles&) = delete;
+    palette::PaletteFileState& operator*() { return *m_files; }
+    palette::PaletteFileState* operator->() { return &*m_files; }
+
+private:
+    Fresh<palette::PaletteFileState, palette::InstallPaletteFileState, palette::InstalledPaletteFileState>
+        m_files;
+};
 using FreshSlotLooks = Fresh<palette::SlotLooks, palette::InstallSlotLooks, palette::InstalledSlotLooks>;
 
 } // namespace sr::testing

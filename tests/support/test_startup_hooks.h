@@ -8,12 +8,18 @@
 #include <vector>
 
 #include "core/startup/startup_hooks.h"
+#include "tests/support/fresh_core_state.h"
 
 namespace sr::testing {
 
 struct TestStartupHooks : startup::PlainStartupHooks {
-    TestStartupHooks() { startup::InstallStartupHooks(this); }
+    // The plain hooks read the run state a FreshRunState installs, as long as they live.
+    TestStartupHooks() {
+        FollowRunState(&run);
+        startup::InstallStartupHooks(this);
+    }
     ~TestStartupHooks() override {
+        UnfollowRunState(&run);
         if (&startup::startupHooks() == this)
             startup::InstallStartupHooks(nullptr);
     }

@@ -45,10 +45,10 @@ protected:
 
 TEST_F(AccountTest, AnEmptyAccountFileStaysEmpty) {
     createEmptyIfMissing(path("account.ini"));
-    DefaultAccount();
+    DefaultAccount(freshRun->AccountIni);
     createEmptyIfMissing(path("sr.ini"));
-    ASSERT_TRUE(LoadSRini());
-    SaveAccount(settings());
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    SaveAccount(settings(), freshRun->AccountIni);
     EXPECT_EQ(fileLength(path("account.ini")), 0);
 }
 
@@ -57,46 +57,46 @@ TEST_F(AccountTest, AClearTextPasswordIsReadAndStoredProtectedAtExit) {
               std::string("[SupportForumAccount]\r\nSupportUsername=Zoé\r\nSupportPassword=") + kSecret +
                   "\r\n");
     createEmptyIfMissing(path("sr.ini"));
-    ASSERT_TRUE(LoadSRini());
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
     EXPECT_EQ(settings().SupportUsername, "Zoé");
     EXPECT_EQ(settings().SupportPassword, kSecret);
-    SaveAccount(settings());
-    const std::string stored = config::runState().AccountIni.ReadValue("SupportPassword", 0, "", "");
+    SaveAccount(settings(), freshRun->AccountIni);
+    const std::string stored = freshRun->AccountIni.ReadValue("SupportPassword", 0, "", "");
     EXPECT_TRUE(isProtectedForm(stored));
     EXPECT_EQ(passwordFromStored(stored), kSecret);
     expectSecretInNoFile();
 
     // A later run reads it back; an unchanged password is not rewritten.
     settings() = Settings{};
-    ASSERT_TRUE(LoadSRini());
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
     EXPECT_EQ(settings().SupportPassword, kSecret);
     const std::string before = account();
-    SaveAccount(settings());
+    SaveAccount(settings(), freshRun->AccountIni);
     EXPECT_EQ(account(), before);
 }
 
 TEST_F(AccountTest, AValueThatCannotBeUnprotectedReadsEmptyAndStays) {
     settings().SupportPassword = kSecret;
-    SaveAccount(settings());
-    const std::string stored = config::runState().AccountIni.ReadValue("SupportPassword", 0, "", "");
+    SaveAccount(settings(), freshRun->AccountIni);
+    const std::string stored = freshRun->AccountIni.ReadValue("SupportPassword", 0, "", "");
     m_protector->refuse = true; // the key file is gone, or the file comes from another user
     createEmptyIfMissing(path("sr.ini"));
-    ASSERT_TRUE(LoadSRini());
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
     EXPECT_EQ(settings().SupportPassword, "");
     EXPECT_TRUE(m_reports.empty());
-    SaveAccount(settings());
-    EXPECT_EQ(config::runState().AccountIni.ReadValue("SupportPassword", 0, "", ""), stored);
+    SaveAccount(settings(), freshRun->AccountIni);
+    EXPECT_EQ(freshRun->AccountIni.ReadValue("SupportPassword", 0, "", ""), stored);
 
-    config::runState().AccountIni.WriteValue("SupportPassword", 0, "", "", "protected:%%%not base64");
+    freshRun->AccountIni.WriteValue("SupportPassword", 0, "", "", "protected:%%%not base64");
     EXPECT_EQ(passwordFromStored("protected:%%%not base64"), "");
 }
 
 TEST_F(AccountTest, ClearingThePasswordRemovesTheKey) {
     settings().SupportPassword = kSecret;
-    SaveAccount(settings());
+    SaveAccount(settings(), freshRun->AccountIni);
     settings().SupportPassword.clear();
-    SaveAccount(settings());
-    EXPECT_EQ(config::runState().AccountIni.ReadValue("SupportPassword", 0, "", "<missing>"), "<missing>");
+    SaveAccount(settings(), freshRun->AccountIni);
+    EXPECT_EQ(freshRun->AccountIni.ReadValue("SupportPassword", 0, "", "<missing>"), "<missing>");
 }
 
 TEST_F(AccountTest, WithoutProtectionThePasswordIsNeverWrittenInTheClear) {
@@ -104,7 +104,7 @@ TEST_F(AccountTest, WithoutProtectionThePasswordIsNeverWrittenInTheClear) {
     writeFile(path("account.ini"),
               std::string("[SupportForumAccount]\r\nSupportPassword=") + kSecret + "\r\n");
     settings().SupportPassword = kSecret;
-    SaveAccount(settings());
+    SaveAccount(settings(), freshRun->AccountIni);
     expectSecretInNoFile();
 }
 

@@ -21,6 +21,7 @@
 #include "core/config/trap.h"
 #include "platform/os/atomic_file.h"
 #include "tests/core/config/test_save_hooks.h"
+#include "tests/support/fresh_core_state.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/test_load_hooks.h"
 
@@ -97,9 +98,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_folder = m_dir.path().toStdString();
-        BindIniObjects(m_folder);
+        BindIniObjects(*freshRun, m_folder);
         m_load.fonts = {"DejaVu Sans"};
-        applyDefaults(settings(), false);
+        applyDefaults(settings(), *freshRun, false);
         setTrapObserver(this);
     }
     void TearDown() override {
@@ -109,13 +110,17 @@ protected:
 
     std::string path(const std::string& name) const { return m_folder + "/" + name; }
     std::string srIni() const { return readFile(path("sr.ini")); }
+    // A key of sr.ini's settings as the run's INI object reads it.
+    std::string fileValue(const std::string& key) {
+        return freshRun->SRini.ReadValue(key, 0, "", "<missing>");
+    }
     void setSrIni(const std::string& lines) { writeFile(path("sr.ini"), "[Settings]\r\n" + lines); }
 
     QTemporaryDir m_dir;
     std::string m_folder;
     std::vector<std::string> m_reports;
     std::vector<std::string> m_reportTexts; // what each report says
-    sr::testing::Fresh<RunState, InstallRunState, InstalledRunState> freshRun;
+    sr::testing::FreshRunState freshRun;
     sr::testing::Fresh<Settings, InstallSettings, InstalledSettings> freshSettings;
     sr::testing::TestSaveHooks m_save;
     sr::testing::TestLoadHooks m_load;

@@ -18,10 +18,6 @@ using testing::keysOf;
 using testing::readFile;
 using testing::writeFile;
 
-std::string fileValue(const std::string& key) {
-    return config::runState().SRini.ReadValue(key, 0, "", "<missing>");
-}
-
 // The keys a first start writes, in order: every key with a default, "Sealed" in place of "Language",
 // and no "PaletteIndex" while palette.ini is empty.
 std::vector<std::string> expectedFirstStartKeys() {
@@ -40,7 +36,7 @@ std::vector<std::string> expectedFirstStartKeys() {
 TEST_F(ConfigTest, FirstStartWritesEveryDefaultInLoadOrderAndASecondLoadChangesNothing) {
     createEmptyIfMissing(path("sr.ini"));
     createEmptyIfMissing(path("palette.ini"));
-    ASSERT_TRUE(LoadSRini());
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
     const std::string first = srIni();
     EXPECT_EQ(keysOf(first), expectedFirstStartKeys());
     for (const char* absent : {"SampleDir", "MixerFreq", "DeviceSingle", "VuRMS", "MIDIDevice",
@@ -55,13 +51,13 @@ TEST_F(ConfigTest, FirstStartWritesEveryDefaultInLoadOrderAndASecondLoadChangesN
     EXPECT_TRUE(m_reports.empty());
 
     // The second start writes the language now that the file is sealed, and nothing else.
-    ASSERT_TRUE(LoadSRini());
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
     EXPECT_EQ(srIni(), first + "Language=English\r\n");
 }
 
 TEST_F(ConfigTest, PaletteIndexDefaultIsWrittenOnlyWithAPaletteFile) {
     writeFile(path("palette.ini"), "[Palette 1]\r\n");
-    ASSERT_TRUE(LoadSRini());
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
     EXPECT_EQ(settings().PaletteIndex, kDefaultPaletteName);
     EXPECT_EQ(fileValue("PaletteIndex"), kDefaultPaletteName);
 }
@@ -178,8 +174,8 @@ TEST_F(ConfigTest, ClampsAndSpecialSteps) {
         SCOPED_TRACE(c.name);
         setSrIni(c.lines);
         settings() = Settings{};
-        applyDefaults(settings(), false);
-        ASSERT_TRUE(LoadSRini());
+        applyDefaults(settings(), *freshRun, false);
+        ASSERT_TRUE(LoadSRini(settings(), *freshRun));
         c.check(settings());
         EXPECT_EQ(fileValue(c.key), c.fileExpected);
     }
@@ -190,21 +186,21 @@ TEST_F(ConfigTest, LanguageComesFromTheLocaleOnlyAtAFirstStartThatNamesNone) {
     writeFile(path("language.ini"), "[English]\r\nmb_tmAnJin=x\r\n[Français]\r\nmb_tmAnJin=y\r\n");
     m_load.locale = 1036;
     createEmptyIfMissing(path("sr.ini"));
-    ASSERT_TRUE(LoadSRini());
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
     EXPECT_EQ(settings().Language, "Français");
     EXPECT_EQ(fileValue("Language"), "<missing>");
     EXPECT_EQ(fileValue("Sealed"), "0");
 
     setSrIni("Sealed=0\r\nLanguage=English\r\n");
-    ASSERT_TRUE(LoadSRini());
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
     EXPECT_EQ(settings().Language, "English"); // the locale no longer counts
 
     setSrIni("Sealed=0\r\nLanguage=French\r\n");
-    ASSERT_TRUE(LoadSRini());
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
     EXPECT_EQ(settings().Language, "Français");
 
     setSrIni("Sealed=0\r\nLanguage=Klingon\r\n");
-    ASSERT_TRUE(LoadSRini());
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
     EXPECT_EQ(settings().Language, "English");
     EXPECT_EQ(fileValue("Language"), "Klingon");
 
@@ -213,30 +209,30 @@ TEST_F(ConfigTest, LanguageComesFromTheLocaleOnlyAtAFirstStartThatNamesNone) {
     m_load.locale = 1033;
     for (const char* written : {"Français", "French"}) {
         setSrIni(std::string("Language=") + written + "\r\n");
-        ASSERT_TRUE(LoadSRini());
+        ASSERT_TRUE(LoadSRini(settings(), *freshRun));
         EXPECT_EQ(settings().Language, "Français") << written;
         EXPECT_EQ(fileValue("Sealed"), "0");
     }
     m_load.locale = 1036;
     setSrIni("Language=Klingon\r\n");
-    ASSERT_TRUE(LoadSRini());
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
     EXPECT_EQ(settings().Language, "Français");
 }
 
 TEST_F(ConfigTest, FoldersAreMadeAbsolute) {
     QDir(QString::fromStdString(m_folder)).mkpath("Jingles");
     setSrIni("SampleDir=Jingles\r\nLastcmDlgDir=Jingles\r\n");
-    ASSERT_TRUE(LoadSRini());
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
     EXPECT_EQ(settings().SampleDir, m_folder + "/Jingles");
     EXPECT_EQ(settings().LastcmDlgDir, m_folder + "/Jingles");
 
     setSrIni("SampleDir=/srv/audio\r\nLastcmDlgDir=Gone\r\n");
-    ASSERT_TRUE(LoadSRini());
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
     EXPECT_EQ(settings().SampleDir, "/srv/audio");
     EXPECT_EQ(settings().LastcmDlgDir, "/srv/audio"); // a missing dialog folder gives SampleDir
 
     setSrIni("SampleDir=C:\\Audio\r\n");
-    ASSERT_TRUE(LoadSRini());
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
     EXPECT_EQ(settings().SampleDir, "C:\\Audio");
 }
 
@@ -244,7 +240,7 @@ TEST_F(ConfigTest, FoldersAreMadeAbsolute) {
 // each refused value with its key.
 TEST_F(ConfigTest, AnUnreadableValueTakesItsDefaultAndTheLoadGoesOnWithOneReport) {
     setSrIni("Touch=abc\r\nJinglesRows=7\r\nConfirmExit=0\r\nVolume=300\r\nMixerFreq=fast\r\nDarkMode=1\r\n");
-    EXPECT_FALSE(LoadSRini());
+    EXPECT_FALSE(LoadSRini(settings(), *freshRun));
     ASSERT_EQ(m_reports.size(), 1u);
     EXPECT_EQ(m_reports[0], "LoadSRini (core/config/settings_load.cpp)");
     EXPECT_NE(m_reportTexts[0].find("Touch=abc"), std::string::npos) << m_reportTexts[0];
@@ -263,7 +259,7 @@ TEST_F(ConfigTest, AnUnreadableValueTakesItsDefaultAndTheLoadGoesOnWithOneReport
 
     setSrIni("Touch=1\r\n");
     m_reports.clear();
-    EXPECT_TRUE(LoadSRini());
+    EXPECT_TRUE(LoadSRini(settings(), *freshRun));
     EXPECT_TRUE(m_reports.empty());
 }
 
@@ -272,11 +268,11 @@ TEST_F(ConfigTest, ResetKeepsTheGridAndTheDevices) {
     settings().JinglesCols = 10;
     settings().Device = 3;
     settings().MIDIDevice = "Pad";
-    runState().ResettingSettings = 1;
-    applyDefaults(settings(), true);
+    freshRun->ResettingSettings = 1;
+    applyDefaults(settings(), *freshRun, true);
     createEmptyIfMissing(path("sr.ini"));
-    ASSERT_TRUE(LoadSRini());
-    runState().ResettingSettings = 0;
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    freshRun->ResettingSettings = 0;
     EXPECT_EQ(fileValue("JinglesRows"), "7");
     EXPECT_EQ(fileValue("JinglesCols"), "10");
     EXPECT_EQ(settings().MaxJID, 69);
@@ -294,7 +290,7 @@ TEST_F(ConfigTest, TheLoadWritesItsDefaultsInOneRewrite) {
         junk += "?? damaged line " + std::to_string(junk.size()) + "\r\n";
     setSrIni(junk);
     testing::RewriteCounter rewrites;
-    ASSERT_TRUE(LoadSRini());
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
     EXPECT_EQ(rewrites.of("sr.ini"), 1);
     EXPECT_EQ(fileValue("WinWidth"), "12000");
     EXPECT_NE(srIni().find("?? damaged line 0\r\n"), std::string::npos) << "lines it does not know stay";
@@ -302,16 +298,16 @@ TEST_F(ConfigTest, TheLoadWritesItsDefaultsInOneRewrite) {
 
 TEST_F(ConfigTest, MonitorAndErrorLogKeys) {
     createEmptyIfMissing(path("sr.ini"));
-    LoadMonitorKey(2);
-    LoadErrorLogKey();
+    LoadMonitorKey(settings(), *freshRun, 2);
+    LoadErrorLogKey(settings(), *freshRun);
     EXPECT_EQ(keysOf(srIni()), (std::vector<std::string>{"Monitor", "ErrorLog"}));
     setSrIni("Monitor=3\r\nErrorLog=1\r\n");
-    LoadMonitorKey(2);
-    LoadErrorLogKey();
+    LoadMonitorKey(settings(), *freshRun, 2);
+    LoadErrorLogKey(settings(), *freshRun);
     EXPECT_EQ(settings().Monitor, 0);
     EXPECT_EQ(settings().ErrorLog.toText(), "1");
     setSrIni("Monitor=-1\r\n");
-    LoadMonitorKey(2);
+    LoadMonitorKey(settings(), *freshRun, 2);
     EXPECT_EQ(settings().Monitor, -1);
 }
 

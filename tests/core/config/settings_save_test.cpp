@@ -16,10 +16,6 @@ using testing::ConfigTest;
 using testing::keysOf;
 using testing::writeFile;
 
-std::string fileValue(const std::string& key) {
-    return config::runState().SRini.ReadValue(key, 0, "", "<missing>");
-}
-
 class SaveTest : public ConfigTest {
 protected:
     // A start: sr.ini bound, its time taken, the load run.
@@ -28,22 +24,22 @@ protected:
             setSrIni(*lines);
         else if (!fileExists(path("sr.ini")))
             createEmptyIfMissing(path("sr.ini"));
-        LoadMonitorKey(1);
-        LoadErrorLogKey();
-        ASSERT_TRUE(LoadSRini());
-        runState().SRiniTimeNs = fileTimeNs(path("sr.ini"));
+        LoadMonitorKey(settings(), *freshRun, 1);
+        LoadErrorLogKey(settings(), *freshRun);
+        ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+        freshRun->SRiniTimeNs = fileTimeNs(path("sr.ini"));
     }
 };
 
 TEST_F(SaveTest, AnUnchangedRunLeavesTheFileByteIdentical) {
     start(); // the first run writes the defaults, the language and the absolute sample folder
-    SaveSRini();
+    SaveSRini(settings(), *freshRun);
     start();
-    SaveSRini();
+    SaveSRini(settings(), *freshRun);
     start();
     const std::string before = srIni();
     const long long time = fileTimeNs(path("sr.ini"));
-    SaveSRini();
+    SaveSRini(settings(), *freshRun);
     EXPECT_EQ(srIni(), before);
     EXPECT_EQ(fileTimeNs(path("sr.ini")), time);
     EXPECT_TRUE(m_reports.empty());
@@ -51,13 +47,13 @@ TEST_F(SaveTest, AnUnchangedRunLeavesTheFileByteIdentical) {
 
 TEST_F(SaveTest, AChangedRunEndsWithTheHeaderAndSortedLines) {
     start();
-    SaveSRini();
+    SaveSRini(settings(), *freshRun);
     start();
-    SaveSRini();
+    SaveSRini(settings(), *freshRun);
     const std::string afterLoad = srIni();
     start();
     settings().DarkMode = 1;
-    SaveSRini();
+    SaveSRini(settings(), *freshRun);
     const std::string after = srIni();
     ASSERT_EQ(after.rfind("[Settings]\r\n", 0), 0u);
     const auto keys = keysOf(after);
@@ -70,14 +66,14 @@ TEST_F(SaveTest, AChangedRunEndsWithTheHeaderAndSortedLines) {
 // Many changed keys and the sort: still one rewrite of sr.ini, so a crash leaves the old or the new file.
 TEST_F(SaveTest, TheSaveAndItsSortAreOneRewrite) {
     start();
-    SaveSRini();
+    SaveSRini(settings(), *freshRun);
     start();
     settings().DarkMode = 1;
     settings().JinglesRows = 8;
     settings().SupportUsername = "ann";
     settings().PaletteIndex = "Evening";
     testing::RewriteCounter rewrites;
-    SaveSRini();
+    SaveSRini(settings(), *freshRun);
     EXPECT_EQ(rewrites.of("sr.ini"), 1);
     EXPECT_EQ(rewrites.of("account.ini"), 1);
     EXPECT_EQ(fileValue("PaletteIndex"), "Evening");
@@ -87,7 +83,7 @@ TEST_F(SaveTest, TheSaveAndItsSortAreOneRewrite) {
 // kill -9 during exit saves: sr.ini and account.ini are each the old save or the new one, byte for byte.
 TEST_F(SaveTest, AnExitSaveKilledAtAnyMomentLeavesTheOldOrTheNewFiles) {
     start();
-    SaveSRini();
+    SaveSRini(settings(), *freshRun);
     auto version = [&](int v) {
         settings().DarkMode = std::uint8_t(v);
         settings().JinglesRows = std::uint8_t(6 + v);
@@ -98,7 +94,7 @@ TEST_F(SaveTest, AnExitSaveKilledAtAnyMomentLeavesTheOldOrTheNewFiles) {
     std::string sr[2], account[2];
     for (int v : {0, 1}) {
         version(v);
-        SaveSRini();
+        SaveSRini(settings(), *freshRun);
         sr[v] = srIni();
         account[v] = testing::readFile(path("account.ini"));
     }
@@ -110,7 +106,7 @@ TEST_F(SaveTest, AnExitSaveKilledAtAnyMomentLeavesTheOldOrTheNewFiles) {
         test::KillDuringSaves(
             [&](int i) {
                 version(i % 2);
-                SaveSRini();
+                SaveSRini(settings(), *freshRun);
             },
             1, unsigned(random() % 3000));
         const std::string nowSr = srIni(), nowAccount = testing::readFile(path("account.ini"));
@@ -125,13 +121,13 @@ TEST_F(SaveTest, TheSaveKeepsARefusedValueUntilTheSettingIsChanged) {
     setSrIni(
         "Touch=abc\r\nVolume=300\r\nVolumeAux=loud\r\nMixerFreq=fast\r\nJinglesRows=7\r\nConfirmExit=0\r\n"
         "DarkMode=1\r\n");
-    LoadMonitorKey(1);
-    LoadErrorLogKey();
-    EXPECT_FALSE(LoadSRini());
-    runState().SRiniTimeNs = fileTimeNs(path("sr.ini"));
+    LoadMonitorKey(settings(), *freshRun, 1);
+    LoadErrorLogKey(settings(), *freshRun);
+    EXPECT_FALSE(LoadSRini(settings(), *freshRun));
+    freshRun->SRiniTimeNs = fileTimeNs(path("sr.ini"));
     settings().WinWidth = 9000;
     settings().DeviceVolume[1] = 40; // changed: the user's new choice replaces the refused line
-    SaveSRini();
+    SaveSRini(settings(), *freshRun);
     EXPECT_EQ(fileValue("Touch"), "abc");
     EXPECT_EQ(fileValue("Volume"), "300");
     EXPECT_EQ(fileValue("MixerFreq"), "fast"); // a default the save would remove
@@ -143,9 +139,9 @@ TEST_F(SaveTest, TheSaveKeepsARefusedValueUntilTheSettingIsChanged) {
 
     // A load that refuses nothing: every key is the program's again.
     setSrIni("JinglesRows=7\r\n");
-    ASSERT_TRUE(LoadSRini());
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
     settings().JinglesRows = 8;
-    SaveSRini();
+    SaveSRini(settings(), *freshRun);
     EXPECT_EQ(fileValue("JinglesRows"), "8");
 }
 
@@ -157,14 +153,14 @@ TEST_F(SaveTest, AfterAFailedLoadTheSaveKeepsTheKeysTheLoadNeverRead) {
     testing::writeFile(path("account.ini"),
                        "[SupportForumAccount]\r\nSupportUsername=ann\r\nSupportPassword=open\r\n");
     setSrIni("Touch=abc\r\nJinglesRows=7\r\nConfirmExit=0\r\nDarkMode=1\r\n");
-    LoadMonitorKey(1);
-    LoadErrorLogKey();
+    LoadMonitorKey(settings(), *freshRun, 1);
+    LoadErrorLogKey(settings(), *freshRun);
     m_load.failMidiFixedLoad = true;
-    EXPECT_FALSE(LoadSRini());
+    EXPECT_FALSE(LoadSRini(settings(), *freshRun));
     m_load.failMidiFixedLoad = false;
-    runState().SRiniTimeNs = fileTimeNs(path("sr.ini"));
+    freshRun->SRiniTimeNs = fileTimeNs(path("sr.ini"));
     settings().WinWidth = 9000; // read before the failing step: saved
-    SaveSRini();
+    SaveSRini(settings(), *freshRun);
     EXPECT_EQ(fileValue("JinglesRows"), "7");
     EXPECT_EQ(fileValue("ConfirmExit"), "0");
     EXPECT_EQ(fileValue("DarkMode"), "1");
@@ -173,15 +169,15 @@ TEST_F(SaveTest, AfterAFailedLoadTheSaveKeepsTheKeysTheLoadNeverRead) {
     const std::string account = testing::readFile(path("account.ini"));
     EXPECT_EQ(account.find("open"), std::string::npos) << account;
     EXPECT_NE(account.find("SupportUsername=ann"), std::string::npos) << account;
-    EXPECT_EQ(passwordFromStored(
-                  config::runState().AccountIni.ReadValue("SupportPassword", 0, "SupportForumAccount", "")),
-              "open");
+    EXPECT_EQ(
+        passwordFromStored(freshRun->AccountIni.ReadValue("SupportPassword", 0, "SupportForumAccount", "")),
+        "open");
 
     // A complete load: every key is the program's again.
     setSrIni("JinglesRows=7\r\n");
-    ASSERT_TRUE(LoadSRini());
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
     settings().JinglesRows = 8;
-    SaveSRini();
+    SaveSRini(settings(), *freshRun);
     EXPECT_EQ(fileValue("JinglesRows"), "8");
 }
 
@@ -200,7 +196,7 @@ TEST_F(SaveTest, RulesOfTheirOwn) {
     settings().DeviceName = "Desk Out";
     settings().FadeInAdvance = 250;
     settings().VUMid = SettingVariant::fromNumber(75);
-    SaveSRini();
+    SaveSRini(settings(), *freshRun);
     EXPECT_EQ(fileValue("DispBackCol"), "70"); // text of the number
     EXPECT_EQ(fileValue("BlinkWarn"), "070");  // numeric: equal, untouched
     EXPECT_EQ(fileValue("DeviceSingle"), "<missing>");
@@ -221,7 +217,7 @@ TEST_F(SaveTest, RulesOfTheirOwn) {
     settings().SavDevBy = "ID";
     settings().DeviceSingle = 1;
     settings().MixerFreq = 48000;
-    SaveSRini();
+    SaveSRini(settings(), *freshRun);
     EXPECT_EQ(fileValue("TimeAnnouncer"), "/elsewhere/Top.wav");
     EXPECT_EQ(fileValue("SampleDir"), m_folder + "-other/Audio_Sample");
     EXPECT_EQ(fileValue("LastcmDlgDir"), m_folder); // the program folder itself is stored whole
@@ -236,28 +232,28 @@ TEST_F(SaveTest, WindowStateAndMonitorFollowTheMainWindow) {
     m_save.winState = 0;
     m_save.monitor.reset();
     settings().FullScreen = 1;
-    SaveSRini();
+    SaveSRini(settings(), *freshRun);
     EXPECT_EQ(fileValue("WinState"), "2"); // untouched in full screen
     EXPECT_EQ(fileValue("Monitor"), "0");  // no monitor matched: untouched
     settings().FullScreen = 0;
     m_save.monitor = 1;
-    SaveSRini();
+    SaveSRini(settings(), *freshRun);
     EXPECT_EQ(fileValue("WinState"), "0");
     EXPECT_EQ(fileValue("Monitor"), "1");
 }
 
 TEST_F(SaveTest, AValueEmptiedOrReplacedByTextIsRewritten) {
     start();
-    config::runState().SRini.WriteValue("RemainWarn", 0, "", "", "soon");
-    config::runState().SRini.WriteValue("ProcPriority", 0, "", "", "");
-    SaveSRini();
+    freshRun->SRini.WriteValue("RemainWarn", 0, "", "", "soon");
+    freshRun->SRini.WriteValue("ProcPriority", 0, "", "", "");
+    SaveSRini(settings(), *freshRun);
     EXPECT_EQ(fileValue("RemainWarn"), "3");
     EXPECT_EQ(fileValue("ProcPriority"), "32");
 }
 
 TEST(SortSRini, SortsTheSettingsUnderOneHeaderAndKeepsOtherSectionsWhole) {
     QTemporaryDir dir;
-    runState().SRiniPath = dir.path().toStdString() + "/sr.ini";
+    const std::string srIni = dir.path().toStdString() + "/sr.ini";
     const struct {
         const char* in;
         const char* out;
@@ -276,9 +272,9 @@ TEST(SortSRini, SortsTheSettingsUnderOneHeaderAndKeepsOtherSectionsWhole) {
          "[Settings]\r\nAutoSave=0\r\nDarkMode=1\r\ntouch=0\r\nZoom=2\r\n"},
     };
     for (const auto& c : cases) {
-        testing::writeFile(runState().SRiniPath, c.in);
-        SortSRini();
-        EXPECT_EQ(testing::readFile(runState().SRiniPath), c.out) << c.in;
+        testing::writeFile(srIni, c.in);
+        SortSRini(srIni);
+        EXPECT_EQ(testing::readFile(srIni), c.out) << c.in;
     }
 }
 

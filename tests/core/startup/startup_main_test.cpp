@@ -78,11 +78,11 @@ protected:
     // A new run of the program: the settings in memory start empty.
     StartResult run(const std::vector<std::string>& args = {}) {
         *freshSettings = config::Settings{};
-        return Main(*freshSettings, args, m_folder);
+        return Main(*freshSettings, *freshRun, args, m_folder);
     }
 
     QTemporaryDir m_dir;
-    sr::testing::Fresh<config::RunState, config::InstallRunState, config::InstalledRunState> freshRun;
+    sr::testing::FreshRunState freshRun;
     sr::testing::FreshSettings freshSettings;
     sr::testing::Fresh<ProgramValues, InstallProgramValues, InstalledProgramValues> freshValues;
     sr::testing::TestSaveHooks m_save;
@@ -197,13 +197,13 @@ TEST_F(MainTest, ResetSettingsRecreatesTheFilesAndKeepsTheGridSize) {
     config::settings().JinglesRows = 7;
     config::settings().JinglesCols = 10;
     const int freeBefore = m_freeCalls, mixersBefore = m_mixerCalls;
-    ResetSettings(*freshSettings);
-    EXPECT_EQ(config::runState().ResettingSettings, 0);
+    ResetSettings(*freshSettings, *freshRun);
+    EXPECT_EQ(freshRun->ResettingSettings, 0);
     EXPECT_EQ(m_freeCalls, freeBefore);
     EXPECT_EQ(m_mixerCalls, mixersBefore);
-    EXPECT_EQ(config::runState().SRini.ReadValue("JinglesRows", 0, "", ""), "7");
-    EXPECT_EQ(config::runState().SRini.ReadValue("JinglesCols", 0, "", ""), "10");
-    EXPECT_EQ(config::runState().SRini.ReadValue("SavDevBy", 0, "", "<missing>"), "<missing>");
+    EXPECT_EQ(freshRun->SRini.ReadValue("JinglesRows", 0, "", ""), "7");
+    EXPECT_EQ(freshRun->SRini.ReadValue("JinglesCols", 0, "", ""), "10");
+    EXPECT_EQ(freshRun->SRini.ReadValue("SavDevBy", 0, "", "<missing>"), "<missing>");
     EXPECT_EQ(readFile(path("account.ini")).size(), 0u);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path("Trace_start.log"))));
     EXPECT_TRUE(m_reports.empty());
@@ -247,7 +247,7 @@ TEST_F(MainTest, AClearTextPasswordIsStoredProtectedAtExitAndReadsEmptyWithoutTh
     }
     ASSERT_EQ(run(), StartResult::Running);
     EXPECT_EQ(config::settings().SupportPassword, "pa$$ wörd");
-    config::SaveSRini(); // what the main window's close saves
+    config::SaveSRini(*freshSettings, *freshRun); // what the main window's close saves
     for (const auto& [name, bytes] : files())
         EXPECT_EQ(bytes.find("pa$$ wörd"), std::string::npos) << name;
     EXPECT_NE(readFile(path("account.ini")).find("SupportUsername=Zoé & Co"), std::string::npos);
@@ -290,7 +290,7 @@ TEST_F(MainTest, AFirstStartKilledAtAnyMomentLeavesEachFileMissingOrWhole) {
     };
     auto startIn = [&](const std::string& folder) {
         *freshSettings = config::Settings{};
-        return Main(*freshSettings, {}, folder);
+        return Main(*freshSettings, *freshRun, {}, folder);
     };
     ASSERT_EQ(startIn(folders[0]), StartResult::Running);
     clear(folders[0]);
@@ -363,7 +363,7 @@ TEST_F(MainTest, AfterADamagedSettingTheExitStillSavesAndProtectsThePassword) {
     ASSERT_EQ(run(), StartResult::Running);
     EXPECT_EQ(config::settings().ErrorLog.toText(), "1") << "the file's ErrorLog is kept";
     config::settings().WinWidth = 9000;
-    config::SaveSRini(); // what the main window's close saves
+    config::SaveSRini(*freshSettings, *freshRun); // what the main window's close saves
     const std::string sr = readFile(path("sr.ini"));
     EXPECT_NE(sr.find("WinWidth=9000"), std::string::npos) << sr;
     EXPECT_NE(sr.find("Volume=55"), std::string::npos) << sr;

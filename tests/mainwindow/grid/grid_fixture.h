@@ -32,6 +32,7 @@
 #include "tests/core/config/test_save_hooks.h"
 #include "tests/mainwindow/display/test_display_links.h"
 #include "tests/mainwindow/grid/test_grid_links.h"
+#include "tests/support/fresh_palette_state.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/look_reading_buttons.h"
 #include "tests/support/test_startup_hooks.h"
@@ -96,7 +97,7 @@ protected:
         for (const char* n : {"ckTmAnn", "b_tmAnJin", "ckAssign", "ckAutoRepI", "ckTouchI", "ckPlayStopI",
                               "ckNoStopI", "ckColorI", "ckFXI", "ckLoopI", "ckPlayStream", "ckMixByTa"})
             form->get<ui::lvButtons_H>(n)->setBackColor(kTheme);
-        mainwindow::AttachGrid(*form, controls, config::settings());
+        mainwindow::AttachGrid(*form, controls, config::settings(), config::runState());
     }
 
     // Moves both clocks on: the audio renders and the window's timers fire.
@@ -136,8 +137,7 @@ protected:
     ui::Form* form = nullptr;
     mainwindow::MainControls controls;
     std::vector<std::pair<std::string, std::int32_t>> midi;
-    Fresh<palette::PaletteFileState, palette::InstallPaletteFileState, palette::InstalledPaletteFileState>
-        paletteState;
+    FreshPaletteFiles paletteState;
     Fresh<palette::SlotLooks, palette::InstallSlotLooks, palette::InstalledSlotLooks> slotLooks;
     LookReadingButtons lookButtons;
     Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues> freshValues;

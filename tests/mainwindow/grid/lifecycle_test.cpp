@@ -205,7 +205,7 @@ TEST_F(GridLifecycle, TheUserScriptRunsOnlyWhenNobodyElseCanWriteIt) {
     WriteBytes(script, "echo hi\n");
     QFile::setPermissions(QString::fromStdString(script), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_TRUE(mainwindow::ScriptIsSafe(script));
-    EXPECT_TRUE(mainwindow::RunUserScript());
+    EXPECT_TRUE(mainwindow::RunUserScript(config::runState()));
     ASSERT_FALSE(Programs().empty());
     EXPECT_EQ(Programs().back().target, "/bin/sh");
     EXPECT_EQ(Programs().back().args, QStringList{QString::fromStdString(script)});

@@ -152,7 +152,7 @@ class SettingsFillTest : public ::testing::Test {
 protected:
     void SetUp() override {
         s = config::Settings{};
-        config::applyDefaults(s, false);
+        config::applyDefaults(s, config::runState(), false);
         context.languages = {"Français", "English", "Deutsch"};
         context.priorityNames = "High,Above normal,Normal,Below normal,Idle";
         context.missingFileText = "File missing!";
@@ -260,7 +260,7 @@ TEST(PresetLists, SectionsInAlphabeticalOrderAndButtonsDisabled) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
     SetProgramFolder(folder);
-    config::BindIniObjects(folder);
+    config::BindIniObjects(config::runState(), folder);
     std::ofstream(folder + "/DISPpresets.ini") << "[Night]\r\nPalColor=1\r\n[Day]\r\nPalColor=2\r\n";
     std::ofstream(folder + "/VUpresets.ini") << "";
     RecordedDialog d;

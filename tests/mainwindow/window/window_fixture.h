@@ -51,13 +51,14 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_folder = m_dir.path().toStdString();
         ui::setLogicalDpiOverride(96);
-        config::BindIniObjects(m_folder);
+        config::BindIniObjects(*freshRun, m_folder);
         loadHooks.everyFont = true;
-        config::applyDefaults(config::settings(), false);
+        config::applyDefaults(config::settings(), *freshRun, false);
         // The fonts the build made into its program folder.
         LoadPrivateFonts(SR_BIN_DIR);
         InstallFontSubstitutes();
         MainForm().handSettings(*freshSettings);
+        MainForm().handRunState(*freshRun);
     }
 
     // What the pass shows on the settings dialog, recorded.
@@ -93,9 +94,9 @@ protected:
 
     // The settings of the folder loaded, the main window shown at 1000 x 720 with the grid's groups built.
     void showMainWindow() {
-        ASSERT_TRUE(config::LoadSRini());
+        ASSERT_TRUE(config::LoadSRini(config::settings(), *freshRun));
         frmMain& f = MainForm();
-        LoadMainWindow(*freshSettings);
+        LoadMainWindow(*freshSettings, *freshRun);
         f.resize(1000, 720);
         f.show();
         DrawJButtons(config::settings(), 0);
@@ -106,7 +107,7 @@ protected:
     sr::testing::FreshEngineShared engineShared; // the slot table among them
     sr::testing::Fresh<sr::palette::SlotLooks, sr::palette::InstallSlotLooks, sr::palette::InstalledSlotLooks>
         slotLooks;
-    sr::testing::Fresh<config::RunState, config::InstallRunState, config::InstalledRunState> freshRun;
+    sr::testing::FreshRunState freshRun;
     sr::testing::FreshSettings freshSettings;
     sr::testing::Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>
         freshValues;

@@ -71,6 +71,7 @@ struct Recorded : UpdateNewsLinks {
     void closeReportWindow() override { ++reportClosed; }
     void enableReportSend() override { ++sendEnabled; }
     config::Settings& playerSettings() override { return config::settings(); }
+    config::RunState& playerRunState() override { return config::runState(); }
     QPointer<frmUpdateNews>& window() override { return made; }
 
     QPointer<frmUpdateNews> made;
@@ -95,7 +96,7 @@ protected:
         ini.write("[Settings]\r\nSiteCaBundle=" + certs.ca().toUtf8() +
                   "\r\nUpdatePublicKey=" + signer.publicKey() + "\r\nCheckUpdate=1\r\n");
         ini.close();
-        config::BindIniObjects(dir.path().toStdString());
+        config::BindIniObjects(config::runState(), dir.path().toStdString());
         config::Settings& s = config::settings();
         s.UpdateChannel = 0;
         s.PRAfterDate = "2026-01-02";
