@@ -218,7 +218,7 @@ Check checkAll(Assembly& player) {
     {
         c.flag("EngineLinks", "installed",
                holds(audio::InstalledEngineShared(), &audio::EngineShared::links));
-        const audio::InstalledViews& o = audio::engineViews();
+        const audio::InstalledViews& o = Handed(audio::InstalledEngineShared()).views;
         SR_PTR("EngineViews", o, buttons);
         SR_PTR("EngineViews", o, vuL);
         SR_PTR("EngineViews", o, vuR);

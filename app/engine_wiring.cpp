@@ -28,8 +28,8 @@ namespace {
 class ProgramEngineLinks final : public audio::EngineLinks {
 public:
     ProgramEngineLinks(const midi::MidiContext& midi, editing::PlaylistState& playlists,
-                       live::LiveSourceState& liveSource)
-        : m_midi(midi), m_playlists(playlists), m_liveSource(liveSource) {}
+                       live::LiveSourceState& liveSource, audio::EngineState& engine)
+        : m_midi(midi), m_playlists(playlists), m_liveSource(liveSource), m_engine(engine) {}
     void MIDIOut(const std::string& message, std::int32_t port) override {
         midi::MIDIOut(m_midi, message, port);
     }
@@ -56,7 +56,7 @@ public:
             effects::FX().ShowEqGain(band, gain);
     }
     void ReadKeyModifiers() override {
-        audio::EngineState& state = audio::engineState();
+        audio::EngineState& state = m_engine;
         auto held = [](int key) { return std::int16_t(ui::InputState::GetAsyncKeyState(key) != 0 ? -1 : 0); };
         state.CtrlDown = held(ui::vbKeyControl);
         state.ShiftDown = held(ui::vbKeyShift);
@@ -74,13 +74,15 @@ private:
     midi::MidiContext m_midi;
     editing::PlaylistState& m_playlists;
     live::LiveSourceState& m_liveSource;
+    audio::EngineState& m_engine;
 };
 
 } // namespace
 
 void BindEngineLinks(Assembly& parts, const midi::MidiContext& midi) {
-    Handed(audio::InstalledEngineShared()).links =
-        &parts.make<ProgramEngineLinks>(midi, ProgramPlaylists(parts), parts.one<live::LiveSourceState>());
+    audio::EngineShared& engine = Handed(audio::InstalledEngineShared());
+    engine.links = &parts.make<ProgramEngineLinks>(midi, ProgramPlaylists(parts),
+                                                   parts.one<live::LiveSourceState>(), engine.state);
 }
 
 } // namespace sr::app

@@ -51,11 +51,11 @@ public:
     int paletteListIndex() override { return list() ? list()->ListIndex() : -1; }
     int paletteListCount() override { return list() ? list()->ListCount() : 0; }
     bool paletteListEnabled() override { return list() ? list()->isEnabled() : false; }
-    void evbtUp() override { mainwindow::evbtUp(m_midi->settings); }
-    void evBtDn() override { mainwindow::evBtDn(m_midi->settings); }
+    void evbtUp() override { mainwindow::evbtUp(m_midi->settings, m_midi->engine); }
+    void evBtDn() override { mainwindow::evBtDn(m_midi->settings, m_midi->engine); }
     void startPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(true); }
     void stopPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(false); }
-    void evStop() override { mainwindow::evStop(config::settings()); }
+    void evStop() override { mainwindow::evStop(config::settings(), m_midi->engine, m_midi->jingles); }
     void ckAutoRepTog() override {
         editing::ckAutoRepTog(ProgramEditing(m_parts), ToggleLinksOf(m_parts), m_midi->settings);
     }

@@ -6,6 +6,7 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap_state.h"
+#include "core/installed.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_windows.h"
@@ -120,8 +121,10 @@ void InstallProgramState(Assembly& player, std::string_view leaveOut) {
 
 midi::MidiContext ProgramMidi(Assembly& player, midi::MidiActions& actions) {
     ProgramState& state = player.one<ProgramState>();
-    // The installed settings, so that an assembly that left them out ends here naming them.
-    return {state.midiTables, state.midiControl, state.midiInRing, actions, config::settings()};
+    // The installed settings and engine state, so that an assembly that left them out ends here naming them.
+    audio::EngineShared& engine = Handed(audio::InstalledEngineShared());
+    return {state.midiTables,   state.midiControl, state.midiInRing,        actions,
+            config::settings(), engine.state,      engine.slotTable.jingles};
 }
 
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {

@@ -13,6 +13,7 @@
 #include "app/time_announce_wiring.h"
 #include "audio/audio_devices.h"
 #include "audio/device_lists.h"
+#include "audio/engine_links.h"
 #include "core/config/load_hooks.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
@@ -140,7 +141,8 @@ public:
         return out;
     }
     void loadMainWindow() override {
-        mainwindow::LoadMainWindow(config::settings(), ProgramRunState(m_player));
+        mainwindow::LoadMainWindow(config::settings(), ProgramRunState(m_player),
+                                   Handed(audio::InstalledEngineShared()));
         if (m_windowBound) // start-up asks for it at several of its steps
             return;
         m_windowBound = true;
@@ -153,8 +155,8 @@ public:
     }
     QWidget* mainWindow() override { return &mainwindow::MainForm(); }
     void FormsLoad(const std::string& formName) override {
-        mainwindow::LoadFormAtStart(config::settings(), ProgramRunState(m_player), formName,
-                                    &m_groupProgress);
+        mainwindow::LoadFormAtStart(config::settings(), ProgramRunState(m_player),
+                                    Handed(audio::InstalledEngineShared()), formName, &m_groupProgress);
         FillEffectsEditorOnLoad(m_player, formName);
         FillLiveSourcesOnLoad(m_player, formName);
         AttachTimeAnnounceOnLoad(m_player, formName);
@@ -180,7 +182,7 @@ public:
     void markTimeAnnouncerMissing() override { live::MarkTimeAnnouncerMissing(); }
     void streamCaretToEnd() override { live::StreamCaretToEnd(); }
     void focusMainWindow(std::int16_t ctrlDown) override {
-        mainwindow::HandStartValuesToEngine(ctrlDown);
+        mainwindow::HandStartValuesToEngine(Handed(audio::InstalledEngineShared()).state, ctrlDown);
         mainwindow::frmMain& f = mainwindow::MainForm();
         f.raise();
         f.activateWindow();

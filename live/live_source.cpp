@@ -14,6 +14,7 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/status_icon.h"
 #include "live/stream_list.h"
 #include "mainwindow/colour_helpers.h"
@@ -556,7 +557,7 @@ void AttachLiveSource(LiveSourceState& state, config::Settings& settings) {
         // into an address: they stay the window's.
         c->KeyDown = [s](int& key, int shift) {
             if (key == ui::vbKeyEscape || (key >= ui::vbKeyF1 + 4 && key <= ui::vbKeyF1 + 7))
-                mainwindow::frmMain_KeyDown(*s, key, shift);
+                mainwindow::frmMain_KeyDown(*s, Handed(audio::InstalledEngineShared()), key, shift);
         };
     }
 }

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
@@ -16,6 +17,10 @@
 #include "platform/ui/window_ops.h"
 
 namespace sr::mainwindow {
+
+audio::EngineShared& frmMain::engine() const {
+    return Handed(m_engine);
+}
 
 frmMain::frmMain() : ui::Form(QStringLiteral("frmMain")) {
     BuildMainDesign(*this);

@@ -24,6 +24,10 @@ class QTimer;
 #include "platform/ui/lv_button.h"
 #include "platform/ui/picture_box.h"
 
+namespace sr::audio {
+struct EngineShared;
+}
+
 namespace sr::mainwindow {
 
 // The twelve control arrays of a slot's group, in their stacking order from the bottom (the two labels
@@ -50,6 +54,9 @@ public:
     // The data files' paths and sr.ini, handed with the settings.
     void handRunState(config::RunState& r) { m_run = &r; }
     config::RunState& run() const { return Handed(m_run); }
+    // The engine's shared state, handed with the settings; the grid's handlers and timers read it.
+    void handEngine(audio::EngineShared& e) { m_engine = &e; }
+    audio::EngineShared& engine() const;
 
     ui::lvButtons_H* button(int slot) const {
         return slot >= 0 && slot < audio::kSlotCount ? groups[std::size_t(slot)].b_jingle : nullptr;
@@ -94,6 +101,7 @@ private:
     QTimer* m_tmrResize = nullptr; // exists once the first size change after start-up asked for a pass
     config::Settings* m_settings = nullptr;
     config::RunState* m_run = nullptr;
+    audio::EngineShared* m_engine = nullptr;
 };
 
 // The main window, loaded hidden on first use.

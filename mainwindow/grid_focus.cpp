@@ -1,5 +1,6 @@
 #include "mainwindow/grid_focus.h"
 
+#include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "core/config/settings_values.h"
 #include "core/installed.h"
@@ -114,7 +115,7 @@ ui::lvButtons_H* neighbour(const ui::lvButtons_H* from, Group g, int dx, int dy)
     return best;
 }
 
-bool focusKey(config::Settings* settings, int code, int shift) {
+bool focusKey(config::Settings* settings, audio::EngineShared* engine, int code, int shift) {
     int slot = -1;
     const Group at = groupOf(QApplication::focusWidget(), &slot);
     if (code == ui::vbKeyTab) {
@@ -153,7 +154,7 @@ bool focusKey(config::Settings* settings, int code, int shift) {
         return true;
     }
     if (code == ui::vbKeyApps) {
-        b_jingle_MenuKey(pressRoad(Handed(settings)), slot);
+        b_jingle_MenuKey(pressRoad(Handed(settings), Handed(engine)), slot);
         return true;
     }
     const int dx = code == ui::vbKeyRight ? 1 : code == ui::vbKeyLeft ? -1 : 0;
@@ -167,12 +168,12 @@ bool focusKey(config::Settings* settings, int code, int shift) {
 
 } // namespace
 
-bool GridFocusKey(config::Settings& settings, int code, int shift) {
-    return focusKey(&settings, code, shift);
+bool GridFocusKey(config::Settings& settings, audio::EngineShared& engine, int code, int shift) {
+    return focusKey(&settings, &engine, code, shift);
 }
 
 bool GridTabKey(bool back) {
-    return focusKey(nullptr, ui::vbKeyTab, back ? ui::vbShiftMask : 0);
+    return focusKey(nullptr, nullptr, ui::vbKeyTab, back ? ui::vbShiftMask : 0);
 }
 
 } // namespace sr::mainwindow

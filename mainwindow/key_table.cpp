@@ -51,7 +51,7 @@ void showTab(config::Settings& settings, int n) {
         ChangeTab(settings, n);
 }
 
-void paletteKey(config::Settings& settings, int keyCode, bool forward) {
+void paletteKey(config::Settings& settings, const audio::EngineState& engine, int keyCode, bool forward) {
     if (auto* b = forward ? GridControls().btDn : GridControls().btUp)
         b->setFocus();
     if (settings.BringLstPal == 1)
@@ -61,7 +61,7 @@ void paletteKey(config::Settings& settings, int keyCode, bool forward) {
         return;
     gridTimers().TimerPgUpDnPalLst.setEnabled(true);
     LastPalKey() = keyCode;
-    forward ? evBtDn(settings) : evbtUp(settings);
+    forward ? evBtDn(settings, engine) : evbtUp(settings, engine);
 }
 
 void functionKeys(config::Settings& s, int keyCode, bool altEvent) {
@@ -106,21 +106,22 @@ void functionKeys(config::Settings& s, int keyCode, bool altEvent) {
         WindowAction(&WindowActions::ChangeWindowMode);
 }
 
-void otherKeys(config::Settings& settings, int keyCode) {
+void otherKeys(config::Settings& settings, audio::EngineShared& engine, int keyCode) {
     GridLinks& g = gridLinks();
-    const bool ctrlHeld = audio::engineState().CtrlDown != 0, altHeld = audio::engineState().AltDown != 0;
+    const audio::EngineState& state = engine.state;
+    const bool ctrlHeld = state.CtrlDown != 0, altHeld = state.AltDown != 0;
     switch (keyCode) {
     case ui::vbKeyDelete:
         return WindowAction(&WindowActions::DeleteObj);
     case ui::vbKeyEscape:
-        return evStop(settings);
+        return evStop(settings, state, engine.slotTable.jingles);
     case ui::vbKeyPageUp:
-        return paletteKey(settings, keyCode, false);
+        return paletteKey(settings, state, keyCode, false);
     case ui::vbKeyPageDown:
-        return paletteKey(settings, keyCode, true);
+        return paletteKey(settings, state, keyCode, true);
     case ui::vbKeySpace:
-        if (audio::engineState().LastPlayedJID >= 0)
-            PlayJing(settings, audio::engineState().LastPlayedJID);
+        if (state.LastPlayedJID >= 0)
+            PlayJing(settings, engine, state.LastPlayedJID);
         return;
     default:
         break;
@@ -179,7 +180,7 @@ int& LastPalKey() {
     return mainValues().LastPalKey;
 }
 
-void frmMain_KeyDown(config::Settings& settings, int& keyCode, int shift) {
+void frmMain_KeyDown(config::Settings& settings, audio::EngineShared& engine, int& keyCode, int shift) {
     Trap(
         "frmMain.Form_KeyDown",
         [&] {
@@ -187,38 +188,39 @@ void frmMain_KeyDown(config::Settings& settings, int& keyCode, int shift) {
             if (focusedControlKey(code))
                 return;
             keyCode = 0; // whatever the key, no control acts on it
-            if (GridFocusKey(settings, code, shift))
+            if (GridFocusKey(settings, engine, code, shift))
                 return;
             if (code >= ui::vbKeyF1 && code <= ui::vbKeyF1 + 10)
                 functionKeys(settings, code, (shift & ui::vbAltMask) != 0);
             else
-                otherKeys(settings, code);
+                otherKeys(settings, engine, code);
         },
         [&] { keyCode = 0; });
 }
 
-void frmMain_KeyUp(config::Settings& settings, int& keyCode, int) {
+void frmMain_KeyUp(config::Settings& settings, audio::EngineShared& engine, int& keyCode, int) {
     Trap(
         "frmMain.Form_KeyUp",
         [&] {
             if (keyCode == ui::vbKeySpace) {
-                const int last = audio::engineState().LastPlayedJID;
-                if (last >= 0 && last < audio::kSlotCount && audio::Jingles()[std::size_t(last)].PlayMod == 2)
-                    PlayJing(settings, last);
+                const int last = engine.state.LastPlayedJID;
+                if (last >= 0 && last < audio::kSlotCount &&
+                    engine.slotTable.jingles[std::size_t(last)].PlayMod == 2)
+                    PlayJing(settings, engine, last);
             }
             keyCode = 0;
         },
         [&] { keyCode = 0; });
 }
 
-void PlayJing(config::Settings& s, int slot) {
+void PlayJing(config::Settings& s, audio::EngineShared& engine, int slot) {
     Trap("frmMain.PlayJing", [&] {
         if (s.InhibSpBar != 0 || slot < 0 || slot >= audio::kSlotCount)
             return;
         if (s.Touch == 0)
-            btClic(pressRoad(s), slot);
-        else if (s.Touch == 1 && audio::Jingles()[std::size_t(slot)].playing() == 0)
-            btClic(pressRoad(s), slot);
+            btClic(pressRoad(s, engine), slot);
+        else if (s.Touch == 1 && engine.slotTable.jingles[std::size_t(slot)].playing() == 0)
+            btClic(pressRoad(s, engine), slot);
     });
 }
 

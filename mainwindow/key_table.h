@@ -7,17 +7,21 @@
 namespace sr::config {
 struct Settings;
 }
+namespace sr::audio {
+struct EngineShared;
+}
 
 namespace sr::mainwindow {
 
 // The key code of the last PgUp/PgDn that changed the palette; 0 when none is pending.
 int& LastPalKey();
 
-// The keys read and change the settings the window was handed (F10 the hot jingles' place).
-void frmMain_KeyDown(config::Settings& settings, int& keyCode, int shift);
-void frmMain_KeyUp(config::Settings& settings, int& keyCode, int shift);
+// The keys read and change the settings the window was handed (F10 the hot jingles' place) and play
+// through the engine's shared state it was handed.
+void frmMain_KeyDown(config::Settings& settings, audio::EngineShared& engine, int& keyCode, int shift);
+void frmMain_KeyUp(config::Settings& settings, audio::EngineShared& engine, int& keyCode, int shift);
 // Plays a slot from the keyboard through the click dispatcher (an armed tool or a held modifier apply).
-void PlayJing(config::Settings& settings, int slot);
+void PlayJing(config::Settings& settings, audio::EngineShared& engine, int slot);
 // TimerPgUpDnPalLst: clears LastPalKey and stops.
 void TimerPgUpDnPalLst_Timer();
 

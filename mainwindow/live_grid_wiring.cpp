@@ -98,10 +98,10 @@ private:
     static ui::ListBox* list() { return GridControls().lstPal; }
 };
 
-void bindTimers(config::Settings& s) {
+void bindTimers(config::Settings& s, audio::EngineShared& engine) {
     GridTimers& t = gridTimers();
-    t.TimerDispAndJButtons.Tick = [&s] {
-        TimerDispAndJButtons_Timer(s);
+    t.TimerDispAndJButtons.Tick = [&s, &engine] {
+        TimerDispAndJButtons_Timer(s, engine);
         AfterRefreshTick();
     };
     t.TimerWarnBlink.Tick = [&s] { TimerWarnBlink_Timer(s); };
@@ -113,14 +113,14 @@ void bindTimers(config::Settings& s) {
     t.Timerlstpalbot.Tick = [&s] { Timerlstpalbot_Timer(s); };
     t.TimerShutDown.Tick = [] { TimerShutDown_Timer(); };
     t.TimerMainPos.Tick = [] { TimerMainPos_Timer(); };
-    t.TimerVU.Tick = [] {
+    t.TimerVU.Tick = [&engine] {
         audio::TimerVU_Timer();
-        if (audio::engineState().TimerVUFDEnabled)
+        if (engine.state.TimerVUFDEnabled)
             gridTimers().TimerVUFD.setEnabled(true);
     };
-    t.TimerVUFD.Tick = [] {
+    t.TimerVUFD.Tick = [&engine] {
         audio::TimerVUFD_Timer();
-        if (!audio::engineState().TimerVUFDEnabled)
+        if (!engine.state.TimerVUFDEnabled)
             gridTimers().TimerVUFD.setEnabled(false);
     };
     t.TimerKeyModifiers.Tick = [&s] {
@@ -195,7 +195,7 @@ void onPressRelease(B* b, const std::function<void(int)>& down, const std::funct
 
 } // namespace
 
-void ConnectJingleButtons(config::Settings& settings) {
+void ConnectJingleButtons(config::Settings& settings, audio::EngineShared& engine) {
     ui::Form* f = GridForm();
     if (!f)
         return;
@@ -203,17 +203,17 @@ void ConnectJingleButtons(config::Settings& settings) {
         auto* b = GridSlot(i).b_jingle;
         if (!b)
             continue;
-        b->MouseDown = [i, &settings](int button, int shift, float, float) {
-            b_jingle_MouseDown(pressRoad(settings), i, button, shift);
+        b->MouseDown = [i, &settings, &engine](int button, int shift, float, float) {
+            b_jingle_MouseDown(pressRoad(settings, engine), i, button, shift);
         };
-        b->MouseUp = [i, &settings](int button, int shift, float, float) {
-            b_jingle_MouseUp(pressRoad(settings), i, button, shift);
+        b->MouseUp = [i, &settings, &engine](int button, int shift, float, float) {
+            b_jingle_MouseUp(pressRoad(settings, engine), i, button, shift);
         };
-        b->KeyDown = [i, &settings](int& key, int shift) {
-            b_jingle_KeyDown(pressRoad(settings), i, key, shift);
+        b->KeyDown = [i, &settings, &engine](int& key, int shift) {
+            b_jingle_KeyDown(pressRoad(settings, engine), i, key, shift);
         };
-        b->OLEDragDrop = [i, &settings](const ui::DataObject& data, int&, int, int, float, float) {
-            b_jingle_OLEDragDrop(pressRoad(settings), i, data);
+        b->OLEDragDrop = [i, &settings, &engine](const ui::DataObject& data, int&, int, int, float, float) {
+            b_jingle_OLEDragDrop(pressRoad(settings, engine), i, data);
         };
         if (b->OLEDropMode() == 0)
             b->setOLEDropMode(1);
@@ -221,10 +221,10 @@ void ConnectJingleButtons(config::Settings& settings) {
 }
 
 void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& settings,
-                config::RunState& run) {
+                config::RunState& run, audio::EngineShared& engine) {
     const bool first = GridForm() != &form;
     setGridForm(&form, &controls);
-    ConnectJingleButtons(settings);
+    ConnectJingleButtons(settings, engine);
     if (!first)
         return;
 
@@ -235,15 +235,20 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
         l->KeyDown = [](int& key, int) { lstPal_KeyDown(key); };
     }
     onPressRelease(
-        GridControls().btStop, [&settings](int button) { btStop_MouseDown(settings, button); },
-        btStop_MouseUp);
+        GridControls().btStop,
+        [&settings, &engine](int button) { btStop_MouseDown(settings, engine, button); },
+        [&engine](int button) { btStop_MouseUp(engine.state, button); });
     onPressRelease(
         GridControls().btExit, [&settings](int button) { btExit_MouseDown(settings, button); },
         btExit_MouseUp);
     onPressRelease(
-        GridControls().btDn, [&settings](int button) { btDn_MouseDown(settings, button); }, btDn_MouseUp);
+        GridControls().btDn,
+        [&settings, &engine](int button) { btDn_MouseDown(settings, engine.state, button); },
+        [&engine](int button) { btDn_MouseUp(engine.state, button); });
     onPressRelease(
-        GridControls().btUp, [&settings](int button) { btUp_MouseDown(settings, button); }, btUp_MouseUp);
+        GridControls().btUp,
+        [&settings, &engine](int button) { btUp_MouseDown(settings, engine.state, button); },
+        [&engine](int button) { btUp_MouseUp(engine.state, button); });
     for (int n = 0; n < 4; ++n)
         if (auto* t = GridControls().ckTab[std::size_t(n)])
             t->MouseDown = [n, &settings](int, int, float, float) { ckTab_MouseDown(settings, n); };
@@ -261,13 +266,15 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
         box->KeyDown = [&settings](int& key, int shift) { txtSave_KeyDown(settings, key, shift); };
 
     // The window previews every key: the shortcuts act, and no control sees a key-down.
-    form.KeyDown = [&settings](int& key, int shift) { frmMain_KeyDown(settings, key, shift); };
-    form.KeyUp = [&settings](int& key, int shift) { frmMain_KeyUp(settings, key, shift); };
+    form.KeyDown = [&settings, &engine](int& key, int shift) {
+        frmMain_KeyDown(settings, engine, key, shift);
+    };
+    form.KeyUp = [&settings, &engine](int& key, int shift) { frmMain_KeyUp(settings, engine, key, shift); };
     form.setKeyPreview(true);
     form.installEventFilter(new CloseFilter(&form, settings, run));
 
     bindPaletteFiles();
-    bindTimers(settings);
+    bindTimers(settings, engine);
     ConnectDisplay(settings);
     ConnectClockTimers(settings);
     gridTimers().TimerTimeAndTA.setEnabled(true);
@@ -282,8 +289,7 @@ void StartLevelMeterTimer(const config::Settings& settings) {
     gridTimers().TimerVU.setEnabled(true);
 }
 
-void HandStartValuesToEngine(std::int16_t ctrlDown) {
-    audio::EngineState& l = audio::engineState();
+void HandStartValuesToEngine(audio::EngineState& l, std::int16_t ctrlDown) {
     l.VUMax = mainValues().VUMax;
     l.CtrlDown = ctrlDown;
     l.LastPlayedJID = -1; // nothing played since this start

@@ -12,6 +12,10 @@ namespace sr::config {
 struct Settings;
 struct RunState;
 } // namespace sr::config
+namespace sr::audio {
+struct EngineShared;
+struct EngineState;
+} // namespace sr::audio
 namespace sr::ui {
 class Form;
 }
@@ -22,14 +26,15 @@ namespace sr::mainwindow {
 // and the values start-up set that the engine keeps (copied once start-up has set them).
 void StartMainPositionTimer();
 void StartLevelMeterTimer(const config::Settings& settings);
-void HandStartValuesToEngine(std::int16_t ctrlDown);
+void HandStartValuesToEngine(audio::EngineState& engine, std::int16_t ctrlDown);
 
 // Attaches the grid to a window and its fixed controls: connects the events and starts the refresh tick
 // and the flash timers. Attaching again reconnects new grid buttons. The handlers and timers read and
-// change `settings`, which must outlive the window; the close saves them into `run`'s sr.ini.
+// change `settings` and `engine`, which must outlive the window; the close saves the settings into `run`'s
+// sr.ini.
 void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& settings,
-                config::RunState& run);
+                config::RunState& run, audio::EngineShared& engine);
 // Connects the events of every jingle button the window has now (after the grid was rebuilt).
-void ConnectJingleButtons(config::Settings& settings);
+void ConnectJingleButtons(config::Settings& settings, audio::EngineShared& engine);
 
 } // namespace sr::mainwindow

@@ -12,9 +12,10 @@
 
 namespace sr::mainwindow {
 
-void LoadMainWindow(config::Settings& settings, config::RunState& run) {
+void LoadMainWindow(config::Settings& settings, config::RunState& run, audio::EngineShared& engine) {
     MainForm().handSettings(settings);
     MainForm().handRunState(run);
+    MainForm().handEngine(engine);
     BindEngineToMainWindow();
 }
 
@@ -37,20 +38,20 @@ void ShowMainWindowAtStart() {
         MainFS(s);
 }
 
-void LoadFormAtStart(config::Settings& settings, config::RunState& run, const std::string& formName,
-                     GroupProgress* splash) {
+void LoadFormAtStart(config::Settings& settings, config::RunState& run, audio::EngineShared& engine,
+                     const std::string& formName, GroupProgress* splash) {
     // The main window is loaded first and its grid's groups created without the slots; then the grid
     // attaches to it.
     if (formName == "frmMain")
-        LoadMainWindow(settings, run);
+        LoadMainWindow(settings, run, engine);
     FormsLoad(settings, formName, splash);
     if (formName == "frmMain")
-        AttachGrid(MainForm(), MainForm().fixed, settings, run);
+        AttachGrid(MainForm(), MainForm().fixed, settings, run, engine);
 }
 
 void DrawMainWindow(config::Settings& settings, const std::string& drawType) {
     FormDraw(settings, drawType);
-    ConnectJingleButtons(settings); // a rebuilt grid has new buttons
+    ConnectJingleButtons(settings, MainForm().engine()); // a rebuilt grid has new buttons
 }
 
 } // namespace sr::mainwindow

@@ -59,14 +59,13 @@ bool pickerWaiting() {
 }
 
 // Steps shared by next and previous; `forward` picks the direction.
-void step(config::Settings& s, bool forward) {
+void step(config::Settings& s, const audio::EngineState& engine, bool forward) {
     ui::ListBox* l = list();
-    if (audio::engineState().MIDILearn == 1 || !l || l->ListCount() == 0)
+    if (engine.MIDILearn == 1 || !l || l->ListCount() == 0)
         return;
     if (!SettleUnsavedBeforeSwitch(s))
         return;
-    if (audio::engineState().CtrlDown == 0 && audio::engineState().ShiftDown == 0 &&
-        audio::engineState().AltDown == 0)
+    if (engine.CtrlDown == 0 && engine.ShiftDown == 0 && engine.AltDown == 0)
         clearPendingRemovals();
     NotSavePal(s);
     if (s.BringLstPal == 1 && !pickerWaiting())
@@ -264,18 +263,19 @@ void CentreList() {
     l->setTopIndex(CentredTopIndex(l->ListIndex(), l->Height(), item));
 }
 
-void evBtDn(config::Settings& settings) {
-    Trap("frmMain.evBtDn", [&] { step(settings, true); });
+void evBtDn(config::Settings& settings, const audio::EngineState& engine) {
+    Trap("frmMain.evBtDn", [&] { step(settings, engine, true); });
 }
 
-void evbtUp(config::Settings& settings) {
-    Trap("frmMain.evbtUp", [&] { step(settings, false); });
+void evbtUp(config::Settings& settings, const audio::EngineState& engine) {
+    Trap("frmMain.evbtUp", [&] { step(settings, engine, false); });
 }
 
 // The previous/next buttons: a press (any button but the right one) lights the controller's LEDs and
 // steps at once, holding 500 ms jumps to the first or last palette; every release sends the idle LEDs. A
 // right press offers MIDI learning for the button while MIDI input is up.
-void paletteButtonDown(config::Settings& settings, bool forward, int button) {
+void paletteButtonDown(config::Settings& settings, const audio::EngineState& engine, bool forward,
+                       int button) {
     Trap(forward ? "frmMain.btDn_MouseDown" : "frmMain.btUp_MouseDown", [&] {
         if (button == ui::vbRightButton) {
             if (MidiMenuOffered(settings)) {
@@ -286,37 +286,36 @@ void paletteButtonDown(config::Settings& settings, bool forward, int button) {
             return;
         }
         const GridMidi& m = gridMidi();
-        SendMidi(forward ? m.OutPaletteDownPressed : m.OutPaletteUpPressed,
-                 audio::engineState().MidiOutHandle);
+        SendMidi(forward ? m.OutPaletteDownPressed : m.OutPaletteUpPressed, engine.MidiOutHandle);
         SendMidi(forward ? m.MIDIOutFixedPaletteDownOn : m.MIDIOutFixedPaletteUpOn, m.MidiOutFixedHandle);
         ui::ListBox* l = list();
         if (!l || !l->isEnabled())
             return;
         (forward ? gridTimers().Timerlstpalbot : gridTimers().Timerlstpaltop).setEnabled(true);
-        forward ? evBtDn(settings) : evbtUp(settings);
+        forward ? evBtDn(settings, engine) : evbtUp(settings, engine);
     });
 }
 
-void paletteButtonUp(bool forward) {
+void paletteButtonUp(const audio::EngineState& engine, bool forward) {
     Trap(forward ? "frmMain.btDn_MouseUp" : "frmMain.btUp_MouseUp", [&] {
         const GridMidi& m = gridMidi();
-        SendMidi(forward ? m.OutPaletteDownIdle : m.OutPaletteUpIdle, audio::engineState().MidiOutHandle);
+        SendMidi(forward ? m.OutPaletteDownIdle : m.OutPaletteUpIdle, engine.MidiOutHandle);
         SendMidi(forward ? m.MIDIOutFixedPaletteDownOff : m.MIDIOutFixedPaletteUpOff, m.MidiOutFixedHandle);
         (forward ? gridTimers().Timerlstpalbot : gridTimers().Timerlstpaltop).setEnabled(false);
     });
 }
 
-void btDn_MouseDown(config::Settings& settings, int button) {
-    paletteButtonDown(settings, true, button);
+void btDn_MouseDown(config::Settings& settings, const audio::EngineState& engine, int button) {
+    paletteButtonDown(settings, engine, true, button);
 }
-void btUp_MouseDown(config::Settings& settings, int button) {
-    paletteButtonDown(settings, false, button);
+void btUp_MouseDown(config::Settings& settings, const audio::EngineState& engine, int button) {
+    paletteButtonDown(settings, engine, false, button);
 }
-void btDn_MouseUp(int) {
-    paletteButtonUp(true);
+void btDn_MouseUp(const audio::EngineState& engine, int) {
+    paletteButtonUp(engine, true);
 }
-void btUp_MouseUp(int) {
-    paletteButtonUp(false);
+void btUp_MouseUp(const audio::EngineState& engine, int) {
+    paletteButtonUp(engine, false);
 }
 
 void TimerLoadPal_Timer(const config::Settings& s) {

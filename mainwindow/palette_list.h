@@ -9,6 +9,9 @@
 namespace sr::config {
 struct Settings;
 }
+namespace sr::audio {
+struct EngineState;
+}
 
 namespace sr::mainwindow {
 
@@ -28,12 +31,13 @@ void CentreList();
 int CentredTopIndex(int selected, double listHeight, double itemHeight);
 
 // Next and previous palette; the buttons' press and release (a 500 ms hold jumps to the last or first).
-void evBtDn(config::Settings& settings);
-void evbtUp(config::Settings& settings);
-void btDn_MouseDown(config::Settings& settings, int button);
-void btUp_MouseDown(config::Settings& settings, int button);
-void btDn_MouseUp(int button);
-void btUp_MouseUp(int button);
+// Both do nothing while MIDI learning is on; a step with no modifier held clears the pending removals.
+void evBtDn(config::Settings& settings, const audio::EngineState& engine);
+void evbtUp(config::Settings& settings, const audio::EngineState& engine);
+void btDn_MouseDown(config::Settings& settings, const audio::EngineState& engine, int button);
+void btUp_MouseDown(config::Settings& settings, const audio::EngineState& engine, int button);
+void btDn_MouseUp(const audio::EngineState& engine, int button);
+void btUp_MouseUp(const audio::EngineState& engine, int button);
 
 void TimerLoadPal_Timer(const config::Settings& settings);
 void Timerlstpaltop_Timer(config::Settings& settings);

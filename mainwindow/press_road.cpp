@@ -9,6 +9,7 @@
 #include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
 #include "platform/ui/data_object.h"
@@ -77,13 +78,13 @@ void play(const PressRoad& r, int i) {
 
 } // namespace
 
-PressRoad pressRoad(config::Settings& settings) {
+PressRoad pressRoad(config::Settings& settings, audio::EngineShared& engine) {
     return {grid(),
             gridMidi(),
-            audio::engineState(),
-            audio::engineLinks(),
-            audio::Jingles(),
-            audio::slotArrays(),
+            engine.state,
+            Installed(engine.links),
+            engine.slotTable.jingles,
+            engine.slotTable.arrays,
             settings,
             theme(),
             gridLinks()};

@@ -108,19 +108,19 @@ void companions(const SlotControls& c, ui::lvButtons_H* b) {
     fore(c.numberText.data(), text);
 }
 
-void sendAvailable(int i) {
-    audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+void sendAvailable(audio::EngineShared& e, int i) {
+    audio::JingleSlot& j = e.slotTable.jingles[std::size_t(i)];
     if (j.Pressed != 0 || startup::programValues().StartupDone == 0)
         return;
-    const std::string& msg = audio::engineState().OutJingleAvail[std::size_t(i)];
-    SendMidi(msg, audio::engineState().MidiOutHandle);
-    audio::slotArrays().OutJingleLast[std::size_t(i)] = msg;
+    const std::string& msg = e.state.OutJingleAvail[std::size_t(i)];
+    SendMidi(msg, e.state.MidiOutHandle);
+    e.slotTable.arrays.OutJingleLast[std::size_t(i)] = msg;
 }
 
-void playingSlot(const config::Settings& s, int i, const SlotControls& c, bool playing, ui::lvButtons_H* b,
-                 TickValues& v) {
+void playingSlot(audio::EngineShared& e, const config::Settings& s, int i, const SlotControls& c,
+                 bool playing, ui::lvButtons_H* b, TickValues& v) {
     const GridState& g = grid();
-    audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+    audio::JingleSlot& j = e.slotTable.jingles[std::size_t(i)];
     const audio::StreamHandle ch = j.play();
     if (playing && g.ToolArmed == 0 && b->BackColor() != s.PlayingColor) {
         if (j.ReloadPending != 0) {
@@ -156,10 +156,10 @@ void playingSlot(const config::Settings& s, int i, const SlotControls& c, bool p
     }
 }
 
-void idleSlot(const config::Settings& s, int i, const SlotControls& c, ui::lvButtons_H* b,
-              bool resetEffects) {
+void idleSlot(audio::EngineShared& e, const config::Settings& s, int i, const SlotControls& c,
+              ui::lvButtons_H* b, bool resetEffects) {
     const GridState& g = grid();
-    audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+    audio::JingleSlot& j = e.slotTable.jingles[std::size_t(i)];
     const palette::SlotLook& look = palette::slotLook(i);
     ui::PictureBox* bar = c.remaining;
     if (g.BlinkTest == 1)
@@ -179,12 +179,12 @@ void idleSlot(const config::Settings& s, int i, const SlotControls& c, ui::lvBut
             if (b->BackColor() != look.FaceColor) {
                 back(b, look.FaceColor);
                 fore(b, look.TextColor);
-                sendAvailable(i);
+                sendAvailable(e, i);
             }
         } else if (b->BackColor() != theme) {
             back(b, theme);
             fore(b, look.TextColor);
-            sendAvailable(i);
+            sendAvailable(e, i);
         }
     }
     back(c.loop.data(), s.lpColorShaded);
@@ -223,19 +223,19 @@ std::vector<int> blinkingSlots() {
     return out;
 }
 
-std::string taJingleCaption(const config::Settings& s) {
-    std::string c = audio::btCaption(audio::engineState().TAJinglePath);
+std::string taJingleCaption(audio::EngineShared& e, const config::Settings& s) {
+    std::string c = audio::btCaption(e.state.TAJinglePath);
     if (s.JDispDuration == 1)
         c += "\r\n (" + grid().TAJingleDuration + ")";
     return c;
 }
 
 // Steps 1 and 2 of the second half: the announcement and the jingle after it.
-void announcement(const config::Settings& s, TickValues& v) {
+void announcement(audio::EngineShared& e, const config::Settings& s, TickValues& v) {
     GridState& g = grid();
     const std::int32_t theme = mainwindow::theme().ThemeBackColor;
     auto* ck = GridControls().ckTmAnn;
-    const audio::StreamHandle ta = audio::engineState().TAStream;
+    const audio::StreamHandle ta = e.state.TAStream;
     if (!audio::StreamStopped(ta)) {
         if (ck && ck->BackColor() != s.PlayingColor && ck->BackColor() != theme) {
             g.TAPlaying = audio::kTrue;
@@ -257,12 +257,12 @@ void announcement(const config::Settings& s, TickValues& v) {
     }
 
     auto* jb = GridControls().b_tmAnJin;
-    const audio::StreamHandle tj = audio::engineState().TAJingleStream.load();
+    const audio::StreamHandle tj = e.state.TAJingleStream.load();
     const bool annOn = gridLinks().timeAnnounceOn();
     if (!audio::StreamStopped(tj)) {
         if (jb && jb->BackColor() != s.PlayingColor && annOn) {
             if (s.MinimalView != 1)
-                jb->setCaption(QString::fromStdString(taJingleCaption(s)));
+                jb->setCaption(QString::fromStdString(taJingleCaption(e, s)));
             back(jb, s.PlayingColor);
             fore(jb, s.PlayingFColor);
         }
@@ -275,10 +275,10 @@ void announcement(const config::Settings& s, TickValues& v) {
         fold(v.fg, h);
         v.trigger = true;
     } else if (jb) {
-        const bool hasJingle = !audio::engineState().TAJinglePath.empty();
+        const bool hasJingle = !e.state.TAJinglePath.empty();
         if (hasJingle && jb->BackColor() == s.taColorShaded && s.taColorShaded != theme) {
             if (s.MinimalView != 1) {
-                const QString c = QString::fromStdString(taJingleCaption(s));
+                const QString c = QString::fromStdString(taJingleCaption(e, s));
                 if (jb->Caption() != c)
                     jb->setCaption(c);
             }
@@ -292,12 +292,12 @@ void announcement(const config::Settings& s, TickValues& v) {
     }
 }
 
-void leaveIdleClock() {
+void leaveIdleClock(audio::EngineShared& e) {
     gridTimers().TimerIdleClock.setEnabled(false);
     for (int k = 0; k < 3; ++k)
         visible(GridControls().lblClock[std::size_t(k)], false);
     NameDisplayDigits("Remaining time");
-    audio::engineState().IdleClockShown = 0;
+    e.state.IdleClockShown = 0;
     displayState().IdleClockShown = 0;
     if (auto* sep = GridControls().sepsd)
         if (sep->Caption() != ".")
@@ -321,10 +321,10 @@ void warning(const config::Settings& s, const TickValues& v) {
         StopWarning(s);
 }
 
-void announcementReset() {
+void announcementReset(audio::EngineShared& e) {
     GridState& g = grid();
-    const audio::StreamHandle ta = audio::engineState().TAStream;
-    const audio::StreamHandle tj = audio::engineState().TAJingleStream.load();
+    const audio::StreamHandle ta = e.state.TAStream;
+    const audio::StreamHandle tj = e.state.TAJingleStream.load();
     if (audio::StreamPlaying(ta))
         g.TAPlaying = audio::kTrue;
     if (audio::StreamStopped(ta) && audio::StreamStopped(tj) && g.TAPlaying != 0 && g.TAJinglePending == 0) {
@@ -337,16 +337,16 @@ void announcementReset() {
 }
 
 // A slot fading out to its stop (the announcement's auto mix among them) keeps its fade.
-void duckByTime(const config::Settings& s) {
+void duckByTime(audio::EngineShared& e, const config::Settings& s) {
     GridState& g = grid();
-    const audio::StreamHandle live = audio::engineState().LiveStream;
+    const audio::StreamHandle live = e.state.LiveStream;
     const bool mixByTa = ToggleOn(GridControls().ckMixByTa);
     const double volLive = s.VolLive.toNumber() * 0.01 * s.CoefVolLive.toNumber();
     if (g.AutoDuckActive == 1 && g.ForegroundRemaining * 1000 < s.FadeInAdvance) {
         g.AutoDuckActive = 0;
         g.AutoDuckTrigger = 0;
         for (int i = 0; i <= 95 + 2 * int(s.JinglesCols) && i < audio::kSlotCount; ++i) {
-            const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+            const audio::JingleSlot& j = e.slotTable.jingles[std::size_t(i)];
             if (j.AutoDuck == 1 && j.state() != audio::kPlayStopping)
                 audio::SlideVolume(j.play(), j.StartLevel, std::uint32_t(s.FadeInSpeed));
         }
@@ -356,7 +356,7 @@ void duckByTime(const config::Settings& s) {
     if (g.AutoDuckActive == 0 && g.AutoDuckTrigger == 1) {
         g.AutoDuckActive = 1;
         for (int i = 0; i <= 95 + 2 * int(s.JinglesCols) && i < audio::kSlotCount; ++i) {
-            const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+            const audio::JingleSlot& j = e.slotTable.jingles[std::size_t(i)];
             if (j.AutoDuck == 1 && j.state() != audio::kPlayStopping)
                 audio::SlideVolume(j.play(), float(s.AttnVol * 0.01), std::uint32_t(s.FadeOutSpeed));
         }
@@ -365,7 +365,7 @@ void duckByTime(const config::Settings& s) {
     }
 }
 
-IdleKey idleKey(const config::Settings& s, int last) {
+IdleKey idleKey(audio::EngineShared& e, const config::Settings& s, int last) {
     const GridState& g = grid();
     IdleKey k;
     k.audio = audio::PlayStateChanges();
@@ -381,11 +381,11 @@ IdleKey idleKey(const config::Settings& s, int last) {
     k.last = last;
     k.startupDone = startup::programValues().StartupDone;
     for (int i = 0; i <= last; ++i) {
-        const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+        const audio::JingleSlot& j = e.slotTable.jingles[std::size_t(i)];
         const palette::SlotLook& look = palette::slotLook(i);
         SlotKey& sk = k.slot[std::size_t(i)];
         sk.play = j.play();
-        sk.exists = audio::slotArrays().JButtonExists[std::size_t(i)];
+        sk.exists = e.slotTable.arrays.JButtonExists[std::size_t(i)];
         sk.state = j.state();
         sk.pressed = j.Pressed;
         sk.playing = j.playing();
@@ -403,14 +403,14 @@ IdlePass& idlePass() {
     return tickState().idle;
 }
 
-bool quietAfter(const TickValues& v) {
+bool quietAfter(audio::EngineShared& e, const TickValues& v) {
     const GridState& g = grid();
-    const audio::StreamHandle live = audio::engineState().LiveStream;
+    const audio::StreamHandle live = e.state.LiveStream;
     return idlePass().settled && v.m <= 0 && !v.trigger && g.AutoDuckActive == 0 && g.BlinkTest == 0 &&
            g.TAPlaying == 0 && g.TAJinglePending == 0 && g.FindJinglesList.empty() &&
            !gridTimers().TimerWarnBlink.Enabled() && !gridLinks().liveSourceOn() &&
-           (live == 0 || audio::StreamStopped(live)) && audio::StreamStopped(audio::engineState().TAStream) &&
-           audio::StreamStopped(audio::engineState().TAJingleStream.load());
+           (live == 0 || audio::StreamStopped(live)) && audio::StreamStopped(e.state.TAStream) &&
+           audio::StreamStopped(e.state.TAJingleStream.load());
 }
 
 } // namespace
@@ -431,7 +431,7 @@ bool RefreshFoundIdle() {
     return tickState().foundIdle;
 }
 
-void TimerDispAndJButtons_Timer(const config::Settings& s) {
+void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& e) {
     tickState().foundIdle = false;
     Trap("frmMain.TimerDispAndJButtons_Timer", [&] {
         if (std::uint64_t late = 0;
@@ -452,7 +452,7 @@ void TimerDispAndJButtons_Timer(const config::Settings& s) {
         const int last = std::min(audio::kSlotCount - 1, 95 + 2 * int(s.JinglesCols));
         IdlePass& idle = idlePass();
         const std::int64_t now = ui::Clock::tickCount();
-        IdleKey before = idleKey(s, last);
+        IdleKey before = idleKey(e, s, last);
         const bool unchanged = idle.settled && before == idle.key;
         const bool skip = unchanged && blinking.empty() && now - idle.at < 1000;
         bool allIdle = true;
@@ -460,33 +460,33 @@ void TimerDispAndJButtons_Timer(const config::Settings& s) {
             g.DispLoopIndex = i;
             if (std::find(blinking.begin(), blinking.end(), i) != blinking.end())
                 continue;
-            if (audio::slotArrays().JButtonExists[std::size_t(i)] != 1)
+            if (e.slotTable.arrays.JButtonExists[std::size_t(i)] != 1)
                 continue;
             const SlotControls& c = slotControls(i);
             ui::lvButtons_H* b = c.button;
             if (!b)
                 continue;
-            const audio::StreamHandle play = audio::Jingles()[std::size_t(i)].play();
+            const audio::StreamHandle play = e.slotTable.jingles[std::size_t(i)].play();
             if (!audio::StreamStopped(play)) {
                 allIdle = false;
-                playingSlot(s, i, c, audio::StreamPlaying(play), b, v);
+                playingSlot(e, s, i, c, audio::StreamPlaying(play), b, v);
             } else {
                 // Effects of a slot found idle by a settled pass, with no play state changed since,
                 // have rendered nothing since that pass reset them.
-                idleSlot(s, i, c, b, !unchanged);
+                idleSlot(e, s, i, c, b, !unchanged);
             }
         }
         if (skip) {
             g.DispLoopIndex = last;
         } else {
             // Settled only when this pass changed nothing that the next one would read.
-            idle.settled = allIdle && blinking.empty() && idleKey(s, last) == before;
+            idle.settled = allIdle && blinking.empty() && idleKey(e, s, last) == before;
             idle.at = now;
             idle.key = std::move(before);
         }
-        audio::engineState().MinRemaining = v.m;
+        e.state.MinRemaining = v.m;
 
-        announcement(s, v);
+        announcement(e, s, v);
         g.ForegroundRemaining = v.fg;
         g.ShortestDuration = v.d;
         // Ducking is decided once, from the final foreground minimum, so it cannot flutter.
@@ -504,21 +504,21 @@ void TimerDispAndJButtons_Timer(const config::Settings& s) {
                 if (s.ClockEnabled == 1) {
                     if (!gridTimers().TimerIdleClock.Enabled())
                         gridTimers().TimerIdleClock.setEnabled(true);
-                } else if (audio::engineState().IdleClockShown == 1) {
-                    leaveIdleClock();
+                } else if (e.state.IdleClockShown == 1) {
+                    leaveIdleClock(e);
                 }
-            } else if (audio::engineState().IdleClockShown == 1) {
-                leaveIdleClock();
+            } else if (e.state.IdleClockShown == 1) {
+                leaveIdleClock(e);
             }
         }
 
-        if (audio::engineState().IdleClockShown == 0 && !testHeld) {
+        if (e.state.IdleClockShown == 0 && !testHeld) {
             ShowDigits(DigitsFor(g.DispRemaining, s.DispCSec == 1));
             if (g.DispRemaining <= 0 && gridTimers().TimerWarnBlink.Enabled())
                 ShowZeroAfterWarning(s, s.DispCSec == 1);
         }
 
-        announcementReset();
+        announcementReset(e);
 
         if (!gridLinks().liveSourceOn())
             if (auto* ps = GridControls().ckPlayStream)
@@ -526,8 +526,8 @@ void TimerDispAndJButtons_Timer(const config::Settings& s) {
                     ps->setValue(false);
 
         if (s.AutoDuckMode == 1)
-            duckByTime(s);
-        tickState().foundIdle = quietAfter(v);
+            duckByTime(e, s);
+        tickState().foundIdle = quietAfter(e, v);
     });
 }
 

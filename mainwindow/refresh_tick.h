@@ -19,6 +19,9 @@
 namespace sr::config {
 struct Settings;
 }
+namespace sr::audio {
+struct EngineShared;
+}
 
 namespace sr::mainwindow {
 
@@ -71,7 +74,7 @@ struct RefreshTickState {
     audio::LatePeriodWatch latePeriods;
 };
 
-void TimerDispAndJButtons_Timer(const config::Settings& s);
+void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& engine);
 
 // Whether the last tick found the grid idle: nothing plays or blinks, no announcement, external source,
 // ducking or warning runs, and the slot pass had nothing left to change.

@@ -34,14 +34,15 @@ void keepFocusOutOfTabs() {
 
 } // namespace
 
-void evStop(const config::Settings& settings) {
+void evStop(const config::Settings& settings, const audio::EngineState& engine,
+            const std::array<audio::JingleSlot, audio::kSlotCount>& jingles) {
     Trap("frmMain.evStop", [&] {
-        if (audio::engineState().MIDILearn == 1)
+        if (engine.MIDILearn == 1)
             return;
         grid().edits.LastCtrlName = "evStop";
         for (int i = 0; i < audio::kSlotCount; ++i)
             if (InUseSlot(settings, i))
-                audio::StopStream(audio::Jingles()[std::size_t(i)].play());
+                audio::StopStream(jingles[std::size_t(i)].play());
         GridLinks& l = gridLinks();
         if (l.timeAnnounceOn())
             l.CkTmAnnTog();
@@ -52,7 +53,7 @@ void evStop(const config::Settings& settings) {
     });
 }
 
-void btStop_MouseDown(const config::Settings& settings, int button) {
+void btStop_MouseDown(const config::Settings& settings, const audio::EngineShared& engine, int button) {
     Trap("frmMain.btStop_MouseDown", [&] {
         if (button == 2) {
             if (MidiMenuOffered(settings)) {
@@ -62,16 +63,16 @@ void btStop_MouseDown(const config::Settings& settings, int button) {
             return;
         }
         const GridMidi& m = gridMidi();
-        SendMidi(m.OutStopAllPressed, audio::engineState().MidiOutHandle);
+        SendMidi(m.OutStopAllPressed, engine.state.MidiOutHandle);
         SendMidi(m.MIDIOutFixedStopAllOn, m.MidiOutFixedHandle);
-        evStop(settings);
+        evStop(settings, engine.state, engine.slotTable.jingles);
     });
 }
 
-void btStop_MouseUp(int) {
+void btStop_MouseUp(const audio::EngineState& engine, int) {
     Trap("frmMain.btStop_MouseUp", [&] {
         const GridMidi& m = gridMidi();
-        SendMidi(m.OutStopAllIdle, audio::engineState().MidiOutHandle);
+        SendMidi(m.OutStopAllIdle, engine.MidiOutHandle);
         SendMidi(m.MIDIOutFixedStopAllOff, m.MidiOutFixedHandle);
     });
 }

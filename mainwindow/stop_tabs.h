@@ -1,15 +1,25 @@
 #pragma once
 // STOP ALL (button, Esc, MIDI) and the four panel tabs. UI thread only.
+#include <array>
+
+#include "audio/jingle_slot.h"
+
 namespace sr::config {
 struct Settings;
 }
+namespace sr::audio {
+struct EngineState;
+struct EngineShared;
+} // namespace sr::audio
 
 namespace sr::mainwindow {
 
-// Stops every live slot at once, then the time announcement, the jingle after it and the external source.
-void evStop(const config::Settings& settings);
-void btStop_MouseDown(const config::Settings& settings, int button);
-void btStop_MouseUp(int button);
+// Stops every live slot of `jingles` at once, then the time announcement, the jingle after it and the
+// external source; nothing while MIDI learning is on.
+void evStop(const config::Settings& settings, const audio::EngineState& engine,
+            const std::array<audio::JingleSlot, audio::kSlotCount>& jingles);
+void btStop_MouseDown(const config::Settings& settings, const audio::EngineShared& engine, int button);
+void btStop_MouseUp(const audio::EngineState& engine, int button);
 
 // Tab button press: disarms every tool, then shows tab n.
 void ckTab_MouseDown(config::Settings& settings, int n);

@@ -196,8 +196,7 @@ void ClearBindings(MidiTables& tables) {
     tables.out = OutMessages{};
 }
 
-void PublishSlotLeds(const OutMessages& out) {
-    auto& l = audio::engineState();
+void PublishSlotLeds(audio::EngineState& l, const OutMessages& out) {
     l.OutJingleAvail = out.OutJingleAvail;
     l.OutJingleUnAvail = out.OutJingleUnAvail;
 }
@@ -211,11 +210,12 @@ void LoadMIDI(const MidiContext& midi) {
         MidiPorts& ports = midi.control.ports;
         OpenMidiInDevice(midi, pos);
         midiplat::midiInStart(ports.MidiInHandle);
-        LoadMIDIdatas(midi.tables, device, midi.settings);
+        LoadMIDIdatas(midi.tables, midi.engine, device, midi.settings);
     });
 }
 
-void LoadMIDIdatas(MidiTables& tables, const std::string& section, const config::Settings& settings) {
+void LoadMIDIdatas(MidiTables& tables, audio::EngineState& engine, const std::string& section,
+                   const config::Settings& settings) {
     Trap("LoadMIDIdatas (midi/midi_bindings.cpp)", [&] {
         cImpulse& ini = MidiFile(tables);
         ini.SetSection(section);
@@ -300,7 +300,7 @@ void LoadMIDIdatas(MidiTables& tables, const std::string& section, const config:
         for (int n = 0; n <= LastBindingSlot(settings); ++n)
             readOut("OutJingle" + std::to_string(n), {&out.OutJingleDown[n], &out.OutJingleAvail[n],
                                                       &out.OutJingleUnAvail[n], &out.OutJinglePlay[n]});
-        PublishSlotLeds(out);
+        PublishSlotLeds(engine, out);
     });
 }
 
@@ -362,7 +362,7 @@ void CloseFileMIDI(MidiTables& tables, const std::string& section, MidiActions& 
     LoadMIDIPresets(tables, actions);
 }
 
-void CloseFileMIDIOut(MidiTables& tables, const config::Settings& settings) {
+void CloseFileMIDIOut(MidiTables& tables, audio::EngineState& engine, const config::Settings& settings) {
     OutMessages& out = tables.out;
     cImpulse& ini = MidiFile(tables);
     KeyWriter w(ini, ini.Section(), "CloseFileMIDIOut (midi/midi_bindings.cpp)");
@@ -402,7 +402,7 @@ void CloseFileMIDIOut(MidiTables& tables, const config::Settings& settings) {
         const std::string key = "OutJingle" + std::to_string(n);
         w.put(key, any ? *m[0] + "," + *m[1] + "," + *m[2] + "," + *m[3] : std::string());
     }
-    PublishSlotLeds(out);
+    PublishSlotLeds(engine, out);
 }
 
 std::string MIDIassignedTo(MidiTables& tables, const std::string& section, const std::string& press,

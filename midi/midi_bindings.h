@@ -20,6 +20,9 @@ namespace sr::config {
 struct Settings;
 struct RunState;
 } // namespace sr::config
+namespace sr::audio {
+struct EngineState;
+}
 
 namespace sr::midi {
 
@@ -82,7 +85,8 @@ int LastBindingSlot(const config::Settings& settings);
 // section. A device not listed is neither opened nor loaded.
 void LoadMIDI(const MidiContext& midi);
 // Makes `section` current in the tables' MIDIini; clears every table, then fills them from the section.
-void LoadMIDIdatas(MidiTables& tables, const std::string& section, const config::Settings& settings);
+void LoadMIDIdatas(MidiTables& tables, audio::EngineState& engine, const std::string& section,
+                   const config::Settings& settings);
 // Lists the sections of MIDI.ini (an empty entry first) in the preset list `actions` shows; a file under
 // 10 bytes leaves the list as it is.
 void LoadMIDIPresets(MidiTables& tables, MidiActions& actions);
@@ -91,7 +95,7 @@ void CloseFileMIDI(MidiTables& tables, const std::string& section, MidiActions& 
                    const config::Settings& settings);
 // Writes the output keys of the tables' MIDIini's current section from the output tables (a message that is
 // not valid is cleared in the table and stored empty).
-void CloseFileMIDIOut(MidiTables& tables, const config::Settings& settings);
+void CloseFileMIDIOut(MidiTables& tables, audio::EngineState& engine, const config::Settings& settings);
 // Finds the binding stored in `section` whose press and release fields equal `press` and `release`,
 // unbinds it in memory and in the file and returns its display name (the captions `actions` gives); ""
 // when none (or both unbound).
@@ -103,6 +107,6 @@ std::string MIDIassignedTo(MidiTables& tables, const std::string& section, const
 void ClearBindings(MidiTables& tables);
 
 // The engine's copies of the avail and unavail LED messages (it sends them when it opens a slot).
-void PublishSlotLeds(const OutMessages& out);
+void PublishSlotLeds(audio::EngineState& engine, const OutMessages& out);
 
 } // namespace sr::midi

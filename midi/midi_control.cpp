@@ -7,8 +7,8 @@
 namespace sr::midi {
 
 void RegisterMidiControl(const MidiContext& midi) {
-    audio::engineState().MidiOutHandle = midi.control.ports.MidiOutHandle;
-    PublishSlotLeds(midi.tables.out);
+    midi.engine.MidiOutHandle = midi.control.ports.MidiOutHandle;
+    PublishSlotLeds(midi.engine, midi.tables.out);
     BindMidiTimers(midi);
 }
 

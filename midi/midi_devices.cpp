@@ -23,8 +23,8 @@ std::string errorText(midiplat::MMRESULT r, bool output) {
 }
 
 // The engine sends a slot's LED message when it opens the slot; it reads the LED port from its links.
-void publishLedPort(const MidiPorts& ports) {
-    audio::engineState().MidiOutHandle = ports.MidiOutHandle;
+void publishLedPort(const MidiContext& midi) {
+    midi.engine.MidiOutHandle = midi.control.ports.MidiOutHandle;
 }
 
 } // namespace
@@ -125,7 +125,7 @@ void OpenMidiOutDevice(const MidiContext& midi, std::int32_t id, midiplat::HMIDI
     } else {
         port = h;
     }
-    publishLedPort(midi.control.ports);
+    publishLedPort(midi);
 }
 
 void CloseMidiOutDevice(const MidiContext& midi, midiplat::HMIDIOUT& port) {
@@ -135,7 +135,7 @@ void CloseMidiOutDevice(const MidiContext& midi, midiplat::HMIDIOUT& port) {
             midi.actions.messageBox("CloseMidiOutDevice: " + errorText(r, true), ui::vbCritical, "Fehler:");
     }
     port = 0;
-    publishLedPort(midi.control.ports);
+    publishLedPort(midi);
 }
 
 } // namespace sr::midi

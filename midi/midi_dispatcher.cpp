@@ -146,7 +146,7 @@ void Dispatch::fixed(const std::string& m) const {
 
 void Dispatch::slotLed(int n) const {
     const auto& o = m_tables.out;
-    const audio::StreamHandle stream = audio::Jingles()[std::size_t(n)].play();
+    const audio::StreamHandle stream = m_midi.jingles[std::size_t(n)].play();
     if (stream != 0)
         led(!audio::StreamStopped(stream) ? o.OutJinglePlay[n] : o.OutJingleAvail[n]);
     else
@@ -172,7 +172,7 @@ void Dispatch::autoMixTimeFader(int value) const {
 
 void Dispatch::jingleRelease(int n) const {
     fixed(m_fixed.MIDIOutFixedNoteOff[n]);
-    const auto& j = audio::Jingles()[std::size_t(n)];
+    const auto& j = m_midi.jingles[std::size_t(n)];
     const config::Settings& s = m_midi.settings;
     if (j.Seq == 0) {
         if ((s.Touch == 1 && (j.PlayMod == 0 || j.PlayMod == 2)) || (s.Touch == 0 && j.PlayMod == 2))
@@ -330,7 +330,7 @@ void TimerMIDI_Timer(const MidiContext& midi) {
         const int value = int((packed >> 16) & 0xFF);
         bool advanced = false;
         try {
-            if (audio::engineState().MIDILearn == 1) {
+            if (midi.engine.MIDILearn == 1) {
                 ring.advance();
                 advanced = true;
                 d.actions().learnMessage(d.actions().lastCtrlName(), full, prefix, value);

@@ -66,7 +66,7 @@ void MIDIOutRefresh(const MidiContext& midi, bool withReset) {
             MIDIOut(midi, *m, port);
         PlayModesTogglesMIDIOut(midi, "");
         for (int n = 0; n <= LastBindingSlot(midi.settings); ++n) {
-            const audio::StreamHandle stream = audio::Jingles()[std::size_t(n)].play();
+            const audio::StreamHandle stream = midi.jingles[std::size_t(n)].play();
             if (stream != 0)
                 MIDIOut(midi, !audio::StreamStopped(stream) ? o.OutJinglePlay[n] : o.OutJingleAvail[n], port);
             else

@@ -186,7 +186,8 @@ void LearnDialog::Form_KeyDown(int& keyCode, int) {
 
 void LearnDialog::EndLearn() {
     m_ending = true;
-    audio::engineState().MIDILearn = 0;
+    if (m_midi)
+        m_midi->engine.MIDILearn = 0;
     Hide();
     m_ending = false;
     if (m_owner) {
@@ -198,10 +199,10 @@ void LearnDialog::EndLearn() {
 void LearnDialog::hideEvent(QHideEvent* e) {
     ui::Form::hideEvent(e);
     // Hidden by someone else while learning: end as Cancel does, or every jingle press stays swallowed.
-    if (!m_ending && !e->spontaneous() && audio::engineState().MIDILearn == 1 && m_midi &&
+    if (!m_ending && !e->spontaneous() && m_midi && m_midi->engine.MIDILearn == 1 &&
         learn().RouteTarget.size())
         QTimer::singleShot(0, this, [this] {
-            if (!isVisible() && audio::engineState().MIDILearn == 1)
+            if (!isVisible() && m_midi && m_midi->engine.MIDILearn == 1)
                 Trap(objectName().toStdString() + ".btCancel_Click", [&] { btCancel_Click(); });
         });
 }
@@ -372,7 +373,7 @@ void MidiButtonDialog::btOK_Click() {
                 out.*t->rows[r] = message[r];
         MIDIOut(context(), out.*t->resting, ports.MidiOutHandle);
     }
-    CloseFileMIDIOut(context().tables, context().settings);
+    CloseFileMIDIOut(context().tables, context().engine, context().settings);
     MIDIOut(context(), out.OutStopAllIdle, ports.MidiOutHandle);
     MIDIOut(context(), out.OutPaletteUpIdle, ports.MidiOutHandle);
     MIDIOut(context(), out.OutPaletteDownIdle, ports.MidiOutHandle);
@@ -609,7 +610,7 @@ void MidiResetDialog::btOK_Click() {
     }
     context().tables.out.OutReset = complete ? m : std::string();
     MidiFile(context().tables).SetSection(context().settings.MIDIDevice);
-    CloseFileMIDIOut(context().tables, context().settings);
+    CloseFileMIDIOut(context().tables, context().engine, context().settings);
     btCancel_Click();
 }
 
@@ -796,7 +797,7 @@ void clMIDI(const MidiContext& midi, const std::string& tag, std::int16_t slot, 
             press = ShownCode(prefix);
         }
         l.RouteTarget = tag;
-        audio::engineState().MIDILearn = 1;
+        midi.engine.MIDILearn = 1;
         if (tag == "lstPal") {
             auto& s = frmMIDIScroll();
             s.hand(midi);

@@ -5,6 +5,10 @@
 // it (MidiContext) by their callers and find nothing themselves.
 //
 // Thread contract: user-interface thread only; built before any port opens.
+#include <array>
+
+#include "audio/engine_links.h"
+#include "audio/jingle_slot.h"
 #include "midi/midi_actions.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_device_choices.h"
@@ -42,6 +46,10 @@ struct MidiContext {
     // size, the touch mode and what the faders set. Read at each use, so a change in the settings
     // window acts at once.
     config::Settings& settings;
+    // The engine's shared values (the learn flag, the LED port and the slot LED messages it sends) and
+    // its slot table, whose play streams tell which LED message a slot's button shows.
+    audio::EngineState& engine;
+    const std::array<audio::JingleSlot, audio::kSlotCount>& jingles;
 };
 
 } // namespace sr::midi

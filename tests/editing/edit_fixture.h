@@ -88,7 +88,7 @@ protected:
         return path;
     }
     void Drop(int slot, const QStringList& files) {
-        mainwindow::b_jingle_OLEDragDrop(mainwindow::pressRoad(config::settings()), slot,
+        mainwindow::b_jingle_OLEDragDrop(mainwindow::pressRoad(config::settings(), *engineShared), slot,
                                          ui::DataObject::fromFiles(files));
     }
     void Assign(int slot, const std::string& path) { Drop(slot, {QString::fromStdString(path)}); }

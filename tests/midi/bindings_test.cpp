@@ -54,7 +54,7 @@ protected:
 
 TEST_F(BindingsTest, ASectionRoundTripsUnchanged) {
     WriteMidiIni(kPadSection);
-    midi::LoadMIDIdatas(mc.tables, "Pad", mc.settings);
+    midi::LoadMIDIdatas(mc.tables, mc.engine, "Pad", mc.settings);
     const auto& in = tables->in;
     const auto& out = tables->out;
     EXPECT_EQ(in.JinglePress[3], "9040");
@@ -80,14 +80,14 @@ TEST_F(BindingsTest, ASectionRoundTripsUnchanged) {
     EXPECT_EQ(audio::engineState().OutJingleUnAvail[0], "902003"); // the engine's copy for the slot opening
 
     midi::CloseFileMIDI(mc.tables, "Pad", mc.actions, mc.settings);
-    midi::CloseFileMIDIOut(mc.tables, mc.settings);
+    midi::CloseFileMIDIOut(mc.tables, mc.engine, mc.settings);
     EXPECT_EQ(File(), kPadSection);
     EXPECT_EQ(TakeReportedSite(), "");
 }
 
 TEST_F(BindingsTest, UnboundKeysAreDeletedOnSave) {
     WriteMidiIni(kPadSection);
-    midi::LoadMIDIdatas(mc.tables, "Pad", mc.settings);
+    midi::LoadMIDIdatas(mc.tables, mc.engine, "Pad", mc.settings);
     auto& in = tables->in;
     auto& out = tables->out;
     in.JinglePress[3].clear();
@@ -104,7 +104,7 @@ TEST_F(BindingsTest, UnboundKeysAreDeletedOnSave) {
     out.OutJingleAvail[0] = "9020"; // too short: made empty, in memory too
     out.OutStopAllPressed = out.OutStopAllIdle = "";
     midi::CloseFileMIDI(mc.tables, "Pad", mc.actions, mc.settings);
-    midi::CloseFileMIDIOut(mc.tables, mc.settings);
+    midi::CloseFileMIDIOut(mc.tables, mc.engine, mc.settings);
     EXPECT_EQ(midi::MidiFile(mc.tables).ReadValue("Jingle3", 0, "Pad", "none"), "none");
     EXPECT_EQ(midi::MidiFile(mc.tables).ReadValue("Jingle4", 0, "Pad", ""), "9044,0,255");
     EXPECT_EQ(midi::MidiFile(mc.tables).ReadValue("MainVolume", 0, "Pad", "none"), "none");
@@ -135,7 +135,7 @@ TEST_F(BindingsTest, MalformedKeysAreUnboundAndTheRestLoads) {
                  "OutAutoMix=901401,901400,901441\r\n" // one field short
                  "OutJingle7=907001,907002,907003\r\n"
                  "AutoMixTime=B008,256\r\n");
-    midi::LoadMIDIdatas(mc.tables, "Pad", mc.settings);
+    midi::LoadMIDIdatas(mc.tables, mc.engine, "Pad", mc.settings);
     const auto& in = tables->in;
     const auto& out = tables->out;
     for (int n : {2, 3, 4, 6}) {
@@ -163,9 +163,9 @@ TEST_F(BindingsTest, MalformedKeysAreUnboundAndTheRestLoads) {
 
 TEST_F(BindingsTest, LoadingASectionClearsWhatTheLastDeviceLeft) {
     WriteMidiIni(std::string(kPadSection) + "[Other]\r\nJingle9=9049,804900,255\r\n");
-    midi::LoadMIDIdatas(mc.tables, "Pad", mc.settings);
+    midi::LoadMIDIdatas(mc.tables, mc.engine, "Pad", mc.settings);
     ASSERT_EQ(tables->out.OutReset, "B00000");
-    midi::LoadMIDIdatas(mc.tables, "Other", mc.settings);
+    midi::LoadMIDIdatas(mc.tables, mc.engine, "Other", mc.settings);
     EXPECT_EQ(midi::MidiFile(mc.tables).Section(), "Other");
     EXPECT_EQ(tables->out.OutReset, "");
     EXPECT_EQ(tables->out.OutJingleDown[0], "");
@@ -180,7 +180,7 @@ protected:
         BindingsTest::SetUp();
         WriteLanguage("[English]\r\nmJingle=Jingle\r\nmHotJingle=Hot jingle\r\nmListPal=Palette list\r\n");
         WriteMidiIni(std::string(kPadSection) + "Jingle8=0,801300,255\r\n");
-        midi::LoadMIDIdatas(mc.tables, "Pad", mc.settings);
+        midi::LoadMIDIdatas(mc.tables, mc.engine, "Pad", mc.settings);
     }
 };
 

@@ -315,9 +315,10 @@ TEST_F(DispatcherTest, ATickReadsAndChangesOnlyWhatItIsHanded) {
     tables.run = mc.tables.run;
     midi::MidiControlState control;
     midi::MidiInRing ring;
-    const midi::MidiContext other{tables, control, ring, sr::testing::currentMidiActions(), mc.settings};
+    const midi::MidiContext other{tables,      control,   ring,      sr::testing::currentMidiActions(),
+                                  mc.settings, mc.engine, mc.jingles};
     WriteMidiIni("[Other]\r\nJingle3=9044,0,255\r\nPaletteUp=9010,801000\r\nOutPaletteUp=901A01,901A00\r\n");
-    midi::LoadMIDIdatas(other.tables, "Other", other.settings);
+    midi::LoadMIDIdatas(other.tables, other.engine, "Other", other.settings);
     control.ports.MidiOutHandle = mc.control.ports.MidiOutHandle; // the same LED port, no fixed port
     ring.push({midiplat::MIM_DATA, 0x7F4490, 0});                 // slot 3, bound in the other tables only
     ring.push({midiplat::MIM_DATA, 0x7F1090, 1});                 // palette up, waiting for the list

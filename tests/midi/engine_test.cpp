@@ -68,7 +68,13 @@ protected:
     std::unique_ptr<midi::MidiControlState> midiState = std::make_unique<midi::MidiControlState>();
     std::unique_ptr<midi::MidiInRing> midiRing = std::make_unique<midi::MidiInRing>();
     PlainMidiActions actions; // pads play through the engine
-    const midi::MidiContext mc{*tables, *midiState, *midiRing, currentMidiActions(), config::settings()};
+    const midi::MidiContext mc{*tables,
+                               *midiState,
+                               *midiRing,
+                               currentMidiActions(),
+                               config::settings(),
+                               engineShared->state,
+                               engineShared->slotTable.jingles};
 };
 
 TEST_F(MidiEngineTest, PadPressPlaysTheJingleAtTheScaledVelocityAndTouchReleaseStopsIt) {

@@ -185,7 +185,13 @@ protected:
     FreshEngineShared engineShared;
     RecordingActions actions;
     // What the procedures under test are handed: the fresh objects above.
-    const midi::MidiContext mc{*tables, *midiState, *midiRing, currentMidiActions(), config::settings()};
+    const midi::MidiContext mc{*tables,
+                               *midiState,
+                               *midiRing,
+                               currentMidiActions(),
+                               config::settings(),
+                               engineShared->state,
+                               engineShared->slotTable.jingles};
 };
 
 using TextList = std::vector<std::string>;

@@ -49,7 +49,7 @@ protected:
         {
             IniWriteBatch batch(midi::MidiFile(mc.tables));
             midi::CloseFileMIDI(mc.tables, "Pad", mc.actions, mc.settings);
-            midi::CloseFileMIDIOut(mc.tables, mc.settings);
+            midi::CloseFileMIDIOut(mc.tables, mc.engine, mc.settings);
         }
         return ReadBytes(config::runState().MIDIiniPath);
     }
@@ -62,9 +62,9 @@ TEST_F(MidiIniFuzz, MutatedSectionsLoadAndTheirSaveIsStable) {
         const std::string bytes =
             i < static_cast<long>(kSeeds.size()) ? seed : test::Mutate(seed, rng, kTokens);
         WriteMidiIni(bytes);
-        midi::LoadMIDIdatas(mc.tables, "Pad", mc.settings);
+        midi::LoadMIDIdatas(mc.tables, mc.engine, "Pad", mc.settings);
         const std::string once = Save();
-        midi::LoadMIDIdatas(mc.tables, "Pad", mc.settings);
+        midi::LoadMIDIdatas(mc.tables, mc.engine, "Pad", mc.settings);
         const std::string twice = Save();
         ASSERT_EQ(once, twice) << "input " << i << ": " << ::testing::PrintToString(bytes);
         ASSERT_EQ(TakeReportedSite(), "") << "input " << i << ": " << ::testing::PrintToString(bytes);

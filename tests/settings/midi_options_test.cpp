@@ -68,8 +68,13 @@ protected:
     std::unique_ptr<midi::MidiControlState> midiState = std::make_unique<midi::MidiControlState>();
     std::unique_ptr<midi::MidiInRing> midiRing = std::make_unique<midi::MidiInRing>();
     sr::testing::FreshEngineShared engineShared;
-    const midi::MidiContext mc{*tables, *midiState, *midiRing, sr::testing::currentMidiActions(),
-                               config::settings()};
+    const midi::MidiContext mc{*tables,
+                               *midiState,
+                               *midiRing,
+                               sr::testing::currentMidiActions(),
+                               config::settings(),
+                               engineShared->state,
+                               engineShared->slotTable.jingles};
 };
 
 TEST_F(MidiOptionsTest, TheFixedPortsMessagesFollowTheChannelAndTheVelocity) {

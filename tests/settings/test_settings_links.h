@@ -70,8 +70,13 @@ struct TestSettingsLinks : SettingsLinks {
     // The MIDI objects a test handed in with useMidi; objects of the links' own for a test that handed none.
     midi::MidiContext midiControl() override {
         return m_midi ? *m_midi
-                      : midi::MidiContext{m_tables, m_control, m_ring, sr::testing::currentMidiActions(),
-                                          config::settings()};
+                      : midi::MidiContext{m_tables,
+                                          m_control,
+                                          m_ring,
+                                          sr::testing::currentMidiActions(),
+                                          config::settings(),
+                                          audio::engineState(),
+                                          audio::Jingles()};
     }
     void useMidi(const midi::MidiContext& midi) { m_midi.emplace(midi); }
 

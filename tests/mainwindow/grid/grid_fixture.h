@@ -97,7 +97,7 @@ protected:
         for (const char* n : {"ckTmAnn", "b_tmAnJin", "ckAssign", "ckAutoRepI", "ckTouchI", "ckPlayStopI",
                               "ckNoStopI", "ckColorI", "ckFXI", "ckLoopI", "ckPlayStream", "ckMixByTa"})
             form->get<ui::lvButtons_H>(n)->setBackColor(kTheme);
-        mainwindow::AttachGrid(*form, controls, config::settings(), config::runState());
+        mainwindow::AttachGrid(*form, controls, config::settings(), config::runState(), *engineShared);
     }
 
     // Moves both clocks on: the audio renders and the window's timers fire.

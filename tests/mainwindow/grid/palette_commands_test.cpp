@@ -115,7 +115,8 @@ TEST_F(GridPaletteCommands, NothingIsWrittenWithoutAName) {
         {"Esc in the name box", [&] { Type("Other"), KeyInBox(ui::vbKeyEscape); }},
         {"second press with an empty box", [&] { Type(""), mainwindow::SavePal(config::settings(), 1); }},
         {"Enter with blanks only", [&] { Type("   "), KeyInBox(ui::vbKeyReturn); }},
-        {"next palette while naming", [&] { Type("Other"), mainwindow::evBtDn(config::settings()); }},
+        {"next palette while naming",
+         [&] { Type("Other"), mainwindow::evBtDn(config::settings(), engineShared->state); }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -80,7 +80,7 @@ TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached) {
     Palettes({"a", "b", "c", "d"});
     mainwindow::SelectPalette("a");
     for (int k = 0; k < 3; ++k) {
-        mainwindow::evBtDn(config::settings());
+        mainwindow::evBtDn(config::settings(), engineShared->state);
         Step(30);
     }
     EXPECT_EQ(loads, 0);
@@ -91,12 +91,12 @@ TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached) {
     EXPECT_TRUE(L("lblErr")->Caption().isEmpty()) << "the wait glyph goes once the palette is loaded";
     // At the end the list wraps with LoopLstPal, and stays without it.
     config::settings().LoopLstPal = 0;
-    mainwindow::evBtDn(config::settings());
+    mainwindow::evBtDn(config::settings(), engineShared->state);
     EXPECT_EQ(paletteListView()->Text(), "d");
     config::settings().LoopLstPal = 1;
-    mainwindow::evBtDn(config::settings());
+    mainwindow::evBtDn(config::settings(), engineShared->state);
     EXPECT_EQ(paletteListView()->Text(), "a");
-    mainwindow::evbtUp(config::settings());
+    mainwindow::evbtUp(config::settings(), engineShared->state);
     EXPECT_EQ(paletteListView()->Text(), "d");
 }
 
@@ -137,9 +137,9 @@ TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputO
         mainwindow::lstPal_MouseDown(config::settings(), c.button);
         EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "lstPal");
         if (c.button == 2) {
-            mainwindow::btStop_MouseDown(config::settings(), c.button);
-            mainwindow::btUp_MouseDown(config::settings(), c.button);
-            mainwindow::btDn_MouseDown(config::settings(), c.button);
+            mainwindow::btStop_MouseDown(config::settings(), *engineShared, c.button);
+            mainwindow::btUp_MouseDown(config::settings(), engineShared->state, c.button);
+            mainwindow::btDn_MouseDown(config::settings(), engineShared->state, c.button);
         }
         EXPECT_EQ(menus, c.menus) << int(c.open) << int(c.enabled) << c.device << c.button;
     }

@@ -24,7 +24,9 @@ protected:
         GridFixture::SetUp();
         links.calls = &calls;
     }
-    void Click(int slot) { mainwindow::btClic(mainwindow::pressRoad(config::settings()), slot); }
+    void Click(int slot) {
+        mainwindow::btClic(mainwindow::pressRoad(config::settings(), *engineShared), slot);
+    }
     void Modifiers(bool ctrl, bool shift, bool alt) {
         audio::engineState().CtrlDown = ctrl ? -1 : 0;
         audio::engineState().ShiftDown = shift ? -1 : 0;
@@ -134,7 +136,7 @@ TEST_F(GridPress, APressChangesTheObjectsItIsHandedAndNoOthers) {
     Button(0)->setCaption("loaded");
     form->get<ui::lvButtons_H>("ckAutoRepI")->setBackColor(0x80FFFF);
     mainwindow::GridState grid;
-    const mainwindow::PressRoad installed = mainwindow::pressRoad(config::settings());
+    const mainwindow::PressRoad installed = mainwindow::pressRoad(config::settings(), *engineShared);
     const mainwindow::PressRoad road{grid,
                                      installed.midi,
                                      installed.engine,

@@ -193,11 +193,11 @@ TEST_F(LayoutPassTest, MainwindowMeterSourceGlyphAndWindowValues) {
 }
 
 TEST_F(WindowTest, MainwindowStartUpProceduresReachTheWindow) {
-    LoadMainWindow(*freshSettings, *freshRun);
+    LoadMainWindow(*freshSettings, *freshRun, *engineShared);
     config::settings().JinglesRows = 4;
     config::settings().JinglesCols = 4;
     config::settings().TotalJButtons = 24;
-    LoadFormAtStart(*freshSettings, *freshRun, "frmMain"); // creates the grid's groups
+    LoadFormAtStart(*freshSettings, *freshRun, *engineShared, "frmMain"); // creates the grid's groups
     EXPECT_EQ(audio::slotArrays().JButtonExists[15], 1);
     EXPECT_EQ(audio::slotArrays().JButtonExists[103], 1);
     config::settings().JU2Sp = 1; // the caption rule follows the settings

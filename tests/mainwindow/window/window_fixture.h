@@ -96,7 +96,7 @@ protected:
     void showMainWindow() {
         ASSERT_TRUE(config::LoadSRini(config::settings(), *freshRun));
         frmMain& f = MainForm();
-        LoadMainWindow(*freshSettings, *freshRun);
+        LoadMainWindow(*freshSettings, *freshRun, *engineShared);
         f.resize(1000, 720);
         f.show();
         DrawJButtons(config::settings(), 0);
