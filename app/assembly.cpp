@@ -69,6 +69,7 @@
 #include "mainwindow/theme_switch.h"
 #include "mainwindow/window_actions.h"
 #include "mainwindow/window_modes.h"
+#include "mainwindow/window_state.h"
 #include "midi/midi_actions.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_control.h"
@@ -316,7 +317,7 @@ void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     live::TimeAnnounceState& announce = BindTimeAnnounce(parts);
     BindStartup(parts, reportHost, midiState);
     bindMainWindow(parts, reportHost);
-    mainwindow::InstallIdleRest(config::settings());
+    mainwindow::InstallIdleRest(config::settings(), ProgramWindowState(parts).modifiers);
     bindMidi(midiState);
     bindLanguage(parts);
     BindEditing(parts, midiState);

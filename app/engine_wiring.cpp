@@ -17,6 +17,7 @@
 #include "mainwindow/display_clock.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/modifier_poll.h"
+#include "mainwindow/window_state.h"
 #include "midi/midi_devices.h"
 #include "midi/midi_state.h"
 #include "platform/ui/input_state.h"
@@ -28,13 +29,15 @@ namespace {
 class ProgramEngineLinks final : public audio::EngineLinks {
 public:
     ProgramEngineLinks(const midi::MidiContext& midi, editing::PlaylistState& playlists,
-                       live::LiveSourceState& liveSource, audio::EngineState& engine)
-        : m_midi(midi), m_playlists(playlists), m_liveSource(liveSource), m_engine(engine) {}
+                       live::LiveSourceState& liveSource, audio::EngineState& engine,
+                       const mainwindow::MainWindowState& window)
+        : m_midi(midi), m_playlists(playlists), m_liveSource(liveSource), m_engine(engine), m_window(window) {
+    }
     void MIDIOut(const std::string& message, std::int32_t port) override {
         midi::MIDIOut(m_midi, message, port);
     }
     void ConsoleTrace(const std::string& line) override { startup::Console(line); }
-    void ClearIdleClock() override { mainwindow::ClearIdleClock(); }
+    void ClearIdleClock() override { mainwindow::ClearIdleClock(m_window.display); }
     void StartAutoMixStreamTimer(int ms) override { live::StartAutoMixStreamTimer(m_liveSource, ms); }
     void After(int ms, std::function<void()> then) override {
         QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then));
@@ -67,6 +70,7 @@ public:
     }
     void PressHeldBack() override {
         mainwindow::ShowDisplayNotice(
+            m_window.modifiers,
             language::LangText("mNoOverlapHeld", "Not started: No overlap while a jingle plays"));
     }
 
@@ -75,14 +79,16 @@ private:
     editing::PlaylistState& m_playlists;
     live::LiveSourceState& m_liveSource;
     audio::EngineState& m_engine;
+    mainwindow::MainWindowState m_window;
 };
 
 } // namespace
 
 void BindEngineLinks(Assembly& parts, const midi::MidiContext& midi) {
     audio::EngineShared& engine = Handed(audio::InstalledEngineShared());
-    engine.links = &parts.make<ProgramEngineLinks>(midi, ProgramPlaylists(parts),
-                                                   parts.one<live::LiveSourceState>(), engine.state);
+    engine.links =
+        &parts.make<ProgramEngineLinks>(midi, ProgramPlaylists(parts), parts.one<live::LiveSourceState>(),
+                                        engine.state, ProgramWindowState(parts));
 }
 
 } // namespace sr::app

@@ -54,6 +54,7 @@
 #include "mainwindow/theme_switch.h"
 #include "mainwindow/window_actions.h"
 #include "mainwindow/window_modes.h"
+#include "mainwindow/window_state.h"
 #include "midi/midi_devices.h"
 #include "midi/midi_supervision.h"
 #include "online/services/update_window.h"
@@ -73,10 +74,10 @@ public:
                      live::LiveSourceState& liveSource, editing::MenuLinks& menu,
                      editing::PlaylistState& playlists, const mainwindow::MonitorTable& monitors,
                      settings::DialogState& settingsDialog, const editing::EditContext& edit,
-                     const effects::FxContext& effects)
+                     const effects::FxContext& effects, mainwindow::ModifierState& modifiers)
         : m_midi(midi), m_clip(clip), m_announce(announce), m_liveSource(liveSource), m_menu(menu),
           m_playlists(playlists), m_monitors(monitors), m_settingsDialog(settingsDialog), m_edit(edit),
-          m_effects(effects) {}
+          m_effects(effects), m_modifiers(modifiers) {}
     void clAssign(int slot) override { editing::clAssign(m_edit, config::settings(), slot); }
     void clLoopSet(int slot) override { editing::clLoopSet(m_edit, config::settings(), slot); }
     void clSeqSet(int slot) override { editing::clSeqSet(m_edit, config::settings(), slot); }
@@ -98,7 +99,7 @@ public:
     void midiControlMenu(const std::string& tag) override { OpenMidiControlMenu(m_edit, m_midi.tables, tag); }
     void ResetOption() override { editing::ResetOption(m_edit, config::settings()); }
     void CkAssignTog() override { editing::CkAssignTog(m_edit, config::settings()); }
-    void HideSelectors() override { mainwindow::HideSelectors(config::settings()); }
+    void HideSelectors() override { mainwindow::HideSelectors(config::settings(), m_modifiers); }
     void ResetJingles(int all) override { editing::ResetJingles(m_edit, config::settings(), all); }
     bool isLocked(int slot) override {
         return editing::IsLocked(m_playlists, config::settings().PaletteIndex, slot);
@@ -150,13 +151,14 @@ private:
     settings::DialogState& m_settingsDialog;
     const editing::EditContext& m_edit;
     const effects::FxContext& m_effects;
+    mainwindow::ModifierState& m_modifiers;
 };
 
 class ProgramWindowActions final : public mainwindow::WindowActions {
 public:
     ProgramWindowActions(editing::ToggleLinks& toggles, settings::DialogState& settingsDialog,
-                         const editing::EditContext& edit)
-        : m_toggles(toggles), m_settingsDialog(settingsDialog), m_edit(edit) {}
+                         const editing::EditContext& edit, mainwindow::DisplayState& display)
+        : m_toggles(toggles), m_settingsDialog(settingsDialog), m_edit(edit), m_display(display) {}
     void ShowShortcutList() override {
         settings::ShowShortcutList(Handed(m_settingsDialog.settings), Handed(m_settingsDialog.run));
     }
@@ -176,12 +178,13 @@ public:
     void ckFXITog() override { editing::ckFXITog(m_edit, config::settings()); }
     void ckLoopITog() override { editing::ckLoopITog(m_edit, config::settings()); }
     void CopyAllJings() override { editing::CopyAllJings(m_edit, config::settings()); }
-    void ErrClick() override { mainwindow::ErrClick(config::settings()); }
+    void ErrClick() override { mainwindow::ErrClick(config::settings(), m_display); }
 
 private:
     editing::ToggleLinks& m_toggles;
     settings::DialogState& m_settingsDialog;
     const editing::EditContext& m_edit;
+    mainwindow::DisplayState& m_display;
 };
 
 // The windows that follow the theme and the form filling: each comes with its own window.
@@ -257,12 +260,13 @@ public:
 
 void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
     mainwindow::GridState& grid = mainwindow::grid();
+    const mainwindow::MainWindowState window = ProgramWindowState(parts);
     grid.links = &parts.make<ProgramGridLinks>(
         midi, ProgramClip(parts), announce, parts.one<live::LiveSourceState>(), MenuLinksOf(parts),
         ProgramPlaylists(parts), ProgramMonitors(parts), ProgramDialogState(parts), ProgramEditing(parts),
-        ProgramEffects(parts));
+        ProgramEffects(parts), window.modifiers);
     grid.actions = &parts.make<ProgramWindowActions>(ToggleLinksOf(parts), ProgramDialogState(parts),
-                                                     ProgramEditing(parts));
+                                                     ProgramEditing(parts), window.display);
     mainwindow::theme().windows = &parts.make<ProgramThemedWindows>(UpdateNewsLinksOf(parts));
     auto& dialog = parts.make<ProgramSettingsDialog>(ProgramDialogState(parts), ProgramLanguage(parts));
     mainwindow::MainValues& values = mainwindow::mainValues();

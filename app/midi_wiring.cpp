@@ -20,6 +20,7 @@
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/palette_list.h"
 #include "mainwindow/stop_tabs.h"
+#include "mainwindow/window_state.h"
 #include "midi/midi_actions.h"
 #include "midi/midi_control.h"
 #include "midi/midi_learn.h"
@@ -101,7 +102,7 @@ public:
             return;
         l->setCaption(QString::fromStdString(text));
         if (layout)
-            mainwindow::DrawDisplay(config::settings());
+            mainwindow::DrawDisplay(config::settings(), ProgramWindowState(m_parts).display);
         else
             l->repaint();
     }

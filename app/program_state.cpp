@@ -24,6 +24,7 @@
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/monitor_table.h"
 #include "mainwindow/theme_state.h"
+#include "mainwindow/window_state.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_in_ring.h"
 #include "midi/midi_state.h"
@@ -189,6 +190,11 @@ language::LanguageValues& ProgramLanguage(Assembly& player) {
 
 startup::StartupWindows& ProgramStartupWindows(Assembly& player) {
     return player.one<ProgramState>().startupWindows;
+}
+
+mainwindow::MainWindowState ProgramWindowState(Assembly& player) {
+    ProgramState& state = player.one<ProgramState>();
+    return {state.display, state.modifiers};
 }
 
 } // namespace sr::app

@@ -23,8 +23,9 @@ namespace sr::effects {
 struct FxContext;
 }
 namespace sr::mainwindow {
+struct MainWindowState;
 struct MonitorTable;
-}
+} // namespace sr::mainwindow
 namespace sr::settings {
 struct DialogState;
 }
@@ -83,5 +84,8 @@ const effects::FxContext& ProgramEffects(Assembly& player);
 language::LanguageValues& ProgramLanguage(Assembly& player);
 // Start-up's splash and console of `player`'s state, which the start-up hooks are made with.
 startup::StartupWindows& ProgramStartupWindows(Assembly& player);
+// The main window's own state of `player`'s state (the display's, the modifier keys'), handed to the
+// window as it loads and to the links that act on it.
+mainwindow::MainWindowState ProgramWindowState(Assembly& player);
 
 } // namespace sr::app

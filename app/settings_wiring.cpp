@@ -19,6 +19,7 @@
 #include "mainwindow/settings_controls_form.h"
 #include "mainwindow/theme_switch.h"
 #include "mainwindow/window_actions.h"
+#include "mainwindow/window_state.h"
 #include "midi/midi_state.h"
 #include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
@@ -30,8 +31,10 @@ namespace {
 class ProgramSettingsLinks final : public settings::SettingsLinks {
 public:
     ProgramSettingsLinks(config::Settings& settings, const midi::MidiContext& midi,
-                         live::TimeAnnounceState& announce, live::LiveSourceState& liveSource)
-        : m_settings(settings), m_midi(midi), m_announce(announce), m_liveSource(liveSource) {}
+                         live::TimeAnnounceState& announce, live::LiveSourceState& liveSource,
+                         mainwindow::DisplayState& display)
+        : m_settings(settings), m_midi(midi), m_announce(announce), m_liveSource(liveSource),
+          m_display(display) {}
     void SwitchDarkMode(const std::string& mode) override { mainwindow::SwitchDarkMode(m_settings, mode); }
     void ReColorizeBtn() override { mainwindow::ReColorizeBtn(m_settings); }
     void showMinimalViewEditor(QWidget* owner, config::Settings& settings, double left, double top) override {
@@ -50,7 +53,7 @@ public:
         editing::ColourSearchLists(back, fore);
     }
     void DateTimeUpdate() override { mainwindow::DateTimeUpdate(m_settings); }
-    void ClockUpdate() override { mainwindow::ClockUpdate(m_settings); }
+    void ClockUpdate() override { mainwindow::ClockUpdate(m_settings, m_display); }
     void showAudioDevices() override { live::ShowMixer(m_liveSource); }
     void showMixerVolume(int percent) override { live::Mixer(m_liveSource).ShowMainVolume(percent); }
     midi::MidiContext midiControl() override { return m_midi; }
@@ -60,13 +63,15 @@ private:
     midi::MidiContext m_midi;
     live::TimeAnnounceState& m_announce;
     live::LiveSourceState& m_liveSource;
+    mainwindow::DisplayState& m_display;
 };
 
 } // namespace
 
 void BindSettingsDialog(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
     ProgramDialogState(parts).links = &parts.make<ProgramSettingsLinks>(
-        ProgramSettings(parts), midi, announce, parts.one<live::LiveSourceState>());
+        ProgramSettings(parts), midi, announce, parts.one<live::LiveSourceState>(),
+        ProgramWindowState(parts).display);
 }
 
 } // namespace sr::app

@@ -44,6 +44,7 @@
 #include "mainwindow/main_window_entry.h"
 #include "mainwindow/monitor_table.h"
 #include "mainwindow/palette_list.h"
+#include "mainwindow/window_state.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_devices.h"
 #include "midi/midi_feedback.h"
@@ -142,7 +143,7 @@ public:
     }
     void loadMainWindow() override {
         mainwindow::LoadMainWindow(config::settings(), ProgramRunState(m_player),
-                                   Handed(audio::InstalledEngineShared()));
+                                   Handed(audio::InstalledEngineShared()), ProgramWindowState(m_player));
         if (m_windowBound) // start-up asks for it at several of its steps
             return;
         m_windowBound = true;
@@ -156,7 +157,8 @@ public:
     QWidget* mainWindow() override { return &mainwindow::MainForm(); }
     void FormsLoad(const std::string& formName) override {
         mainwindow::LoadFormAtStart(config::settings(), ProgramRunState(m_player),
-                                    Handed(audio::InstalledEngineShared()), formName, &m_groupProgress);
+                                    Handed(audio::InstalledEngineShared()), ProgramWindowState(m_player),
+                                    formName, &m_groupProgress);
         FillEffectsEditorOnLoad(m_player, formName);
         FillLiveSourcesOnLoad(m_player, formName);
         AttachTimeAnnounceOnLoad(m_player, formName);
@@ -176,13 +178,16 @@ public:
     void selectPalette(const std::string& palette) override { mainwindow::SelectPalette(palette); }
     void centrePaletteList() override { mainwindow::CentreList(); }
     void startMainPositionTimer() override { mainwindow::StartMainPositionTimer(); }
-    void requestIdleClock() override { mainwindow::displayState().IdleClockShown = 1; }
-    void startClock() override { mainwindow::StartClock(config::settings()); }
+    void requestIdleClock() override { ProgramWindowState(m_player).display.IdleClockShown = 1; }
+    void startClock() override {
+        mainwindow::StartClock(config::settings(), ProgramWindowState(m_player).display);
+    }
     void makeMainWindowTopMost() override { SetTopMostWindow(&mainwindow::MainForm(), 1); }
     void markTimeAnnouncerMissing() override { live::MarkTimeAnnouncerMissing(); }
     void streamCaretToEnd() override { live::StreamCaretToEnd(); }
     void focusMainWindow(std::int16_t ctrlDown) override {
-        mainwindow::HandStartValuesToEngine(Handed(audio::InstalledEngineShared()).state, ctrlDown);
+        mainwindow::HandStartValuesToEngine(Handed(audio::InstalledEngineShared()).state,
+                                            ProgramWindowState(m_player).display, ctrlDown);
         mainwindow::frmMain& f = mainwindow::MainForm();
         f.raise();
         f.activateWindow();

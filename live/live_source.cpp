@@ -20,6 +20,7 @@
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/key_table.h"
+#include "mainwindow/modifier_poll.h"
 #include "mainwindow/theme_state.h"
 #include "platform/sync/lock.h"
 #include "platform/ui/check_box.h"
@@ -557,7 +558,8 @@ void AttachLiveSource(LiveSourceState& state, config::Settings& settings) {
         // into an address: they stay the window's.
         c->KeyDown = [s](int& key, int shift) {
             if (key == ui::vbKeyEscape || (key >= ui::vbKeyF1 + 4 && key <= ui::vbKeyF1 + 7))
-                mainwindow::frmMain_KeyDown(*s, Handed(audio::InstalledEngineShared()), key, shift);
+                mainwindow::frmMain_KeyDown(*s, Handed(audio::InstalledEngineShared()),
+                                            mainwindow::modifierState(), key, shift);
         };
     }
 }

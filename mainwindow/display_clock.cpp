@@ -56,9 +56,9 @@ void NameDisplayDigits(const char* name) {
 
 namespace {
 
-void setIdleClockShown(std::uint8_t v) {
+void setIdleClockShown(DisplayState& d, std::uint8_t v) {
     audio::engineState().IdleClockShown = v;
-    displayState().IdleClockShown = v;
+    d.IdleClockShown = v;
 }
 
 void drawFace(const ClockFace& face) {
@@ -80,9 +80,9 @@ void drawFace(const ClockFace& face) {
 }
 
 // The next announcement time while its indicator is held.
-void drawAnnouncementTime(const config::Settings& s) {
+void drawAnnouncementTime(const config::Settings& s, const DisplayState& d) {
     const MainControls& c = GridControls();
-    const std::string& t = displayState().TANextTime;
+    const std::string& t = d.TANextTime;
     for (ui::Label* l : c.timeDigits())
         colour(l, s.RemainColor);
     colour(c.lblClock[1], s.RemainColor);
@@ -156,10 +156,9 @@ std::string two(int n) {
 
 } // namespace
 
-void ClockUpdate(const config::Settings& s) {
+void ClockUpdate(const config::Settings& s, const DisplayState& d) {
     Trap("frmMain.ClockUpdate", [&] {
         const GridState& g = grid();
-        const DisplayState& d = displayState();
         if (g.DispRemaining > 0 || g.BlinkTest == 1)
             return;
         const QDateTime now = ui::Clock::now();
@@ -172,7 +171,7 @@ void ClockUpdate(const config::Settings& s) {
         if (s.MinimalView != 1)
             return;
         if (d.TaLabelHeld != 0) {
-            drawAnnouncementTime(s);
+            drawAnnouncementTime(s, d);
             return;
         }
         if (audio::engineState().IdleClockShown != 1)
@@ -200,27 +199,27 @@ void ClockUpdate(const config::Settings& s) {
     });
 }
 
-void TimerIdleClock_Timer(const config::Settings& s) {
+void TimerIdleClock_Timer(const config::Settings& s, DisplayState& d) {
     Trap("frmMain.TimerIdleClock_Timer", [&] {
         if (audio::engineState().IdleClockShown == 1)
             return;
-        setIdleClockShown(1);
-        ClockUpdate(s);
+        setIdleClockShown(d, 1);
+        ClockUpdate(s, d);
         gridTimers().TimerClock.setEnabled(true);
     });
 }
 
-void TimerClock_Timer(const config::Settings& s) {
+void TimerClock_Timer(const config::Settings& s, DisplayState& d) {
     Trap("frmMain.TimerClock_Timer", [&] {
-        displayState().ClockSepOn = 1;
+        d.ClockSepOn = 1;
         gridTimers().TimerReleaseSep.setEnabled(true);
-        ClockUpdate(s);
+        ClockUpdate(s, d);
     });
 }
 
-void TimerReleaseSep_Timer() {
+void TimerReleaseSep_Timer(DisplayState& d) {
     Trap("frmMain.TimerReleaseSep_Timer", [&] {
-        displayState().ClockSepOn = 0;
+        d.ClockSepOn = 0;
         if (grid().BlinkTest == 1)
             return;
         gridTimers().TimerReleaseSep.setEnabled(false);
@@ -236,19 +235,19 @@ void TimerTimeAndTA_Timer(const config::Settings& s) {
     displayLinks().checkAnnouncementTime();
 }
 
-void StartClock(const config::Settings& s) {
+void StartClock(const config::Settings& s, DisplayState& d) {
     Trap("frmMain.StartClock", [&] {
-        if (displayState().IdleClockShown == 1)
+        if (d.IdleClockShown == 1)
             audio::engineState().IdleClockShown = 1;
-        displayState().IdleClockShown = audio::engineState().IdleClockShown;
+        d.IdleClockShown = audio::engineState().IdleClockShown;
         gridTimers().TimerClock.setEnabled(true);
-        ClockUpdate(s);
+        ClockUpdate(s, d);
     });
 }
 
-void ClearIdleClock() {
+void ClearIdleClock(DisplayState& d) {
     Trap("frmMain.ClearIdleClock", [&] {
-        setIdleClockShown(0);
+        setIdleClockShown(d, 0);
         GridTimers& t = gridTimers();
         t.TimerIdleClock.setEnabled(false);
         t.TimerClock.setEnabled(false);
@@ -285,11 +284,11 @@ void DateTimeDemo(const config::Settings& s) {
     });
 }
 
-void ConnectClockTimers(const config::Settings& s) {
+void ConnectClockTimers(const config::Settings& s, DisplayState& d) {
     GridTimers& t = gridTimers();
-    t.TimerIdleClock.Tick = [&s] { TimerIdleClock_Timer(s); };
-    t.TimerClock.Tick = [&s] { TimerClock_Timer(s); };
-    t.TimerReleaseSep.Tick = [] { TimerReleaseSep_Timer(); };
+    t.TimerIdleClock.Tick = [&s, &d] { TimerIdleClock_Timer(s, d); };
+    t.TimerClock.Tick = [&s, &d] { TimerClock_Timer(s, d); };
+    t.TimerReleaseSep.Tick = [&d] { TimerReleaseSep_Timer(d); };
     t.TimerTimeAndTA.Tick = [&s] { TimerTimeAndTA_Timer(s); };
 }
 

@@ -168,13 +168,12 @@ void relayout() {
 
 } // namespace
 
-void DrawDisplay(config::Settings& s) {
+void DrawDisplay(config::Settings& s, DisplayState& d) {
     Trap("frmMain.DrawDisplay", [&] {
         if (startup::programValues().MainNotReady == 1)
             return;
         ui::Form& f = displayForm();
         const MainControls& c = displayControls();
-        DisplayState& d = displayState();
         auto* display = c.picDispBack;
         auto* panel = c.fraPanel;
         if (s.MinimalView != 1) {
@@ -258,7 +257,7 @@ void ChangeVUchan(config::Settings& s) {
     });
 }
 
-void ErrClick(config::Settings& s) {
+void ErrClick(config::Settings& s, DisplayState& d) {
     Trap("frmMain.ErrClick", [&] {
         auto* icon = GridControls().lblErr;
         if (!icon)
@@ -289,8 +288,8 @@ void ErrClick(config::Settings& s) {
         } else if (c == "j" || c == "b") {
             gridTimers().TimerNotif.setEnabled(false);
             icon->setCaption(QString());
-            displayState().BrowserUrl = NotificationsPage(v.SiteUrl);
-            ShellOpen(displayState().BrowserUrl, 1);
+            d.BrowserUrl = NotificationsPage(v.SiteUrl);
+            ShellOpen(d.BrowserUrl, 1);
         }
         icon->setVisible(false);
         icon->setCaption(QString());
@@ -301,13 +300,13 @@ void ErrClick(config::Settings& s) {
     });
 }
 
-void switchDisPalName(config::Settings& s) {
+void switchDisPalName(config::Settings& s, DisplayState& d) {
     Trap("frmMain.switchDisPalName", [&] {
         if (s.MinimalView != 1 && s.LockDisPalName == 1)
             return;
         if (s.MinimalView == 1 && s.DateEnabled == 1) {
-            displayState().DateHeld = 1;
-            ClockUpdate(s);
+            d.DateHeld = 1;
+            ClockUpdate(s, d);
         } else {
             s.DisPalName = s.DisPalName == 1 ? 0 : 1;
             displayLinks().setDisPalNameBox(s.DisPalName);
@@ -316,37 +315,37 @@ void switchDisPalName(config::Settings& s) {
     });
 }
 
-void switchDisPalNameRelease(const config::Settings& s) {
+void switchDisPalNameRelease(const config::Settings& s, DisplayState& d) {
     Trap("frmMain.switchDisPalNameRelease", [&] {
         if (s.MinimalView == 1 && s.DateEnabled == 1) {
-            displayState().DateHeld = 0;
-            ClockUpdate(s);
+            d.DateHeld = 0;
+            ClockUpdate(s, d);
         }
     });
 }
 
-void lblTa_MouseDown(const config::Settings& s) {
+void lblTa_MouseDown(const config::Settings& s, DisplayState& d) {
     Trap("frmMain.lblTa_MouseDown", [&] {
         if (s.MinimalView != 1)
             return;
-        displayState().TaLabelHeld = -1;
-        ClockUpdate(s);
+        d.TaLabelHeld = -1;
+        ClockUpdate(s, d);
     });
 }
 
-void lblTa_MouseUp(const config::Settings& s) {
+void lblTa_MouseUp(const config::Settings& s, DisplayState& d) {
     Trap("frmMain.lblTa_MouseUp", [&] {
         if (s.MinimalView != 1)
             return;
-        displayState().TaLabelHeld = 0;
-        ClockUpdate(s);
+        d.TaLabelHeld = 0;
+        ClockUpdate(s, d);
     });
 }
 
-void ConnectDisplay(config::Settings& s) {
+void ConnectDisplay(config::Settings& s, DisplayState& d) {
     const MainControls& c = GridControls();
-    auto press = [&s](int, int, float, float) { switchDisPalName(s); };
-    auto release = [&s](int, int, float, float) { switchDisPalNameRelease(s); };
+    auto press = [&s, &d](int, int, float, float) { switchDisPalName(s, d); };
+    auto release = [&s, &d](int, int, float, float) { switchDisPalNameRelease(s, d); };
     auto both = [&](ui::MouseEvents* m) {
         if (!m)
             return;
@@ -361,12 +360,12 @@ void ConnectDisplay(config::Settings& s) {
     for (ui::Label* l : c.lblPlayMode)
         both(l);
     if (auto* e = c.lblErr) {
-        e->MouseDown = [&s](int, int, float, float) { ErrClick(s); };
+        e->MouseDown = [&s, &d](int, int, float, float) { ErrClick(s, d); };
         e->MouseUp = release;
     }
     if (auto* ta = c.lblTa) {
-        ta->MouseDown = [&s](int, int, float, float) { lblTa_MouseDown(s); };
-        ta->MouseUp = [&s](int, int, float, float) { lblTa_MouseUp(s); };
+        ta->MouseDown = [&s, &d](int, int, float, float) { lblTa_MouseDown(s, d); };
+        ta->MouseUp = [&s, &d](int, int, float, float) { lblTa_MouseUp(s, d); };
     }
     for (ui::Label* l : {c.txtDisPal, c.lblDate, c.lblTime})
         if (l)

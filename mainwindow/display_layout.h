@@ -85,16 +85,17 @@ public:
 // The grid state's display links (GridState::displayLinks); none there ends the program naming them.
 DisplayLinks& displayLinks();
 
-void DrawDisplay(config::Settings& s);
+// The display's state `d` is the window's (the assembly's; a test's own).
+void DrawDisplay(config::Settings& s, DisplayState& d);
 void PlayModeIcons(const config::Settings& s);
 void ChangeVUchan(config::Settings& s);
-void ErrClick(config::Settings& s);
-void switchDisPalName(config::Settings& s);
-void switchDisPalNameRelease(const config::Settings& s);
-void lblTa_MouseDown(const config::Settings& s);
-void lblTa_MouseUp(const config::Settings& s);
+void ErrClick(config::Settings& s, DisplayState& d);
+void switchDisPalName(config::Settings& s, DisplayState& d);
+void switchDisPalNameRelease(const config::Settings& s, DisplayState& d);
+void lblTa_MouseDown(const config::Settings& s, DisplayState& d);
+void lblTa_MouseUp(const config::Settings& s, DisplayState& d);
 // Attaches the display's press and release handlers and the VU source clicks on the grid's window (once
-// per window).
-void ConnectDisplay(config::Settings& s);
+// per window); they keep `d`.
+void ConnectDisplay(config::Settings& s, DisplayState& d);
 
 } // namespace sr::mainwindow

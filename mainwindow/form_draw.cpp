@@ -354,11 +354,11 @@ void FormDraw(config::Settings& s, const std::string& drawtype) {
 
         f.fixed.lblPlayMode[0]->setTop(330);
         f.fixed.lblPlayMode[1]->setTop(f.fixed.lblPlayMode[0]->Top() + 165);
-        DrawDisplay(s);
+        DrawDisplay(s, f.display());
         placeGrid(f, s);
 
         TopLeds(s, -1);
-        if (modifierState().SelectorsShown == -1)
+        if (f.modifiers().SelectorsShown == -1)
             placeSelectionBoxes(f, s);
 
         if (auto* taButton = f.fixed.b_tmAnJin)

@@ -7,10 +7,12 @@
 #include "audio/jingle_slot.h"
 #include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
+#include "mainwindow/display_layout.h"
 #include "mainwindow/form_draw.h"
 #include "mainwindow/frm_main_design.h"
 #include "mainwindow/grid_focus.h"
 #include "mainwindow/main_form_load.h"
+#include "mainwindow/modifier_poll.h"
 #include "mainwindow/size_grips.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
@@ -25,6 +27,14 @@ audio::EngineShared& frmMain::engine() const {
 frmMain::frmMain() : ui::Form(QStringLiteral("frmMain")) {
     BuildMainDesign(*this);
     bindGroup(0); // the design holds slot 0's group
+}
+
+DisplayState& frmMain::display() const {
+    return Handed(m_display);
+}
+
+ModifierState& frmMain::modifiers() const {
+    return Handed(m_modifiers);
 }
 
 void frmMain::bindGroup(int slot) {

@@ -2,6 +2,7 @@
 // The main window. Its controls are found by name and slot index, as the layout, the language texts and
 // the live grid address them; the window design holds the frames and the control group of slot 0, and
 // `DrawJButtons` adds the groups of the other slots at run time. UI thread only.
+#include <QRect>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,7 @@ class QTimer;
 #include "mainwindow/slot_group.h"
 #include "mainwindow/twip_rect.h"
 #include "mainwindow/window_modes.h"
+#include "mainwindow/window_state.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
@@ -57,6 +59,13 @@ public:
     // The engine's shared state, handed with the settings; the grid's handlers and timers read it.
     void handEngine(audio::EngineShared& e) { m_engine = &e; }
     audio::EngineShared& engine() const;
+    // The window's own state, handed with the settings; the layout and the handlers reach it here.
+    void handState(const MainWindowState& s) {
+        m_display = &s.display;
+        m_modifiers = &s.modifiers;
+    }
+    DisplayState& display() const;
+    ModifierState& modifiers() const;
 
     ui::lvButtons_H* button(int slot) const {
         return slot >= 0 && slot < audio::kSlotCount ? groups[std::size_t(slot)].b_jingle : nullptr;
@@ -89,6 +98,10 @@ public:
     int updateLocks = 0;
     // Takes the title bar off in full screen; MainFS replaces it at every call.
     CFormBorder border;
+    // The place and size the F11 cycle left normal at. The window manager's answers come late on a busy
+    // machine: when the title bar comes back the window would be made anew at the size it was given last
+    // (the full screen's), so the cycle puts the normal one back itself.
+    QRect normalPlace;
 
 protected:
     void Form_Load() override;
@@ -102,6 +115,8 @@ private:
     config::Settings* m_settings = nullptr;
     config::RunState* m_run = nullptr;
     audio::EngineShared* m_engine = nullptr;
+    DisplayState* m_display = nullptr;
+    ModifierState* m_modifiers = nullptr;
 };
 
 // The main window, loaded hidden on first use.

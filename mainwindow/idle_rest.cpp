@@ -63,7 +63,7 @@ bool anyStopFade(const config::Settings& s) {
 void followModifiers() {
     for (int key : {ui::vbKeyControl, ui::vbKeyShift, ui::vbKeyMenu})
         (void)ui::InputState::GetAsyncKeyState(key);
-    TimerKeyModifiers_Timer(Handed(rest().settings));
+    TimerKeyModifiers_Timer(Handed(rest().settings), Handed(rest().modifiers));
     AfterModifierLook();
 }
 
@@ -141,7 +141,7 @@ void lookAtAudio() {
 
 } // namespace
 
-void InstallIdleRest(const config::Settings& settings) {
+void InstallIdleRest(const config::Settings& settings, ModifierState& modifiers) {
     IdleRestState& r = rest();
     // The wake-up filter is a child of the application, found again by its name: one per application.
     const QString name = QStringLiteral("sr.idleRestWakeFilter");
@@ -158,6 +158,7 @@ void InstallIdleRest(const config::Settings& settings) {
     }
     r = IdleRestState{};
     r.settings = &settings;
+    r.modifiers = &modifiers;
     r.installed = true;
     r.audio = audio::PlayStateChanges();
 }

@@ -16,6 +16,8 @@ struct Settings;
 
 namespace sr::mainwindow {
 
+struct ModifierState;
+
 // The grid must have been found idle this long before the timers rest.
 inline constexpr int kIdleSettleMs = 2000;
 // The refresh tick's interval while it rests.
@@ -29,11 +31,12 @@ struct IdleRestState {
     bool modifiersRead = false;   // the flags and the hint line have been set once from the keys held
     unsigned long long audio = 0; // the play-state count last seen
     const config::Settings* settings = nullptr; // handed by the install
+    ModifierState* modifiers = nullptr;         // the window's, handed by the install
 };
 
 // Once the grid's timers are bound: installs the wake-ups (once per application) and the modifier
-// following, which read `settings`.
-void InstallIdleRest(const config::Settings& settings);
+// following, which read `settings` and keep the window's `modifiers`.
+void InstallIdleRest(const config::Settings& settings, ModifierState& modifiers);
 bool IdleRestInstalled();
 // Every resting timer back to its running pace; the settle time counts afresh.
 void WakeIdleTimers();

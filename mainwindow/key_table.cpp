@@ -106,7 +106,8 @@ void functionKeys(config::Settings& s, int keyCode, bool altEvent) {
         WindowAction(&WindowActions::ChangeWindowMode);
 }
 
-void otherKeys(config::Settings& settings, audio::EngineShared& engine, int keyCode) {
+void otherKeys(config::Settings& settings, audio::EngineShared& engine, const ModifierState& modifiers,
+               int keyCode) {
     GridLinks& g = gridLinks();
     const audio::EngineState& state = engine.state;
     const bool ctrlHeld = state.CtrlDown != 0, altHeld = state.AltDown != 0;
@@ -143,7 +144,7 @@ void otherKeys(config::Settings& settings, audio::EngineShared& engine, int keyC
         return showTab(settings, 0), btNewTog(settings);
     case 'A':
         if (ctrlHeld)
-            return SelectAllJings(settings);
+            return SelectAllJings(settings, modifiers);
         return showTab(settings, 0), g.CkAssignTog();
     case 'S':
         return ChangeTab(settings, 0), SavePal(settings, 0);
@@ -180,7 +181,8 @@ int& LastPalKey() {
     return mainValues().LastPalKey;
 }
 
-void frmMain_KeyDown(config::Settings& settings, audio::EngineShared& engine, int& keyCode, int shift) {
+void frmMain_KeyDown(config::Settings& settings, audio::EngineShared& engine, const ModifierState& modifiers,
+                     int& keyCode, int shift) {
     Trap(
         "frmMain.Form_KeyDown",
         [&] {
@@ -193,7 +195,7 @@ void frmMain_KeyDown(config::Settings& settings, audio::EngineShared& engine, in
             if (code >= ui::vbKeyF1 && code <= ui::vbKeyF1 + 10)
                 functionKeys(settings, code, (shift & ui::vbAltMask) != 0);
             else
-                otherKeys(settings, engine, code);
+                otherKeys(settings, engine, modifiers, code);
         },
         [&] { keyCode = 0; });
 }

@@ -47,8 +47,8 @@ namespace {
 // Runs the close request before the window's own close handling, and the unload when it goes ahead.
 class CloseFilter : public QObject {
 public:
-    CloseFilter(QObject* parent, config::Settings& settings, config::RunState& run)
-        : QObject(parent), m_settings(settings), m_run(run) {}
+    CloseFilter(QObject* parent, config::Settings& settings, config::RunState& run, DisplayState& display)
+        : QObject(parent), m_settings(settings), m_run(run), m_display(display) {}
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -57,7 +57,7 @@ protected:
         if (m_closing)
             return false;
         int cancel = 0;
-        Form_QueryUnload(m_settings, m_run, cancel);
+        Form_QueryUnload(m_settings, m_run, m_display, cancel);
         if (cancel != 0) {
             e->ignore();
             return true;
@@ -70,6 +70,7 @@ protected:
 private:
     config::Settings& m_settings;
     config::RunState& m_run;
+    DisplayState& m_display;
     bool m_closing = false;
 };
 
@@ -98,10 +99,12 @@ private:
     static ui::ListBox* list() { return GridControls().lstPal; }
 };
 
-void bindTimers(config::Settings& s, audio::EngineShared& engine) {
+void bindTimers(config::Settings& s, audio::EngineShared& engine, const MainWindowState& state) {
     GridTimers& t = gridTimers();
-    t.TimerDispAndJButtons.Tick = [&s, &engine] {
-        TimerDispAndJButtons_Timer(s, engine);
+    DisplayState& d = state.display;
+    ModifierState& m = state.modifiers;
+    t.TimerDispAndJButtons.Tick = [&s, &engine, &d] {
+        TimerDispAndJButtons_Timer(s, engine, d);
         AfterRefreshTick();
     };
     t.TimerWarnBlink.Tick = [&s] { TimerWarnBlink_Timer(s); };
@@ -123,8 +126,8 @@ void bindTimers(config::Settings& s, audio::EngineShared& engine) {
         if (!engine.state.TimerVUFDEnabled)
             gridTimers().TimerVUFD.setEnabled(false);
     };
-    t.TimerKeyModifiers.Tick = [&s] {
-        TimerKeyModifiers_Timer(s);
+    t.TimerKeyModifiers.Tick = [&s, &m] {
+        TimerKeyModifiers_Timer(s, m);
         AfterModifierLook();
     };
     t.TimerPgUpDnPalLst.Tick = [] { TimerPgUpDnPalLst_Timer(); };
@@ -221,7 +224,7 @@ void ConnectJingleButtons(config::Settings& settings, audio::EngineShared& engin
 }
 
 void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& settings,
-                config::RunState& run, audio::EngineShared& engine) {
+                config::RunState& run, audio::EngineShared& engine, const MainWindowState& state) {
     const bool first = GridForm() != &form;
     setGridForm(&form, &controls);
     ConnectJingleButtons(settings, engine);
@@ -266,17 +269,18 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
         box->KeyDown = [&settings](int& key, int shift) { txtSave_KeyDown(settings, key, shift); };
 
     // The window previews every key: the shortcuts act, and no control sees a key-down.
-    form.KeyDown = [&settings, &engine](int& key, int shift) {
-        frmMain_KeyDown(settings, engine, key, shift);
+    ModifierState& modifiers = state.modifiers;
+    form.KeyDown = [&settings, &engine, &modifiers](int& key, int shift) {
+        frmMain_KeyDown(settings, engine, modifiers, key, shift);
     };
     form.KeyUp = [&settings, &engine](int& key, int shift) { frmMain_KeyUp(settings, engine, key, shift); };
     form.setKeyPreview(true);
-    form.installEventFilter(new CloseFilter(&form, settings, run));
+    form.installEventFilter(new CloseFilter(&form, settings, run, state.display));
 
     bindPaletteFiles();
-    bindTimers(settings, engine);
-    ConnectDisplay(settings);
-    ConnectClockTimers(settings);
+    bindTimers(settings, engine, state);
+    ConnectDisplay(settings, state.display);
+    ConnectClockTimers(settings, state.display);
     gridTimers().TimerTimeAndTA.setEnabled(true);
 }
 
@@ -289,11 +293,11 @@ void StartLevelMeterTimer(const config::Settings& settings) {
     gridTimers().TimerVU.setEnabled(true);
 }
 
-void HandStartValuesToEngine(audio::EngineState& l, std::int16_t ctrlDown) {
+void HandStartValuesToEngine(audio::EngineState& l, const DisplayState& display, std::int16_t ctrlDown) {
     l.VUMax = mainValues().VUMax;
     l.CtrlDown = ctrlDown;
     l.LastPlayedJID = -1; // nothing played since this start
-    l.IdleClockShown = displayState().IdleClockShown;
+    l.IdleClockShown = display.IdleClockShown;
 }
 
 } // namespace sr::mainwindow

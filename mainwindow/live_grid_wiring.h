@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "mainwindow/main_controls.h"
+#include "mainwindow/window_state.h"
 
 namespace sr::config {
 struct Settings;
@@ -26,14 +27,14 @@ namespace sr::mainwindow {
 // and the values start-up set that the engine keeps (copied once start-up has set them).
 void StartMainPositionTimer();
 void StartLevelMeterTimer(const config::Settings& settings);
-void HandStartValuesToEngine(audio::EngineState& engine, std::int16_t ctrlDown);
+void HandStartValuesToEngine(audio::EngineState& engine, const DisplayState& display, std::int16_t ctrlDown);
 
 // Attaches the grid to a window and its fixed controls: connects the events and starts the refresh tick
 // and the flash timers. Attaching again reconnects new grid buttons. The handlers and timers read and
-// change `settings` and `engine`, which must outlive the window; the close saves the settings into `run`'s
-// sr.ini.
+// change `settings`, `engine` and the window's `state`, which must outlive the window; the close saves the
+// settings into `run`'s sr.ini.
 void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& settings,
-                config::RunState& run, audio::EngineShared& engine);
+                config::RunState& run, audio::EngineShared& engine, const MainWindowState& state);
 // Connects the events of every jingle button the window has now (after the grid was rebuilt).
 void ConnectJingleButtons(config::Settings& settings, audio::EngineShared& engine);
 

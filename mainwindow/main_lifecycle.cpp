@@ -65,7 +65,7 @@ bool saveButtons(config::Settings& settings) {
 
 } // namespace
 
-void Form_QueryUnload(config::Settings& s, config::RunState& run, int& cancel) {
+void Form_QueryUnload(config::Settings& s, config::RunState& run, DisplayState& display, int& cancel) {
     Trap("frmMain.Form_QueryUnload", [&] {
         cancel = -1;
         gridLinks().settingsOK();
@@ -97,7 +97,7 @@ void Form_QueryUnload(config::Settings& s, config::RunState& run, int& cancel) {
                         if (auto* box = GridControls().txtSave)
                             box->setFocus();
                     } else {
-                        ErrClick(s);
+                        ErrClick(s, display);
                     }
                     g.PowerOffArmed = false;
                     return;

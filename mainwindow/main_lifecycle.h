@@ -12,10 +12,13 @@ struct RunState;
 
 namespace sr::mainwindow {
 
+struct DisplayState;
+
 // `cancel` non-zero keeps the window.
 // Both are handed the settings and the run state the window was handed: the close saves the palette and
 // the settings, the unload reads the exit's options and starts the updater from the program folder.
-void Form_QueryUnload(config::Settings& settings, config::RunState& run, int& cancel);
+// `display` is the window's, for the status icon's action the close may run.
+void Form_QueryUnload(config::Settings& settings, config::RunState& run, DisplayState& display, int& cancel);
 void Form_Unload(const config::Settings& settings, const config::RunState& run);
 
 void btExit_MouseDown(const config::Settings& settings, int button);

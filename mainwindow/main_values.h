@@ -1,7 +1,6 @@
 #pragma once
 // Module values of the main window that the layout reads and other parts of the window set.
 // UI thread only.
-#include <QRect>
 #include <cstdint>
 #include <vector>
 
@@ -19,8 +18,6 @@ struct MainValues {
     bool exitHoldFired = false;      // holding Exit fired its timer: the release closes nothing more
     bool exitAfterNaming = false;    // Exit's Yes opened the name box: naming the palette ends the program
     bool unloaded = false;           // the window's unload ran (it runs once)
-    // The place and size the F11 cycle left normal at.
-    QRect normalPlace;
     // The bits of the minimal view's hidden elements, largest first; the element editor rebuilds it
     // while MVHideElmts is above 0.
     std::vector<int> MVHiddenList;

@@ -12,10 +12,12 @@
 
 namespace sr::mainwindow {
 
-void LoadMainWindow(config::Settings& settings, config::RunState& run, audio::EngineShared& engine) {
+void LoadMainWindow(config::Settings& settings, config::RunState& run, audio::EngineShared& engine,
+                    const MainWindowState& state) {
     MainForm().handSettings(settings);
     MainForm().handRunState(run);
     MainForm().handEngine(engine);
+    MainForm().handState(state);
     BindEngineToMainWindow();
 }
 
@@ -39,14 +41,14 @@ void ShowMainWindowAtStart() {
 }
 
 void LoadFormAtStart(config::Settings& settings, config::RunState& run, audio::EngineShared& engine,
-                     const std::string& formName, GroupProgress* splash) {
+                     const MainWindowState& state, const std::string& formName, GroupProgress* splash) {
     // The main window is loaded first and its grid's groups created without the slots; then the grid
     // attaches to it.
     if (formName == "frmMain")
-        LoadMainWindow(settings, run, engine);
+        LoadMainWindow(settings, run, engine, state);
     FormsLoad(settings, formName, splash);
     if (formName == "frmMain")
-        AttachGrid(MainForm(), MainForm().fixed, settings, run, engine);
+        AttachGrid(MainForm(), MainForm().fixed, settings, run, engine, state);
 }
 
 void DrawMainWindow(config::Settings& settings, const std::string& drawType) {

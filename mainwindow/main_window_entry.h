@@ -15,16 +15,19 @@ struct EngineShared;
 namespace sr::mainwindow {
 
 class GroupProgress;
+struct MainWindowState;
 
-// Loads frmMain hidden, hands it the settings, the run state and the engine's shared state it keeps, and
-// binds the engine's button view and helpers to it.
-void LoadMainWindow(config::Settings& settings, config::RunState& run, audio::EngineShared& engine);
+// Loads frmMain hidden, hands it the settings, the run state, the engine's shared state and the window's
+// state it keeps, and binds the engine's button view and helpers to it.
+void LoadMainWindow(config::Settings& settings, config::RunState& run, audio::EngineShared& engine,
+                    const MainWindowState& state);
 // Shows the loaded window at its stored place and state, its start-up cover painted the theme colour.
 void ShowMainWindowAtStart();
 // The form filling's main-window part: frmMain is loaded first and the grid attached once it is filled;
 // its grid's build advances `splash`.
 void LoadFormAtStart(config::Settings& settings, config::RunState& run, audio::EngineShared& engine,
-                     const std::string& formName, GroupProgress* splash = nullptr);
+                     const MainWindowState& state, const std::string& formName,
+                     GroupProgress* splash = nullptr);
 // The layout of the main window, the events of a rebuilt grid's buttons connected.
 void DrawMainWindow(config::Settings& settings, const std::string& drawType);
 

@@ -32,16 +32,16 @@ void showHint(bool show) {
             l->setVisible(!show);
 }
 
-void hintText(const char* key) {
-    modifierState().NoticeUntil = 0; // the hint takes the line
+void hintText(ModifierState& m, const char* key) {
+    m.NoticeUntil = 0; // the hint takes the line
     if (auto* m = GridControls().lblDispMessage)
         m->setCaption(QString::fromStdString(LangText(key)));
 }
 
 constexpr int kNoticeMs = 3000;
 
-bool noticeShown() {
-    const std::int64_t until = modifierState().NoticeUntil;
+bool noticeShown(const ModifierState& m) {
+    const std::int64_t until = m.NoticeUntil;
     return until != 0 && ui::Clock::tickCount() < until;
 }
 
@@ -72,11 +72,10 @@ ModifierState* InstalledModifierState() {
     return modifierStateOwner().installed();
 }
 
-void TimerKeyModifiers_Timer(const config::Settings& s) {
+void TimerKeyModifiers_Timer(const config::Settings& s, ModifierState& m) {
     Trap("frmMain.TimerKeyModifiers_Timer", [&] {
         audio::EngineState& l = audio::engineState();
         GridEdits& edits = grid().edits;
-        ModifierState& m = modifierState();
         l.CtrlDown = held(ui::vbKeyControl);
         l.ShiftDown = held(ui::vbKeyShift);
         l.AltDown = held(ui::vbKeyMenu);
@@ -84,28 +83,28 @@ void TimerKeyModifiers_Timer(const config::Settings& s) {
         if (ctrl && !shift && !alt) {
             showHint(true);
             if (edits.ClipSource == -1)
-                hintText("mlblSelJtomove");
+                hintText(m, "mlblSelJtomove");
             if (m.SelectorsShown == 0)
-                ShowSelectors(s);
+                ShowSelectors(s, m);
         } else if (ctrl && shift && !alt) {
             showHint(true);
             if (edits.ClipSource == -1)
-                hintText("mlblSelJtocopy");
+                hintText(m, "mlblSelJtocopy");
         } else if (!ctrl && shift && !alt) {
             showHint(true);
             if (edits.RenameIndex == -1)
-                hintText("mlblSelJtorename");
+                hintText(m, "mlblSelJtorename");
         } else if (!ctrl && !shift && alt) {
             showHint(true);
-            hintText("mlblSelJtodelete");
+            hintText(m, "mlblSelJtodelete");
         } else if (ctrl && !shift && alt) {
             showHint(true);
-            hintText("mlblSelJFtodelete");
+            hintText(m, "mlblSelJFtodelete");
         } else {
-            if (!noticeShown())
+            if (!noticeShown(m))
                 showHint(false);
             if (m.SelectorsShown == -1)
-                HideSelectors(s);
+                HideSelectors(s, m);
             edits.FileToAssign.clear();
         }
         // A pending cut or copy lives only while the combination it was made under stays held.
@@ -122,37 +121,36 @@ namespace {
 
 // Gives the line back to the date once the notice `until` belongs to is over. A timer may fire a little
 // early on a busy machine, so an early call waits out the rest rather than leaving the notice up for good.
-void endNoticeWhenDue(std::int64_t until) {
-    if (modifierState().NoticeUntil != until)
+void endNoticeWhenDue(ModifierState& m, std::int64_t until) {
+    if (m.NoticeUntil != until)
         return; // a hint took the line, or a later notice owns it
     const std::int64_t left = until - ui::Clock::tickCount();
     if (left > 0) {
-        QTimer::singleShot(int(left) + 20, Qt::PreciseTimer, [until] { endNoticeWhenDue(until); });
+        QTimer::singleShot(int(left) + 20, Qt::PreciseTimer, [&m, until] { endNoticeWhenDue(m, until); });
         return;
     }
     const audio::EngineState& l = audio::engineState();
     if (l.CtrlDown != 0 || l.ShiftDown != 0 || l.AltDown != 0)
         return; // the modifier poll owns the line until the key is let go
-    modifierState().NoticeUntil = 0;
+    m.NoticeUntil = 0;
     showHint(false);
 }
 
 } // namespace
 
-void ShowDisplayNotice(const std::string& text) {
+void ShowDisplayNotice(ModifierState& m, const std::string& text) {
     Trap("frmMain.ShowDisplayNotice", [&] {
         if (auto* m = GridControls().lblDispMessage)
             m->setCaption(QString::fromStdString(text));
         showHint(true);
         const std::int64_t until = ui::Clock::tickCount() + kNoticeMs;
-        modifierState().NoticeUntil = until;
-        QTimer::singleShot(kNoticeMs + 50, Qt::PreciseTimer, [until] { endNoticeWhenDue(until); });
+        m.NoticeUntil = until;
+        QTimer::singleShot(kNoticeMs + 50, Qt::PreciseTimer, [&m, until] { endNoticeWhenDue(m, until); });
     });
 }
 
-void ShowSelectors(const config::Settings& s) {
+void ShowSelectors(const config::Settings& s, ModifierState& m) {
     Trap("frmMain.ShowSelectors", [&] {
-        ModifierState& m = modifierState();
         if (startup::programValues().MainNotReady == 1 || m.SelectorsShown == -1)
             return;
         const bool numberInCorner = s.JNumbPos == 2;
@@ -174,9 +172,8 @@ void ShowSelectors(const config::Settings& s) {
     });
 }
 
-void HideSelectors(const config::Settings& s) {
+void HideSelectors(const config::Settings& s, ModifierState& m) {
     Trap("frmMain.HideSelectors", [&] {
-        ModifierState& m = modifierState();
         if (startup::programValues().MainNotReady == 1 || m.SelectorsShown == 0)
             return;
         const bool numberInCorner = s.JNumbPos == 2;
@@ -196,9 +193,9 @@ void HideSelectors(const config::Settings& s) {
     });
 }
 
-void SelectAllJings(const config::Settings& s) {
+void SelectAllJings(const config::Settings& s, const ModifierState& m) {
     Trap("frmMain.SelectAllJings", [&] {
-        if (startup::programValues().MainNotReady == 1 || modifierState().SelectorsShown == 0)
+        if (startup::programValues().MainNotReady == 1 || m.SelectorsShown == 0)
             return;
         for (int i = 0; i < audio::kSlotCount; ++i)
             if (InUseSlot(s, i))

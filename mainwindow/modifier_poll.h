@@ -25,16 +25,19 @@ ModifierState& modifierState();
 void InstallModifierState(ModifierState* state);
 ModifierState* InstalledModifierState();
 
-// One poll (TimerKeyModifiers).
-void TimerKeyModifiers_Timer(const config::Settings& s);
+// `m` is the window's (the assembly's; a test's own).
 
-// Shows `text` on the display's message line in place of the date and time for a few seconds.
-void ShowDisplayNotice(const std::string& text);
+// One poll (TimerKeyModifiers).
+void TimerKeyModifiers_Timer(const config::Settings& s, ModifierState& m);
+
+// Shows `text` on the display's message line in place of the date and time for a few seconds; the
+// notice's end keeps `m`, which outlives it.
+void ShowDisplayNotice(ModifierState& m, const std::string& text);
 
 // The selection boxes ckJingSel: shown on every live slot holding a usable jingle or a playlist,
 // hidden with their ticks cleared, or all ticked while shown.
-void ShowSelectors(const config::Settings& s);
-void HideSelectors(const config::Settings& s);
-void SelectAllJings(const config::Settings& s);
+void ShowSelectors(const config::Settings& s, ModifierState& m);
+void HideSelectors(const config::Settings& s, ModifierState& m);
+void SelectAllJings(const config::Settings& s, const ModifierState& m);
 
 } // namespace sr::mainwindow

@@ -292,13 +292,13 @@ void announcement(audio::EngineShared& e, const config::Settings& s, TickValues&
     }
 }
 
-void leaveIdleClock(audio::EngineShared& e) {
+void leaveIdleClock(audio::EngineShared& e, DisplayState& d) {
     gridTimers().TimerIdleClock.setEnabled(false);
     for (int k = 0; k < 3; ++k)
         visible(GridControls().lblClock[std::size_t(k)], false);
     NameDisplayDigits("Remaining time");
     e.state.IdleClockShown = 0;
-    displayState().IdleClockShown = 0;
+    d.IdleClockShown = 0;
     if (auto* sep = GridControls().sepsd)
         if (sep->Caption() != ".")
             sep->setCaption(".");
@@ -431,7 +431,7 @@ bool RefreshFoundIdle() {
     return tickState().foundIdle;
 }
 
-void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& e) {
+void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& e, DisplayState& d) {
     tickState().foundIdle = false;
     Trap("frmMain.TimerDispAndJButtons_Timer", [&] {
         if (std::uint64_t late = 0;
@@ -505,10 +505,10 @@ void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& 
                     if (!gridTimers().TimerIdleClock.Enabled())
                         gridTimers().TimerIdleClock.setEnabled(true);
                 } else if (e.state.IdleClockShown == 1) {
-                    leaveIdleClock(e);
+                    leaveIdleClock(e, d);
                 }
             } else if (e.state.IdleClockShown == 1) {
-                leaveIdleClock(e);
+                leaveIdleClock(e, d);
             }
         }
 

@@ -25,6 +25,8 @@ struct EngineShared;
 
 namespace sr::mainwindow {
 
+struct DisplayState;
+
 // The controls the tick paints for one slot. The tick visits every slot 10 to 100 times a second, so
 // they are looked up by name once and again only after the window's controls changed.
 struct SlotControls {
@@ -74,7 +76,8 @@ struct RefreshTickState {
     audio::LatePeriodWatch latePeriods;
 };
 
-void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& engine);
+// `d` is the window's: the tick leaves the idle clock there.
+void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& engine, DisplayState& d);
 
 // Whether the last tick found the grid idle: nothing plays or blinks, no announcement, external source,
 // ducking or warning runs, and the slot pass had nothing left to change.

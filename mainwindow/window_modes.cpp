@@ -4,21 +4,11 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "mainwindow/frm_main.h"
-#include "mainwindow/main_values.h"
 
 #include <QRect>
 #include <QWidget>
 
 namespace sr::mainwindow {
-namespace {
-// The place and size the cycle left normal at. The window manager's answers come late on a busy machine:
-// when the title bar comes back the window would be made anew at the size it was given last (the full
-// screen's), so the cycle puts the normal one back itself.
-QRect& normalPlace() {
-    return mainValues().normalPlace;
-}
-} // namespace
-
 bool CFormBorder::Titlebar() const {
     return m_client && !(m_client->windowFlags() & Qt::FramelessWindowHint);
 }
@@ -73,7 +63,7 @@ void ChangeWindowMode(config::Settings& s) {
         switch (s.WindowMode) {
         case 0:
             if (!f.isMaximized() && !f.isFullScreen())
-                normalPlace() = f.geometry();
+                f.normalPlace = f.geometry();
             f.showMaximized();
             fullScreenBox(0);
             s.FullScreen = 0;
@@ -92,8 +82,8 @@ void ChangeWindowMode(config::Settings& s) {
             s.FullScreen = 0;
             s.WindowMode = 0;
             MainFS(s);
-            if (normalPlace().isValid())
-                f.setGeometry(normalPlace());
+            if (f.normalPlace.isValid())
+                f.setGeometry(f.normalPlace);
             break;
         default:
             break;

@@ -14,6 +14,7 @@
 #include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
 #include "mainwindow/display_layout.h"
+#include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
 #include "midi/midi_bindings.h"
 #include "midi/midi_learn.h"
@@ -192,7 +193,7 @@ TEST_F(MidiLearnAssembly, APaletteSaveThatHidesTheDialogEndsLearning) {
     ASSERT_NE(icon, nullptr);
     icon->setCaption("f");
     icon->setVisible(true);
-    mainwindow::ErrClick(config::settings());
+    mainwindow::ErrClick(config::settings(), mainwindow::MainForm().display());
     EXPECT_TRUE(testing::pumpUntil(5000, [] { return audio::engineState().MIDILearn == 0; }));
     EXPECT_FALSE(s.isVisible());
     EXPECT_EQ(MidiIni(), before);

@@ -1,8 +1,6 @@
 // The idle clock on the big display, driven by the window's own timers on the toolkit's manual clock.
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "mainwindow/display_clock.h"
 #include "mainwindow/display_layout.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
@@ -31,8 +29,7 @@ protected:
         s.DateFormat = "ddd dd mmmm yyyy";
         s.CountDownColor = 0x00FFFF80;
         s.RemainColor = 0x000000FF;
-        freshDisplay.emplace();
-        engineLinks.clearIdleClock = [] { mainwindow::ClearIdleClock(); };
+        engineLinks.clearIdleClock = [this] { mainwindow::ClearIdleClock(display); };
         audio::engineState().IdleClockShown = 0;
         for (ui::Timer* t : {&mainwindow::gridTimers().TimerClock, &mainwindow::gridTimers().TimerReleaseSep,
                              &mainwindow::gridTimers().TimerTimeAndTA})
@@ -57,9 +54,6 @@ protected:
         return out;
     }
     void At(const QTime& t, const QDate& d = QDate(2026, 12, 17)) { ui::ManualTime::enable(QDateTime(d, t)); }
-    std::optional<
-        Fresh<mainwindow::DisplayState, mainwindow::InstallDisplayState, mainwindow::InstalledDisplayState>>
-        freshDisplay;
 };
 
 TEST_F(ClockTest, TimeAndDateDigitsByFormatAndSecond) {
@@ -88,21 +82,21 @@ TEST_F(ClockTest, TimeAndDateDigitsByFormatAndSecond) {
     };
     config::Settings& s = config::settings();
     audio::engineState().IdleClockShown = 1;
-    mainwindow::displayState().ClockSepOn = 1;
+    display.ClockSepOn = 1;
     for (const Case& c : cases) {
         At(c.time);
         s.TimeFormat = c.timeFormat;
         s.DateEnabled = c.date ? 1 : 0;
         s.DateFormat = c.dateFormat;
-        mainwindow::ClockUpdate(config::settings());
+        mainwindow::ClockUpdate(config::settings(), display);
         EXPECT_EQ(Face(), c.face) << c.time.toString().toStdString() << " " << c.timeFormat;
         EXPECT_EQ(L("lblPosMinC")->Caption(), "");
         EXPECT_EQ(L("lblPosMin")->ForeColor(), ui::OleColor(s.CountDownColor));
     }
     // Between ticks the separators are off.
-    mainwindow::displayState().ClockSepOn = 0;
+    display.ClockSepOn = 0;
     At(QTime(9, 5, 3));
-    mainwindow::ClockUpdate(config::settings());
+    mainwindow::ClockUpdate(config::settings(), display);
     EXPECT_EQ(Face(), "90503 [c]");
 }
 
@@ -142,17 +136,17 @@ TEST_F(ClockTest, HeldDisplayShowsTheDateButNeverDuringACountdown) {
     config::Settings& s = config::settings();
     s.DateEnabled = 1;
     At(QTime(9, 5, 20));
-    mainwindow::displayState().DateHeld = 1;
-    mainwindow::ClockUpdate(
-        config::settings()); // the idle clock is not shown: the held display still gives the date
+    display.DateHeld = 1;
+    mainwindow::ClockUpdate(config::settings(),
+                            display); // the idle clock is not shown: the held display still gives the date
     EXPECT_EQ(Digits(), "17.12.26");
     mainwindow::grid().DispRemaining = 4.2;
     L("lblPosMin")->setCaption("x");
-    mainwindow::ClockUpdate(config::settings());
+    mainwindow::ClockUpdate(config::settings(), display);
     EXPECT_EQ(L("lblPosMin")->Caption(), "x") << "a countdown keeps the digits";
     mainwindow::grid().DispRemaining = 0;
     s.ClockEnabled = 0;
-    mainwindow::ClockUpdate(config::settings());
+    mainwindow::ClockUpdate(config::settings(), display);
     EXPECT_EQ(L("lblPosMin")->Caption(), "x") << "the date is held only with the clock option on";
 }
 
@@ -161,32 +155,32 @@ TEST_F(ClockTest, HeldAnnouncementIndicatorShowsTheNextAnnouncementAcrossClockTi
     audio::engineState().IdleClockShown = 1;
     mainwindow::gridTimers().TimerClock.setEnabled(true);
     At(QTime(9, 5, 3));
-    mainwindow::displayState().TANextTime = "02:30:00 PM";
-    mainwindow::lblTa_MouseDown(config::settings());
-    EXPECT_EQ(mainwindow::displayState().TaLabelHeld, -1);
+    display.TANextTime = "02:30:00 PM";
+    mainwindow::lblTa_MouseDown(config::settings(), display);
+    EXPECT_EQ(display.TaLabelHeld, -1);
     Step(2000);
     EXPECT_EQ(Digits(), "2:30:00");
     EXPECT_EQ(L("lblPosMin")->ForeColor(), ui::OleColor(s.RemainColor));
     EXPECT_TRUE(form->get<ui::Label>("lblClock", 2)->Visible());
     EXPECT_FALSE(form->get<ui::Label>("lblClock", 0)->Visible());
-    mainwindow::lblTa_MouseUp(config::settings());
+    mainwindow::lblTa_MouseUp(config::settings(), display);
     EXPECT_EQ(L("lblPosMin")->ForeColor(), ui::OleColor(s.CountDownColor));
     EXPECT_EQ(L("lblPosSecU")->Caption(), "5");
     // Outside minimal view the indicator does nothing.
     s.MinimalView = 0;
-    mainwindow::lblTa_MouseDown(config::settings());
-    EXPECT_EQ(mainwindow::displayState().TaLabelHeld, 0);
+    mainwindow::lblTa_MouseDown(config::settings(), display);
+    EXPECT_EQ(display.TaLabelHeld, 0);
 }
 
 TEST_F(ClockTest, LeavingMinimalViewAndStartingInItBringTheClockOnAndOff) {
-    mainwindow::displayState().IdleClockShown = 1; // start-up in minimal view with the clock option
+    display.IdleClockShown = 1; // start-up in minimal view with the clock option
     At(QTime(9, 5, 3));
-    mainwindow::StartClock(config::settings());
+    mainwindow::StartClock(config::settings(), display);
     EXPECT_EQ(audio::engineState().IdleClockShown, 1);
     EXPECT_TRUE(mainwindow::gridTimers().TimerClock.Enabled());
     EXPECT_EQ(L("lblPosMisC")->Caption(), "3");
-    mainwindow::ClearIdleClock();
-    EXPECT_EQ(mainwindow::displayState().IdleClockShown, 0);
+    mainwindow::ClearIdleClock(display);
+    EXPECT_EQ(display.IdleClockShown, 0);
     for (ui::Timer* t : {&mainwindow::gridTimers().TimerIdleClock, &mainwindow::gridTimers().TimerClock,
                          &mainwindow::gridTimers().TimerReleaseSep})
         EXPECT_FALSE(t->Enabled());

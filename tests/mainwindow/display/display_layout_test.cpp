@@ -2,8 +2,6 @@
 // press on the display, on the grid fixture's window.
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "mainwindow/date_texts.h"
 #include "mainwindow/display_clock.h"
 #include "mainwindow/display_layout.h"
@@ -31,7 +29,6 @@ class DisplayTest : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        freshDisplay.emplace();
         startup::programValues().MainNotReady = 0;
         startup::programValues().SiteUrl = "https://site.test";
         startupCalls.formDraw = [this](const std::string& kind) { draws.push_back(kind); };
@@ -54,9 +51,6 @@ protected:
     }
     double Top(const char* n) { return L(n)->Top(); }
     std::vector<std::string> draws;
-    std::optional<
-        Fresh<mainwindow::DisplayState, mainwindow::InstallDisplayState, mainwindow::InstalledDisplayState>>
-        freshDisplay;
 };
 
 TEST(DisplayArithmetic, HeightsByPaletteNameAndMidiLineAndTheHundredthsCutOff) {
@@ -109,9 +103,9 @@ TEST(DisplayArithmetic, PlayModeIconGlyphs) {
 
 TEST_F(DisplayTest, DrawDisplayPlacesTheLinesAndCutsTheHundredthsByWindowWidth) {
     form->resize(883, 700); // 13245 twips
-    mainwindow::DrawDisplay(config::settings());
+    mainwindow::DrawDisplay(config::settings(), display);
     EXPECT_TRUE(L("lblPosMisC")->Visible());
-    EXPECT_EQ(mainwindow::displayState().CSecFits, 255);
+    EXPECT_EQ(display.CSecFits, 255);
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1275);
     EXPECT_EQ(Top("lblDate"), 960);
     EXPECT_EQ(Top("lblTime"), 960);
@@ -120,20 +114,20 @@ TEST_F(DisplayTest, DrawDisplayPlacesTheLinesAndCutsTheHundredthsByWindowWidth) 
 
     form->resize(882, 700); // 13230 twips
     config::settings().DisPalName = 0;
-    mainwindow::DrawDisplay(config::settings());
+    mainwindow::DrawDisplay(config::settings(), display);
     EXPECT_FALSE(L("lblPosMisC")->Visible());
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1095);
     EXPECT_FALSE(L("txtDisPal")->Visible());
     EXPECT_EQ(Top("lblDate"), 780);
 
     config::settings().MIDIAutoHide = 0;
-    mainwindow::DrawDisplay(config::settings());
+    mainwindow::DrawDisplay(config::settings(), display);
     EXPECT_TRUE(L("lblMIDIDevice")->Visible());
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1275);
     EXPECT_EQ(Top("lblMIDIDevice"), 780 + 75 + 180);
 
     config::settings().MinimalView = 1;
-    mainwindow::DrawDisplay(config::settings());
+    mainwindow::DrawDisplay(config::settings(), display);
     EXPECT_TRUE(L("lblPosMisC")->Visible()) << "minimal view shows the hundredths whatever the width";
 }
 
@@ -186,7 +180,7 @@ TEST_F(DisplayTest, StatusIconClickOnANotificationOpensTheForumPage) {
         L("lblErr")->MouseDown.raise(1, 0, 10, 10);
         ASSERT_EQ(opened().size(), 1u) << glyph;
         EXPECT_EQ(opened()[0], "https://site.test/support/ucp.php?i=ucp_notifications");
-        EXPECT_EQ(mainwindow::displayState().BrowserUrl, opened()[0]);
+        EXPECT_EQ(display.BrowserUrl, opened()[0]);
         EXPECT_FALSE(mainwindow::gridTimers().TimerNotif.Enabled());
         EXPECT_FALSE(L("lblErr")->Visible());
         EXPECT_EQ(L("lblErr")->Caption(), "");
@@ -195,7 +189,7 @@ TEST_F(DisplayTest, StatusIconClickOnANotificationOpensTheForumPage) {
     config::settings().MinimalView = 1;
     L("lblErr")->setCaption("x");
     L("lblErr")->setVisible(true);
-    mainwindow::ErrClick(config::settings());
+    mainwindow::ErrClick(config::settings(), display);
     EXPECT_TRUE(opened().size() == 1u);
     EXPECT_FALSE(L("lblErr")->Visible());
     EXPECT_TRUE(form->get<ui::Label>("lblPlayMode", 0)->Visible());
@@ -221,13 +215,13 @@ TEST_F(DisplayTest, PressOnTheDisplaySwitchesThePaletteNameOrHoldsTheDate) {
     s.ClockEnabled = 1;
     ui::ManualTime::enable(QDateTime(QDate(2026, 12, 17), QTime(9, 0, 0)));
     L("lblPosMin")->MouseDown.raise(1, 0, 0, 0);
-    EXPECT_EQ(mainwindow::displayState().DateHeld, 1);
+    EXPECT_EQ(display.DateHeld, 1);
     EXPECT_EQ(Digits(), "17.12.26");
     EXPECT_EQ(s.DisPalName, 1);
     L("txtDisPal")->MouseUp.raise(1, 0, 0, 0);
-    EXPECT_EQ(mainwindow::displayState().DateHeld, 1) << "the palette name has no release handler";
+    EXPECT_EQ(display.DateHeld, 1) << "the palette name has no release handler";
     L("lblPosMin")->MouseUp.raise(1, 0, 0, 0);
-    EXPECT_EQ(mainwindow::displayState().DateHeld, 0);
+    EXPECT_EQ(display.DateHeld, 0);
 }
 
 } // namespace

@@ -12,10 +12,12 @@
 #include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
+#include "mainwindow/display_layout.h"
 #include "mainwindow/frm_main_design.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/live_grid_wiring.h"
+#include "mainwindow/modifier_poll.h"
 #include "mainwindow/refresh_tick.h"
 #include "mainwindow/theme_state.h"
 #include "palette/palette_links.h"
@@ -97,7 +99,8 @@ protected:
         for (const char* n : {"ckTmAnn", "b_tmAnJin", "ckAssign", "ckAutoRepI", "ckTouchI", "ckPlayStopI",
                               "ckNoStopI", "ckColorI", "ckFXI", "ckLoopI", "ckPlayStream", "ckMixByTa"})
             form->get<ui::lvButtons_H>(n)->setBackColor(kTheme);
-        mainwindow::AttachGrid(*form, controls, config::settings(), config::runState(), *engineShared);
+        mainwindow::AttachGrid(*form, controls, config::settings(), config::runState(), *engineShared,
+                               {display, modifiers});
     }
 
     // Moves both clocks on: the audio renders and the window's timers fire.
@@ -144,6 +147,9 @@ protected:
     Fresh<mainwindow::GridState, mainwindow::InstallGridState, mainwindow::InstalledGridState> freshGrid;
     Fresh<mainwindow::GridMidi, mainwindow::InstallGridMidi, mainwindow::InstalledGridMidi> freshGridMidi;
     Fresh<mainwindow::ThemeState, mainwindow::InstallThemeState, mainwindow::InstalledThemeState> freshTheme;
+    // The window's own state, handed to the grid as the program hands frmMain's.
+    mainwindow::DisplayState display;
+    mainwindow::ModifierState modifiers;
     TestDisplayLinks displayLinks;
     TestSaveHooks saveHooks;
     TestStartupHooks startupCalls;

@@ -2,8 +2,6 @@
 // selection boxes on eligible buttons, and a pending cut or copy dropped when Ctrl/Shift change.
 #include "mainwindow/modifier_poll.h"
 
-#include <optional>
-
 #include "platform/ui/check_box.h"
 #include "platform/ui/input_state.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
@@ -34,7 +32,6 @@ protected:
                    "mlblSelJFtodelete=Click a jingle to delete its file\n");
         LanguageIni().SetFileName(dir.file("language.ini"));
         LanguageIni().SetSection("English");
-        freshModifiers.emplace();
         mainwindow::grid().edits.RenameIndex = -1;
         LoadTone(0, 2, "a.wav");
         LoadTone(1, 2, "b.wav");
@@ -63,9 +60,6 @@ protected:
         }
         std::vector<std::string> moves;
     } links;
-    std::optional<Fresh<mainwindow::ModifierState, mainwindow::InstallModifierState,
-                        mainwindow::InstalledModifierState>>
-        freshModifiers;
 };
 
 TEST_F(GridModifierPoll, EachCombinationShowsItsHint) {
@@ -121,13 +115,13 @@ TEST_F(GridModifierPoll, BoxesKeepTheirTicksUntilHidden) {
     Hold(Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(BoxesShown(), (std::vector<int>{0, 1})) << "Ctrl+Shift keeps what Ctrl showed";
     EXPECT_EQ(box->Value(), 1);
-    mainwindow::SelectAllJings(config::settings());
+    mainwindow::SelectAllJings(config::settings(), modifiers);
     EXPECT_EQ(form->get<ui::CheckBox>("ckJingSel", 3)->Value(), 1) << "select all ticks hidden boxes too";
     Hold(Qt::NoModifier);
     EXPECT_TRUE(BoxesShown().empty());
     EXPECT_EQ(box->Value(), 0);
-    EXPECT_EQ(mainwindow::modifierState().SelectorsShown, 0);
-    mainwindow::SelectAllJings(config::settings());
+    EXPECT_EQ(modifiers.SelectorsShown, 0);
+    mainwindow::SelectAllJings(config::settings(), modifiers);
     EXPECT_EQ(box->Value(), 0) << "nothing to select while the boxes are hidden";
 }
 

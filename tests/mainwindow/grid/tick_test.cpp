@@ -295,7 +295,6 @@ TEST_F(GridBlink, WarningBlinksTheDigitsOrTheBarsByTarget) {
 // Held, the settings dialog's warning test owns the big digits: the tick leaves the eights it wrote and
 // their blink alone, in either view, and takes the digits back once the test is let go.
 TEST_F(GridBlink, TheWarningTestKeepsItsDigitsUntilItIsLetGo) {
-    const FreshDisplay display; // the minimal view's idle clock reads it once the test is let go
     config::Settings& s = config::settings();
     s.BlinkWarn = 20; // 500 ms
     s.BlinkTarget = 0;

@@ -167,10 +167,10 @@ TEST_F(LayoutPassTest, MainwindowTopLedsTouchesOnlyTheSlotAskedForInUse) {
 TEST_F(LayoutPassTest, MainwindowSelectionBoxesKeepTheBadgeCornerAcrossAPass) {
     prepare();
     frmMain& f = MainForm();
-    modifierState().SelectorsShown = -1;
+    modifiers.SelectorsShown = -1;
     audio::Jingles()[12].LoadError = 2;
     FormDraw(config::settings(), "");
-    modifierState().SelectorsShown = 0;
+    modifiers.SelectorsShown = 0;
     EXPECT_TRUE(f.checkBox("ckJingSel", 0)->Visible());
     EXPECT_FALSE(f.picture("picbtnumber", 0)->Visible());
     const TwipRect box = SelectionBox(rectOf(f.button(0)));
@@ -193,11 +193,12 @@ TEST_F(LayoutPassTest, MainwindowMeterSourceGlyphAndWindowValues) {
 }
 
 TEST_F(WindowTest, MainwindowStartUpProceduresReachTheWindow) {
-    LoadMainWindow(*freshSettings, *freshRun, *engineShared);
+    LoadMainWindow(*freshSettings, *freshRun, *engineShared, {display, modifiers});
     config::settings().JinglesRows = 4;
     config::settings().JinglesCols = 4;
     config::settings().TotalJButtons = 24;
-    LoadFormAtStart(*freshSettings, *freshRun, *engineShared, "frmMain"); // creates the grid's groups
+    LoadFormAtStart(*freshSettings, *freshRun, *engineShared, {display, modifiers},
+                    "frmMain"); // creates the grid's groups
     EXPECT_EQ(audio::slotArrays().JButtonExists[15], 1);
     EXPECT_EQ(audio::slotArrays().JButtonExists[103], 1);
     config::settings().JU2Sp = 1; // the caption rule follows the settings

@@ -15,11 +15,13 @@
 #include "core/config/settings_load.h"
 #include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
+#include "mainwindow/display_layout.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/jingle_buttons.h"
 #include "mainwindow/layout_stages.h"
 #include "mainwindow/main_values.h"
 #include "mainwindow/main_window_entry.h"
+#include "mainwindow/modifier_poll.h"
 #include "mainwindow/private_fonts.h"
 #include "mainwindow/settings_fill.h"
 #include "mainwindow/theme_state.h"
@@ -59,6 +61,7 @@ protected:
         InstallFontSubstitutes();
         MainForm().handSettings(*freshSettings);
         MainForm().handRunState(*freshRun);
+        MainForm().handState({display, modifiers});
     }
 
     // What the pass shows on the settings dialog, recorded.
@@ -96,7 +99,7 @@ protected:
     void showMainWindow() {
         ASSERT_TRUE(config::LoadSRini(config::settings(), *freshRun));
         frmMain& f = MainForm();
-        LoadMainWindow(*freshSettings, *freshRun, *engineShared);
+        LoadMainWindow(*freshSettings, *freshRun, *engineShared, {display, modifiers});
         f.resize(1000, 720);
         f.show();
         DrawJButtons(config::settings(), 0);
@@ -109,6 +112,9 @@ protected:
         slotLooks;
     sr::testing::FreshRunState freshRun;
     sr::testing::FreshSettings freshSettings;
+    // The window's own state, handed to it as the program hands its own.
+    DisplayState display;
+    ModifierState modifiers;
     sr::testing::Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>
         freshValues;
     // The grid's state holds the links below.

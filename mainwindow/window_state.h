@@ -1,0 +1,17 @@
+#pragma once
+// The main window's own state objects, which the assembly builds (a test, its own) and the command that
+// loads the window hands it: its handlers and timers keep them.
+//
+// Thread contract: user-interface thread only.
+
+namespace sr::mainwindow {
+
+struct DisplayState;
+struct ModifierState;
+
+struct MainWindowState {
+    DisplayState& display;    // the clock's and the display's held presses and phases
+    ModifierState& modifiers; // the modifier poll's flags, the selection boxes, the display's notice
+};
+
+} // namespace sr::mainwindow
