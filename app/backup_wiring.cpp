@@ -56,11 +56,15 @@ namespace {
 // The main window's close held while a backup or restore runs.
 class ProgramCloseGuardHost final : public backup::CloseGuardHost {
 public:
+    explicit ProgramCloseGuardHost(const mainwindow::GridState& grid) : m_grid(grid) {}
     QObject* mainWindow() override { return mainwindow::GridForm(); }
     void cancelRun() override { settings::Sett().CancelBackup = true; }
-    bool sessionEnding() override { return mainwindow::grid().ExitWithoutQuestion; }
+    bool sessionEnding() override { return m_grid.ExitWithoutQuestion; }
     bool exitWithoutQuestion() override { return mainwindow::ExitWithoutQuestion(); }
     void closeMainWindow() override { mainwindow::CloseMainWindow(); }
+
+private:
+    const mainwindow::GridState& m_grid;
 };
 
 double sizeOf(const std::string& path) {
@@ -308,8 +312,9 @@ namespace {
 // The close guard over the main window and the settings window's commands, made at their first use
 // (their windows are made with them).
 struct BackupParts {
-    BackupParts(const midi::MidiContext& m, config::RunState& r, live::TimeAnnounceState& a)
-        : midi(m), run(r), announce(a) {}
+    BackupParts(const midi::MidiContext& m, config::RunState& r, live::TimeAnnounceState& a,
+                const mainwindow::GridState& grid)
+        : midi(m), run(r), announce(a), host(grid) {}
     const midi::MidiContext midi;
     config::RunState& run;
     live::TimeAnnounceState& announce;
@@ -348,7 +353,8 @@ private:
 } // namespace
 
 void BindBackupCommands(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
-    BackupParts& backup = parts.makeOne<BackupParts>(midi, ProgramRunState(parts), announce);
+    BackupParts& backup =
+        parts.makeOne<BackupParts>(midi, ProgramRunState(parts), announce, ProgramGrid(parts));
     ProgramDialogState(parts).backupButtons = &parts.make<ProgramBackupButtons>(backup);
     QCoreApplication::instance()->installEventFilter(&backup.guard);
 }

@@ -1,4 +1,5 @@
 #include "app/display_wiring.h"
+#include "app/program_state.h"
 
 #include "app/assembly.h"
 #include "core/config/settings_values.h"
@@ -49,7 +50,7 @@ private:
 } // namespace
 
 void BindDisplay(Assembly& parts, live::TimeAnnounceState& announce) {
-    mainwindow::grid().displayLinks = &parts.make<ProgramDisplayLinks>(announce);
+    ProgramGrid(parts).displayLinks = &parts.make<ProgramDisplayLinks>(announce);
 }
 
 } // namespace sr::app

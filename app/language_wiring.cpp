@@ -21,16 +21,20 @@ namespace {
 // The main window's block reads start-up's state and the theme's background.
 class ProgramMainTextState final : public language::MainTextState {
 public:
+    explicit ProgramMainTextState(const mainwindow::ThemeState& theme) : m_theme(theme) {}
     bool mainNotReady() override { return startup::programValues().MainNotReady != 0; }
     bool timeAnnouncerFound() override { return startup::programValues().TimeAnnouncerFound != 0; }
-    ui::OleColor themeBackColor() override { return mainwindow::theme().ThemeBackColor; }
+    ui::OleColor themeBackColor() override { return m_theme.ThemeBackColor; }
+
+private:
+    const mainwindow::ThemeState& m_theme;
 };
 
 } // namespace
 
 void BindLanguageWindows(Assembly& parts) {
     language::LanguageValues& languages = ProgramLanguage(parts);
-    languages.mainText = &parts.make<ProgramMainTextState>();
+    languages.mainText = &parts.make<ProgramMainTextState>(ProgramTheme(parts));
     language::InstallMessageBoxTexts();
 
     // The colour picker is unloaded when it closes and fills its texts at every load, so only a loaded

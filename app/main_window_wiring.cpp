@@ -1,7 +1,6 @@
 #include "app/main_window_wiring.h"
 
 #include "app/assembly.h"
-#include "app/program_state.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -74,10 +73,11 @@ public:
                      live::LiveSourceState& liveSource, editing::MenuLinks& menu,
                      editing::PlaylistState& playlists, const mainwindow::MonitorTable& monitors,
                      settings::DialogState& settingsDialog, const editing::EditContext& edit,
-                     const effects::FxContext& effects, mainwindow::ModifierState& modifiers)
+                     const effects::FxContext& effects, mainwindow::ModifierState& modifiers,
+                     const mainwindow::GridState& grid)
         : m_midi(midi), m_clip(clip), m_announce(announce), m_liveSource(liveSource), m_menu(menu),
           m_playlists(playlists), m_monitors(monitors), m_settingsDialog(settingsDialog), m_edit(edit),
-          m_effects(effects), m_modifiers(modifiers) {}
+          m_effects(effects), m_modifiers(modifiers), m_grid(grid) {}
     void clAssign(int slot) override { editing::clAssign(m_edit, config::settings(), slot); }
     void clLoopSet(int slot) override { editing::clLoopSet(m_edit, config::settings(), slot); }
     void clSeqSet(int slot) override { editing::clSeqSet(m_edit, config::settings(), slot); }
@@ -113,7 +113,7 @@ public:
         live::StopPlayStream(m_liveSource, config::settings(), keepError);
     }
     bool timeAnnounceOn() override { return mainwindow::ToggleOn(mainwindow::GridControls().ckTmAnn); }
-    bool liveSourceOn() override { return mainwindow::grid().LiveStreamOn != 0; }
+    bool liveSourceOn() override { return m_grid.LiveStreamOn != 0; }
 
     void settingsOK() override {
         if (settings::SettLoaded())
@@ -152,6 +152,7 @@ private:
     const editing::EditContext& m_edit;
     const effects::FxContext& m_effects;
     mainwindow::ModifierState& m_modifiers;
+    const mainwindow::GridState& m_grid;
 };
 
 class ProgramWindowActions final : public mainwindow::WindowActions {
@@ -259,15 +260,15 @@ public:
 } // namespace
 
 void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
-    mainwindow::GridState& grid = mainwindow::grid();
+    mainwindow::GridState& grid = ProgramGrid(parts);
     const mainwindow::MainWindowState window = ProgramWindowState(parts);
     grid.links = &parts.make<ProgramGridLinks>(
         midi, ProgramClip(parts), announce, parts.one<live::LiveSourceState>(), MenuLinksOf(parts),
         ProgramPlaylists(parts), ProgramMonitors(parts), ProgramDialogState(parts), ProgramEditing(parts),
-        ProgramEffects(parts), window.modifiers);
+        ProgramEffects(parts), window.modifiers, grid);
     grid.actions = &parts.make<ProgramWindowActions>(ToggleLinksOf(parts), ProgramDialogState(parts),
                                                      ProgramEditing(parts), window.display);
-    mainwindow::theme().windows = &parts.make<ProgramThemedWindows>(UpdateNewsLinksOf(parts));
+    ProgramTheme(parts).windows = &parts.make<ProgramThemedWindows>(UpdateNewsLinksOf(parts));
     auto& dialog = parts.make<ProgramSettingsDialog>(ProgramDialogState(parts), ProgramLanguage(parts));
     mainwindow::MainValues& values = mainwindow::mainValues();
     values.dialog = &dialog;

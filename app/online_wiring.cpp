@@ -29,21 +29,19 @@ namespace {
 
 class ProgramUpdateNewsLinks final : public online::UpdateNewsLinks {
 public:
-    ProgramUpdateNewsLinks(QtErrorReportHost& reportHost, config::Settings& settings, config::RunState& run)
-        : m_reportHost(reportHost), m_settings(settings), m_run(run) {}
+    ProgramUpdateNewsLinks(QtErrorReportHost& reportHost, config::Settings& settings, config::RunState& run,
+                           const mainwindow::ThemeState& theme, mainwindow::GridState& grid)
+        : m_reportHost(reportHost), m_settings(settings), m_run(run), m_theme(theme), m_grid(grid) {}
     void setCheckUpdateLabel(const std::string& text) override { settings::SetCheckUpdateStatus(text); }
     void setSettingsCheckUpdate(bool on) override { settings::SetCheckUpdateBox(on); }
     QWidget* mainWindow() override { return &mainwindow::MainForm(); }
-    std::pair<int, int> themeColours() override {
-        const mainwindow::ThemeState& t = mainwindow::theme();
-        return {t.ThemeBackColor, t.ThemeForeColor};
-    }
+    std::pair<int, int> themeColours() override { return {m_theme.ThemeBackColor, m_theme.ThemeForeColor}; }
     void focusBack() override {
         mainwindow::frmMain& f = mainwindow::MainForm();
         f.raise();
         f.activateWindow();
     }
-    void markUpdateReady() override { mainwindow::grid().UpdateReady = 1; }
+    void markUpdateReady() override { m_grid.UpdateReady = 1; }
     void closeMainWindow() override { mainwindow::CloseMainWindow(); }
     void showNotification() override {
         ErrDisp("notification", false, LanguageIniText("mSupportNotification"));
@@ -70,6 +68,8 @@ private:
     QtErrorReportHost& m_reportHost;
     config::Settings& m_settings;
     config::RunState& m_run;
+    const mainwindow::ThemeState& m_theme;
+    mainwindow::GridState& m_grid;
     QPointer<online::frmUpdateNews> m_window;
 };
 
@@ -98,8 +98,8 @@ private:
 } // namespace
 
 void BindOnlineServices(Assembly& parts, QtErrorReportHost& reportHost) {
-    online::UpdateNewsLinks& links =
-        parts.makeOne<ProgramUpdateNewsLinks>(reportHost, config::settings(), ProgramRunState(parts));
+    online::UpdateNewsLinks& links = parts.makeOne<ProgramUpdateNewsLinks>(
+        reportHost, config::settings(), ProgramRunState(parts), ProgramTheme(parts), ProgramGrid(parts));
 
     // A language change refills the update window once it exists; it fills itself on each use.
     language::RegisterLanguageFill(ProgramLanguage(parts), "frmUpdateNews", [&links] {

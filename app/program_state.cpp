@@ -197,4 +197,12 @@ mainwindow::MainWindowState ProgramWindowState(Assembly& player) {
     return {state.display, state.modifiers};
 }
 
+mainwindow::GridState& ProgramGrid(Assembly& player) {
+    return player.one<ProgramState>().grid;
+}
+
+mainwindow::ThemeState& ProgramTheme(Assembly& player) {
+    return player.one<ProgramState>().theme;
+}
+
 } // namespace sr::app

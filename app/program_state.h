@@ -23,8 +23,10 @@ namespace sr::effects {
 struct FxContext;
 }
 namespace sr::mainwindow {
+struct GridState;
 struct MainWindowState;
 struct MonitorTable;
+struct ThemeState;
 } // namespace sr::mainwindow
 namespace sr::settings {
 struct DialogState;
@@ -87,5 +89,8 @@ startup::StartupWindows& ProgramStartupWindows(Assembly& player);
 // The main window's own state of `player`'s state (the display's, the modifier keys'), handed to the
 // window as it loads and to the links that act on it.
 mainwindow::MainWindowState ProgramWindowState(Assembly& player);
+// The grid's state and the theme of `player`'s state, which the assembly's links to them hold.
+mainwindow::GridState& ProgramGrid(Assembly& player);
+mainwindow::ThemeState& ProgramTheme(Assembly& player);
 
 } // namespace sr::app

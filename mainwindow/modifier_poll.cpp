@@ -34,8 +34,8 @@ void showHint(bool show) {
 
 void hintText(ModifierState& m, const char* key) {
     m.NoticeUntil = 0; // the hint takes the line
-    if (auto* m = GridControls().lblDispMessage)
-        m->setCaption(QString::fromStdString(LangText(key)));
+    if (auto* line = GridControls().lblDispMessage)
+        line->setCaption(QString::fromStdString(LangText(key)));
 }
 
 constexpr int kNoticeMs = 3000;
@@ -140,8 +140,8 @@ void endNoticeWhenDue(ModifierState& m, std::int64_t until) {
 
 void ShowDisplayNotice(ModifierState& m, const std::string& text) {
     Trap("frmMain.ShowDisplayNotice", [&] {
-        if (auto* m = GridControls().lblDispMessage)
-            m->setCaption(QString::fromStdString(text));
+        if (auto* line = GridControls().lblDispMessage)
+            line->setCaption(QString::fromStdString(text));
         showHint(true);
         const std::int64_t until = ui::Clock::tickCount() + kNoticeMs;
         m.NoticeUntil = until;
