@@ -49,6 +49,23 @@ bool typeTime(Player& player, const QDateTime& target) {
     return waitFor(5000, [&] { return player.text("ckTmAnn").endsWith("/ " + due); });
 }
 
+// A time 20 s ahead typed in, with more than a second of it left once the toggle names it. On a busy
+// machine the typing can eat the lead (and a time already past is shown as the next hour's); the next try
+// types a new time, which is safe: every mix of the old minute with the new second lies behind the clock
+// or is the new time itself.
+bool typeTimeAhead(Player& player, QDateTime& target) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        target = QDateTime::currentDateTime().addSecs(20);
+        const bool typed = typeTime(player, target);
+        const bool ahead = QDateTime::currentDateTime().msecsTo(target) > 1000;
+        if (typed && ahead)
+            return true;
+        if (!typed && ahead)
+            return false; // the entry itself failed, not the clock
+    }
+    return false;
+}
+
 // A program folder for the player, whose stored announcement minute lies half an hour away, so that no
 // time passed through while typing is due.
 class TimeAnnounceEndToEnd : public ::testing::Test {
@@ -95,10 +112,10 @@ TEST_F(TimeAnnounceEndToEnd, TheAnnouncementPlaysAtTheTypedSecondAndThePickedJin
         << player.text("b_tmAnJin").toStdString();
 
     // The minute and second typed a little ahead of the clock (each box selects all on its click).
-    const QDateTime target = QDateTime::currentDateTime().addSecs(20);
-    ASSERT_TRUE(typeTime(player, target))
-        << player.text("ckTmAnn").toStdString() << " against " << target.toString("HH:mm:ss").toStdString();
-    ASSERT_GT(QDateTime::currentDateTime().msecsTo(target), 1000) << "typing took longer than the lead";
+    QDateTime target;
+    ASSERT_TRUE(typeTimeAhead(player, target))
+        << player.text("ckTmAnn").toStdString() << " against " << target.toString("HH:mm:ss").toStdString()
+        << " (or typing took longer than the lead three times)";
     EXPECT_TRUE(saveScreenshot(player.display(), artefact("time_announce_e2e_armed.png")));
 
     // Past the second, the delay and the jingle: the toggle turns to the next hour's time.
@@ -154,9 +171,9 @@ TEST_F(TimeAnnounceEndToEnd, TheAnnouncementsAutoMixStopsEveryPlayingBed) {
 
     for (const char* bed : {"b_jingle(0)", "b_jingle(1)"}) {
         ASSERT_TRUE(player.click("description", bed));
-        const QDateTime target = QDateTime::currentDateTime().addSecs(20);
-        ASSERT_TRUE(typeTime(player, target)) << player.text("ckTmAnn").toStdString();
-        ASSERT_GT(QDateTime::currentDateTime().msecsTo(target), 1000) << "typing took longer than the lead";
+        QDateTime target;
+        ASSERT_TRUE(typeTimeAhead(player, target))
+            << player.text("ckTmAnn").toStdString() << " (or typing took longer than the lead three times)";
         // Past the announcement, the fade and the jingle after it.
         ASSERT_TRUE(waitFor(60000, [&] { return QDateTime::currentDateTime() > target.addSecs(9); }));
     }
