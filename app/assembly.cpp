@@ -126,12 +126,14 @@ struct ErrorHostPart {
 // What the settings save reads of the main window.
 class ProgramSaveHooks final : public config::SaveHooks {
 public:
-    explicit ProgramSaveHooks(const mainwindow::MonitorTable& monitors) : m_monitors(monitors) {}
+    ProgramSaveHooks(const mainwindow::MonitorTable& monitors, const mainwindow::MainValues& values)
+        : m_monitors(monitors), m_values(values) {}
     std::optional<int> mainWindowMonitor() override { return MainWindowMonitor(m_monitors); }
-    int curWinState() override { return mainwindow::mainValues().CurWinState; }
+    int curWinState() override { return m_values.CurWinState; }
 
 private:
     const mainwindow::MonitorTable& m_monitors;
+    const mainwindow::MainValues& m_values;
 };
 
 // The main window as it is filled. (Alt+X is in the key table.)
@@ -139,12 +141,11 @@ void bindMainWindow(Assembly& parts, QtErrorReportHost& reportHost) {
     // An error report raised during start-up stands above the splash, and above the main window once it
     // shows; an owner-less one would lie hidden under the main window.
     reportHost.SetMainWindow(&startup::splash(ProgramStartupWindows(parts)));
-    config::InstallSaveHooks(&parts.make<ProgramSaveHooks>(ProgramMonitors(parts)));
+    config::InstallSaveHooks(&parts.make<ProgramSaveHooks>(ProgramMonitors(parts), ProgramMainValues(parts)));
 }
 
 // The grid's MIDI texts are read from the MIDI subsystem that loads them.
-void bindGridMidi(const midi::MidiContext& midiState) {
-    mainwindow::GridMidi& g = mainwindow::gridMidi();
+void bindGridMidi(mainwindow::GridMidi& g, const midi::MidiContext& midiState) {
     const midi::OutMessages& out = midiState.tables.out;
     const midi::FixedMessages& fixed = midiState.control.fixed;
     g.OutJingleDown.bind(&out.OutJingleDown);
@@ -169,9 +170,9 @@ void bindGridMidi(const midi::MidiContext& midiState) {
     g.MIDIInLost.bind(&midiState.control.supervision.MIDIInLost);
 }
 
-void bindMidi(const midi::MidiContext& midiState) {
+void bindMidi(Assembly& parts, const midi::MidiContext& midiState) {
     BindMidi(midiState);
-    bindGridMidi(midiState);
+    bindGridMidi(ProgramGridMidi(parts), midiState);
 }
 
 void bindLanguage(Assembly& parts) {
@@ -317,8 +318,9 @@ void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     live::TimeAnnounceState& announce = BindTimeAnnounce(parts);
     BindStartup(parts, reportHost, midiState);
     bindMainWindow(parts, reportHost);
-    mainwindow::InstallIdleRest(config::settings(), ProgramWindowState(parts).modifiers);
-    bindMidi(midiState);
+    mainwindow::InstallIdleRest(config::settings(), ProgramWindowState(parts).modifiers,
+                                ProgramGridTimers(parts));
+    bindMidi(parts, midiState);
     bindLanguage(parts);
     BindEditing(parts, midiState);
     BindEngineLinks(parts, midiState);

@@ -30,14 +30,14 @@ class ProgramEngineLinks final : public audio::EngineLinks {
 public:
     ProgramEngineLinks(const midi::MidiContext& midi, editing::PlaylistState& playlists,
                        live::LiveSourceState& liveSource, audio::EngineState& engine,
-                       const mainwindow::MainWindowState& window)
-        : m_midi(midi), m_playlists(playlists), m_liveSource(liveSource), m_engine(engine), m_window(window) {
-    }
+                       const mainwindow::MainWindowState& window, mainwindow::GridTimers& timers)
+        : m_midi(midi), m_playlists(playlists), m_liveSource(liveSource), m_engine(engine), m_window(window),
+          m_timers(timers) {}
     void MIDIOut(const std::string& message, std::int32_t port) override {
         midi::MIDIOut(m_midi, message, port);
     }
     void ConsoleTrace(const std::string& line) override { startup::Console(line); }
-    void ClearIdleClock() override { mainwindow::ClearIdleClock(m_window.display); }
+    void ClearIdleClock() override { mainwindow::ClearIdleClock(m_window.display, m_timers); }
     void StartAutoMixStreamTimer(int ms) override { live::StartAutoMixStreamTimer(m_liveSource, ms); }
     void After(int ms, std::function<void()> then) override {
         QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then));
@@ -80,6 +80,7 @@ private:
     live::LiveSourceState& m_liveSource;
     audio::EngineState& m_engine;
     mainwindow::MainWindowState m_window;
+    mainwindow::GridTimers& m_timers;
 };
 
 } // namespace
@@ -88,7 +89,7 @@ void BindEngineLinks(Assembly& parts, const midi::MidiContext& midi) {
     audio::EngineShared& engine = Handed(audio::InstalledEngineShared());
     engine.links =
         &parts.make<ProgramEngineLinks>(midi, ProgramPlaylists(parts), parts.one<live::LiveSourceState>(),
-                                        engine.state, ProgramWindowState(parts));
+                                        engine.state, ProgramWindowState(parts), ProgramGridTimers(parts));
 }
 
 } // namespace sr::app

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     // Two copies on one folder would interleave their writes to the same files.
     // The session end is watched first: the box that tells of another copy also ends on SIGTERM.
-    sr::app::InstallSessionEnd();
+    sr::app::InstallSessionEnd(sr::app::ProgramMainValues(player));
     sr::os::InstanceLock folderLock;
     if (!sr::app::LockProgramFolder(folder, folderLock))
         return 1;

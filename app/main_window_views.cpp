@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <cmath>
 
+#include "app/program_state.h"
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
@@ -27,6 +28,7 @@ using mainwindow::GridControls;
 // The status icon lblErr of the main display.
 class StatusIcon : public StatusIconView {
 public:
+    explicit StatusIcon(mainwindow::GridTimers& timers) : m_timers(timers) {}
     void SetStatusCharacter(const std::string& character) override {
         if (auto* l = icon())
             l->setCaption(QString::fromStdString(character));
@@ -49,16 +51,17 @@ public:
                 l->setVisible(false);
     }
     // The main window's SaveTimer: it waits while the effects editor is open, then runs ErrClick.
-    void StartSaveTimer() override { mainwindow::gridTimers().SaveTimer.setEnabled(true); }
+    void StartSaveTimer() override { m_timers.SaveTimer.setEnabled(true); }
 
 private:
     static ui::Label* icon() { return GridControls().lblErr; }
+    mainwindow::GridTimers& m_timers;
 };
 
 // A level meter of the main window (VuL, VuR).
 class WindowMeter : public audio::MeterView {
 public:
-    explicit WindowMeter(const char* name) : m_name(name) {}
+    WindowMeter(const char* name, const mainwindow::MainValues& values) : m_name(name), m_values(values) {}
     int Level() const override { return bar() ? bar()->Level() : 0; }
     void SetLevel(int level) override {
         if (auto* b = bar()) {
@@ -66,7 +69,7 @@ public:
             b->setAccessibleName(QString::number(b->Level())); // what a screen reader reads of a meter
         }
     }
-    int MaxLevel() const override { return bar() ? bar()->MaxLevel() : mainwindow::mainValues().VUMax; }
+    int MaxLevel() const override { return bar() ? bar()->MaxLevel() : m_values.VUMax; }
 
 private:
     peakbar::Glowbar* bar() const {
@@ -74,13 +77,15 @@ private:
         return f ? qobject_cast<peakbar::Glowbar*>(f->control(QString::fromLatin1(m_name))) : nullptr;
     }
     const char* m_name;
+    const mainwindow::MainValues& m_values;
 };
 
 } // namespace
 
 void BindMainWindowViews(Assembly& parts) {
-    SetStatusIconView(&parts.make<StatusIcon>());
-    audio::InstallMeters(&parts.make<WindowMeter>("VuL"), &parts.make<WindowMeter>("VuR"));
+    SetStatusIconView(&parts.make<StatusIcon>(ProgramGridTimers(parts)));
+    const mainwindow::MainValues& values = ProgramMainValues(parts);
+    audio::InstallMeters(&parts.make<WindowMeter>("VuL", values), &parts.make<WindowMeter>("VuR", values));
 }
 
 std::optional<int> MainWindowMonitor(const mainwindow::MonitorTable& t) {

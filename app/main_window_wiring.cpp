@@ -158,8 +158,10 @@ private:
 class ProgramWindowActions final : public mainwindow::WindowActions {
 public:
     ProgramWindowActions(editing::ToggleLinks& toggles, settings::DialogState& settingsDialog,
-                         const editing::EditContext& edit, mainwindow::DisplayState& display)
-        : m_toggles(toggles), m_settingsDialog(settingsDialog), m_edit(edit), m_display(display) {}
+                         const editing::EditContext& edit, mainwindow::DisplayState& display,
+                         mainwindow::GridTimers& timers)
+        : m_toggles(toggles), m_settingsDialog(settingsDialog), m_edit(edit), m_display(display),
+          m_timers(timers) {}
     void ShowShortcutList() override {
         settings::ShowShortcutList(Handed(m_settingsDialog.settings), Handed(m_settingsDialog.run));
     }
@@ -179,13 +181,14 @@ public:
     void ckFXITog() override { editing::ckFXITog(m_edit, config::settings()); }
     void ckLoopITog() override { editing::ckLoopITog(m_edit, config::settings()); }
     void CopyAllJings() override { editing::CopyAllJings(m_edit, config::settings()); }
-    void ErrClick() override { mainwindow::ErrClick(config::settings(), m_display); }
+    void ErrClick() override { mainwindow::ErrClick(config::settings(), m_display, m_timers); }
 
 private:
     editing::ToggleLinks& m_toggles;
     settings::DialogState& m_settingsDialog;
     const editing::EditContext& m_edit;
     mainwindow::DisplayState& m_display;
+    mainwindow::GridTimers& m_timers;
 };
 
 // The windows that follow the theme and the form filling: each comes with its own window.
@@ -266,11 +269,12 @@ void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi, live::T
         midi, ProgramClip(parts), announce, parts.one<live::LiveSourceState>(), MenuLinksOf(parts),
         ProgramPlaylists(parts), ProgramMonitors(parts), ProgramDialogState(parts), ProgramEditing(parts),
         ProgramEffects(parts), window.modifiers, grid);
-    grid.actions = &parts.make<ProgramWindowActions>(ToggleLinksOf(parts), ProgramDialogState(parts),
-                                                     ProgramEditing(parts), window.display);
+    grid.actions =
+        &parts.make<ProgramWindowActions>(ToggleLinksOf(parts), ProgramDialogState(parts),
+                                          ProgramEditing(parts), window.display, ProgramGridTimers(parts));
     ProgramTheme(parts).windows = &parts.make<ProgramThemedWindows>(UpdateNewsLinksOf(parts));
     auto& dialog = parts.make<ProgramSettingsDialog>(ProgramDialogState(parts), ProgramLanguage(parts));
-    mainwindow::MainValues& values = mainwindow::mainValues();
+    mainwindow::MainValues& values = ProgramMainValues(parts);
     values.dialog = &dialog;
     values.dialogLayout = &dialog;
     values.frameLoops = &parts.make<ProgramFrameLoops>();

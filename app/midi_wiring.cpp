@@ -52,8 +52,12 @@ public:
     int paletteListIndex() override { return list() ? list()->ListIndex() : -1; }
     int paletteListCount() override { return list() ? list()->ListCount() : 0; }
     bool paletteListEnabled() override { return list() ? list()->isEnabled() : false; }
-    void evbtUp() override { mainwindow::evbtUp(m_midi->settings, m_midi->engine); }
-    void evBtDn() override { mainwindow::evBtDn(m_midi->settings, m_midi->engine); }
+    void evbtUp() override {
+        mainwindow::evbtUp(m_midi->settings, m_midi->engine, ProgramGridTimers(m_parts).TimerLoadPal);
+    }
+    void evBtDn() override {
+        mainwindow::evBtDn(m_midi->settings, m_midi->engine, ProgramGridTimers(m_parts).TimerLoadPal);
+    }
     void startPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(true); }
     void stopPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(false); }
     void evStop() override { mainwindow::evStop(config::settings(), m_midi->engine, m_midi->jingles); }
@@ -127,8 +131,8 @@ public:
 private:
     static ui::ListBox* list() { return GridControls().lstPal; }
     static ui::Label* deviceLabel() { return GridControls().lblMIDIDevice; }
-    static ui::Timer& holdTimer(bool toFirst) {
-        auto& t = mainwindow::gridTimers();
+    ui::Timer& holdTimer(bool toFirst) {
+        mainwindow::GridTimers& t = ProgramGridTimers(m_parts);
         return toFirst ? t.Timerlstpaltop : t.Timerlstpalbot;
     }
     Assembly& m_parts;

@@ -30,8 +30,10 @@ namespace {
 class ProgramUpdateNewsLinks final : public online::UpdateNewsLinks {
 public:
     ProgramUpdateNewsLinks(QtErrorReportHost& reportHost, config::Settings& settings, config::RunState& run,
-                           const mainwindow::ThemeState& theme, mainwindow::GridState& grid)
-        : m_reportHost(reportHost), m_settings(settings), m_run(run), m_theme(theme), m_grid(grid) {}
+                           const mainwindow::ThemeState& theme, mainwindow::GridState& grid,
+                           mainwindow::GridTimers& timers)
+        : m_reportHost(reportHost), m_settings(settings), m_run(run), m_theme(theme), m_grid(grid),
+          m_timers(timers) {}
     void setCheckUpdateLabel(const std::string& text) override { settings::SetCheckUpdateStatus(text); }
     void setSettingsCheckUpdate(bool on) override { settings::SetCheckUpdateBox(on); }
     QWidget* mainWindow() override { return &mainwindow::MainForm(); }
@@ -45,7 +47,7 @@ public:
     void closeMainWindow() override { mainwindow::CloseMainWindow(); }
     void showNotification() override {
         ErrDisp("notification", false, LanguageIniText("mSupportNotification"));
-        mainwindow::gridTimers().TimerNotif.setEnabled(true);
+        m_timers.TimerNotif.setEnabled(true);
     }
     void setAccountButton(const std::string& key, int colour) override {
         settings::SetAccountButton(key, colour);
@@ -70,6 +72,7 @@ private:
     config::RunState& m_run;
     const mainwindow::ThemeState& m_theme;
     mainwindow::GridState& m_grid;
+    mainwindow::GridTimers& m_timers;
     QPointer<online::frmUpdateNews> m_window;
 };
 
@@ -99,7 +102,8 @@ private:
 
 void BindOnlineServices(Assembly& parts, QtErrorReportHost& reportHost) {
     online::UpdateNewsLinks& links = parts.makeOne<ProgramUpdateNewsLinks>(
-        reportHost, config::settings(), ProgramRunState(parts), ProgramTheme(parts), ProgramGrid(parts));
+        reportHost, config::settings(), ProgramRunState(parts), ProgramTheme(parts), ProgramGrid(parts),
+        ProgramGridTimers(parts));
 
     // A language change refills the update window once it exists; it fills itself on each use.
     language::RegisterLanguageFill(ProgramLanguage(parts), "frmUpdateNews", [&links] {

@@ -205,4 +205,16 @@ mainwindow::ThemeState& ProgramTheme(Assembly& player) {
     return player.one<ProgramState>().theme;
 }
 
+mainwindow::GridTimers& ProgramGridTimers(Assembly& player) {
+    return player.one<ProgramState>().gridTimers;
+}
+
+mainwindow::GridMidi& ProgramGridMidi(Assembly& player) {
+    return player.one<ProgramState>().gridMidi;
+}
+
+mainwindow::MainValues& ProgramMainValues(Assembly& player) {
+    return player.one<ProgramState>().mainValues;
+}
+
 } // namespace sr::app

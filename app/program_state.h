@@ -25,6 +25,9 @@ struct FxContext;
 namespace sr::mainwindow {
 struct GridState;
 struct MainWindowState;
+struct GridMidi;
+struct GridTimers;
+struct MainValues;
 struct MonitorTable;
 struct ThemeState;
 } // namespace sr::mainwindow
@@ -92,5 +95,12 @@ mainwindow::MainWindowState ProgramWindowState(Assembly& player);
 // The grid's state and the theme of `player`'s state, which the assembly's links to them hold.
 mainwindow::GridState& ProgramGrid(Assembly& player);
 mainwindow::ThemeState& ProgramTheme(Assembly& player);
+// The grid's timers of `player`'s state, handed to the grid as it attaches, the idle rest and the callers
+// that start or stop one.
+mainwindow::GridTimers& ProgramGridTimers(Assembly& player);
+// The grid's MIDI texts of `player`'s state, bound to MIDI's tables by the assembly and handed to the grid.
+mainwindow::GridMidi& ProgramGridMidi(Assembly& player);
+// The main window's values of `player`'s state, handed to the main window as it loads and to the grid.
+mainwindow::MainValues& ProgramMainValues(Assembly& player);
 
 } // namespace sr::app

@@ -6,6 +6,10 @@
 
 #include "platform/os/instance_lock.h"
 
+namespace sr::mainwindow {
+struct MainValues;
+}
+
 namespace sr::app {
 
 // Takes the program folder's lock. False when another copy runs from that folder: the user has been
@@ -16,8 +20,8 @@ bool LockProgramFolder(const std::string& folder, os::InstanceLock& lock);
 // for InstallSessionEnd.
 void CatchSessionEndEarly();
 // From now on SIGTERM and SIGHUP close the program as a session end does; during start-up the exit
-// waits until the main window is up.
-void InstallSessionEnd();
+// waits until the main window is up, and ends once the main window's `values` say it was unloaded.
+void InstallSessionEnd(const mainwindow::MainValues& values);
 // Start-up has returned (with or without a main window): a session end after a failed start then ends the
 // program instead of waiting for a main window.
 void StartFinished();

@@ -38,6 +38,7 @@
 #include "mainwindow/display_layout.h"
 #include "mainwindow/forms_load.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/grid_timers.h"
 #include "mainwindow/jingle_buttons.h"
 #include "mainwindow/live_grid_wiring.h"
 #include "mainwindow/main_form_load.h"
@@ -143,7 +144,8 @@ public:
     }
     void loadMainWindow() override {
         mainwindow::LoadMainWindow(config::settings(), ProgramRunState(m_player),
-                                   Handed(audio::InstalledEngineShared()), ProgramWindowState(m_player));
+                                   Handed(audio::InstalledEngineShared()), ProgramWindowState(m_player),
+                                   ProgramMainValues(m_player), ProgramGridTimers(m_player));
         if (m_windowBound) // start-up asks for it at several of its steps
             return;
         m_windowBound = true;
@@ -158,7 +160,8 @@ public:
     void FormsLoad(const std::string& formName) override {
         mainwindow::LoadFormAtStart(config::settings(), ProgramRunState(m_player),
                                     Handed(audio::InstalledEngineShared()), ProgramWindowState(m_player),
-                                    formName, &m_groupProgress);
+                                    ProgramMainValues(m_player), ProgramGridTimers(m_player),
+                                    ProgramGridMidi(m_player), formName, &m_groupProgress);
         FillEffectsEditorOnLoad(m_player, formName);
         FillLiveSourcesOnLoad(m_player, formName);
         AttachTimeAnnounceOnLoad(m_player, formName);
@@ -177,17 +180,21 @@ public:
     void lstPalRefresh() override { mainwindow::lstPalRefresh(); }
     void selectPalette(const std::string& palette) override { mainwindow::SelectPalette(palette); }
     void centrePaletteList() override { mainwindow::CentreList(); }
-    void startMainPositionTimer() override { mainwindow::StartMainPositionTimer(); }
+    void startMainPositionTimer() override {
+        mainwindow::StartMainPositionTimer(ProgramGridTimers(m_player).TimerMainPos);
+    }
     void requestIdleClock() override { ProgramWindowState(m_player).display.IdleClockShown = 1; }
     void startClock() override {
-        mainwindow::StartClock(config::settings(), ProgramWindowState(m_player).display);
+        mainwindow::StartClock(config::settings(), ProgramWindowState(m_player).display,
+                               ProgramGridTimers(m_player).TimerClock);
     }
     void makeMainWindowTopMost() override { SetTopMostWindow(&mainwindow::MainForm(), 1); }
     void markTimeAnnouncerMissing() override { live::MarkTimeAnnouncerMissing(); }
     void streamCaretToEnd() override { live::StreamCaretToEnd(); }
     void focusMainWindow(std::int16_t ctrlDown) override {
         mainwindow::HandStartValuesToEngine(Handed(audio::InstalledEngineShared()).state,
-                                            ProgramWindowState(m_player).display, ctrlDown);
+                                            ProgramWindowState(m_player).display, ProgramMainValues(m_player),
+                                            ctrlDown);
         mainwindow::frmMain& f = mainwindow::MainForm();
         f.raise();
         f.activateWindow();
@@ -204,7 +211,9 @@ public:
         editing::ReadPlaylistsSwitch(playlists, edit.engine, edit.run.SRini);
         editing::PreparePlaylistFile(playlists, programFolder);
     }
-    void startLevelMeterTimer() override { mainwindow::StartLevelMeterTimer(config::settings()); }
+    void startLevelMeterTimer() override {
+        mainwindow::StartLevelMeterTimer(ProgramGridTimers(m_player).TimerVU, config::settings());
+    }
     void SortURLs() override { live::SortURLs(); }
     void EnableDisableMIDIInOut(const std::string& kind, bool enable) override {
         settings::EnableDisableMIDIInOut(ProgramDialogState(m_player), kind, enable);

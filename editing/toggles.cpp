@@ -147,7 +147,7 @@ void Toggle_MouseDown(const EditContext& ed, ToggleLinks& links, config::Setting
                 ckAutoMixTog(ed, links, settings);
             return;
         }
-        if (!mainwindow::MidiMenuOffered(settings))
+        if (!mainwindow::MidiMenuOffered(ed.gridMidi, settings))
             return;
         ed.grid.edits.LastCtrlName = d->control;
         OpenMidiOnlyMenu(ed, settings, links.hasBinding(toggle));

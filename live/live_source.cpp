@@ -19,7 +19,9 @@
 #include "live/stream_list.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/grid_timers.h"
 #include "mainwindow/key_table.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/theme_state.h"
 #include "platform/sync/lock.h"
@@ -556,10 +558,11 @@ void AttachLiveSource(LiveSourceState& state, config::Settings& settings) {
         };
         // The box takes the keys while an address is typed, but STOP ALL and the tab keys type nothing
         // into an address: they stay the window's.
-        c->KeyDown = [s](int& key, int shift) {
+        c->KeyDown = [st, s](int& key, int shift) {
             if (key == ui::vbKeyEscape || (key >= ui::vbKeyF1 + 4 && key <= ui::vbKeyF1 + 7))
                 mainwindow::frmMain_KeyDown(*s, Handed(audio::InstalledEngineShared()),
-                                            mainwindow::modifierState(), key, shift);
+                                            mainwindow::modifierState(), mainwindow::gridTimers(),
+                                            st->context.mainValues, key, shift);
         };
     }
 }

@@ -63,7 +63,7 @@ void restore(const MicState& mic, const config::Settings& s, int micMs) {
 }
 
 void openMenu(MicState& mic, const config::Settings& s, const char* control, bool learned) {
-    if (!mainwindow::MidiMenuOffered(s))
+    if (!mainwindow::MidiMenuOffered(mic.context.gridMidi, s))
         return;
     mic.context.grid.edits.LastCtrlName = control;
     mic.links.openMidiMenu(learned);

@@ -65,7 +65,7 @@ void TimerWarnBlink_Timer(const config::Settings& s) {
     });
 }
 
-void TimerControlFlash_Timer(const config::Settings& s) {
+void TimerControlFlash_Timer(ui::Timer& notif, const config::Settings& s) {
     Trap("frmMain.TimerControlFlash_Timer", [&] {
         GridState& g = grid();
         g.FlashPhase = g.FlashPhase ? 0 : 1;
@@ -94,7 +94,7 @@ void TimerControlFlash_Timer(const config::Settings& s) {
                 }
             }
             if (icon->Caption() != "f" && StatusIconTicks >= 20) {
-                gridTimers().TimerNotif.setEnabled(false);
+                notif.setEnabled(false);
                 icon->setVisible(false);
                 icon->setCaption(QString());
             }

@@ -6,11 +6,15 @@
 namespace sr::config {
 struct Settings;
 }
+namespace sr::ui {
+class Timer;
+}
 
 namespace sr::mainwindow {
 
 void TimerWarnBlink_Timer(const config::Settings& s);
-void TimerControlFlash_Timer(const config::Settings& s);
+// The status icon's timeout stops the grid's notification timer (`notif`, TimerNotif).
+void TimerControlFlash_Timer(ui::Timer& notif, const config::Settings& s);
 void TimerFadeOutLED_Timer(const config::Settings& s);
 void TimerNotif_Timer();
 

@@ -199,30 +199,30 @@ void ClockUpdate(const config::Settings& s, const DisplayState& d) {
     });
 }
 
-void TimerIdleClock_Timer(const config::Settings& s, DisplayState& d) {
+void TimerIdleClock_Timer(const config::Settings& s, DisplayState& d, ui::Timer& clock) {
     Trap("frmMain.TimerIdleClock_Timer", [&] {
         if (audio::engineState().IdleClockShown == 1)
             return;
         setIdleClockShown(d, 1);
         ClockUpdate(s, d);
-        gridTimers().TimerClock.setEnabled(true);
+        clock.setEnabled(true);
     });
 }
 
-void TimerClock_Timer(const config::Settings& s, DisplayState& d) {
+void TimerClock_Timer(const config::Settings& s, DisplayState& d, ui::Timer& releaseSep) {
     Trap("frmMain.TimerClock_Timer", [&] {
         d.ClockSepOn = 1;
-        gridTimers().TimerReleaseSep.setEnabled(true);
+        releaseSep.setEnabled(true);
         ClockUpdate(s, d);
     });
 }
 
-void TimerReleaseSep_Timer(DisplayState& d) {
+void TimerReleaseSep_Timer(DisplayState& d, ui::Timer& releaseSep) {
     Trap("frmMain.TimerReleaseSep_Timer", [&] {
         d.ClockSepOn = 0;
         if (grid().BlinkTest == 1)
             return;
-        gridTimers().TimerReleaseSep.setEnabled(false);
+        releaseSep.setEnabled(false);
         if (auto* sep = GridControls().sepsd; sep && sep->Caption() == ":") {
             caption(GridControls().sepms, "");
             caption(sep, "");
@@ -235,20 +235,19 @@ void TimerTimeAndTA_Timer(const config::Settings& s) {
     displayLinks().checkAnnouncementTime();
 }
 
-void StartClock(const config::Settings& s, DisplayState& d) {
+void StartClock(const config::Settings& s, DisplayState& d, ui::Timer& clock) {
     Trap("frmMain.StartClock", [&] {
         if (d.IdleClockShown == 1)
             audio::engineState().IdleClockShown = 1;
         d.IdleClockShown = audio::engineState().IdleClockShown;
-        gridTimers().TimerClock.setEnabled(true);
+        clock.setEnabled(true);
         ClockUpdate(s, d);
     });
 }
 
-void ClearIdleClock(DisplayState& d) {
+void ClearIdleClock(DisplayState& d, GridTimers& t) {
     Trap("frmMain.ClearIdleClock", [&] {
         setIdleClockShown(d, 0);
-        GridTimers& t = gridTimers();
         t.TimerIdleClock.setEnabled(false);
         t.TimerClock.setEnabled(false);
         t.TimerReleaseSep.setEnabled(false);
@@ -284,11 +283,10 @@ void DateTimeDemo(const config::Settings& s) {
     });
 }
 
-void ConnectClockTimers(const config::Settings& s, DisplayState& d) {
-    GridTimers& t = gridTimers();
-    t.TimerIdleClock.Tick = [&s, &d] { TimerIdleClock_Timer(s, d); };
-    t.TimerClock.Tick = [&s, &d] { TimerClock_Timer(s, d); };
-    t.TimerReleaseSep.Tick = [&d] { TimerReleaseSep_Timer(d); };
+void ConnectClockTimers(const config::Settings& s, DisplayState& d, GridTimers& t) {
+    t.TimerIdleClock.Tick = [&s, &d, &t] { TimerIdleClock_Timer(s, d, t.TimerClock); };
+    t.TimerClock.Tick = [&s, &d, &t] { TimerClock_Timer(s, d, t.TimerReleaseSep); };
+    t.TimerReleaseSep.Tick = [&d, &t] { TimerReleaseSep_Timer(d, t.TimerReleaseSep); };
     t.TimerTimeAndTA.Tick = [&s] { TimerTimeAndTA_Timer(s); };
 }
 

@@ -257,7 +257,7 @@ void ChangeVUchan(config::Settings& s) {
     });
 }
 
-void ErrClick(config::Settings& s, DisplayState& d) {
+void ErrClick(config::Settings& s, DisplayState& d, GridTimers& timers) {
     Trap("frmMain.ErrClick", [&] {
         auto* icon = GridControls().lblErr;
         if (!icon)
@@ -266,7 +266,7 @@ void ErrClick(config::Settings& s, DisplayState& d) {
         startup::ProgramValues& v = startup::programValues();
         // Edits not yet written are saved from whatever glyph shows over the save glyph (a notice's aside).
         if (c == "f" || (ButtonEditsUnsaved() && c != "j" && c != "b")) {
-            gridTimers().SaveTimer.setEnabled(false);
+            timers.SaveTimer.setEnabled(false);
             palette::SaveMode = "save";
             grid().SearchBoxOpen = 0;
             gridLinks().hideSearchWindow();
@@ -286,7 +286,7 @@ void ErrClick(config::Settings& s, DisplayState& d) {
                 SavePal(s, 1);
             }
         } else if (c == "j" || c == "b") {
-            gridTimers().TimerNotif.setEnabled(false);
+            timers.TimerNotif.setEnabled(false);
             icon->setCaption(QString());
             d.BrowserUrl = NotificationsPage(v.SiteUrl);
             ShellOpen(d.BrowserUrl, 1);
@@ -342,7 +342,7 @@ void lblTa_MouseUp(const config::Settings& s, DisplayState& d) {
     });
 }
 
-void ConnectDisplay(config::Settings& s, DisplayState& d) {
+void ConnectDisplay(config::Settings& s, DisplayState& d, GridTimers& timers) {
     const MainControls& c = GridControls();
     auto press = [&s, &d](int, int, float, float) { switchDisPalName(s, d); };
     auto release = [&s, &d](int, int, float, float) { switchDisPalNameRelease(s, d); };
@@ -360,7 +360,7 @@ void ConnectDisplay(config::Settings& s, DisplayState& d) {
     for (ui::Label* l : c.lblPlayMode)
         both(l);
     if (auto* e = c.lblErr) {
-        e->MouseDown = [&s, &d](int, int, float, float) { ErrClick(s, d); };
+        e->MouseDown = [&s, &d, &timers](int, int, float, float) { ErrClick(s, d, timers); };
         e->MouseUp = release;
     }
     if (auto* ta = c.lblTa) {

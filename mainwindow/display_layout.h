@@ -18,6 +18,8 @@ class Form;
 
 namespace sr::mainwindow {
 
+struct GridTimers;
+
 // The window's outer width from which the hundredths digit fits beside the others (CSecFits 255).
 inline constexpr double kHundredthsFitWidth = 13245;
 bool HundredthsFit(double outerWidth);
@@ -89,13 +91,15 @@ DisplayLinks& displayLinks();
 void DrawDisplay(config::Settings& s, DisplayState& d);
 void PlayModeIcons(const config::Settings& s);
 void ChangeVUchan(config::Settings& s);
-void ErrClick(config::Settings& s, DisplayState& d);
+// The status icon's click: saves pending edits (the grid's SaveTimer stops) or opens the notifications
+// page (TimerNotif stops).
+void ErrClick(config::Settings& s, DisplayState& d, GridTimers& timers);
 void switchDisPalName(config::Settings& s, DisplayState& d);
 void switchDisPalNameRelease(const config::Settings& s, DisplayState& d);
 void lblTa_MouseDown(const config::Settings& s, DisplayState& d);
 void lblTa_MouseUp(const config::Settings& s, DisplayState& d);
 // Attaches the display's press and release handlers and the VU source clicks on the grid's window (once
-// per window); they keep `d`.
-void ConnectDisplay(config::Settings& s, DisplayState& d);
+// per window); they keep `d`, and the status icon's click stops `timers`' save and notification timers.
+void ConnectDisplay(config::Settings& s, DisplayState& d, GridTimers& timers);
 
 } // namespace sr::mainwindow

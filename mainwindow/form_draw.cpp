@@ -99,7 +99,7 @@ void stackFrames(frmMain& f, const config::Settings& s) {
     in.stripHeight = f.fixed.fraTabMin->Height();
     in.hotHeight = f.fixed.fraHotJingles->Height();
     in.panelHeight = f.fixed.fraPanel->Height();
-    in.edgeOffset = mainValues().EdgeOffset;
+    in.edgeOffset = f.values().EdgeOffset;
     in.hotJinglesPos = s.HotJinglesPos;
     in.minimalView = s.MinimalView == 1;
     in.minimalTop = s.MinimalTop == 1;
@@ -301,7 +301,8 @@ void FormDraw(config::Settings& s, const std::string& drawtype) {
         std::optional<UpdateLock> lock; // an error releases it on the way out, before the report
         const bool init = drawtype == "init";
 
-        mainValues().CurWinState = state;
+        MainValues& values = f.values();
+        values.CurWinState = state;
         if (state == 0) {
             s.WinWidth = RoundEven(f.Width());
             s.WinHeight = RoundEven(f.Height());
@@ -318,7 +319,7 @@ void FormDraw(config::Settings& s, const std::string& drawtype) {
         lock.emplace(f);
         for (int i : {0, 1, 2, 6, 7})
             if (auto* g = f.fixed.picSizeGrip.at(std::size_t(i)))
-                g->setTop(mainValues().EdgeOffset);
+                g->setTop(values.EdgeOffset);
         f.pass.anchor = GridAnchor::Middle;
 
         HotJinglesDraw(s);
@@ -365,8 +366,8 @@ void FormDraw(config::Settings& s, const std::string& drawtype) {
             f.fixed.fx_LEDtmAnJin->setLeft(taButton->Left() + taButton->Width() - 330);
         UpdateJLblFont(s);
         lock.reset();
-        if (mainValues().RecallGridBusy != 1)
-            settingsDialogLayout().endGridWait();
+        if (values.RecallGridBusy != 1)
+            settingsDialogLayout(values).endGridWait();
         ui::DoEvents();
     });
 }

@@ -130,7 +130,7 @@ void fillMainWindow(config::Settings& s, GroupProgress* splash) {
             d->setTick(d->table().ckDarkLstPal, s.DarkLstPal == 1 ? 1 : 0);
         }
     });
-    FillStep([&] { fillMeters(f, s, mainValues().VUMax > 0 ? mainValues().VUMax : 300); });
+    FillStep([&] { fillMeters(f, s, f.values().VUMax > 0 ? f.values().VUMax : 300); });
     FillStep([&] {
         const bool hundredths = s.MinimalView != 0 || s.DispCSec != 0;
         if (auto* l = m.lblPosMisC)
@@ -161,7 +161,7 @@ void fillMainWindow(config::Settings& s, GroupProgress* splash) {
         caption(m.DTDelay, twoDigits(s.TimeAnnDel));
     });
     FillStep([&] {
-        GridTimers& t = gridTimers();
+        GridTimers& t = f.timers();
         t.TimerWarnBlink.setInterval(WarnBlinkInterval(s.BlinkWarn));
         t.TimerVU.setInterval(MeterTimerInterval(s.VUspeed));
         t.TimerDispAndJButtons.setInterval(RefreshInterval(s.Dispspeed));
@@ -219,13 +219,14 @@ void paintPlain(QWidget* w, std::int32_t back, std::int32_t fore) {
     w->setPalette(p);
 }
 
+// The settings dialog's link and the values the fill keeps are the main window's.
 void fillSettingsDialog(config::Settings& settings) {
-    SettingsDialogLink* link = &Installed(mainValues().dialog);
+    MainValues& v = MainForm().values();
+    SettingsDialogLink* link = &Installed(v.dialog);
     SettingsDialogControls* d = link->controls();
     if (!d)
         return;
     const SettingsFillContext context = link->context();
-    MainValues& v = mainValues();
     const SettingsFillResult r = FillSettingsDialog(*d, settings, context, *link, v.TAFileSize);
     v.TAFileSize = r.TAFileSize;
     v.ButtonGap = r.ButtonGap;

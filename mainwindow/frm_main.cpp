@@ -11,7 +11,9 @@
 #include "mainwindow/form_draw.h"
 #include "mainwindow/frm_main_design.h"
 #include "mainwindow/grid_focus.h"
+#include "mainwindow/grid_timers.h"
 #include "mainwindow/main_form_load.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/size_grips.h"
 #include "platform/ui/input_state.h"
@@ -22,6 +24,12 @@ namespace sr::mainwindow {
 
 audio::EngineShared& frmMain::engine() const {
     return Handed(m_engine);
+}
+MainValues& frmMain::values() const {
+    return Handed(m_values);
+}
+GridTimers& frmMain::timers() const {
+    return Handed(m_timers);
 }
 
 frmMain::frmMain() : ui::Form(QStringLiteral("frmMain")) {

@@ -32,6 +32,9 @@ struct EngineShared;
 
 namespace sr::mainwindow {
 
+struct GridTimers;
+struct MainValues;
+
 // The twelve control arrays of a slot's group, in their stacking order from the bottom (the two labels
 // live inside their boxes).
 inline const char* const kGroupArrays[] = {"b_jingle",    "JremBG",      "JRemLev",     "pm_Jingle",
@@ -66,6 +69,12 @@ public:
     }
     DisplayState& display() const;
     ModifierState& modifiers() const;
+    // The window's values and the grid's timers, handed with the settings; the fill, the layout and the
+    // window's own handlers read them.
+    void handValues(MainValues& v) { m_values = &v; }
+    MainValues& values() const;
+    void handTimers(GridTimers& t) { m_timers = &t; }
+    GridTimers& timers() const;
 
     ui::lvButtons_H* button(int slot) const {
         return slot >= 0 && slot < audio::kSlotCount ? groups[std::size_t(slot)].b_jingle : nullptr;
@@ -117,6 +126,8 @@ private:
     audio::EngineShared* m_engine = nullptr;
     DisplayState* m_display = nullptr;
     ModifierState* m_modifiers = nullptr;
+    MainValues* m_values = nullptr;
+    GridTimers* m_timers = nullptr;
 };
 
 // The main window, loaded hidden on first use.

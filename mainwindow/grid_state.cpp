@@ -46,8 +46,7 @@ GridMidi* InstalledGridMidi() {
     return midiOwner().installed();
 }
 
-bool MidiMenuOffered(const config::Settings& s) {
-    const GridMidi& m = gridMidi();
+bool MidiMenuOffered(const GridMidi& m, const config::Settings& s) {
     return m.MIDIInOpen.bound() && m.MIDIInOpen.get() == 1 && !s.MIDIDevice.empty() && s.MIDIEnabled != 0;
 }
 

@@ -106,8 +106,9 @@ struct GridMidi {
 GridMidi& gridMidi();
 void InstallGridMidi(GridMidi* midi);
 GridMidi* InstalledGridMidi();
-// Whether the right button offers the MIDI control menu: input open, a device named, MIDI enabled.
-bool MidiMenuOffered(const config::Settings& s);
+// Whether the right button offers the MIDI control menu: input open (as `midi` reads it), a device named,
+// MIDI enabled.
+bool MidiMenuOffered(const GridMidi& midi, const config::Settings& s);
 
 // Sends one LED message through the MIDI layer (nothing while it is not bound).
 void SendMidi(const std::string& message, std::int32_t port);

@@ -29,10 +29,6 @@
 namespace sr::mainwindow {
 namespace {
 
-IdleRestState& rest() {
-    return gridTimers().rest;
-}
-
 bool anyResting(const IdleRestState& r) {
     return r.refresh || r.meters || r.fade || r.flash || r.place;
 }
@@ -60,11 +56,11 @@ bool anyStopFade(const config::Settings& s) {
 
 // The modifier flags from the keys held now. A modifier pressed since the last look has already been seen
 // by its own key event, so only the state held now counts.
-void followModifiers() {
+void followModifiers(GridTimers& t) {
     for (int key : {ui::vbKeyControl, ui::vbKeyShift, ui::vbKeyMenu})
         (void)ui::InputState::GetAsyncKeyState(key);
-    TimerKeyModifiers_Timer(Handed(rest().settings), Handed(rest().modifiers));
-    AfterModifierLook();
+    TimerKeyModifiers_Timer(Handed(t.rest.settings), Handed(t.rest.modifiers));
+    AfterModifierLook(t);
 }
 
 bool modifiersDiffer(Qt::KeyboardModifiers m) {
@@ -78,83 +74,97 @@ bool isModifierKey(int key) {
            key == Qt::Key_Meta;
 }
 
+// Follows the timers the last install bound it with.
 class WakeFilter : public QObject {
 public:
+    GridTimers* timers = nullptr;
+
     bool eventFilter(QObject* o, QEvent* e) override {
-        const IdleRestState& r = rest();
+        if (!timers)
+            return QObject::eventFilter(o, e);
+        GridTimers& t = *timers;
+        const IdleRestState& r = t.rest;
         if (!r.installed || r.ended || startup::programValues().MainNotReady == 1)
             return QObject::eventFilter(o, e);
         switch (e->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
-            WakeIdleTimers();
+            WakeIdleTimers(t);
             auto* k = static_cast<QKeyEvent*>(e);
             if (isModifierKey(k->key()) || modifiersDiffer(k->modifiers()))
-                followModifiers();
+                followModifiers(t);
             break;
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
-            WakeIdleTimers();
+            WakeIdleTimers(t);
             [[fallthrough]];
         case QEvent::MouseMove:
         case QEvent::Enter:
         case QEvent::HoverMove:
             if (auto* in = dynamic_cast<QInputEvent*>(e); in && modifiersDiffer(in->modifiers()))
-                followModifiers();
+                followModifiers(t);
             break;
         case QEvent::ApplicationStateChange:
-            followModifiers();
+            followModifiers(t);
             break;
         case QEvent::DragEnter:
         case QEvent::Drop:
         case QEvent::MetaCall:
-            WakeIdleTimers();
+            WakeIdleTimers(t);
             break;
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::WindowStateChange:
             // The window's place is kept by the position timer, which rests with the others.
             if (o == static_cast<QObject*>(GridForm()))
-                WakeIdleTimers();
+                WakeIdleTimers(t);
             break;
         default:
             break;
         }
         return QObject::eventFilter(o, e);
     }
-};
 
-// Before the event loop sleeps: a channel started, stopped, made or freed since the last look wakes the
-// timers, whoever did it (a press, a MIDI message, the announcement, a palette load).
-void lookAtAudio() {
-    IdleRestState& r = rest();
-    const unsigned long long now = audio::PlayStateChanges();
-    if (now == r.audio)
-        return;
-    r.audio = now;
-    if (anyResting(r))
-        WakeIdleTimers();
-}
+    // Before the event loop sleeps: a channel started, stopped, made or freed since the last look wakes
+    // the timers, whoever did it (a press, a MIDI message, the announcement, a palette load).
+    void lookAtAudio() {
+        if (!timers)
+            return;
+        IdleRestState& r = timers->rest;
+        const unsigned long long now = audio::PlayStateChanges();
+        if (now == r.audio)
+            return;
+        r.audio = now;
+        if (anyResting(r))
+            WakeIdleTimers(*timers);
+    }
+};
 
 } // namespace
 
-void InstallIdleRest(const config::Settings& settings, ModifierState& modifiers) {
-    IdleRestState& r = rest();
-    // The wake-up filter is a child of the application, found again by its name: one per application.
+void InstallIdleRest(const config::Settings& settings, ModifierState& modifiers, GridTimers& timers) {
+    IdleRestState& r = timers.rest;
+    // The wake-up filter is a child of the application, found again by its name: one per application,
+    // bound to the timers of the last install.
     const QString name = QStringLiteral("sr.idleRestWakeFilter");
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && !app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) {
-        auto* filter = new WakeFilter;
-        filter->setObjectName(name);
-        filter->setParent(app);
-        app->installEventFilter(filter);
-        if (auto* d = QAbstractEventDispatcher::instance(app->thread())) {
-            QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, filter, [] { lookAtAudio(); });
-            QObject::connect(d, &QAbstractEventDispatcher::awake, filter, [] { lookAtAudio(); });
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        auto* filter = static_cast<WakeFilter*>(app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
+        if (!filter) {
+            filter = new WakeFilter;
+            filter->setObjectName(name);
+            filter->setParent(app);
+            app->installEventFilter(filter);
+            if (auto* d = QAbstractEventDispatcher::instance(app->thread())) {
+                QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, filter,
+                                 [filter] { filter->lookAtAudio(); });
+                QObject::connect(d, &QAbstractEventDispatcher::awake, filter,
+                                 [filter] { filter->lookAtAudio(); });
+            }
         }
+        filter->timers = &timers;
     }
     r = IdleRestState{};
     r.settings = &settings;
@@ -163,24 +173,23 @@ void InstallIdleRest(const config::Settings& settings, ModifierState& modifiers)
     r.audio = audio::PlayStateChanges();
 }
 
-bool IdleRestInstalled() {
-    return rest().installed;
+bool IdleRestInstalled(const IdleRestState& rest) {
+    return rest.installed;
 }
 
-void EndIdleRest() {
-    rest().ended = true;
+void EndIdleRest(IdleRestState& rest) {
+    rest.ended = true;
 }
 
-bool IdleTimersResting() {
-    return anyResting(rest());
+bool IdleTimersResting(const IdleRestState& rest) {
+    return anyResting(rest);
 }
 
-void WakeIdleTimers() {
-    IdleRestState& r = rest();
+void WakeIdleTimers(GridTimers& t) {
+    IdleRestState& r = t.rest;
     r.idleSince = -1;
     if (r.ended || !anyResting(r))
         return;
-    GridTimers& t = gridTimers();
     if (r.refresh && t.TimerDispAndJButtons.Interval() == kRestingRefreshMs)
         t.TimerDispAndJButtons.setInterval(TimerIntervalMs(RefreshInterval(Handed(r.settings).Dispspeed)));
     for (auto [rested, timer] :
@@ -191,30 +200,30 @@ void WakeIdleTimers() {
     r.refresh = r.meters = r.fade = r.flash = r.place = false;
 }
 
-void AfterModifierLook() {
-    const IdleRestState& r = rest();
+void AfterModifierLook(GridTimers& t) {
+    const IdleRestState& r = t.rest;
     if (!r.installed || r.ended)
         return;
     // A release can happen while another program has the keyboard: while a modifier is held, the poll
     // watches for it.
     const audio::EngineState& l = audio::engineState();
     const bool held = l.CtrlDown != 0 || l.ShiftDown != 0 || l.AltDown != 0;
-    ui::Timer& poll = gridTimers().TimerKeyModifiers;
+    ui::Timer& poll = t.TimerKeyModifiers;
     if (poll.Enabled() != held)
         poll.setEnabled(held);
 }
 
-void AfterRefreshTick() {
-    IdleRestState& r = rest();
+void AfterRefreshTick(GridTimers& t) {
+    IdleRestState& r = t.rest;
     if (!r.installed || r.ended)
         return;
     const startup::ProgramValues& v = startup::programValues();
     if (!r.modifiersRead && v.StartupDone != 0 && v.MainNotReady == 0) {
         r.modifiersRead = true;
-        followModifiers();
+        followModifiers(t);
     }
-    if (!RefreshFoundIdle() || v.MainNotReady == 1 || v.StartupDone == 0) {
-        WakeIdleTimers();
+    if (!RefreshFoundIdle(t.refreshTick) || v.MainNotReady == 1 || v.StartupDone == 0) {
+        WakeIdleTimers(t);
         return;
     }
     const std::int64_t now = ui::Clock::tickCount();
@@ -222,7 +231,6 @@ void AfterRefreshTick() {
         r.idleSince = now;
     if (now - r.idleSince < kIdleSettleMs)
         return;
-    GridTimers& t = gridTimers();
     if (!r.refresh && t.TimerDispAndJButtons.active()) {
         t.TimerDispAndJButtons.setInterval(kRestingRefreshMs);
         r.refresh = true;

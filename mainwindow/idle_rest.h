@@ -34,21 +34,24 @@ struct IdleRestState {
     ModifierState* modifiers = nullptr;         // the window's, handed by the install
 };
 
-// Once the grid's timers are bound: installs the wake-ups (once per application) and the modifier
-// following, which read `settings` and keep the window's `modifiers`.
-void InstallIdleRest(const config::Settings& settings, ModifierState& modifiers);
-bool IdleRestInstalled();
+struct GridTimers;
+
+// Installs the wake-ups of `timers` (the filter is made once per application and follows the timers of
+// the last install, which must outlive its events) and the modifier following, which read `settings` and
+// keep the window's `modifiers`.
+void InstallIdleRest(const config::Settings& settings, ModifierState& modifiers, GridTimers& timers);
+bool IdleRestInstalled(const IdleRestState& rest);
 // Every resting timer back to its running pace; the settle time counts afresh.
-void WakeIdleTimers();
+void WakeIdleTimers(GridTimers& timers);
 // The window closes: nothing rests or wakes from now on.
-void EndIdleRest();
+void EndIdleRest(IdleRestState& rest);
 // Whether any of the grid's timers rests now.
-bool IdleTimersResting();
+bool IdleTimersResting(const IdleRestState& rest);
 
 // After each refresh tick (the wiring calls it): rests the timers once the grid has been idle long enough,
 // wakes them when the tick found something to do.
-void AfterRefreshTick();
+void AfterRefreshTick(GridTimers& timers);
 // After each look at the modifier keys: the poll runs while one is held and stops once none is.
-void AfterModifierLook();
+void AfterModifierLook(GridTimers& timers);
 
 } // namespace sr::mainwindow

@@ -51,20 +51,21 @@ void showTab(config::Settings& settings, int n) {
         ChangeTab(settings, n);
 }
 
-void paletteKey(config::Settings& settings, const audio::EngineState& engine, int keyCode, bool forward) {
+void paletteKey(config::Settings& settings, const audio::EngineState& engine, GridTimers& timers,
+                MainValues& values, int keyCode, bool forward) {
     if (auto* b = forward ? GridControls().btDn : GridControls().btUp)
         b->setFocus();
     if (settings.BringLstPal == 1)
         ChangeTab(settings, 0);
     auto* l = GridControls().lstPal;
-    if (keyCode == LastPalKey() || !l || !l->isEnabled())
+    if (keyCode == values.LastPalKey || !l || !l->isEnabled())
         return;
-    gridTimers().TimerPgUpDnPalLst.setEnabled(true);
-    LastPalKey() = keyCode;
-    forward ? evBtDn(settings, engine) : evbtUp(settings, engine);
+    timers.TimerPgUpDnPalLst.setEnabled(true);
+    values.LastPalKey = keyCode;
+    forward ? evBtDn(settings, engine, timers.TimerLoadPal) : evbtUp(settings, engine, timers.TimerLoadPal);
 }
 
-void functionKeys(config::Settings& s, int keyCode, bool altEvent) {
+void functionKeys(config::Settings& s, GridTimers& timers, MainValues& v, int keyCode, bool altEvent) {
     if (keyCode == ui::vbKeyF1)
         WindowAction(&WindowActions::ShowShortcutList);
     if (keyCode == ui::vbKeyF1 + 1)
@@ -72,7 +73,7 @@ void functionKeys(config::Settings& s, int keyCode, bool altEvent) {
     if (keyCode == ui::vbKeyF1 + 2)
         WindowAction(grid().SearchBoxOpen != 0 ? &WindowActions::CloseSearchBox : &WindowActions::JingSearch);
     if (keyCode == ui::vbKeyF1 + 3 && altEvent) {
-        gridTimers().TimerShutDown.setEnabled(false);
+        timers.TimerShutDown.setEnabled(false);
         if (QWidget* f = GridForm())
             f->close(); // the close request and the unload run as for any close
         return;
@@ -84,7 +85,6 @@ void functionKeys(config::Settings& s, int keyCode, bool altEvent) {
         if (!altEvent) {
             WindowAction(&WindowActions::btMinimalView_Click);
         } else {
-            MainValues& v = mainValues();
             if (s.JoinedJButtons == 1) {
                 s.JoinedJButtons = 0;
                 s.HotJinglesGap = 0;
@@ -107,7 +107,7 @@ void functionKeys(config::Settings& s, int keyCode, bool altEvent) {
 }
 
 void otherKeys(config::Settings& settings, audio::EngineShared& engine, const ModifierState& modifiers,
-               int keyCode) {
+               GridTimers& timers, MainValues& values, int keyCode) {
     GridLinks& g = gridLinks();
     const audio::EngineState& state = engine.state;
     const bool ctrlHeld = state.CtrlDown != 0, altHeld = state.AltDown != 0;
@@ -117,9 +117,9 @@ void otherKeys(config::Settings& settings, audio::EngineShared& engine, const Mo
     case ui::vbKeyEscape:
         return evStop(settings, state, engine.slotTable.jingles);
     case ui::vbKeyPageUp:
-        return paletteKey(settings, state, keyCode, false);
+        return paletteKey(settings, state, timers, values, keyCode, false);
     case ui::vbKeyPageDown:
-        return paletteKey(settings, state, keyCode, true);
+        return paletteKey(settings, state, timers, values, keyCode, true);
     case ui::vbKeySpace:
         if (state.LastPlayedJID >= 0)
             PlayJing(settings, engine, state.LastPlayedJID);
@@ -141,7 +141,7 @@ void otherKeys(config::Settings& settings, audio::EngineShared& engine, const Mo
     case 'M':
         return WindowAction(&WindowActions::ckAutoMixTog);
     case 'E':
-        return showTab(settings, 0), btNewTog(settings);
+        return showTab(settings, 0), btNewTog(settings, values);
     case 'A':
         if (ctrlHeld)
             return SelectAllJings(settings, modifiers);
@@ -177,12 +177,8 @@ bool WindowActionsInstalled() {
     return g != nullptr && g->actions != nullptr;
 }
 
-int& LastPalKey() {
-    return mainValues().LastPalKey;
-}
-
 void frmMain_KeyDown(config::Settings& settings, audio::EngineShared& engine, const ModifierState& modifiers,
-                     int& keyCode, int shift) {
+                     GridTimers& timers, MainValues& values, int& keyCode, int shift) {
     Trap(
         "frmMain.Form_KeyDown",
         [&] {
@@ -193,9 +189,9 @@ void frmMain_KeyDown(config::Settings& settings, audio::EngineShared& engine, co
             if (GridFocusKey(settings, engine, code, shift))
                 return;
             if (code >= ui::vbKeyF1 && code <= ui::vbKeyF1 + 10)
-                functionKeys(settings, code, (shift & ui::vbAltMask) != 0);
+                functionKeys(settings, timers, values, code, (shift & ui::vbAltMask) != 0);
             else
-                otherKeys(settings, engine, modifiers, code);
+                otherKeys(settings, engine, modifiers, timers, values, code);
         },
         [&] { keyCode = 0; });
 }
@@ -226,9 +222,9 @@ void PlayJing(config::Settings& s, audio::EngineShared& engine, int slot) {
     });
 }
 
-void TimerPgUpDnPalLst_Timer() {
-    LastPalKey() = 0;
-    gridTimers().TimerPgUpDnPalLst.setEnabled(false);
+void TimerPgUpDnPalLst_Timer(ui::Timer& timer, MainValues& values) {
+    values.LastPalKey = 0;
+    timer.setEnabled(false);
 }
 
 } // namespace sr::mainwindow

@@ -10,22 +10,26 @@ struct Settings;
 namespace sr::audio {
 struct EngineShared;
 }
+namespace sr::ui {
+class Timer;
+}
 
 namespace sr::mainwindow {
 
+struct GridTimers;
+struct MainValues;
 struct ModifierState;
-
-// The key code of the last PgUp/PgDn that changed the palette; 0 when none is pending.
-int& LastPalKey();
 
 // The keys read and change the settings the window was handed (F10 the hot jingles' place) and play
 // through the engine's shared state it was handed; Ctrl+A ticks the selection boxes `modifiers` has shown.
+// They change its values (Alt+F9 the button gap; PgUp/PgDn keep the key whose palette change is pending in
+// LastPalKey) and start or stop its timers (Alt+F4 TimerShutDown, PgUp/PgDn TimerPgUpDnPalLst).
 void frmMain_KeyDown(config::Settings& settings, audio::EngineShared& engine, const ModifierState& modifiers,
-                     int& keyCode, int shift);
+                     GridTimers& timers, MainValues& values, int& keyCode, int shift);
 void frmMain_KeyUp(config::Settings& settings, audio::EngineShared& engine, int& keyCode, int shift);
 // Plays a slot from the keyboard through the click dispatcher (an armed tool or a held modifier apply).
 void PlayJing(config::Settings& settings, audio::EngineShared& engine, int slot);
-// TimerPgUpDnPalLst: clears LastPalKey and stops.
-void TimerPgUpDnPalLst_Timer();
+// TimerPgUpDnPalLst (`timer`): clears the values' LastPalKey and stops.
+void TimerPgUpDnPalLst_Timer(ui::Timer& timer, MainValues& values);
 
 } // namespace sr::mainwindow

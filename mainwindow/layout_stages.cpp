@@ -21,8 +21,8 @@
 
 namespace sr::mainwindow {
 
-SettingsDialogLayout& settingsDialogLayout() {
-    return Installed(mainValues().dialogLayout);
+SettingsDialogLayout& settingsDialogLayout(const MainValues& values) {
+    return Installed(values.dialogLayout);
 }
 
 namespace {
@@ -358,7 +358,7 @@ bool MeterStage(frmMain& f, const config::Settings& s, bool init, bool& stacked)
     in.stripHeight = RoundEven(strip->Height());
     in.panelHeight = RoundEven(f.fixed.fraPanel->Height());
     in.hotHeight = RoundEven(hot->Height());
-    in.edgeOffset = mainValues().EdgeOffset;
+    in.edgeOffset = f.values().EdgeOffset;
     in.hotJinglesPos = s.HotJinglesPos;
     in.minimalView = s.MinimalView == 1;
     in.minimalTop = s.MinimalTop == 1;
@@ -381,7 +381,7 @@ bool MeterStage(frmMain& f, const config::Settings& s, bool init, bool& stacked)
             m->raise();
         }
         src->setFontSize(p.srcPoints);
-        SettingsDialogLayout& d = settingsDialogLayout();
+        SettingsDialogLayout& d = settingsDialogLayout(f.values());
         if (r.dialog.positionGlyph)
             d.showMeterPosition(*r.dialog.positionGlyph);
         if (r.dialog.peakOptionEnabled)

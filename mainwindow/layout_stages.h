@@ -13,6 +13,7 @@ struct Settings;
 namespace sr::mainwindow {
 
 class frmMain;
+struct MainValues;
 
 // What the layout shows on the settings dialog: the meter position's glyph and the meter options, and
 // the end of its wait state after a grid change. The program implements it on the dialog.
@@ -26,7 +27,7 @@ public:
 };
 // That of the main window's values (MainValues::dialogLayout, put there by the assembly before the first
 // layout pass); none there ends the program naming SettingsDialogLayout.
-SettingsDialogLayout& settingsDialogLayout();
+SettingsDialogLayout& settingsDialogLayout(const MainValues& values);
 
 void NormalPanelStage(frmMain& f, config::Settings& s, bool init);
 void MinimalStripStage(frmMain& f, config::Settings& s, bool init);

@@ -47,8 +47,10 @@ namespace {
 // Runs the close request before the window's own close handling, and the unload when it goes ahead.
 class CloseFilter : public QObject {
 public:
-    CloseFilter(QObject* parent, config::Settings& settings, config::RunState& run, DisplayState& display)
-        : QObject(parent), m_settings(settings), m_run(run), m_display(display) {}
+    CloseFilter(QObject* parent, config::Settings& settings, config::RunState& run, DisplayState& display,
+                GridTimers& timers, MainValues& values, const GridMidi& midi)
+        : QObject(parent), m_settings(settings), m_run(run), m_display(display), m_timers(timers),
+          m_values(values), m_midi(midi) {}
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -57,13 +59,13 @@ protected:
         if (m_closing)
             return false;
         int cancel = 0;
-        Form_QueryUnload(m_settings, m_run, m_display, cancel);
+        Form_QueryUnload(m_settings, m_run, m_display, m_timers, m_values, cancel);
         if (cancel != 0) {
             e->ignore();
             return true;
         }
         m_closing = true;
-        Form_Unload(m_settings, m_run);
+        Form_Unload(m_settings, m_run, m_timers, m_values, m_midi);
         return false;
     }
 
@@ -71,6 +73,9 @@ private:
     config::Settings& m_settings;
     config::RunState& m_run;
     DisplayState& m_display;
+    GridTimers& m_timers;
+    MainValues& m_values;
+    const GridMidi& m_midi;
     bool m_closing = false;
 };
 
@@ -99,40 +104,40 @@ private:
     static ui::ListBox* list() { return GridControls().lstPal; }
 };
 
-void bindTimers(config::Settings& s, audio::EngineShared& engine, const MainWindowState& state) {
-    GridTimers& t = gridTimers();
+void bindTimers(config::Settings& s, audio::EngineShared& engine, const MainWindowState& state, GridTimers& t,
+                MainValues& values) {
     DisplayState& d = state.display;
     ModifierState& m = state.modifiers;
-    t.TimerDispAndJButtons.Tick = [&s, &engine, &d] {
-        TimerDispAndJButtons_Timer(s, engine, d);
-        AfterRefreshTick();
+    t.TimerDispAndJButtons.Tick = [&s, &engine, &d, &t] {
+        TimerDispAndJButtons_Timer(s, engine, d, t);
+        AfterRefreshTick(t);
     };
     t.TimerWarnBlink.Tick = [&s] { TimerWarnBlink_Timer(s); };
-    t.TimerControlFlash.Tick = [&s] { TimerControlFlash_Timer(s); };
+    t.TimerControlFlash.Tick = [&s, &t] { TimerControlFlash_Timer(t.TimerNotif, s); };
     t.TimerFadeOutLED.Tick = [&s] { TimerFadeOutLED_Timer(s); };
     t.TimerNotif.Tick = [] { TimerNotif_Timer(); };
-    t.TimerLoadPal.Tick = [&s] { TimerLoadPal_Timer(s); };
-    t.Timerlstpaltop.Tick = [&s] { Timerlstpaltop_Timer(s); };
-    t.Timerlstpalbot.Tick = [&s] { Timerlstpalbot_Timer(s); };
-    t.TimerShutDown.Tick = [] { TimerShutDown_Timer(); };
+    t.TimerLoadPal.Tick = [&s, &t] { TimerLoadPal_Timer(t.TimerLoadPal, s); };
+    t.Timerlstpaltop.Tick = [&s, &t] { Timerlstpaltop_Timer(t.Timerlstpaltop, s); };
+    t.Timerlstpalbot.Tick = [&s, &t] { Timerlstpalbot_Timer(t.Timerlstpalbot, s); };
+    t.TimerShutDown.Tick = [&t, &values] { TimerShutDown_Timer(t.TimerShutDown, values); };
     t.TimerMainPos.Tick = [] { TimerMainPos_Timer(); };
-    t.TimerVU.Tick = [&engine] {
+    t.TimerVU.Tick = [&engine, &t] {
         audio::TimerVU_Timer();
         if (engine.state.TimerVUFDEnabled)
-            gridTimers().TimerVUFD.setEnabled(true);
+            t.TimerVUFD.setEnabled(true);
     };
-    t.TimerVUFD.Tick = [&engine] {
+    t.TimerVUFD.Tick = [&engine, &t] {
         audio::TimerVUFD_Timer();
         if (!engine.state.TimerVUFDEnabled)
-            gridTimers().TimerVUFD.setEnabled(false);
+            t.TimerVUFD.setEnabled(false);
     };
-    t.TimerKeyModifiers.Tick = [&s, &m] {
+    t.TimerKeyModifiers.Tick = [&s, &m, &t] {
         TimerKeyModifiers_Timer(s, m);
-        AfterModifierLook();
+        AfterModifierLook(t);
     };
-    t.TimerPgUpDnPalLst.Tick = [] { TimerPgUpDnPalLst_Timer(); };
-    t.SaveTimer.Tick = [] { SaveTimer_Timer(); };
-    t.TimerKeyModifiers.setEnabled(!IdleRestInstalled()); // the program follows the keys' events
+    t.TimerPgUpDnPalLst.Tick = [&t, &values] { TimerPgUpDnPalLst_Timer(t.TimerPgUpDnPalLst, values); };
+    t.SaveTimer.Tick = [&t] { SaveTimer_Timer(t.SaveTimer); };
+    t.TimerKeyModifiers.setEnabled(!IdleRestInstalled(t.rest)); // the program follows the keys' events
     t.TimerDispAndJButtons.setInterval(TimerIntervalMs(RefreshInterval(s.Dispspeed)));
     t.TimerDispAndJButtons.setEnabled(true);
     t.TimerWarnBlink.setInterval(WarnBlinkInterval(s.BlinkWarn));
@@ -224,7 +229,8 @@ void ConnectJingleButtons(config::Settings& settings, audio::EngineShared& engin
 }
 
 void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& settings,
-                config::RunState& run, audio::EngineShared& engine, const MainWindowState& state) {
+                config::RunState& run, audio::EngineShared& engine, const MainWindowState& state,
+                GridTimers& timers, MainValues& values, const GridMidi& midi) {
     const bool first = GridForm() != &form;
     setGridForm(&form, &controls);
     ConnectJingleButtons(settings, engine);
@@ -233,34 +239,47 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
 
     if (auto* l = GridControls().lstPal) {
         l->setSorted(true);
-        l->MouseDown = [&settings](int button, int, float, float) { lstPal_MouseDown(settings, button); };
+        l->MouseDown = [&settings, &midi](int button, int, float, float) {
+            lstPal_MouseDown(settings, midi, button);
+        };
         l->MouseUp = [&settings](int button, int, float, float) { lstPal_MouseUp(settings, button); };
         l->KeyDown = [](int& key, int) { lstPal_KeyDown(key); };
     }
     onPressRelease(
         GridControls().btStop,
-        [&settings, &engine](int button) { btStop_MouseDown(settings, engine, button); },
-        [&engine](int button) { btStop_MouseUp(engine.state, button); });
+        [&settings, &engine, &midi](int button) { btStop_MouseDown(settings, engine, midi, button); },
+        [&engine, &midi](int button) { btStop_MouseUp(engine.state, midi, button); });
     onPressRelease(
-        GridControls().btExit, [&settings](int button) { btExit_MouseDown(settings, button); },
-        btExit_MouseUp);
+        GridControls().btExit,
+        [&settings, &timers, &values](int button) {
+            btExit_MouseDown(settings, timers.TimerShutDown, values, button);
+        },
+        [&timers, &values](int button) { btExit_MouseUp(timers.TimerShutDown, values, button); });
     onPressRelease(
         GridControls().btDn,
-        [&settings, &engine](int button) { btDn_MouseDown(settings, engine.state, button); },
-        [&engine](int button) { btDn_MouseUp(engine.state, button); });
+        [&settings, &engine, &timers, &midi](int button) {
+            btDn_MouseDown(settings, engine.state, timers, midi, button);
+        },
+        [&engine, &timers, &midi](int button) { btDn_MouseUp(engine.state, timers, midi, button); });
     onPressRelease(
         GridControls().btUp,
-        [&settings, &engine](int button) { btUp_MouseDown(settings, engine.state, button); },
-        [&engine](int button) { btUp_MouseUp(engine.state, button); });
+        [&settings, &engine, &timers, &midi](int button) {
+            btUp_MouseDown(settings, engine.state, timers, midi, button);
+        },
+        [&engine, &timers, &midi](int button) { btUp_MouseUp(engine.state, timers, midi, button); });
     for (int n = 0; n < 4; ++n)
         if (auto* t = GridControls().ckTab[std::size_t(n)])
             t->MouseDown = [n, &settings](int, int, float, float) { ckTab_MouseDown(settings, n); };
     if (auto* b = GridControls().btSave)
         b->MouseUp = [&settings](int button, int, float, float) { btSave_MouseUp(settings, button); };
     if (auto* b = GridControls().btDelPal)
-        b->MouseUp = [&settings](int button, int, float, float) { btDelPal_MouseUp(settings, button); };
+        b->MouseUp = [&settings, &values](int button, int, float, float) {
+            btDelPal_MouseUp(settings, values, button);
+        };
     if (auto* b = GridControls().btNew)
-        b->MouseUp = [&settings](int button, int, float, float) { btNew_MouseUp(settings, button); };
+        b->MouseUp = [&settings, &values](int button, int, float, float) {
+            btNew_MouseUp(settings, values, button);
+        };
     if (auto* b = GridControls().btSearch)
         b->MouseDown = [](int button, int, float, float) { btSearch_MouseDown(button); };
     if (auto* b = GridControls().btSettings)
@@ -270,31 +289,32 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
 
     // The window previews every key: the shortcuts act, and no control sees a key-down.
     ModifierState& modifiers = state.modifiers;
-    form.KeyDown = [&settings, &engine, &modifiers](int& key, int shift) {
-        frmMain_KeyDown(settings, engine, modifiers, key, shift);
+    form.KeyDown = [&settings, &engine, &modifiers, &timers, &values](int& key, int shift) {
+        frmMain_KeyDown(settings, engine, modifiers, timers, values, key, shift);
     };
     form.KeyUp = [&settings, &engine](int& key, int shift) { frmMain_KeyUp(settings, engine, key, shift); };
     form.setKeyPreview(true);
-    form.installEventFilter(new CloseFilter(&form, settings, run, state.display));
+    form.installEventFilter(new CloseFilter(&form, settings, run, state.display, timers, values, midi));
 
     bindPaletteFiles();
-    bindTimers(settings, engine, state);
-    ConnectDisplay(settings, state.display);
-    ConnectClockTimers(settings, state.display);
-    gridTimers().TimerTimeAndTA.setEnabled(true);
+    bindTimers(settings, engine, state, timers, values);
+    ConnectDisplay(settings, state.display, timers);
+    ConnectClockTimers(settings, state.display, timers);
+    timers.TimerTimeAndTA.setEnabled(true);
 }
 
-void StartMainPositionTimer() {
-    gridTimers().TimerMainPos.setEnabled(true);
+void StartMainPositionTimer(ui::Timer& mainPos) {
+    mainPos.setEnabled(true);
 }
 
-void StartLevelMeterTimer(const config::Settings& settings) {
-    gridTimers().TimerVU.setInterval(MeterTimerInterval(settings.VUspeed));
-    gridTimers().TimerVU.setEnabled(true);
+void StartLevelMeterTimer(ui::Timer& vu, const config::Settings& settings) {
+    vu.setInterval(MeterTimerInterval(settings.VUspeed));
+    vu.setEnabled(true);
 }
 
-void HandStartValuesToEngine(audio::EngineState& l, const DisplayState& display, std::int16_t ctrlDown) {
-    l.VUMax = mainValues().VUMax;
+void HandStartValuesToEngine(audio::EngineState& l, const DisplayState& display, const MainValues& values,
+                             std::int16_t ctrlDown) {
+    l.VUMax = values.VUMax;
     l.CtrlDown = ctrlDown;
     l.LastPlayedJID = -1; // nothing played since this start
     l.IdleClockShown = display.IdleClockShown;

@@ -19,22 +19,30 @@ struct EngineState;
 } // namespace sr::audio
 namespace sr::ui {
 class Form;
-}
+class Timer;
+} // namespace sr::ui
 
 namespace sr::mainwindow {
 
-// Start-up's last steps: the window-position timer, the level-meter timer at the speed the settings give,
-// and the values start-up set that the engine keeps (copied once start-up has set them).
-void StartMainPositionTimer();
-void StartLevelMeterTimer(const config::Settings& settings);
-void HandStartValuesToEngine(audio::EngineState& engine, const DisplayState& display, std::int16_t ctrlDown);
+struct GridMidi;
+struct GridTimers;
+struct MainValues;
 
-// Attaches the grid to a window and its fixed controls: connects the events and starts the refresh tick
-// and the flash timers. Attaching again reconnects new grid buttons. The handlers and timers read and
-// change `settings`, `engine` and the window's `state`, which must outlive the window; the close saves the
-// settings into `run`'s sr.ini.
+// Start-up's last steps: the window-position timer (the grid's TimerMainPos), the level-meter timer
+// (TimerVU) at the speed the settings give, and the values start-up set that the engine keeps (copied
+// once start-up has set them).
+void StartMainPositionTimer(ui::Timer& mainPos);
+void StartLevelMeterTimer(ui::Timer& vu, const config::Settings& settings);
+void HandStartValuesToEngine(audio::EngineState& engine, const DisplayState& display,
+                             const MainValues& values, std::int16_t ctrlDown);
+
+// Attaches the grid to a window and its fixed controls: connects the events, binds `timers` to their
+// handlers and starts the refresh tick and the flash timers. Attaching again reconnects new grid buttons.
+// The handlers and timers read and change `settings`, `engine`, the window's `state` and `values` and send
+// the LED texts `midi` reads; all must outlive the window. The close saves the settings into `run`'s sr.ini.
 void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& settings,
-                config::RunState& run, audio::EngineShared& engine, const MainWindowState& state);
+                config::RunState& run, audio::EngineShared& engine, const MainWindowState& state,
+                GridTimers& timers, MainValues& values, const GridMidi& midi);
 // Connects the events of every jingle button the window has now (after the grid was rebuilt).
 void ConnectJingleButtons(config::Settings& settings, audio::EngineShared& engine);
 

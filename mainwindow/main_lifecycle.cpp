@@ -65,7 +65,8 @@ bool saveButtons(config::Settings& settings) {
 
 } // namespace
 
-void Form_QueryUnload(config::Settings& s, config::RunState& run, DisplayState& display, int& cancel) {
+void Form_QueryUnload(config::Settings& s, config::RunState& run, DisplayState& display, GridTimers& timers,
+                      MainValues& values, int& cancel) {
     Trap("frmMain.Form_QueryUnload", [&] {
         cancel = -1;
         gridLinks().settingsOK();
@@ -74,7 +75,7 @@ void Form_QueryUnload(config::Settings& s, config::RunState& run, DisplayState& 
         gridLinks().markSettingsClosed();
         g.MixerOpen = 0;
         // The exit's Yes named the palette first: this close is the one it asked for.
-        bool confirmed = std::exchange(mainValues().exitAfterNaming, false) && !unsavedButtons();
+        bool confirmed = std::exchange(values.exitAfterNaming, false) && !unsavedButtons();
         if (unsavedButtons()) {
             if (g.ExitWithoutQuestion) {
                 // Nobody is there to answer: keep the edits.
@@ -92,12 +93,12 @@ void Form_QueryUnload(config::Settings& s, config::RunState& run, DisplayState& 
                 if (answer == ui::vbYes && !saveButtons(s) &&
                     !(NamingMode(s) && SaveUnderTypedName(s) && !unsavedButtons())) {
                     // A palette without a name is named first; naming it ends the program.
-                    mainValues().exitAfterNaming = true;
+                    values.exitAfterNaming = true;
                     if (NamingMode(s)) {
                         if (auto* box = GridControls().txtSave)
                             box->setFocus();
                     } else {
-                        ErrClick(s, display);
+                        ErrClick(s, display, timers);
                     }
                     g.PowerOffArmed = false;
                     return;
@@ -123,9 +124,9 @@ void Form_QueryUnload(config::Settings& s, config::RunState& run, DisplayState& 
     });
 }
 
-void Form_Unload(const config::Settings& s, const config::RunState& run) {
+void Form_Unload(const config::Settings& s, const config::RunState& run, GridTimers& t, MainValues& values,
+                 const GridMidi& m) {
     Trap("frmMain.Form_Unload", [&] {
-        const GridMidi& m = gridMidi();
         SendMidi(m.OutReset, audio::engineState().MidiOutHandle);
         gridLinks().CloseMidiInDevice();
         gridLinks().CloseMidiOutDevice(audio::engineState().MidiOutHandle);
@@ -135,8 +136,7 @@ void Form_Unload(const config::Settings& s, const config::RunState& run) {
         GridEdits& edits = grid().edits;
         edits.ClipSource = edits.ClipTarget = -1;
         v.MainNotReady = 1;
-        EndIdleRest(); // nothing wakes the timers below again
-        GridTimers& t = gridTimers();
+        EndIdleRest(t.rest);                      // nothing wakes the timers below again
         t.TimerDispAndJButtons.setEnabled(false); // the tick must not run on a freed engine
 
         if (QWidget* w = GridForm())
@@ -159,13 +159,13 @@ void Form_Unload(const config::Settings& s, const config::RunState& run) {
         if (!g.ExitWithoutQuestion && g.UpdateReady == 1)
             StartUpgrader(run);
     });
-    mainValues().unloaded = true;
+    values.unloaded = true;
     // The main window was hidden above, so its close no longer counts as the last window's: end here.
     QCoreApplication::exit(0);
 }
 
-bool MainWindowUnloaded() {
-    return mainValues().unloaded;
+bool MainWindowUnloaded(const MainValues& values) {
+    return values.unloaded;
 }
 
 void CloseMainWindow() {
@@ -188,29 +188,29 @@ bool ExitWithoutQuestion() {
     return true;
 }
 
-void btExit_MouseDown(const config::Settings& settings, int button) {
+void btExit_MouseDown(const config::Settings& settings, ui::Timer& shutDown, MainValues& values, int button) {
     Trap("frmMain.btExit_MouseDown", [&] {
         gridLinks().hideMinimalViewEditor();
         gridLinks().settingsOK();
-        mainValues().exitHoldFired = false;
+        values.exitHoldFired = false;
         if (button != 2 && settings.HoldExitToShutDown == 1)
-            gridTimers().TimerShutDown.setEnabled(true);
+            shutDown.setEnabled(true);
     });
 }
 
-void btExit_MouseUp(int button) {
+void btExit_MouseUp(ui::Timer& shutDown, const MainValues& values, int button) {
     Trap("frmMain.btExit_MouseUp", [&] {
-        gridTimers().TimerShutDown.setEnabled(false);
-        if (button == 2 || mainValues().exitHoldFired)
+        shutDown.setEnabled(false);
+        if (button == 2 || values.exitHoldFired)
             return;
         CloseMainWindow();
     });
 }
 
-void TimerShutDown_Timer() {
+void TimerShutDown_Timer(ui::Timer& shutDown, MainValues& values) {
     Trap("frmMain.TimerShutDown_Timer", [&] {
-        gridTimers().TimerShutDown.setEnabled(false);
-        mainValues().exitHoldFired = true;
+        shutDown.setEnabled(false);
+        values.exitHoldFired = true;
         grid().PowerOffArmed = true;
         CloseMainWindow();
     });

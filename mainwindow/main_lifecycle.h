@@ -9,21 +9,32 @@ namespace sr::config {
 struct Settings;
 struct RunState;
 } // namespace sr::config
+namespace sr::ui {
+class Timer;
+}
 
 namespace sr::mainwindow {
 
 struct DisplayState;
+struct GridMidi;
+struct GridTimers;
+struct MainValues;
 
 // `cancel` non-zero keeps the window.
-// Both are handed the settings and the run state the window was handed: the close saves the palette and
-// the settings, the unload reads the exit's options and starts the updater from the program folder.
-// `display` is the window's, for the status icon's action the close may run.
-void Form_QueryUnload(config::Settings& settings, config::RunState& run, DisplayState& display, int& cancel);
-void Form_Unload(const config::Settings& settings, const config::RunState& run);
+// Both are handed the settings, the run state and the values the window was handed: the close saves the
+// palette and the settings into the run state's sr.ini (and ends a wait for the exit's name), the unload
+// reads the exit's options, starts the updater from the program folder, sends the reset LED text `midi`
+// reads, stops the grid's timers and marks the values unloaded. `display` is the window's, for the status
+// icon's action the close may run.
+void Form_QueryUnload(config::Settings& settings, config::RunState& run, DisplayState& display,
+                      GridTimers& timers, MainValues& values, int& cancel);
+void Form_Unload(const config::Settings& settings, const config::RunState& run, GridTimers& timers,
+                 MainValues& values, const GridMidi& midi);
 
-void btExit_MouseDown(const config::Settings& settings, int button);
-void btExit_MouseUp(int button);
-void TimerShutDown_Timer();
+// Exit's press and release and its hold, on the grid's TimerShutDown.
+void btExit_MouseDown(const config::Settings& settings, ui::Timer& shutDown, MainValues& values, int button);
+void btExit_MouseUp(ui::Timer& shutDown, const MainValues& values, int button);
+void TimerShutDown_Timer(ui::Timer& shutDown, MainValues& values);
 void TimerMainPos_Timer();
 
 // Closes the main window through its close request.
@@ -37,6 +48,6 @@ bool ExitWithoutQuestion();
 
 // Whether the main window's unload has run: the program has done its exit and only has to leave its
 // event loop.
-bool MainWindowUnloaded();
+bool MainWindowUnloaded(const MainValues& values);
 
 } // namespace sr::mainwindow

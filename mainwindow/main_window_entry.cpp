@@ -13,11 +13,14 @@
 namespace sr::mainwindow {
 
 void LoadMainWindow(config::Settings& settings, config::RunState& run, audio::EngineShared& engine,
-                    const MainWindowState& state) {
-    MainForm().handSettings(settings);
-    MainForm().handRunState(run);
-    MainForm().handEngine(engine);
-    MainForm().handState(state);
+                    const MainWindowState& state, MainValues& values, GridTimers& timers) {
+    frmMain& f = MainForm();
+    f.handSettings(settings);
+    f.handRunState(run);
+    f.handEngine(engine);
+    f.handState(state);
+    f.handValues(values);
+    f.handTimers(timers);
     BindEngineToMainWindow();
 }
 
@@ -41,14 +44,15 @@ void ShowMainWindowAtStart() {
 }
 
 void LoadFormAtStart(config::Settings& settings, config::RunState& run, audio::EngineShared& engine,
-                     const MainWindowState& state, const std::string& formName, GroupProgress* splash) {
+                     const MainWindowState& state, MainValues& values, GridTimers& timers,
+                     const GridMidi& midi, const std::string& formName, GroupProgress* splash) {
     // The main window is loaded first and its grid's groups created without the slots; then the grid
     // attaches to it.
     if (formName == "frmMain")
-        LoadMainWindow(settings, run, engine, state);
+        LoadMainWindow(settings, run, engine, state, values, timers);
     FormsLoad(settings, formName, splash);
     if (formName == "frmMain")
-        AttachGrid(MainForm(), MainForm().fixed, settings, run, engine, state);
+        AttachGrid(MainForm(), MainForm().fixed, settings, run, engine, state, timers, values, midi);
 }
 
 void DrawMainWindow(config::Settings& settings, const std::string& drawType) {

@@ -145,10 +145,6 @@ void clearSlot(int slot, bool newPalette) {
 
 } // namespace
 
-int& PalListIndexAtNew() {
-    return mainValues().PalListIndexAtNew;
-}
-
 std::string PaletteNameProblem(const std::string& name) {
     bool control = false;
     for (unsigned char c : name)
@@ -279,20 +275,20 @@ void txtSave_KeyDown(config::Settings& settings, int& keyCode, int) {
     });
 }
 
-void SaveTimer_Timer() {
+void SaveTimer_Timer(ui::Timer& timer) {
     Trap("frmMain.SaveTimer_Timer", [&] {
         if (grid().edits.FXEditorOpen != 0)
             return; // not in the middle of an effects edit: try again at the next tick
-        gridTimers().SaveTimer.setEnabled(false);
+        timer.setEnabled(false);
         WindowAction(&WindowActions::ErrClick);
     });
 }
 
-void btNewTog(config::Settings& settings) {
+void btNewTog(config::Settings& settings, MainValues& values) {
     Trap("frmMain.btNewTog", [&] {
         grid().edits.LastCtrlName = "btNew";
         ui::ListBox* l = list();
-        PalListIndexAtNew() = l ? l->ListIndex() : -1;
+        values.PalListIndexAtNew = l ? l->ListIndex() : -1;
         if (ask(text("mMsclearpal", "Clear all the buttons for a new palette?")) != ui::vbYes)
             return;
         if (auto* d = GridControls().txtDisPal)
@@ -308,15 +304,15 @@ void btNewTog(config::Settings& settings) {
     });
 }
 
-void btNew_MouseUp(config::Settings& settings, int) {
-    btNewTog(settings);
+void btNew_MouseUp(config::Settings& settings, MainValues& values, int) {
+    btNewTog(settings, values);
 }
 
 void btSave_MouseUp(config::Settings& settings, int button) {
     SavePal(settings, button);
 }
 
-void btDelPal_MouseUp(config::Settings& settings, int) {
+void btDelPal_MouseUp(config::Settings& settings, const MainValues& values, int) {
     Trap("frmMain.btDelPal_MouseUp", [&] {
         GridEdits& edits = grid().edits;
         edits.LastCtrlName = "btDelpal";
@@ -342,7 +338,7 @@ void btDelPal_MouseUp(config::Settings& settings, int) {
         else if (selected == 0)
             l->setListIndex(0);
         else if (selected < 0)
-            l->setListIndex(PalListIndexAtNew() < n ? PalListIndexAtNew() : -1);
+            l->setListIndex(values.PalListIndexAtNew < n ? values.PalListIndexAtNew : -1);
         else
             l->setListIndex(std::min(selected - 1, n - 1));
         l->setFocus();

@@ -8,8 +8,13 @@
 namespace sr::config {
 struct Settings;
 }
+namespace sr::ui {
+class Timer;
+}
 
 namespace sr::mainwindow {
+
+struct MainValues;
 
 // mode 2 renames the open palette; any other value saves it.
 void SavePal(config::Settings& settings, int mode);
@@ -20,15 +25,18 @@ void NotSavePal(const config::Settings& settings);
 void LeaveNamingMode(const config::Settings& settings);
 // Naming mode is on: the save button shows the shaded save colour.
 bool NamingMode(const config::Settings& settings);
-void btNewTog(config::Settings& settings);
+// Keeps the palette list's entry before its question in the values' PalListIndexAtNew, where deleting the
+// new palette finds it.
+void btNewTog(config::Settings& settings, MainValues& values);
 
 void btSave_MouseUp(config::Settings& settings, int button);
-void btDelPal_MouseUp(config::Settings& settings, int button);
-void btNew_MouseUp(config::Settings& settings, int button);
+void btDelPal_MouseUp(config::Settings& settings, const MainValues& values, int button);
+void btNew_MouseUp(config::Settings& settings, MainValues& values, int button);
 void btSearch_MouseDown(int button);
 void btSettings_MouseUp(int button);
 void txtSave_KeyDown(config::Settings& settings, int& keyCode, int shift);
-void SaveTimer_Timer();
+// The grid's SaveTimer (`timer`) stops once it has run the pending report.
+void SaveTimer_Timer(ui::Timer& timer);
 
 // Why a palette name cannot be a section of palette.ini ("" when it can): brackets, control
 // characters or a leading ";". The name is taken trimmed.
@@ -42,8 +50,5 @@ bool SettleUnsavedBeforeSwitch(config::Settings& settings);
 // Writes the palette under the name typed into the name box and leaves naming mode; false when the
 // name was refused (the box stays open for another).
 bool SaveUnderTypedName(config::Settings& settings);
-
-// The list index btNewTog remembered before its question.
-int& PalListIndexAtNew();
 
 } // namespace sr::mainwindow

@@ -59,7 +59,7 @@ bool pickerWaiting() {
 }
 
 // Steps shared by next and previous; `forward` picks the direction.
-void step(config::Settings& s, const audio::EngineState& engine, bool forward) {
+void step(config::Settings& s, const audio::EngineState& engine, ui::Timer& loader, bool forward) {
     ui::ListBox* l = list();
     if (engine.MIDILearn == 1 || !l || l->ListCount() == 0)
         return;
@@ -100,9 +100,8 @@ void step(config::Settings& s, const audio::EngineState& engine, bool forward) {
     if (s.CenterLstPal == 1)
         CentreList();
     grid().LoadPalNext = 0;
-    ui::Timer& t = gridTimers().TimerLoadPal;
-    t.setEnabled(false);
-    t.setEnabled(true); // the count starts afresh: quick steps load only the last palette reached
+    loader.setEnabled(false);
+    loader.setEnabled(true); // the count starts afresh: quick steps load only the last palette reached
 }
 
 void jumpTo(config::Settings& settings, bool last) {
@@ -168,10 +167,10 @@ void SelectPalette(const std::string& palette) {
     l->setListIndex(-1);
 }
 
-void lstPal_MouseDown(const config::Settings& settings, int button) {
+void lstPal_MouseDown(const config::Settings& settings, const GridMidi& midi, int button) {
     grid().edits.LastCtrlName = "lstPal";
     Trap("frmMain.lstPal_MouseDown", [&] {
-        if (button == 2 && MidiMenuOffered(settings))
+        if (button == 2 && MidiMenuOffered(midi, settings))
             gridLinks().midiControlMenu("lstPal");
     });
 }
@@ -263,64 +262,65 @@ void CentreList() {
     l->setTopIndex(CentredTopIndex(l->ListIndex(), l->Height(), item));
 }
 
-void evBtDn(config::Settings& settings, const audio::EngineState& engine) {
-    Trap("frmMain.evBtDn", [&] { step(settings, engine, true); });
+void evBtDn(config::Settings& settings, const audio::EngineState& engine, ui::Timer& loader) {
+    Trap("frmMain.evBtDn", [&] { step(settings, engine, loader, true); });
 }
 
-void evbtUp(config::Settings& settings, const audio::EngineState& engine) {
-    Trap("frmMain.evbtUp", [&] { step(settings, engine, false); });
+void evbtUp(config::Settings& settings, const audio::EngineState& engine, ui::Timer& loader) {
+    Trap("frmMain.evbtUp", [&] { step(settings, engine, loader, false); });
 }
 
 // The previous/next buttons: a press (any button but the right one) lights the controller's LEDs and
 // steps at once, holding 500 ms jumps to the first or last palette; every release sends the idle LEDs. A
 // right press offers MIDI learning for the button while MIDI input is up.
-void paletteButtonDown(config::Settings& settings, const audio::EngineState& engine, bool forward,
-                       int button) {
+void paletteButtonDown(config::Settings& settings, const audio::EngineState& engine, GridTimers& timers,
+                       const GridMidi& m, bool forward, int button) {
     Trap(forward ? "frmMain.btDn_MouseDown" : "frmMain.btUp_MouseDown", [&] {
         if (button == ui::vbRightButton) {
-            if (MidiMenuOffered(settings)) {
+            if (MidiMenuOffered(m, settings)) {
                 const char* tag = forward ? "btDn" : "btUp";
                 grid().edits.LastCtrlName = tag;
                 gridLinks().midiControlMenu(tag);
             }
             return;
         }
-        const GridMidi& m = gridMidi();
         SendMidi(forward ? m.OutPaletteDownPressed : m.OutPaletteUpPressed, engine.MidiOutHandle);
         SendMidi(forward ? m.MIDIOutFixedPaletteDownOn : m.MIDIOutFixedPaletteUpOn, m.MidiOutFixedHandle);
         ui::ListBox* l = list();
         if (!l || !l->isEnabled())
             return;
-        (forward ? gridTimers().Timerlstpalbot : gridTimers().Timerlstpaltop).setEnabled(true);
-        forward ? evBtDn(settings, engine) : evbtUp(settings, engine);
+        (forward ? timers.Timerlstpalbot : timers.Timerlstpaltop).setEnabled(true);
+        forward ? evBtDn(settings, engine, timers.TimerLoadPal)
+                : evbtUp(settings, engine, timers.TimerLoadPal);
     });
 }
 
-void paletteButtonUp(const audio::EngineState& engine, bool forward) {
+void paletteButtonUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& m, bool forward) {
     Trap(forward ? "frmMain.btDn_MouseUp" : "frmMain.btUp_MouseUp", [&] {
-        const GridMidi& m = gridMidi();
         SendMidi(forward ? m.OutPaletteDownIdle : m.OutPaletteUpIdle, engine.MidiOutHandle);
         SendMidi(forward ? m.MIDIOutFixedPaletteDownOff : m.MIDIOutFixedPaletteUpOff, m.MidiOutFixedHandle);
-        (forward ? gridTimers().Timerlstpalbot : gridTimers().Timerlstpaltop).setEnabled(false);
+        (forward ? timers.Timerlstpalbot : timers.Timerlstpaltop).setEnabled(false);
     });
 }
 
-void btDn_MouseDown(config::Settings& settings, const audio::EngineState& engine, int button) {
-    paletteButtonDown(settings, engine, true, button);
+void btDn_MouseDown(config::Settings& settings, const audio::EngineState& engine, GridTimers& timers,
+                    const GridMidi& midi, int button) {
+    paletteButtonDown(settings, engine, timers, midi, true, button);
 }
-void btUp_MouseDown(config::Settings& settings, const audio::EngineState& engine, int button) {
-    paletteButtonDown(settings, engine, false, button);
+void btUp_MouseDown(config::Settings& settings, const audio::EngineState& engine, GridTimers& timers,
+                    const GridMidi& midi, int button) {
+    paletteButtonDown(settings, engine, timers, midi, false, button);
 }
-void btDn_MouseUp(const audio::EngineState& engine, int) {
-    paletteButtonUp(engine, true);
+void btDn_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int) {
+    paletteButtonUp(engine, timers, midi, true);
 }
-void btUp_MouseUp(const audio::EngineState& engine, int) {
-    paletteButtonUp(engine, false);
+void btUp_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int) {
+    paletteButtonUp(engine, timers, midi, false);
 }
 
-void TimerLoadPal_Timer(const config::Settings& s) {
+void TimerLoadPal_Timer(ui::Timer& loader, const config::Settings& s) {
     Trap("frmMain.TimerLoadPal_Timer", [&] {
-        gridTimers().TimerLoadPal.setEnabled(false);
+        loader.setEnabled(false);
         if (s.PaletteIndex.empty())
             return;
         auto* icon = GridControls().lblErr;
@@ -360,13 +360,13 @@ void TimerLoadPal_Timer(const config::Settings& s) {
     });
 }
 
-void Timerlstpaltop_Timer(config::Settings& settings) {
-    gridTimers().Timerlstpaltop.setEnabled(false);
+void Timerlstpaltop_Timer(ui::Timer& hold, config::Settings& settings) {
+    hold.setEnabled(false);
     jumpTo(settings, false);
 }
 
-void Timerlstpalbot_Timer(config::Settings& settings) {
-    gridTimers().Timerlstpalbot.setEnabled(false);
+void Timerlstpalbot_Timer(ui::Timer& hold, config::Settings& settings) {
+    hold.setEnabled(false);
     jumpTo(settings, true);
 }
 

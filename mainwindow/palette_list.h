@@ -12,13 +12,20 @@ struct Settings;
 namespace sr::audio {
 struct EngineState;
 }
+namespace sr::ui {
+class Timer;
+}
 
 namespace sr::mainwindow {
+
+struct GridMidi;
+struct GridTimers;
 
 void lstPalRefresh();
 // Drops the removals that pending cuts wait to make in the palette's file.
 void clearPendingRemovals();
-void lstPal_MouseDown(const config::Settings& settings, int button);
+// A right press offers MIDI learning for the list while MIDI input is up (as `midi` reads it).
+void lstPal_MouseDown(const config::Settings& settings, const GridMidi& midi, int button);
 void lstPal_MouseUp(config::Settings& settings, int button);
 void lstPal_KeyDown(int& keyCode);
 void lstpaldel(config::Settings& settings);
@@ -30,17 +37,22 @@ void CentreList();
 // The top index that centres `selected` in a list of `listHeight` twips with rows of `itemHeight` twips.
 int CentredTopIndex(int selected, double listHeight, double itemHeight);
 
-// Next and previous palette; the buttons' press and release (a 500 ms hold jumps to the last or first).
-// Both do nothing while MIDI learning is on; a step with no modifier held clears the pending removals.
-void evBtDn(config::Settings& settings, const audio::EngineState& engine);
-void evbtUp(config::Settings& settings, const audio::EngineState& engine);
-void btDn_MouseDown(config::Settings& settings, const audio::EngineState& engine, int button);
-void btUp_MouseDown(config::Settings& settings, const audio::EngineState& engine, int button);
-void btDn_MouseUp(const audio::EngineState& engine, int button);
-void btUp_MouseUp(const audio::EngineState& engine, int button);
+// Next and previous palette, which restart the grid's palette loader (TimerLoadPal); the buttons' press
+// and release (a 500 ms hold on Timerlstpalbot or Timerlstpaltop jumps to the last or first), which send
+// the controller's LED texts. Both do nothing while MIDI learning is on; a step with no modifier held
+// clears the pending removals.
+void evBtDn(config::Settings& settings, const audio::EngineState& engine, ui::Timer& loader);
+void evbtUp(config::Settings& settings, const audio::EngineState& engine, ui::Timer& loader);
+void btDn_MouseDown(config::Settings& settings, const audio::EngineState& engine, GridTimers& timers,
+                    const GridMidi& midi, int button);
+void btUp_MouseDown(config::Settings& settings, const audio::EngineState& engine, GridTimers& timers,
+                    const GridMidi& midi, int button);
+void btDn_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button);
+void btUp_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button);
 
-void TimerLoadPal_Timer(const config::Settings& settings);
-void Timerlstpaltop_Timer(config::Settings& settings);
-void Timerlstpalbot_Timer(config::Settings& settings);
+// The loader and the holds, each handed its own timer, which it stops.
+void TimerLoadPal_Timer(ui::Timer& loader, const config::Settings& settings);
+void Timerlstpaltop_Timer(ui::Timer& hold, config::Settings& settings);
+void Timerlstpalbot_Timer(ui::Timer& hold, config::Settings& settings);
 
 } // namespace sr::mainwindow

@@ -69,12 +69,7 @@ void fold(double& min, double t) {
         min = t;
 }
 
-RefreshTickState& tickState() {
-    return gridTimers().refreshTick;
-}
-
-const SlotControls& slotControls(int i) {
-    SlotControlCache& k = tickState().controls;
+const SlotControls& slotControls(SlotControlCache& k, int i) {
     auto& found = k.found;
     if (k.generation != ui::controlTreeGeneration() || k.form != GridForm()) {
         found.fill(false);
@@ -292,8 +287,8 @@ void announcement(audio::EngineShared& e, const config::Settings& s, TickValues&
     }
 }
 
-void leaveIdleClock(audio::EngineShared& e, DisplayState& d) {
-    gridTimers().TimerIdleClock.setEnabled(false);
+void leaveIdleClock(audio::EngineShared& e, DisplayState& d, ui::Timer& idleClock) {
+    idleClock.setEnabled(false);
     for (int k = 0; k < 3; ++k)
         visible(GridControls().lblClock[std::size_t(k)], false);
     NameDisplayDigits("Remaining time");
@@ -304,21 +299,21 @@ void leaveIdleClock(audio::EngineShared& e, DisplayState& d) {
             sep->setCaption(".");
 }
 
-void warning(const config::Settings& s, const TickValues& v) {
+void warning(ui::Timer& warnBlink, const config::Settings& s, const TickValues& v) {
     const GridState& g = grid();
     if (g.BlinkTest == 1) {
-        if (!gridTimers().TimerWarnBlink.Enabled())
-            gridTimers().TimerWarnBlink.setEnabled(true);
+        if (!warnBlink.Enabled())
+            warnBlink.setEnabled(true);
         return;
     }
     if (g.DispRemaining <= 0)
         return;
     if (g.DispRemaining > s.RemainWarn)
-        StopWarning(s);
+        StopWarning(warnBlink, s);
     else if (s.WarnAllJ == 1 || v.d > s.RemainWarn)
-        StartWarning(s);
+        StartWarning(warnBlink, s);
     else
-        StopWarning(s);
+        StopWarning(warnBlink, s);
 }
 
 void announcementReset(audio::EngineShared& e) {
@@ -399,16 +394,12 @@ IdleKey idleKey(audio::EngineShared& e, const config::Settings& s, int last) {
     return k;
 }
 
-IdlePass& idlePass() {
-    return tickState().idle;
-}
-
-bool quietAfter(audio::EngineShared& e, const TickValues& v) {
+bool quietAfter(audio::EngineShared& e, const GridTimers& t, const TickValues& v) {
     const GridState& g = grid();
     const audio::StreamHandle live = e.state.LiveStream;
-    return idlePass().settled && v.m <= 0 && !v.trigger && g.AutoDuckActive == 0 && g.BlinkTest == 0 &&
-           g.TAPlaying == 0 && g.TAJinglePending == 0 && g.FindJinglesList.empty() &&
-           !gridTimers().TimerWarnBlink.Enabled() && !gridLinks().liveSourceOn() &&
+    return t.refreshTick.idle.settled && v.m <= 0 && !v.trigger && g.AutoDuckActive == 0 &&
+           g.BlinkTest == 0 && g.TAPlaying == 0 && g.TAJinglePending == 0 && g.FindJinglesList.empty() &&
+           !t.TimerWarnBlink.Enabled() && !gridLinks().liveSourceOn() &&
            (live == 0 || audio::StreamStopped(live)) && audio::StreamStopped(e.state.TAStream) &&
            audio::StreamStopped(e.state.TAJingleStream.load());
 }
@@ -427,15 +418,16 @@ std::int32_t RemainingBarWidth(double remaining, double duration, double buttonW
     return std::int32_t(std::fabs(std::floor(w / 15.0) * 15.0));
 }
 
-bool RefreshFoundIdle() {
-    return tickState().foundIdle;
+bool RefreshFoundIdle(const RefreshTickState& tick) {
+    return tick.foundIdle;
 }
 
-void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& e, DisplayState& d) {
-    tickState().foundIdle = false;
+void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& e, DisplayState& d,
+                                GridTimers& t) {
+    RefreshTickState& tick = t.refreshTick;
+    tick.foundIdle = false;
     Trap("frmMain.TimerDispAndJButtons_Timer", [&] {
-        if (std::uint64_t late = 0;
-            audio::CheckLatePeriods(tickState().latePeriods, ui::Clock::tickCount(), &late))
+        if (std::uint64_t late = 0; audio::CheckLatePeriods(tick.latePeriods, ui::Clock::tickCount(), &late))
             startup::Console("Late render periods: " + std::to_string(late));
         audio::WatchOutputs();
         // An output that did not open, or lost its server, stays said: shown again before the icon would
@@ -450,7 +442,7 @@ void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& 
         g.AutoDuckTrigger = 0;
         const std::vector<int> blinking = g.FindJinglesList.empty() ? std::vector<int>{} : blinkingSlots();
         const int last = std::min(audio::kSlotCount - 1, 95 + 2 * int(s.JinglesCols));
-        IdlePass& idle = idlePass();
+        IdlePass& idle = tick.idle;
         const std::int64_t now = ui::Clock::tickCount();
         IdleKey before = idleKey(e, s, last);
         const bool unchanged = idle.settled && before == idle.key;
@@ -462,7 +454,7 @@ void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& 
                 continue;
             if (e.slotTable.arrays.JButtonExists[std::size_t(i)] != 1)
                 continue;
-            const SlotControls& c = slotControls(i);
+            const SlotControls& c = slotControls(tick.controls, i);
             ui::lvButtons_H* b = c.button;
             if (!b)
                 continue;
@@ -494,28 +486,28 @@ void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& 
             g.AutoDuckTrigger = 1;
 
         g.DispRemaining = v.m;
-        warning(s, v);
+        warning(t.TimerWarnBlink, s, v);
 
         // The settings dialog's warning test, while held, owns the big digits and their colours.
         const bool testHeld = g.BlinkTest == 1;
         if (s.MinimalView == 1 && !testHeld) {
             if (g.DispRemaining <= 0) {
-                StopWarning(s);
+                StopWarning(t.TimerWarnBlink, s);
                 if (s.ClockEnabled == 1) {
-                    if (!gridTimers().TimerIdleClock.Enabled())
-                        gridTimers().TimerIdleClock.setEnabled(true);
+                    if (!t.TimerIdleClock.Enabled())
+                        t.TimerIdleClock.setEnabled(true);
                 } else if (e.state.IdleClockShown == 1) {
-                    leaveIdleClock(e, d);
+                    leaveIdleClock(e, d, t.TimerIdleClock);
                 }
             } else if (e.state.IdleClockShown == 1) {
-                leaveIdleClock(e, d);
+                leaveIdleClock(e, d, t.TimerIdleClock);
             }
         }
 
         if (e.state.IdleClockShown == 0 && !testHeld) {
             ShowDigits(DigitsFor(g.DispRemaining, s.DispCSec == 1));
-            if (g.DispRemaining <= 0 && gridTimers().TimerWarnBlink.Enabled())
-                ShowZeroAfterWarning(s, s.DispCSec == 1);
+            if (g.DispRemaining <= 0 && t.TimerWarnBlink.Enabled())
+                ShowZeroAfterWarning(t.TimerWarnBlink, s, s.DispCSec == 1);
         }
 
         announcementReset(e);
@@ -527,7 +519,7 @@ void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& 
 
         if (s.AutoDuckMode == 1)
             duckByTime(e, s);
-        tickState().foundIdle = quietAfter(e, v);
+        tick.foundIdle = quietAfter(e, t, v);
     });
 }
 

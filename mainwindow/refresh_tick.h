@@ -76,12 +76,17 @@ struct RefreshTickState {
     audio::LatePeriodWatch latePeriods;
 };
 
-// `d` is the window's: the tick leaves the idle clock there.
-void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& engine, DisplayState& d);
+struct GridTimers;
+
+// The tick of the grid's TimerDispAndJButtons, on the timers it belongs to (it keeps its memory in them and
+// starts and stops the warning blink and the idle clock). `d` is the window's: the tick leaves the idle
+// clock there.
+void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& engine, DisplayState& d,
+                                GridTimers& timers);
 
 // Whether the last tick found the grid idle: nothing plays or blinks, no announcement, external source,
 // ducking or warning runs, and the slot pass had nothing left to change.
-bool RefreshFoundIdle();
+bool RefreshFoundIdle(const RefreshTickState& tick);
 
 // Width of a remaining-time bar in twips: t / D of the button's inner width, to the nearest twip and
 // down to a whole pixel (15 twips). A playable duration of 0 or less gives an empty bar.

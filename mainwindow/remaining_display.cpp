@@ -5,8 +5,8 @@
 
 #include "core/config/settings_values.h"
 #include "mainwindow/grid_state.h"
-#include "mainwindow/grid_timers.h"
 #include "platform/ui/label.h"
+#include "platform/ui/timer.h"
 
 namespace sr::mainwindow {
 namespace {
@@ -108,8 +108,8 @@ void ShowDigits(const DisplayDigits& d) {
     setCaption(c.lblPosMisC, d.misC);
 }
 
-void ShowZeroAfterWarning(const config::Settings& s, bool hundredths) {
-    gridTimers().TimerWarnBlink.setEnabled(false);
+void ShowZeroAfterWarning(ui::Timer& warnBlink, const config::Settings& s, bool hundredths) {
+    warnBlink.setEnabled(false);
     const MainControls& c = GridControls();
     for (ui::Label* l : {c.lblPosMinC, c.lblPosMinD, c.lblPosMin})
         setVisible(l, false);
@@ -127,16 +127,14 @@ void SetDigitColour(int colour) {
             l->setForeColor(colour);
 }
 
-void StartWarning(const config::Settings& s) {
-    ui::Timer& t = gridTimers().TimerWarnBlink;
+void StartWarning(ui::Timer& t, const config::Settings& s) {
     if (t.Enabled())
         return;
     t.setEnabled(true);
     SetDigitColour(s.RemainColor);
 }
 
-void StopWarning(const config::Settings& s) {
-    ui::Timer& t = gridTimers().TimerWarnBlink;
+void StopWarning(ui::Timer& t, const config::Settings& s) {
     if (!t.Enabled())
         return;
     t.setEnabled(false);

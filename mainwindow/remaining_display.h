@@ -7,6 +7,9 @@
 namespace sr::config {
 struct Settings;
 }
+namespace sr::ui {
+class Timer;
+}
 
 namespace sr::mainwindow {
 
@@ -26,13 +29,14 @@ std::string DigitsText(const DisplayDigits& d);
 
 // Writes the digits into the labels of the grid window.
 void ShowDigits(const DisplayDigits& d);
-// The display at zero after a warning ran: 00.0 (00.00) in CountDownColor, warning blink stopped.
-void ShowZeroAfterWarning(const config::Settings& s, bool hundredths);
+// The display at zero after a warning ran: 00.0 (00.00) in CountDownColor, the warning blink (the grid's
+// TimerWarnBlink) stopped.
+void ShowZeroAfterWarning(ui::Timer& warnBlink, const config::Settings& s, bool hundredths);
 
-// The warning: start enables TimerWarnBlink and paints the digits RemainColor (only when it is off);
-// stop disables it and paints them CountDownColor (only when it is on).
-void StartWarning(const config::Settings& s);
-void StopWarning(const config::Settings& s);
+// The warning: start enables the grid's TimerWarnBlink and paints the digits RemainColor (only when it is
+// off); stop disables it and paints them CountDownColor (only when it is on).
+void StartWarning(ui::Timer& warnBlink, const config::Settings& s);
+void StopWarning(ui::Timer& warnBlink, const config::Settings& s);
 void SetDigitColour(int colour);
 
 } // namespace sr::mainwindow

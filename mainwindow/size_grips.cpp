@@ -108,7 +108,8 @@ void Form_MouseMove(int button) {
     if (button != 1)
         return;
     try {
-        Installed(mainValues().frameLoops).startMove(&MainForm());
+        frmMain& f = MainForm();
+        Installed(f.values().frameLoops).startMove(&f);
     } catch (...) {
     }
 }
@@ -119,7 +120,7 @@ void picSizeGrip_MouseDown(int index) {
         for (int i = 0; i < 8; ++i)
             if (auto* g = f.fixed.picSizeGrip[std::size_t(i)])
                 g->hide();
-        Installed(mainValues().frameLoops).startResize(&f, GripEdges(index));
+        Installed(f.values().frameLoops).startResize(&f, GripEdges(index));
         for (int i = 0; i < 8; ++i)
             if (auto* g = f.fixed.picSizeGrip[std::size_t(i)])
                 g->show();

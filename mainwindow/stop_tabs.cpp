@@ -53,25 +53,24 @@ void evStop(const config::Settings& settings, const audio::EngineState& engine,
     });
 }
 
-void btStop_MouseDown(const config::Settings& settings, const audio::EngineShared& engine, int button) {
+void btStop_MouseDown(const config::Settings& settings, const audio::EngineShared& engine, const GridMidi& m,
+                      int button) {
     Trap("frmMain.btStop_MouseDown", [&] {
         if (button == 2) {
-            if (MidiMenuOffered(settings)) {
+            if (MidiMenuOffered(m, settings)) {
                 grid().edits.LastCtrlName = "btStop";
                 gridLinks().midiControlMenu("btStop");
             }
             return;
         }
-        const GridMidi& m = gridMidi();
         SendMidi(m.OutStopAllPressed, engine.state.MidiOutHandle);
         SendMidi(m.MIDIOutFixedStopAllOn, m.MidiOutFixedHandle);
         evStop(settings, engine.state, engine.slotTable.jingles);
     });
 }
 
-void btStop_MouseUp(const audio::EngineState& engine, int) {
+void btStop_MouseUp(const audio::EngineState& engine, const GridMidi& m, int) {
     Trap("frmMain.btStop_MouseUp", [&] {
-        const GridMidi& m = gridMidi();
         SendMidi(m.OutStopAllIdle, engine.MidiOutHandle);
         SendMidi(m.MIDIOutFixedStopAllOff, m.MidiOutFixedHandle);
     });

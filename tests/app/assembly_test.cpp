@@ -405,7 +405,7 @@ TEST_F(Assembly, TheUpdateWindowIsMadeWithTheLinksTheAssemblyBuilt) {
 }
 
 TEST_F(Assembly, TheSettingsSaveReadsTheMainWindowsStateAsTheLayoutTookIt) {
-    auto& state = sr::mainwindow::mainValues().CurWinState;
+    auto& state = sr::app::ProgramMainValues(*sr::testing::assembled).CurWinState;
     const auto kept = state;
     state = 2;
     EXPECT_EQ(sr::config::saveHooks().curWinState(), 2);
@@ -486,7 +486,7 @@ TEST_F(Assembly, MetersMoveWhileAJinglePlaysAndFallBackAfterIt) {
 }
 
 TEST_F(Assembly, ADisplaySpeedOf115KeepsTheCountdownRunning) {
-    const auto& tick = sr::mainwindow::gridTimers().TimerDispAndJButtons;
+    const auto& tick = sr::app::ProgramGridTimers(*sr::testing::assembled).TimerDispAndJButtons;
     EXPECT_TRUE(tick.active());
     EXPECT_GE(tick.Interval(), 10);
     std::int16_t velocity = 0;
@@ -578,14 +578,14 @@ TEST_F(Assembly, TheMidiDeviceLineIsTheDisplaysLabel) {
 // one), a modifier key.
 TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifier) {
     using namespace sr::mainwindow;
-    GridTimers& t = gridTimers();
+    GridTimers& t = sr::app::ProgramGridTimers(*sr::testing::assembled);
     auto resting = [&] {
-        return IdleTimersResting() && t.TimerDispAndJButtons.Interval() == kRestingRefreshMs &&
+        return IdleTimersResting(t.rest) && t.TimerDispAndJButtons.Interval() == kRestingRefreshMs &&
                t.TimerDispAndJButtons.active() && !t.TimerVU.Enabled() && !t.TimerFadeOutLED.Enabled() &&
                !t.TimerMainPos.Enabled() && !t.TimerControlFlash.Enabled();
     };
     auto awake = [&] {
-        return !IdleTimersResting() && t.TimerDispAndJButtons.Interval() != kRestingRefreshMs &&
+        return !IdleTimersResting(t.rest) && t.TimerDispAndJButtons.Interval() != kRestingRefreshMs &&
                t.TimerVU.Enabled() && t.TimerFadeOutLED.Enabled() && t.TimerMainPos.Enabled() &&
                t.TimerControlFlash.Enabled();
     };
@@ -613,7 +613,7 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
     QApplication::sendEvent(button, &release);
     EXPECT_TRUE(sr::testing::pumpUntil(5000, [&] { return button->BackColor() == playing; }))
         << "the pressed jingle shows playing";
-    EXPECT_FALSE(IdleTimersResting()) << "nothing rests while a jingle plays";
+    EXPECT_FALSE(IdleTimersResting(t.rest)) << "nothing rests while a jingle plays";
     evStop(sr::config::settings(), sr::audio::engineState(), sr::audio::Jingles());
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return button->BackColor() != playing; }));
 

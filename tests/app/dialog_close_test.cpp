@@ -201,7 +201,7 @@ TEST_F(DialogClose, ASessionEndWhileTheBackupChooserWaitsEndsTheProgramAsItsExit
     EXPECT_EQ(BackupBusy, 0);
     ended = sr::mainwindow::ExitWithoutQuestion();
     EXPECT_TRUE(ended);
-    EXPECT_TRUE(sr::mainwindow::MainWindowUnloaded());
+    EXPECT_TRUE(sr::mainwindow::MainWindowUnloaded(sr::app::ProgramMainValues(*sr::testing::assembled)));
     QFile log(folder->filePath("Error.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("Program normal exit"));

@@ -29,15 +29,15 @@ protected:
         s.DateFormat = "ddd dd mmmm yyyy";
         s.CountDownColor = 0x00FFFF80;
         s.RemainColor = 0x000000FF;
-        engineLinks.clearIdleClock = [this] { mainwindow::ClearIdleClock(display); };
+        engineLinks.clearIdleClock = [this] { mainwindow::ClearIdleClock(display, *freshTimers); };
         audio::engineState().IdleClockShown = 0;
-        for (ui::Timer* t : {&mainwindow::gridTimers().TimerClock, &mainwindow::gridTimers().TimerReleaseSep,
-                             &mainwindow::gridTimers().TimerTimeAndTA})
+        for (ui::Timer* t :
+             {&freshTimers->TimerClock, &freshTimers->TimerReleaseSep, &freshTimers->TimerTimeAndTA})
             t->setEnabled(false);
     }
     void TearDown() override {
-        for (ui::Timer* t : {&mainwindow::gridTimers().TimerClock, &mainwindow::gridTimers().TimerReleaseSep,
-                             &mainwindow::gridTimers().TimerTimeAndTA})
+        for (ui::Timer* t :
+             {&freshTimers->TimerClock, &freshTimers->TimerReleaseSep, &freshTimers->TimerTimeAndTA})
             t->setEnabled(false);
         GridFixture::TearDown();
     }
@@ -107,7 +107,7 @@ TEST_F(ClockTest, IdleClockStartsTwoSecondsAfterTheLastJingleAndBlinksItsSeparat
     EXPECT_EQ(audio::engineState().IdleClockShown, 0) << "the clock waits two seconds";
     Step(200);
     ASSERT_EQ(audio::engineState().IdleClockShown, 1);
-    EXPECT_TRUE(mainwindow::gridTimers().TimerClock.Enabled());
+    EXPECT_TRUE(freshTimers->TimerClock.Enabled());
     // The first clock tick: separators on, then off half a second later.
     Step(1000);
     EXPECT_EQ(L("sepsd")->Caption(), ":");
@@ -117,7 +117,7 @@ TEST_F(ClockTest, IdleClockStartsTwoSecondsAfterTheLastJingleAndBlinksItsSeparat
     Step(500);
     EXPECT_EQ(L("sepsd")->Caption(), "");
     EXPECT_EQ(L("sepms")->Caption(), "");
-    EXPECT_FALSE(mainwindow::gridTimers().TimerReleaseSep.Enabled());
+    EXPECT_FALSE(freshTimers->TimerReleaseSep.Enabled());
     Step(500);
     EXPECT_EQ(L("sepsd")->Caption(), ":");
 
@@ -126,7 +126,7 @@ TEST_F(ClockTest, IdleClockStartsTwoSecondsAfterTheLastJingleAndBlinksItsSeparat
     Press(0);
     EXPECT_EQ(audio::engineState().IdleClockShown, 0);
     EXPECT_FALSE(form->get<ui::Label>("lblClock", 0)->Visible());
-    EXPECT_FALSE(mainwindow::gridTimers().TimerClock.Enabled());
+    EXPECT_FALSE(freshTimers->TimerClock.Enabled());
     Step(300);
     EXPECT_EQ(L("sepsd")->Caption(), ".");
     EXPECT_EQ(L("lblPosSecU")->Caption(), "2") << "the countdown of the 3 s jingle";
@@ -153,7 +153,7 @@ TEST_F(ClockTest, HeldDisplayShowsTheDateButNeverDuringACountdown) {
 TEST_F(ClockTest, HeldAnnouncementIndicatorShowsTheNextAnnouncementAcrossClockTicks) {
     config::Settings& s = config::settings();
     audio::engineState().IdleClockShown = 1;
-    mainwindow::gridTimers().TimerClock.setEnabled(true);
+    freshTimers->TimerClock.setEnabled(true);
     At(QTime(9, 5, 3));
     display.TANextTime = "02:30:00 PM";
     mainwindow::lblTa_MouseDown(config::settings(), display);
@@ -175,14 +175,14 @@ TEST_F(ClockTest, HeldAnnouncementIndicatorShowsTheNextAnnouncementAcrossClockTi
 TEST_F(ClockTest, LeavingMinimalViewAndStartingInItBringTheClockOnAndOff) {
     display.IdleClockShown = 1; // start-up in minimal view with the clock option
     At(QTime(9, 5, 3));
-    mainwindow::StartClock(config::settings(), display);
+    mainwindow::StartClock(config::settings(), display, freshTimers->TimerClock);
     EXPECT_EQ(audio::engineState().IdleClockShown, 1);
-    EXPECT_TRUE(mainwindow::gridTimers().TimerClock.Enabled());
+    EXPECT_TRUE(freshTimers->TimerClock.Enabled());
     EXPECT_EQ(L("lblPosMisC")->Caption(), "3");
-    mainwindow::ClearIdleClock(display);
+    mainwindow::ClearIdleClock(display, *freshTimers);
     EXPECT_EQ(display.IdleClockShown, 0);
-    for (ui::Timer* t : {&mainwindow::gridTimers().TimerIdleClock, &mainwindow::gridTimers().TimerClock,
-                         &mainwindow::gridTimers().TimerReleaseSep})
+    for (ui::Timer* t :
+         {&freshTimers->TimerIdleClock, &freshTimers->TimerClock, &freshTimers->TimerReleaseSep})
         EXPECT_FALSE(t->Enabled());
     EXPECT_EQ(L("sepsd")->Caption(), ".");
 }

@@ -176,12 +176,12 @@ TEST_F(DisplayTest, StatusIconClickOnANotificationOpensTheForumPage) {
         opened().clear();
         L("lblErr")->setCaption(glyph);
         L("lblErr")->setVisible(true);
-        mainwindow::gridTimers().TimerNotif.setEnabled(true);
+        freshTimers->TimerNotif.setEnabled(true);
         L("lblErr")->MouseDown.raise(1, 0, 10, 10);
         ASSERT_EQ(opened().size(), 1u) << glyph;
         EXPECT_EQ(opened()[0], "https://site.test/support/ucp.php?i=ucp_notifications");
         EXPECT_EQ(display.BrowserUrl, opened()[0]);
-        EXPECT_FALSE(mainwindow::gridTimers().TimerNotif.Enabled());
+        EXPECT_FALSE(freshTimers->TimerNotif.Enabled());
         EXPECT_FALSE(L("lblErr")->Visible());
         EXPECT_EQ(L("lblErr")->Caption(), "");
     }
@@ -189,7 +189,7 @@ TEST_F(DisplayTest, StatusIconClickOnANotificationOpensTheForumPage) {
     config::settings().MinimalView = 1;
     L("lblErr")->setCaption("x");
     L("lblErr")->setVisible(true);
-    mainwindow::ErrClick(config::settings(), display);
+    mainwindow::ErrClick(config::settings(), display, *freshTimers);
     EXPECT_TRUE(opened().size() == 1u);
     EXPECT_FALSE(L("lblErr")->Visible());
     EXPECT_TRUE(form->get<ui::Label>("lblPlayMode", 0)->Visible());

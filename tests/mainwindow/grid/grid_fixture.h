@@ -17,6 +17,7 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/live_grid_wiring.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/refresh_tick.h"
 #include "mainwindow/theme_state.h"
@@ -51,7 +52,7 @@ protected:
         ui::MsgBoxScript::clear();
         ui::ShellRecorder::enable();
         ui::ShellRecorder::clear();
-        mainwindow::gridTimers().refreshTick = {}; // each test's tick starts with nothing cached
+        freshTimers->refreshTick = {}; // each test's tick starts with nothing cached
         auto& v = *freshValues;
         v.StartupDone = -1;
         engineLinks.midiOut = [this](const std::string& m, std::int32_t port) { midi.emplace_back(m, port); };
@@ -63,7 +64,7 @@ protected:
         StartGraph();
     }
     void TearDown() override {
-        mainwindow::GridTimers& t = mainwindow::gridTimers();
+        mainwindow::GridTimers& t = *freshTimers;
         for (ui::Timer* timer : {&t.TimerDispAndJButtons, &t.TimerWarnBlink, &t.TimerControlFlash,
                                  &t.TimerFadeOutLED, &t.TimerNotif, &t.TimerIdleClock, &t.TimerLoadPal,
                                  &t.Timerlstpaltop, &t.Timerlstpalbot, &t.TimerShutDown, &t.TimerMainPos,
@@ -100,7 +101,7 @@ protected:
                               "ckNoStopI", "ckColorI", "ckFXI", "ckLoopI", "ckPlayStream", "ckMixByTa"})
             form->get<ui::lvButtons_H>(n)->setBackColor(kTheme);
         mainwindow::AttachGrid(*form, controls, config::settings(), config::runState(), *engineShared,
-                               {display, modifiers});
+                               {display, modifiers}, *freshTimers, *freshMainValues, *freshGridMidi);
     }
 
     // Moves both clocks on: the audio renders and the window's timers fire.
@@ -146,6 +147,11 @@ protected:
     Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues> freshValues;
     Fresh<mainwindow::GridState, mainwindow::InstallGridState, mainwindow::InstalledGridState> freshGrid;
     Fresh<mainwindow::GridMidi, mainwindow::InstallGridMidi, mainwindow::InstalledGridMidi> freshGridMidi;
+    // The timers and the window's values the grid is handed; installed too, for the code that still
+    // reaches them through the program's holders.
+    Fresh<mainwindow::GridTimers, mainwindow::InstallGridTimers, mainwindow::InstalledGridTimers> freshTimers;
+    Fresh<mainwindow::MainValues, mainwindow::InstallMainValues, mainwindow::InstalledMainValues>
+        freshMainValues;
     Fresh<mainwindow::ThemeState, mainwindow::InstallThemeState, mainwindow::InstalledThemeState> freshTheme;
     // The window's own state, handed to the grid as the program hands frmMain's.
     mainwindow::DisplayState display;

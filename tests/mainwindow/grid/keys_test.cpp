@@ -38,15 +38,15 @@ protected:
         palette::paletteFileState().PaletteIni.SetFileName(config::runState().PaletteIniPath);
         actions.shared = &log;
         links.log = &log;
-        mainwindow::LastPalKey() = 0;
+        freshMainValues->LastPalKey = 0;
         audio::engineState().LastPlayedJID = -1;
         audio::engineState().CtrlDown = audio::engineState().ShiftDown = audio::engineState().AltDown = 0;
         ui::InputState::setModifiers(Qt::NoModifier);
     }
     void TearDown() override {
         ui::InputState::reset();
-        mainwindow::gridTimers().TimerKeyModifiers.setEnabled(false);
-        mainwindow::gridTimers().TimerPgUpDnPalLst.setEnabled(false);
+        freshTimers->TimerKeyModifiers.setEnabled(false);
+        freshTimers->TimerPgUpDnPalLst.setEnabled(false);
         GridFixture::TearDown();
     }
 
@@ -182,15 +182,15 @@ TEST_F(GridKeys, FunctionKeyCyclesReturnToWhereTheyStarted) {
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 0}));
     s.JoinedJButtons = 0;
     s.HotJinglesGap = 0;
-    mainwindow::mainValues().ButtonGap = 120;
+    freshMainValues->ButtonGap = 120;
     Press(Qt::Key_F9, Qt::AltModifier);
     EXPECT_EQ(s.JoinedJButtons, 1);
     EXPECT_EQ(s.HotJinglesGap, 60);
-    EXPECT_EQ(mainwindow::mainValues().ButtonGap, 0);
+    EXPECT_EQ(freshMainValues->ButtonGap, 0);
     Press(Qt::Key_F9, Qt::AltModifier);
     EXPECT_EQ(s.JoinedJButtons, 0);
     EXPECT_EQ(s.HotJinglesGap, 0);
-    EXPECT_EQ(mainwindow::mainValues().ButtonGap, 120);
+    EXPECT_EQ(freshMainValues->ButtonGap, 120);
     EXPECT_EQ(s.MinimalView, 0);
 }
 
@@ -222,7 +222,7 @@ TEST_F(GridKeys, PageKeysStepOncePerPressUntilTheGuardClears) {
     paletteListView()->setEnabled(false);
     Press(Qt::Key_PageDown);
     EXPECT_EQ(paletteListView()->Text(), "b");
-    EXPECT_EQ(mainwindow::LastPalKey(), 0);
+    EXPECT_EQ(freshMainValues->LastPalKey, 0);
 }
 
 TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher) {

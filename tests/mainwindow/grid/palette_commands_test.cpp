@@ -116,7 +116,10 @@ TEST_F(GridPaletteCommands, NothingIsWrittenWithoutAName) {
         {"second press with an empty box", [&] { Type(""), mainwindow::SavePal(config::settings(), 1); }},
         {"Enter with blanks only", [&] { Type("   "), KeyInBox(ui::vbKeyReturn); }},
         {"next palette while naming",
-         [&] { Type("Other"), mainwindow::evBtDn(config::settings(), engineShared->state); }},
+         [&] {
+             Type("Other"),
+                 mainwindow::evBtDn(config::settings(), engineShared->state, freshTimers->TimerLoadPal);
+         }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -246,7 +249,7 @@ TEST_F(GridPaletteCommands, NewPaletteEmptiesTheButtonsOnlyAfterYes) {
     Open("b");
     ASSERT_FALSE(J(0).Path.empty());
     ui::MsgBoxScript::push(ui::vbNo);
-    mainwindow::btNewTog(config::settings());
+    mainwindow::btNewTog(config::settings(), *freshMainValues);
     EXPECT_FALSE(J(0).Path.empty());
     EXPECT_EQ(paletteListView()->Text(), "b");
     ui::MsgBoxScript::push(ui::vbYes);
@@ -256,7 +259,7 @@ TEST_F(GridPaletteCommands, NewPaletteEmptiesTheButtonsOnlyAfterYes) {
     EXPECT_EQ(paletteListView()->ListIndex(), -1);
     EXPECT_EQ(config::settings().PaletteIndex, "");
     EXPECT_EQ(L("txtDisPal")->Caption(), "");
-    EXPECT_EQ(mainwindow::PalListIndexAtNew(), 1);
+    EXPECT_EQ(freshMainValues->PalListIndexAtNew, 1);
     // The nameless palette is named when it is first saved.
     mainwindow::SavePal(config::settings(), 1);
     EXPECT_EQ(NameBox()->Text(), "");
@@ -284,14 +287,14 @@ TEST_F(GridPaletteCommands, AutosaveWaitsForTheEffectsEditor) {
     TestWindowActions actions;
     auto clicks = [&] { return std::count(actions.log.begin(), actions.log.end(), "error click"); };
     mainwindow::grid().edits.FXEditorOpen = 1;
-    mainwindow::gridTimers().SaveTimer.setEnabled(true);
+    freshTimers->SaveTimer.setEnabled(true);
     Step(200);
     EXPECT_EQ(clicks(), 0);
-    EXPECT_TRUE(mainwindow::gridTimers().SaveTimer.Enabled());
+    EXPECT_TRUE(freshTimers->SaveTimer.Enabled());
     mainwindow::grid().edits.FXEditorOpen = 0;
     Step(60);
     EXPECT_EQ(clicks(), 1);
-    EXPECT_FALSE(mainwindow::gridTimers().SaveTimer.Enabled());
+    EXPECT_FALSE(freshTimers->SaveTimer.Enabled());
 }
 
 } // namespace

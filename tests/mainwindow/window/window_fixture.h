@@ -17,6 +17,7 @@
 #include "core/startup/program_values.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/grid_timers.h"
 #include "mainwindow/jingle_buttons.h"
 #include "mainwindow/layout_stages.h"
 #include "mainwindow/main_values.h"
@@ -62,6 +63,18 @@ protected:
         MainForm().handSettings(*freshSettings);
         MainForm().handRunState(*freshRun);
         MainForm().handState({display, modifiers});
+        handInstalled();
+    }
+
+    // The window's values and the grid's timers the test process installed, handed as start-up hands
+    // the assembly's.
+    static MainValues& installedValues() { return Handed(InstalledMainValues()); }
+    static GridTimers& installedTimers() { return Handed(InstalledGridTimers()); }
+    static void handInstalled() {
+        if (MainValues* v = InstalledMainValues())
+            MainForm().handValues(*v);
+        if (GridTimers* t = InstalledGridTimers())
+            MainForm().handTimers(*t);
     }
 
     // What the pass shows on the settings dialog, recorded.
@@ -99,7 +112,8 @@ protected:
     void showMainWindow() {
         ASSERT_TRUE(config::LoadSRini(config::settings(), *freshRun));
         frmMain& f = MainForm();
-        LoadMainWindow(*freshSettings, *freshRun, *engineShared, {display, modifiers});
+        LoadMainWindow(*freshSettings, *freshRun, *engineShared, {display, modifiers}, installedValues(),
+                       installedTimers());
         f.resize(1000, 720);
         f.show();
         DrawJButtons(config::settings(), 0);
