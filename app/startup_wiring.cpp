@@ -168,7 +168,7 @@ public:
         FillMicAndMixerOnLoad(m_player, formName);
     }
     void FormDraw(const std::string& drawType) override {
-        mainwindow::DrawMainWindow(config::settings(), drawType);
+        mainwindow::DrawMainWindow(config::settings(), ProgramGridMidi(m_player), drawType);
         editing::ConnectEditingControls(ProgramEditing(m_player), config::settings(), ToggleLinksOf(m_player),
                                         ProgramPlaylists(m_player));
     }

@@ -562,7 +562,7 @@ void AttachLiveSource(LiveSourceState& state, config::Settings& settings) {
             if (key == ui::vbKeyEscape || (key >= ui::vbKeyF1 + 4 && key <= ui::vbKeyF1 + 7))
                 mainwindow::frmMain_KeyDown(*s, Handed(audio::InstalledEngineShared()),
                                             mainwindow::modifierState(), mainwindow::gridTimers(),
-                                            st->context.mainValues, key, shift);
+                                            st->context.mainValues, st->context.gridMidi, key, shift);
         };
     }
 }

@@ -115,7 +115,8 @@ ui::lvButtons_H* neighbour(const ui::lvButtons_H* from, Group g, int dx, int dy)
     return best;
 }
 
-bool focusKey(config::Settings* settings, audio::EngineShared* engine, int code, int shift) {
+bool focusKey(config::Settings* settings, audio::EngineShared* engine, const GridMidi* midi, int code,
+              int shift) {
     int slot = -1;
     const Group at = groupOf(QApplication::focusWidget(), &slot);
     if (code == ui::vbKeyTab) {
@@ -154,7 +155,7 @@ bool focusKey(config::Settings* settings, audio::EngineShared* engine, int code,
         return true;
     }
     if (code == ui::vbKeyApps) {
-        b_jingle_MenuKey(pressRoad(Handed(settings), Handed(engine)), slot);
+        b_jingle_MenuKey(pressRoad(Handed(settings), Handed(engine), Handed(midi)), slot);
         return true;
     }
     const int dx = code == ui::vbKeyRight ? 1 : code == ui::vbKeyLeft ? -1 : 0;
@@ -168,12 +169,13 @@ bool focusKey(config::Settings* settings, audio::EngineShared* engine, int code,
 
 } // namespace
 
-bool GridFocusKey(config::Settings& settings, audio::EngineShared& engine, int code, int shift) {
-    return focusKey(&settings, &engine, code, shift);
+bool GridFocusKey(config::Settings& settings, audio::EngineShared& engine, const GridMidi& midi, int code,
+                  int shift) {
+    return focusKey(&settings, &engine, &midi, code, shift);
 }
 
 bool GridTabKey(bool back) {
-    return focusKey(nullptr, nullptr, ui::vbKeyTab, back ? ui::vbShiftMask : 0);
+    return focusKey(nullptr, nullptr, nullptr, ui::vbKeyTab, back ? ui::vbShiftMask : 0);
 }
 
 } // namespace sr::mainwindow

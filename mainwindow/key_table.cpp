@@ -107,7 +107,7 @@ void functionKeys(config::Settings& s, GridTimers& timers, MainValues& v, int ke
 }
 
 void otherKeys(config::Settings& settings, audio::EngineShared& engine, const ModifierState& modifiers,
-               GridTimers& timers, MainValues& values, int keyCode) {
+               GridTimers& timers, MainValues& values, const GridMidi& midi, int keyCode) {
     GridLinks& g = gridLinks();
     const audio::EngineState& state = engine.state;
     const bool ctrlHeld = state.CtrlDown != 0, altHeld = state.AltDown != 0;
@@ -122,7 +122,7 @@ void otherKeys(config::Settings& settings, audio::EngineShared& engine, const Mo
         return paletteKey(settings, state, timers, values, keyCode, true);
     case ui::vbKeySpace:
         if (state.LastPlayedJID >= 0)
-            PlayJing(settings, engine, state.LastPlayedJID);
+            PlayJing(settings, engine, midi, state.LastPlayedJID);
         return;
     default:
         break;
@@ -178,7 +178,7 @@ bool WindowActionsInstalled() {
 }
 
 void frmMain_KeyDown(config::Settings& settings, audio::EngineShared& engine, const ModifierState& modifiers,
-                     GridTimers& timers, MainValues& values, int& keyCode, int shift) {
+                     GridTimers& timers, MainValues& values, const GridMidi& midi, int& keyCode, int shift) {
     Trap(
         "frmMain.Form_KeyDown",
         [&] {
@@ -186,17 +186,18 @@ void frmMain_KeyDown(config::Settings& settings, audio::EngineShared& engine, co
             if (focusedControlKey(code))
                 return;
             keyCode = 0; // whatever the key, no control acts on it
-            if (GridFocusKey(settings, engine, code, shift))
+            if (GridFocusKey(settings, engine, midi, code, shift))
                 return;
             if (code >= ui::vbKeyF1 && code <= ui::vbKeyF1 + 10)
                 functionKeys(settings, timers, values, code, (shift & ui::vbAltMask) != 0);
             else
-                otherKeys(settings, engine, modifiers, timers, values, code);
+                otherKeys(settings, engine, modifiers, timers, values, midi, code);
         },
         [&] { keyCode = 0; });
 }
 
-void frmMain_KeyUp(config::Settings& settings, audio::EngineShared& engine, int& keyCode, int) {
+void frmMain_KeyUp(config::Settings& settings, audio::EngineShared& engine, const GridMidi& midi,
+                   int& keyCode, int) {
     Trap(
         "frmMain.Form_KeyUp",
         [&] {
@@ -204,21 +205,21 @@ void frmMain_KeyUp(config::Settings& settings, audio::EngineShared& engine, int&
                 const int last = engine.state.LastPlayedJID;
                 if (last >= 0 && last < audio::kSlotCount &&
                     engine.slotTable.jingles[std::size_t(last)].PlayMod == 2)
-                    PlayJing(settings, engine, last);
+                    PlayJing(settings, engine, midi, last);
             }
             keyCode = 0;
         },
         [&] { keyCode = 0; });
 }
 
-void PlayJing(config::Settings& s, audio::EngineShared& engine, int slot) {
+void PlayJing(config::Settings& s, audio::EngineShared& engine, const GridMidi& midi, int slot) {
     Trap("frmMain.PlayJing", [&] {
         if (s.InhibSpBar != 0 || slot < 0 || slot >= audio::kSlotCount)
             return;
         if (s.Touch == 0)
-            btClic(pressRoad(s, engine), slot);
+            btClic(pressRoad(s, engine, midi), slot);
         else if (s.Touch == 1 && engine.slotTable.jingles[std::size_t(slot)].playing() == 0)
-            btClic(pressRoad(s, engine), slot);
+            btClic(pressRoad(s, engine, midi), slot);
     });
 }
 

@@ -16,6 +16,7 @@ class Timer;
 
 namespace sr::mainwindow {
 
+struct GridMidi;
 struct GridTimers;
 struct MainValues;
 struct ModifierState;
@@ -24,11 +25,13 @@ struct ModifierState;
 // through the engine's shared state it was handed; Ctrl+A ticks the selection boxes `modifiers` has shown.
 // They change its values (Alt+F9 the button gap; PgUp/PgDn keep the key whose palette change is pending in
 // LastPalKey) and start or stop its timers (Alt+F4 TimerShutDown, PgUp/PgDn TimerPgUpDnPalLst).
+// A key that plays a jingle sends the LED texts `midi` reads.
 void frmMain_KeyDown(config::Settings& settings, audio::EngineShared& engine, const ModifierState& modifiers,
-                     GridTimers& timers, MainValues& values, int& keyCode, int shift);
-void frmMain_KeyUp(config::Settings& settings, audio::EngineShared& engine, int& keyCode, int shift);
+                     GridTimers& timers, MainValues& values, const GridMidi& midi, int& keyCode, int shift);
+void frmMain_KeyUp(config::Settings& settings, audio::EngineShared& engine, const GridMidi& midi,
+                   int& keyCode, int shift);
 // Plays a slot from the keyboard through the click dispatcher (an armed tool or a held modifier apply).
-void PlayJing(config::Settings& settings, audio::EngineShared& engine, int slot);
+void PlayJing(config::Settings& settings, audio::EngineShared& engine, const GridMidi& midi, int slot);
 // TimerPgUpDnPalLst (`timer`): clears the values' LastPalKey and stops.
 void TimerPgUpDnPalLst_Timer(ui::Timer& timer, MainValues& values);
 

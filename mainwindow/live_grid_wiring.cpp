@@ -203,7 +203,7 @@ void onPressRelease(B* b, const std::function<void(int)>& down, const std::funct
 
 } // namespace
 
-void ConnectJingleButtons(config::Settings& settings, audio::EngineShared& engine) {
+void ConnectJingleButtons(config::Settings& settings, audio::EngineShared& engine, const GridMidi& midi) {
     ui::Form* f = GridForm();
     if (!f)
         return;
@@ -211,17 +211,18 @@ void ConnectJingleButtons(config::Settings& settings, audio::EngineShared& engin
         auto* b = GridSlot(i).b_jingle;
         if (!b)
             continue;
-        b->MouseDown = [i, &settings, &engine](int button, int shift, float, float) {
-            b_jingle_MouseDown(pressRoad(settings, engine), i, button, shift);
+        b->MouseDown = [i, &settings, &engine, &midi](int button, int shift, float, float) {
+            b_jingle_MouseDown(pressRoad(settings, engine, midi), i, button, shift);
         };
-        b->MouseUp = [i, &settings, &engine](int button, int shift, float, float) {
-            b_jingle_MouseUp(pressRoad(settings, engine), i, button, shift);
+        b->MouseUp = [i, &settings, &engine, &midi](int button, int shift, float, float) {
+            b_jingle_MouseUp(pressRoad(settings, engine, midi), i, button, shift);
         };
-        b->KeyDown = [i, &settings, &engine](int& key, int shift) {
-            b_jingle_KeyDown(pressRoad(settings, engine), i, key, shift);
+        b->KeyDown = [i, &settings, &engine, &midi](int& key, int shift) {
+            b_jingle_KeyDown(pressRoad(settings, engine, midi), i, key, shift);
         };
-        b->OLEDragDrop = [i, &settings, &engine](const ui::DataObject& data, int&, int, int, float, float) {
-            b_jingle_OLEDragDrop(pressRoad(settings, engine), i, data);
+        b->OLEDragDrop = [i, &settings, &engine, &midi](const ui::DataObject& data, int&, int, int, float,
+                                                        float) {
+            b_jingle_OLEDragDrop(pressRoad(settings, engine, midi), i, data);
         };
         if (b->OLEDropMode() == 0)
             b->setOLEDropMode(1);
@@ -233,7 +234,7 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
                 GridTimers& timers, MainValues& values, const GridMidi& midi) {
     const bool first = GridForm() != &form;
     setGridForm(&form, &controls);
-    ConnectJingleButtons(settings, engine);
+    ConnectJingleButtons(settings, engine, midi);
     if (!first)
         return;
 
@@ -289,10 +290,12 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
 
     // The window previews every key: the shortcuts act, and no control sees a key-down.
     ModifierState& modifiers = state.modifiers;
-    form.KeyDown = [&settings, &engine, &modifiers, &timers, &values](int& key, int shift) {
-        frmMain_KeyDown(settings, engine, modifiers, timers, values, key, shift);
+    form.KeyDown = [&settings, &engine, &modifiers, &timers, &values, &midi](int& key, int shift) {
+        frmMain_KeyDown(settings, engine, modifiers, timers, values, midi, key, shift);
     };
-    form.KeyUp = [&settings, &engine](int& key, int shift) { frmMain_KeyUp(settings, engine, key, shift); };
+    form.KeyUp = [&settings, &engine, &midi](int& key, int shift) {
+        frmMain_KeyUp(settings, engine, midi, key, shift);
+    };
     form.setKeyPreview(true);
     form.installEventFilter(new CloseFilter(&form, settings, run, state.display, timers, values, midi));
 

@@ -43,7 +43,8 @@ void HandStartValuesToEngine(audio::EngineState& engine, const DisplayState& dis
 void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& settings,
                 config::RunState& run, audio::EngineShared& engine, const MainWindowState& state,
                 GridTimers& timers, MainValues& values, const GridMidi& midi);
-// Connects the events of every jingle button the window has now (after the grid was rebuilt).
-void ConnectJingleButtons(config::Settings& settings, audio::EngineShared& engine);
+// Connects the events of every jingle button the window has now (after the grid was rebuilt); a press sends
+// the LED texts `midi` reads.
+void ConnectJingleButtons(config::Settings& settings, audio::EngineShared& engine, const GridMidi& midi);
 
 } // namespace sr::mainwindow

@@ -55,9 +55,9 @@ void LoadFormAtStart(config::Settings& settings, config::RunState& run, audio::E
         AttachGrid(MainForm(), MainForm().fixed, settings, run, engine, state, timers, values, midi);
 }
 
-void DrawMainWindow(config::Settings& settings, const std::string& drawType) {
+void DrawMainWindow(config::Settings& settings, const GridMidi& midi, const std::string& drawType) {
     FormDraw(settings, drawType);
-    ConnectJingleButtons(settings, MainForm().engine()); // a rebuilt grid has new buttons
+    ConnectJingleButtons(settings, MainForm().engine(), midi); // a rebuilt grid has new buttons
 }
 
 } // namespace sr::mainwindow

@@ -32,7 +32,8 @@ void ShowMainWindowAtStart();
 void LoadFormAtStart(config::Settings& settings, config::RunState& run, audio::EngineShared& engine,
                      const MainWindowState& state, MainValues& values, GridTimers& timers,
                      const GridMidi& midi, const std::string& formName, GroupProgress* splash = nullptr);
-// The layout of the main window, the events of a rebuilt grid's buttons connected.
-void DrawMainWindow(config::Settings& settings, const std::string& drawType);
+// The layout of the main window, the events of a rebuilt grid's buttons connected (a press sends the LED
+// texts `midi` reads).
+void DrawMainWindow(config::Settings& settings, const GridMidi& midi, const std::string& drawType);
 
 } // namespace sr::mainwindow

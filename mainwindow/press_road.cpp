@@ -78,9 +78,9 @@ void play(const PressRoad& r, int i) {
 
 } // namespace
 
-PressRoad pressRoad(config::Settings& settings, audio::EngineShared& engine) {
+PressRoad pressRoad(config::Settings& settings, audio::EngineShared& engine, const GridMidi& midi) {
     return {grid(),
-            gridMidi(),
+            midi,
             engine.state,
             Installed(engine.links),
             engine.slotTable.jingles,

@@ -180,7 +180,7 @@ TEST(AssemblyDeathTest, AStateObjectLeftOutEndsTheStartNamingIt) {
     const std::pair<const char*, const char*> cases[] = {
         {"Settings", "sr::config::Settings"},
         {"EngineShared", "sr::audio::EngineShared"},
-        {"GridTimers", "sr::mainwindow::GridTimers"},
+        {"SlotLooks", "sr::palette::SlotLooks"},
         {"PaletteFileState", "sr::palette::PaletteFileState"},
     };
     for (const auto& [name, type] : cases)

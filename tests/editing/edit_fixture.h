@@ -88,8 +88,9 @@ protected:
         return path;
     }
     void Drop(int slot, const QStringList& files) {
-        mainwindow::b_jingle_OLEDragDrop(mainwindow::pressRoad(config::settings(), *engineShared), slot,
-                                         ui::DataObject::fromFiles(files));
+        mainwindow::b_jingle_OLEDragDrop(
+            mainwindow::pressRoad(config::settings(), *engineShared, *freshGridMidi), slot,
+            ui::DataObject::fromFiles(files));
     }
     void Assign(int slot, const std::string& path) { Drop(slot, {QString::fromStdString(path)}); }
     // The Path_ keys of section "Test" after a save, as "n=path".
