@@ -112,6 +112,8 @@ public:
     }
     std::string caption(midi::CaptionOf control) override {
         using C = midi::CaptionOf;
+        if (control >= C::lblGenVol && !settings::SettLoaded())
+            return midi::DesignCaption(control); // the settings dialog is gone during the exit
         const settings::frmSett* sett = control >= C::lblGenVol ? &settings::Sett() : nullptr;
         if (control == C::lblGenVol)
             return sett->lblGenVol->Caption().toStdString();

@@ -48,7 +48,7 @@ protected:
         testing::writeTone(folder->filePath("beta.wav"), 2);
         testing::writeText(folder->filePath("MIDI.ini"),
                            "[Pad]\r\nPaletteUp=9010,801000\r\nOutStopAll=,903B01\r\n"
-                           "MicON=9030,803000\r\n");
+                           "MicON=9030,803000\r\nMainVolume=B007,0\r\n");
         testing::startPlayer(*folder,
                              "PaletteIndex=Alpha\r\nConfirmExit=0\r\nCheckUpdate=0\r\nMIDIEnabled=1\r\n"
                              "MIDIDevice=Pad\r\nLanguage=English\r\nLoopLstPal=1\r\n",
@@ -202,6 +202,23 @@ TEST_F(MidiLearnAssembly, APaletteSaveThatHidesTheDialogEndsLearning) {
     ASSERT_TRUE(Inject(0x7F1090));
     ASSERT_TRUE(Inject(0x001080));
     EXPECT_TRUE(testing::pumpUntil(10000, [] { return config::settings().PaletteIndex == "Beta"; }));
+}
+
+// The settings dialog is unloaded at the exit while a controller may still send: a main-volume fader
+// then sets the volume and names it on the display under the dialog's design caption, instead of
+// reaching for the dialog that is gone.
+TEST_F(MidiLearnAssembly, AMainVolumeFaderAfterTheSettingsDialogIsGoneStillSetsAndShowsTheVolume) {
+    ASSERT_EQ(Supervision().MIDIInOpen, 1) << "the loopback input never opened";
+    ASSERT_TRUE(settings::SettLoaded());
+    ASSERT_TRUE(settings::Sett().Unload());
+    ASSERT_FALSE(settings::SettLoaded());
+    ASSERT_TRUE(Inject(0x4007B0)); // CC 7 at 64 of 127
+    ui::Label* label = mainwindow::GridControls().lblMIDIDevice;
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(testing::pumpUntil(5000, [label] { return label->Caption().startsWith("Main volume "); }))
+        << label->Caption().toStdString();
+    EXPECT_EQ(label->Caption(), QString("Main volume %1 %").arg(config::settings().DeviceVolume[0]));
+    EXPECT_FALSE(settings::SettLoaded()) << "the fader made the dialog anew";
 }
 
 } // namespace
