@@ -14,15 +14,10 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/installed.h"
 #include "core/status_icon.h"
 #include "live/stream_list.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
-#include "mainwindow/grid_timers.h"
-#include "mainwindow/key_table.h"
-#include "mainwindow/main_values.h"
-#include "mainwindow/modifier_poll.h"
 #include "mainwindow/theme_state.h"
 #include "platform/sync/lock.h"
 #include "platform/ui/check_box.h"
@@ -558,11 +553,11 @@ void AttachLiveSource(LiveSourceState& state, config::Settings& settings) {
         };
         // The box takes the keys while an address is typed, but STOP ALL and the tab keys type nothing
         // into an address: they stay the window's.
-        c->KeyDown = [st, s](int& key, int shift) {
+        // The window's own handler, with the state its attach bound it to.
+        c->KeyDown = [](int& key, int shift) {
             if (key == ui::vbKeyEscape || (key >= ui::vbKeyF1 + 4 && key <= ui::vbKeyF1 + 7))
-                mainwindow::frmMain_KeyDown(*s, Handed(audio::InstalledEngineShared()),
-                                            mainwindow::modifierState(), mainwindow::gridTimers(),
-                                            st->context.mainValues, st->context.gridMidi, key, shift);
+                if (auto* f = mainwindow::GridForm())
+                    f->KeyDown.raise(key, shift);
         };
     }
 }
