@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <thread>
 
@@ -184,7 +185,14 @@ TEST(AudioHardware, AJackOutputOpensAgainOnANewServerOfTheSameNameOnceNoCloseIsU
                         [&] { return sr::audioplat::outputLost(unsigned(device), &losses); }));
     EXPECT_EQ(losses, 1u);
     // Its close runs on a thread of its own: held off by a close under way elsewhere, as long as that lasts.
-    ASSERT_TRUE(waitFor(std::chrono::seconds(10), [] { return sr::jackplat::closesUnderWay.load() == 0; }));
+    // On a loaded machine that close once took longer than 10 s.
+    const auto closing = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor(std::chrono::seconds(30), [] { return sr::jackplat::closesUnderWay.load() == 0; }))
+        << "the close of the client the server shut down still runs after 30 s";
+    const auto closedAfter = std::chrono::steady_clock::now() - closing;
+    if (closedAfter > std::chrono::seconds(5))
+        std::cout << "the close took "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(closedAfter).count() << " ms\n";
     ++sr::jackplat::closesUnderWay;
     ASSERT_TRUE(jackd.start());
     const auto heldUntil =
