@@ -216,7 +216,6 @@ Check checkAll(Assembly& player) {
     Check c;
     c.flag("CoreHooks", "installed", errorTrapState().hooks != nullptr);
     c.flag("StartupHooks", "installed", startup::StartupHooksInstalled());
-    c.flag("LoadHooks", "installed", config::LoadHooksInstalled());
     {
         c.flag("EngineLinks", "installed",
                holds(audio::InstalledEngineShared(), &audio::EngineShared::links));

@@ -2,10 +2,12 @@
 
 #include "app/assembly.h"
 #include "app/program_state.h"
+#include "app/startup_wiring.h"
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "audio/slot_load.h"
 #include "core/cimpulse.h"
+#include "core/config/load_hooks.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_load.h"
 #include "core/config/settings_save.h"
@@ -87,8 +89,9 @@ class ProgramBackup final : public backup::BackupProgram,
                             public backup::PurgeHost {
 public:
     ProgramBackup(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi,
-                  config::RunState& run, live::TimeAnnounceState& announce, const double& partLimit)
-        : m_panel(panel), m_guard(guard), m_midi(midi), m_run(run), m_announce(announce),
+                  config::RunState& run, config::LoadHooks& load, live::TimeAnnounceState& announce,
+                  const double& partLimit)
+        : m_panel(panel), m_guard(guard), m_midi(midi), m_run(run), m_load(load), m_announce(announce),
           m_partLimit(partLimit) {}
 
     // The program's keeping.
@@ -142,7 +145,7 @@ public:
         p.importFolderName = config::settings().ImportFolderName;
         return p;
     }
-    void settingsFileRestored() override { config::LoadSRini(config::settings(), m_run); }
+    void settingsFileRestored() override { config::LoadSRini(config::settings(), m_run, m_load); }
     void resetDefaultFolder(const std::string& folder) override {
         config::settings().SampleDir = folder;
         ini::WritePrivateProfileString("Settings", "SampleDir", GetRelPath(folder), m_run.SRiniPath);
@@ -191,7 +194,7 @@ public:
     void refreshPaletteList() override { mainwindow::lstPalRefresh(); }
     void showFirstStopTab() override { mainwindow::ChangeTab(config::settings(), 0); }
     void putSettingsWindowAside() override { settings::SettAsideForReload(); }
-    void reloadSettings() override { config::LoadSRini(config::settings(), m_run); }
+    void reloadSettings() override { config::LoadSRini(config::settings(), m_run, m_load); }
     void reloadMainWindow() override {
         startup::startupHooks().FormsLoad("frmMain");
         mainwindow::FormDraw(config::settings(), "init");
@@ -237,6 +240,7 @@ private:
     backup::CloseGuard& m_guard;
     const midi::MidiContext m_midi;
     config::RunState& m_run;
+    config::LoadHooks& m_load;
     live::TimeAnnounceState& m_announce;
     const double& m_partLimit;
 };
@@ -302,8 +306,9 @@ struct BoundCommands {
 
 std::unique_ptr<backup::BackupCommands>
 MakeBackupCommands(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi,
-                   config::RunState& run, live::TimeAnnounceState& announce, const double& partLimit) {
-    auto program = std::make_unique<ProgramBackup>(panel, guard, midi, run, announce, partLimit);
+                   config::RunState& run, config::LoadHooks& load, live::TimeAnnounceState& announce,
+                   const double& partLimit) {
+    auto program = std::make_unique<ProgramBackup>(panel, guard, midi, run, load, announce, partLimit);
     return std::make_unique<OwnedCommands>(panel, std::move(program));
 }
 
@@ -312,11 +317,12 @@ namespace {
 // The close guard over the main window and the settings window's commands, made at their first use
 // (their windows are made with them).
 struct BackupParts {
-    BackupParts(const midi::MidiContext& m, config::RunState& r, live::TimeAnnounceState& a,
-                const mainwindow::GridState& grid)
-        : midi(m), run(r), announce(a), host(grid) {}
+    BackupParts(const midi::MidiContext& m, config::RunState& r, config::LoadHooks& l,
+                live::TimeAnnounceState& a, const mainwindow::GridState& grid)
+        : midi(m), run(r), load(l), announce(a), host(grid) {}
     const midi::MidiContext midi;
     config::RunState& run;
+    config::LoadHooks& load;
     live::TimeAnnounceState& announce;
     ProgramCloseGuardHost host;
     backup::CloseGuard guard{host};
@@ -326,7 +332,7 @@ struct BackupParts {
     BoundCommands& commands() {
         if (!bound) {
             bound = std::make_unique<BoundCommands>(guard);
-            bound->commands = MakeBackupCommands(bound->panel, guard, midi, run, announce, partLimit);
+            bound->commands = MakeBackupCommands(bound->panel, guard, midi, run, load, announce, partLimit);
         }
         return *bound;
     }
@@ -353,8 +359,8 @@ private:
 } // namespace
 
 void BindBackupCommands(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
-    BackupParts& backup =
-        parts.makeOne<BackupParts>(midi, ProgramRunState(parts), announce, ProgramGrid(parts));
+    BackupParts& backup = parts.makeOne<BackupParts>(midi, ProgramRunState(parts), ProgramSettingsLoad(parts),
+                                                     announce, ProgramGrid(parts));
     ProgramDialogState(parts).backupButtons = &parts.make<ProgramBackupButtons>(backup);
     QCoreApplication::instance()->installEventFilter(&backup.guard);
 }

@@ -115,9 +115,10 @@ private:
 // boxes, the event pump and the held keys are start-up's own.
 class ProgramStartupHooks final : public startup::StartupHooks {
 public:
-    ProgramStartupHooks(Assembly& player, QtErrorReportHost& reportHost, const midi::MidiContext& midi)
+    ProgramStartupHooks(Assembly& player, QtErrorReportHost& reportHost, const midi::MidiContext& midi,
+                        config::LoadHooks& load)
         : m_player(player), m_reportHost(reportHost), m_midi(midi), m_windows(ProgramStartupWindows(player)),
-          m_groupProgress(m_windows) {
+          m_load(load), m_groupProgress(m_windows) {
         m_own.run = &ProgramRunState(player);
     }
 
@@ -251,6 +252,7 @@ public:
     void pump() override { m_own.pump(); }
     bool ctrlHeld() override { return m_own.ctrlHeld(); }
     startup::StartupWindows& windows() override { return m_windows; }
+    config::LoadHooks& settingsLoad() override { return m_load; }
 
 private:
     Assembly& m_player;
@@ -259,6 +261,7 @@ private:
     midi::MidiContext m_midi;
     startup::PlainStartupHooks m_own;
     startup::StartupWindows& m_windows;
+    config::LoadHooks& m_load;
     ProgramGroupProgress m_groupProgress;
 };
 
@@ -266,8 +269,12 @@ private:
 
 void BindStartup(Assembly& parts, QtErrorReportHost& reportHost, const midi::MidiContext& midi) {
     errorTrapState().hooks = &parts.make<ProgramCoreHooks>();
-    config::InstallLoadHooks(&parts.make<ProgramLoadHooks>(midi, ProgramDialogState(parts)));
-    startup::InstallStartupHooks(&parts.make<ProgramStartupHooks>(parts, reportHost, midi));
+    config::LoadHooks& load = parts.makeOne<ProgramLoadHooks>(midi, ProgramDialogState(parts));
+    startup::InstallStartupHooks(&parts.make<ProgramStartupHooks>(parts, reportHost, midi, load));
+}
+
+config::LoadHooks& ProgramSettingsLoad(Assembly& parts) {
+    return parts.one<ProgramLoadHooks>();
 }
 
 } // namespace sr::app

@@ -4,6 +4,9 @@
 
 namespace sr {
 class QtErrorReportHost;
+namespace config {
+class LoadHooks;
+}
 namespace midi {
 struct MidiContext;
 }
@@ -16,5 +19,7 @@ class Assembly;
 // The start-up hooks follow the report host (the main window's load and show give it its owner); what
 // they start of MIDI control runs on `midi`.
 void BindStartup(Assembly& parts, QtErrorReportHost& reportHost, const midi::MidiContext& midi);
+// What the settings' defaults and load read of the program, which BindStartup made.
+config::LoadHooks& ProgramSettingsLoad(Assembly& parts);
 
 } // namespace sr::app

@@ -180,7 +180,7 @@ void SwitchDarkMode(config::Settings& s, const std::string& mode) {
 }
 
 void ShadeToolColours(config::Settings& s) {
-    config::deriveToolColours(s);
+    config::deriveToolColours(s, ShadeColor);
 }
 
 void ReColorizeBtn(config::Settings& s) {

@@ -45,7 +45,8 @@ struct Studio {
         sr::SetNumberFormat({".", ","});
         sr::SetProgramFolder(folder);
         auto& s = sr::config::settings();
-        sr::config::applyDefaults(s, sr::config::runState(), false);
+        sr::config::PlainLoadHooks plainLoad;
+        sr::config::applyDefaults(s, sr::config::runState(), false, plainLoad);
         s.JinglesRows = 8;
         s.JinglesCols = 12;
         sr::config::deriveGrid(s);

@@ -25,33 +25,4 @@ std::string defaultToday() {
     return QDate::currentDate().toString("yyyy-MM-dd").toStdString();
 }
 
-namespace {
-
-class Defaults final : public LoadHooks {
-public:
-    bool fontExists(const std::string& fontName) override { return defaultFontExists(fontName); }
-    int32_t shadeColor(int32_t colour, int16_t offset) override { return defaultShadeColor(colour, offset); }
-    void loadMIDIOutFixeddatas() override {}
-    void prepareSettingsWindow() override {}
-    int threadLocale() override { return defaultThreadLocale(); }
-    std::string today() override { return defaultToday(); }
-};
-
-LoadHooks* g_installed = nullptr;
-
-} // namespace
-
-void InstallLoadHooks(LoadHooks* hooks) {
-    g_installed = hooks;
-}
-
-LoadHooks& loadHooks() {
-    static Defaults defaults;
-    return g_installed != nullptr ? *g_installed : defaults;
-}
-
-bool LoadHooksInstalled() {
-    return g_installed != nullptr;
-}
-
 } // namespace sr::config

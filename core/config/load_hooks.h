@@ -1,9 +1,9 @@
 #pragma once
 // What the settings load needs from other subsystems: the main window's font and colour helpers,
 // the MIDI fixed-port table, the settings window's preparation, the system locale and today's date.
-// The program implements it; until it is installed the load uses the defaults below, which do what the
-// load needs without those subsystems (nothing is faked: the MIDI table and the settings window are then
-// left alone).
+// The program implements it and hands it to the load; without the program the load is handed the plain
+// implementation below, which does what the load needs without those subsystems (nothing is faked: the
+// MIDI table and the settings window are then left alone).
 #include <cstdint>
 #include <string>
 
@@ -23,16 +23,20 @@ public:
     virtual std::string today() = 0;
 };
 
-// nullptr takes it away (the load uses the defaults again).
-void InstallLoadHooks(LoadHooks* hooks);
-// The installed implementation, or the defaults.
-LoadHooks& loadHooks();
-bool LoadHooksInstalled();
-
 // The defaults.
 bool defaultFontExists(const std::string& fontName);
 int32_t defaultShadeColor(int32_t colour, int16_t offset);
 int defaultThreadLocale();
 std::string defaultToday();
+
+class PlainLoadHooks final : public LoadHooks {
+public:
+    bool fontExists(const std::string& fontName) override { return defaultFontExists(fontName); }
+    int32_t shadeColor(int32_t colour, int16_t offset) override { return defaultShadeColor(colour, offset); }
+    void loadMIDIOutFixeddatas() override {}
+    void prepareSettingsWindow() override {}
+    int threadLocale() override { return defaultThreadLocale(); }
+    std::string today() override { return defaultToday(); }
+};
 
 } // namespace sr::config

@@ -92,9 +92,9 @@ void deriveMIDIFixedHex(Settings& s) {
     s.MIDIOutFixedVelHex = upperHex(s.MIDIOutFixedVel, 2);
 }
 
-void deriveToolColours(Settings& s) {
+void deriveToolColours(Settings& s, const std::function<int32_t(int32_t, int16_t)>& shadeBy) {
     s.amColorInv = ~s.amColor & 0xFFFFFF;
-    auto shade = [&](int32_t c) { return loadHooks().shadeColor(c, s.ShadeOffsetVal); };
+    auto shade = [&](int32_t c) { return shadeBy(c, s.ShadeOffsetVal); };
     s.assColorShaded = shade(s.assColor);
     s.lpColorShaded = shade(s.lpColor);
     s.sqColorShaded = shade(s.sqColor);
@@ -123,7 +123,7 @@ void deriveDurationEncap(Settings& s, const std::string& encap) {
     }
 }
 
-void applyDefaults(Settings& s, const RunState& run, bool resetting) {
+void applyDefaults(Settings& s, const RunState& run, bool resetting, LoadHooks& hooks) {
     for (const KeyDef& key : settingsKeys()) {
         if (!key.field || !key.defaultText)
             continue;
@@ -141,7 +141,7 @@ void applyDefaults(Settings& s, const RunState& run, bool resetting) {
     s.SampleDir = inProgramFolder(run, "Audio_Sample");
     s.LastcmDlgDir = s.SampleDir;
     s.IgnoredUpdate = versionDigits();
-    s.PRAfterDate = loadHooks().today();
+    s.PRAfterDate = hooks.today();
     s.Language = "English";
     s.DeviceSingle = s.DeviceSingleActive = 0;
     s.MixerFreq = s.MixerFreqActive = 44100;
@@ -155,7 +155,8 @@ void applyDefaults(Settings& s, const RunState& run, bool resetting) {
     deriveFade(s);
     deriveEQBands(s);
     deriveMIDIFixedHex(s);
-    deriveToolColours(s);
+    deriveToolColours(s,
+                      [&hooks](int32_t colour, int16_t offset) { return hooks.shadeColor(colour, offset); });
     deriveDurationEncap(s, s.JDispDurationEncap);
 }
 

@@ -40,7 +40,8 @@ const KeyDef& keyDef(const char* name) {
 // and refused.
 class SrIniLoad {
 public:
-    SrIniLoad(RunState& run, SettingsLoadRecord& record) : m_run(run), m_record(record) {}
+    SrIniLoad(RunState& run, SettingsLoadRecord& record, LoadHooks& hooks)
+        : m_run(run), m_record(record), m_hooks(hooks) {}
 
     std::string rd(const char* key) {
         m_record.read.insert(folded(key));
@@ -136,9 +137,7 @@ public:
             // A language written into a new sr.ini by hand is the user's choice: the locale chooses only
             // when none is, else the exit would save the locale's over it.
             const std::string written = named(rd("Language"));
-            s.Language = known(written)                       ? written
-                         : loadHooks().threadLocale() == 1036 ? "Français"
-                                                              : "English";
+            s.Language = known(written) ? written : m_hooks.threadLocale() == 1036 ? "Français" : "English";
             wr("Sealed", "0");
         } else {
             common(s, "Language");
@@ -193,7 +192,7 @@ public:
         }
         const std::string font = m_run.DefaultLabelFont;
         common(s, "JLabelFont", &font);
-        if (!loadHooks().fontExists(s.JLabelFont))
+        if (!m_hooks.fontExists(s.JLabelFont))
             s.JLabelFont = m_run.DefaultLabelFont;
         commonAll(s, {"JLabelFontSize", "JLabelAutoSize", "JNumbPos", "JDispDuration"});
         common(s, "JDispDurationEncap");
@@ -215,7 +214,7 @@ public:
         s.IgnoredUpdate = v;
         if (s.IgnoredUpdate != rd("IgnoredUpdate"))
             wr("IgnoredUpdate", s.IgnoredUpdate);
-        const std::string today = loadHooks().today();
+        const std::string today = m_hooks.today();
         common(s, "PRAfterDate", &today);
     }
 
@@ -307,7 +306,7 @@ public:
         if (s.MIDIOutFixedVel < 0 || s.MIDIOutFixedVel > 127)
             s.MIDIOutFixedVel = 127;
         deriveMIDIFixedHex(s);
-        loadHooks().loadMIDIOutFixeddatas();
+        m_hooks.loadMIDIOutFixeddatas();
         commonAll(s, {"OpenReloc", "AutoSave", "ImportFiles"});
         loadLanguage(s);
         commonAll(s, {"ActiveSTab", "ActiveFXTab"});
@@ -326,7 +325,8 @@ public:
                       "psColor", "nsColor", "taColor", "amColor"});
         s.amColorInv = ~s.amColor & 0xFFFFFF;
         commonAll(s, {"assColor", "spColor", "toColor", "moColor", "BrightThresh"});
-        deriveToolColours(s);
+        deriveToolColours(
+            s, [this](int32_t colour, int16_t offset) { return m_hooks.shadeColor(colour, offset); });
         common(s, "DarkMode");
         removeWhenSet("BottomMargin");
         removeWhenSet("RightMargin");
@@ -334,7 +334,7 @@ public:
                       "JoinedJButtons"});
         s.HotJinglesGap = s.JoinedJButtons != 0 ? 60 : 0;
         commonAll(s, {"ClockEnabled", "DateEnabled", "MVHideElmts", "MVElmtsOrder"});
-        loadHooks().prepareSettingsWindow();
+        m_hooks.prepareSettingsWindow();
         loadGrid(s);
         loadLabels(s);
         commonAll(s, {"JRemLevPos",       "JRemLevCol", "JRemLevColBg", "JRemLevColBgPl", "JRemLevTrBg",
@@ -351,6 +351,7 @@ public:
 private:
     RunState& m_run;
     SettingsLoadRecord& m_record;
+    LoadHooks& m_hooks;
 };
 
 } // namespace
@@ -392,7 +393,7 @@ void reportUnreadable(const SettingsLoadRecord& r) {
 
 } // namespace
 
-bool LoadSRini(Settings& s, RunState& run) {
+bool LoadSRini(Settings& s, RunState& run, LoadHooks& hooks) {
     SettingsLoadRecord& record = s.loaded;
     record.complete = true;
     record.read = {"monitor", "errorlog"}; // read by start-up just before
@@ -402,7 +403,7 @@ bool LoadSRini(Settings& s, RunState& run) {
         // The defaults written into the file reach the disk in one rewrite (a damaged file may need
         // hundreds of them).
         IniWriteBatch batch(run.SRini);
-        SrIniLoad(run, record).loadSteps(s);
+        SrIniLoad(run, record, hooks).loadSteps(s);
         batch.Commit();
     } catch (const std::exception& e) {
         record.complete = false;
@@ -414,7 +415,8 @@ bool LoadSRini(Settings& s, RunState& run) {
 }
 
 void LoadMonitorKey(Settings& s, RunState& run, int monitorCount) {
-    SrIniLoad file(run, s.loaded);
+    PlainLoadHooks oneKey; // one key's read asks nothing of other subsystems
+    SrIniLoad file(run, s.loaded, oneKey);
     if (file.rd("Monitor").empty())
         file.wr("Monitor", "0");
     s.Monitor = static_cast<int16_t>(convertToKind(file.rd("Monitor"), KeyKind::I16));
@@ -423,7 +425,8 @@ void LoadMonitorKey(Settings& s, RunState& run, int monitorCount) {
 }
 
 void LoadErrorLogKey(Settings& s, RunState& run) {
-    SrIniLoad file(run, s.loaded);
+    PlainLoadHooks oneKey; // one key's read asks nothing of other subsystems
+    SrIniLoad file(run, s.loaded, oneKey);
     if (file.rd("ErrorLog").empty())
         file.wr("ErrorLog", "0");
     s.ErrorLog = SettingVariant::fromText(file.rd("ErrorLog"));

@@ -6,6 +6,7 @@
 
 namespace sr::config {
 
+class LoadHooks;
 struct RunState;
 struct Settings;
 struct SettingsLoadRecord;
@@ -14,8 +15,8 @@ struct SettingsLoadRecord;
 // is, and the load goes on; the values so refused go to the common error handler in one report
 // ("LoadSRini (core/config/settings_load.cpp)"), each with its key. Any other error ends the load at the
 // failing key, the keys after it keeping their defaults in memory. Returns false when a value was refused or
-// the load stopped.
-bool LoadSRini(Settings& s, RunState& run);
+// the load stopped. `hooks` are what the load reads of other subsystems.
+bool LoadSRini(Settings& s, RunState& run, LoadHooks& hooks);
 
 // After a load that ended on an error, the keys after the failing one hold defaults in memory, not what
 // the file says: the exit save must leave them as they are. True for a key the last load read (or when

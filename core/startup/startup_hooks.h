@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/config/load_hooks.h"
 #include "core/startup/startup_windows.h"
 
 class QWidget;
@@ -106,6 +107,8 @@ public:
 
     // The splash and the debug console of the run, which the implementation was made with.
     virtual StartupWindows& windows() = 0;
+    // What the settings' defaults and load read of other subsystems.
+    virtual config::LoadHooks& settingsLoad() = 0;
 };
 
 // Without the program: the audio library looked for in the program folder, the palette chosen from
@@ -167,9 +170,11 @@ public:
     void pump() override;
     bool ctrlHeld() override;
     StartupWindows& windows() override { return m_windows; }
+    config::LoadHooks& settingsLoad() override { return m_load; }
 
 private:
     StartupWindows m_windows;
+    config::PlainLoadHooks m_load;
 };
 
 // nullptr goes back to the plain implementation.

@@ -130,7 +130,7 @@ void dataFilesAndSettings(config::Settings& s, config::RunState& run, StartupTra
     stage("Loading ini files");
     // The settings start from their defaults before any key is read, so that the keys read here
     // (Monitor, ErrorLog) keep the values the file holds.
-    config::applyDefaults(s, run, resetting);
+    config::applyDefaults(s, run, resetting, hooks().settingsLoad());
     // Every key that the start writes into sr.ini (Monitor, ErrorLog, the load's defaults) reaches the
     // disk in one rewrite: a start cut short leaves the old file or the new one.
     IniWriteBatch settingsWrites(run.SRini);
@@ -185,7 +185,7 @@ void dataFilesAndSettings(config::Settings& s, config::RunState& run, StartupTra
     pump();
     stage("Loading settings");
     pump();
-    config::LoadSRini(s, run);
+    config::LoadSRini(s, run, hooks().settingsLoad());
     settingsWrites.Commit();
     pump();
     trace.fill("LoadSRini");

@@ -73,7 +73,8 @@ protected:
         }();
         (void)once;
         auto& s = config::settings();
-        config::applyDefaults(s, config::runState(), false);
+        config::PlainLoadHooks plainLoad;
+        config::applyDefaults(s, config::runState(), false, plainLoad);
         s.JinglesRows = 6;
         s.JinglesCols = 8;
         config::deriveGrid(s);

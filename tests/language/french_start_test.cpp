@@ -75,6 +75,7 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
     h.ctrl = [] { return false; };
     sr::testing::TestLoadHooks load;
     load.locale = config::defaultThreadLocale(); // the system's locale
+    h.load = &load;
     sr::testing::FreshSettings settings;
     ErrorCount = 0;
 

@@ -25,7 +25,8 @@ protected:
     void SetUp() override {
         CoreFixture::SetUp();
         config::BindIniObjects(config::runState(), dir.path());
-        config::applyDefaults(config::settings(), config::runState(), false);
+        config::PlainLoadHooks plainLoad;
+        config::applyDefaults(config::settings(), config::runState(), false, plainLoad);
         config::settings().Language = "English";
         ClearLanguageWindows(texts);
         LanguageIni().SetSection("");

@@ -104,7 +104,8 @@ public:
         midiplat::testing::UseLoopbackBackend(true);
         midiplat::testing::Reset();
         auto& s = config::settings();
-        config::applyDefaults(s, config::runState(), false);
+        config::PlainLoadHooks plainLoad;
+        config::applyDefaults(s, config::runState(), false, plainLoad);
         s.JinglesRows = 4;
         s.JinglesCols = 5;
         config::deriveGrid(s);

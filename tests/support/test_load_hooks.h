@@ -1,18 +1,16 @@
 #pragma once
 // The settings load's surroundings for a test: a chosen font list, locale and date, the real shading,
-// and counts of the MIDI table loads and settings-window preparations, installed for the test object's
-// lifetime.
+// and counts of the MIDI table loads and settings-window preparations. The test hands it to the load.
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/config/load_hooks.h"
-#include "tests/support/installing.h"
 
 namespace sr::testing {
 
-struct TestLoadHooks : Installing<config::LoadHooks, config::InstallLoadHooks> {
+struct TestLoadHooks : config::LoadHooks {
     bool fontExists(const std::string& fontName) override {
         return everyFont || std::find(fonts.begin(), fonts.end(), fontName) != fonts.end();
     }

@@ -71,6 +71,7 @@ struct TestStartupHooks : startup::PlainStartupHooks {
             PlainStartupHooks::fatalMessage(text, title);
     }
     bool ctrlHeld() override { return ctrl ? ctrl() : PlainStartupHooks::ctrlHeld(); }
+    config::LoadHooks& settingsLoad() override { return load ? *load : PlainStartupHooks::settingsLoad(); }
 
     std::string libraryFile = startup::BuiltInAudioLibraryFile();
     std::function<bool(const std::string&)> libraryPresent;
@@ -83,6 +84,7 @@ struct TestStartupHooks : startup::PlainStartupHooks {
     std::function<void(const std::string&, const std::exception&)> errorTrap;
     std::function<void(const std::string&, const std::string&)> fatal;
     std::function<bool()> ctrl;
+    config::LoadHooks* load = nullptr; // what the settings load reads, when not the plain one
 };
 
 } // namespace sr::testing

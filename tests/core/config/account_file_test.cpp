@@ -47,7 +47,7 @@ TEST_F(AccountTest, AnEmptyAccountFileStaysEmpty) {
     createEmptyIfMissing(path("account.ini"));
     DefaultAccount(freshRun->AccountIni);
     createEmptyIfMissing(path("sr.ini"));
-    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     SaveAccount(settings(), freshRun->AccountIni);
     EXPECT_EQ(fileLength(path("account.ini")), 0);
 }
@@ -57,7 +57,7 @@ TEST_F(AccountTest, AClearTextPasswordIsReadAndStoredProtectedAtExit) {
               std::string("[SupportForumAccount]\r\nSupportUsername=Zoé\r\nSupportPassword=") + kSecret +
                   "\r\n");
     createEmptyIfMissing(path("sr.ini"));
-    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     EXPECT_EQ(settings().SupportUsername, "Zoé");
     EXPECT_EQ(settings().SupportPassword, kSecret);
     SaveAccount(settings(), freshRun->AccountIni);
@@ -68,7 +68,7 @@ TEST_F(AccountTest, AClearTextPasswordIsReadAndStoredProtectedAtExit) {
 
     // A later run reads it back; an unchanged password is not rewritten.
     settings() = Settings{};
-    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     EXPECT_EQ(settings().SupportPassword, kSecret);
     const std::string before = account();
     SaveAccount(settings(), freshRun->AccountIni);
@@ -81,7 +81,7 @@ TEST_F(AccountTest, AValueThatCannotBeUnprotectedReadsEmptyAndStays) {
     const std::string stored = freshRun->AccountIni.ReadValue("SupportPassword", 0, "", "");
     m_protector->refuse = true; // the key file is gone, or the file comes from another user
     createEmptyIfMissing(path("sr.ini"));
-    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     EXPECT_EQ(settings().SupportPassword, "");
     EXPECT_TRUE(m_reports.empty());
     SaveAccount(settings(), freshRun->AccountIni);

@@ -100,7 +100,7 @@ protected:
         m_folder = m_dir.path().toStdString();
         BindIniObjects(*freshRun, m_folder);
         m_load.fonts = {"DejaVu Sans"};
-        applyDefaults(settings(), *freshRun, false);
+        applyDefaults(settings(), *freshRun, false, m_load);
         setTrapObserver(this);
     }
     void TearDown() override {

@@ -36,7 +36,7 @@ std::vector<std::string> expectedFirstStartKeys() {
 TEST_F(ConfigTest, FirstStartWritesEveryDefaultInLoadOrderAndASecondLoadChangesNothing) {
     createEmptyIfMissing(path("sr.ini"));
     createEmptyIfMissing(path("palette.ini"));
-    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     const std::string first = srIni();
     EXPECT_EQ(keysOf(first), expectedFirstStartKeys());
     for (const char* absent : {"SampleDir", "MixerFreq", "DeviceSingle", "VuRMS", "MIDIDevice",
@@ -51,13 +51,13 @@ TEST_F(ConfigTest, FirstStartWritesEveryDefaultInLoadOrderAndASecondLoadChangesN
     EXPECT_TRUE(m_reports.empty());
 
     // The second start writes the language now that the file is sealed, and nothing else.
-    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     EXPECT_EQ(srIni(), first + "Language=English\r\n");
 }
 
 TEST_F(ConfigTest, PaletteIndexDefaultIsWrittenOnlyWithAPaletteFile) {
     writeFile(path("palette.ini"), "[Palette 1]\r\n");
-    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     EXPECT_EQ(settings().PaletteIndex, kDefaultPaletteName);
     EXPECT_EQ(fileValue("PaletteIndex"), kDefaultPaletteName);
 }
@@ -174,8 +174,8 @@ TEST_F(ConfigTest, ClampsAndSpecialSteps) {
         SCOPED_TRACE(c.name);
         setSrIni(c.lines);
         settings() = Settings{};
-        applyDefaults(settings(), *freshRun, false);
-        ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+        applyDefaults(settings(), *freshRun, false, m_load);
+        ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
         c.check(settings());
         EXPECT_EQ(fileValue(c.key), c.fileExpected);
     }
@@ -186,21 +186,21 @@ TEST_F(ConfigTest, LanguageComesFromTheLocaleOnlyAtAFirstStartThatNamesNone) {
     writeFile(path("language.ini"), "[English]\r\nmb_tmAnJin=x\r\n[Français]\r\nmb_tmAnJin=y\r\n");
     m_load.locale = 1036;
     createEmptyIfMissing(path("sr.ini"));
-    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     EXPECT_EQ(settings().Language, "Français");
     EXPECT_EQ(fileValue("Language"), "<missing>");
     EXPECT_EQ(fileValue("Sealed"), "0");
 
     setSrIni("Sealed=0\r\nLanguage=English\r\n");
-    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     EXPECT_EQ(settings().Language, "English"); // the locale no longer counts
 
     setSrIni("Sealed=0\r\nLanguage=French\r\n");
-    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     EXPECT_EQ(settings().Language, "Français");
 
     setSrIni("Sealed=0\r\nLanguage=Klingon\r\n");
-    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     EXPECT_EQ(settings().Language, "English");
     EXPECT_EQ(fileValue("Language"), "Klingon");
 
@@ -209,30 +209,30 @@ TEST_F(ConfigTest, LanguageComesFromTheLocaleOnlyAtAFirstStartThatNamesNone) {
     m_load.locale = 1033;
     for (const char* written : {"Français", "French"}) {
         setSrIni(std::string("Language=") + written + "\r\n");
-        ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+        ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
         EXPECT_EQ(settings().Language, "Français") << written;
         EXPECT_EQ(fileValue("Sealed"), "0");
     }
     m_load.locale = 1036;
     setSrIni("Language=Klingon\r\n");
-    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     EXPECT_EQ(settings().Language, "Français");
 }
 
 TEST_F(ConfigTest, FoldersAreMadeAbsolute) {
     QDir(QString::fromStdString(m_folder)).mkpath("Jingles");
     setSrIni("SampleDir=Jingles\r\nLastcmDlgDir=Jingles\r\n");
-    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     EXPECT_EQ(settings().SampleDir, m_folder + "/Jingles");
     EXPECT_EQ(settings().LastcmDlgDir, m_folder + "/Jingles");
 
     setSrIni("SampleDir=/srv/audio\r\nLastcmDlgDir=Gone\r\n");
-    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     EXPECT_EQ(settings().SampleDir, "/srv/audio");
     EXPECT_EQ(settings().LastcmDlgDir, "/srv/audio"); // a missing dialog folder gives SampleDir
 
     setSrIni("SampleDir=C:\\Audio\r\n");
-    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     EXPECT_EQ(settings().SampleDir, "C:\\Audio");
 }
 
@@ -240,7 +240,7 @@ TEST_F(ConfigTest, FoldersAreMadeAbsolute) {
 // each refused value with its key.
 TEST_F(ConfigTest, AnUnreadableValueTakesItsDefaultAndTheLoadGoesOnWithOneReport) {
     setSrIni("Touch=abc\r\nJinglesRows=7\r\nConfirmExit=0\r\nVolume=300\r\nMixerFreq=fast\r\nDarkMode=1\r\n");
-    EXPECT_FALSE(LoadSRini(settings(), *freshRun));
+    EXPECT_FALSE(LoadSRini(settings(), *freshRun, m_load));
     ASSERT_EQ(m_reports.size(), 1u);
     EXPECT_EQ(m_reports[0], "LoadSRini (core/config/settings_load.cpp)");
     EXPECT_NE(m_reportTexts[0].find("Touch=abc"), std::string::npos) << m_reportTexts[0];
@@ -259,7 +259,7 @@ TEST_F(ConfigTest, AnUnreadableValueTakesItsDefaultAndTheLoadGoesOnWithOneReport
 
     setSrIni("Touch=1\r\n");
     m_reports.clear();
-    EXPECT_TRUE(LoadSRini(settings(), *freshRun));
+    EXPECT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     EXPECT_TRUE(m_reports.empty());
 }
 
@@ -269,9 +269,9 @@ TEST_F(ConfigTest, ResetKeepsTheGridAndTheDevices) {
     settings().Device = 3;
     settings().MIDIDevice = "Pad";
     freshRun->ResettingSettings = 1;
-    applyDefaults(settings(), *freshRun, true);
+    applyDefaults(settings(), *freshRun, true, m_load);
     createEmptyIfMissing(path("sr.ini"));
-    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     freshRun->ResettingSettings = 0;
     EXPECT_EQ(fileValue("JinglesRows"), "7");
     EXPECT_EQ(fileValue("JinglesCols"), "10");
@@ -290,7 +290,7 @@ TEST_F(ConfigTest, TheLoadWritesItsDefaultsInOneRewrite) {
         junk += "?? damaged line " + std::to_string(junk.size()) + "\r\n";
     setSrIni(junk);
     testing::RewriteCounter rewrites;
-    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     EXPECT_EQ(rewrites.of("sr.ini"), 1);
     EXPECT_EQ(fileValue("WinWidth"), "12000");
     EXPECT_NE(srIni().find("?? damaged line 0\r\n"), std::string::npos) << "lines it does not know stay";

@@ -26,7 +26,7 @@ protected:
             createEmptyIfMissing(path("sr.ini"));
         LoadMonitorKey(settings(), *freshRun, 1);
         LoadErrorLogKey(settings(), *freshRun);
-        ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+        ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
         freshRun->SRiniTimeNs = fileTimeNs(path("sr.ini"));
     }
 };
@@ -123,7 +123,7 @@ TEST_F(SaveTest, TheSaveKeepsARefusedValueUntilTheSettingIsChanged) {
         "DarkMode=1\r\n");
     LoadMonitorKey(settings(), *freshRun, 1);
     LoadErrorLogKey(settings(), *freshRun);
-    EXPECT_FALSE(LoadSRini(settings(), *freshRun));
+    EXPECT_FALSE(LoadSRini(settings(), *freshRun, m_load));
     freshRun->SRiniTimeNs = fileTimeNs(path("sr.ini"));
     settings().WinWidth = 9000;
     settings().DeviceVolume[1] = 40; // changed: the user's new choice replaces the refused line
@@ -139,7 +139,7 @@ TEST_F(SaveTest, TheSaveKeepsARefusedValueUntilTheSettingIsChanged) {
 
     // A load that refuses nothing: every key is the program's again.
     setSrIni("JinglesRows=7\r\n");
-    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     settings().JinglesRows = 8;
     SaveSRini(settings(), *freshRun);
     EXPECT_EQ(fileValue("JinglesRows"), "8");
@@ -156,7 +156,7 @@ TEST_F(SaveTest, AfterAFailedLoadTheSaveKeepsTheKeysTheLoadNeverRead) {
     LoadMonitorKey(settings(), *freshRun, 1);
     LoadErrorLogKey(settings(), *freshRun);
     m_load.failMidiFixedLoad = true;
-    EXPECT_FALSE(LoadSRini(settings(), *freshRun));
+    EXPECT_FALSE(LoadSRini(settings(), *freshRun, m_load));
     m_load.failMidiFixedLoad = false;
     freshRun->SRiniTimeNs = fileTimeNs(path("sr.ini"));
     settings().WinWidth = 9000; // read before the failing step: saved
@@ -175,7 +175,7 @@ TEST_F(SaveTest, AfterAFailedLoadTheSaveKeepsTheKeysTheLoadNeverRead) {
 
     // A complete load: every key is the program's again.
     setSrIni("JinglesRows=7\r\n");
-    ASSERT_TRUE(LoadSRini(settings(), *freshRun));
+    ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     settings().JinglesRows = 8;
     SaveSRini(settings(), *freshRun);
     EXPECT_EQ(fileValue("JinglesRows"), "8");

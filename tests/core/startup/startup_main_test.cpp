@@ -53,6 +53,7 @@ protected:
         QFile::copy(SR_SOURCE_DIR "/language/language_original.ini",
                     QString::fromStdString(path("language_original.ini")));
         sr::testing::TestStartupHooks& h = m_hooks;
+        h.load = &m_load;
         h.libraryFile = "libaudio-under-test.so";
         h.libraryPresent = [this](const std::string&) { return m_libraryPresent; };
         h.version = [this] { return m_version; };

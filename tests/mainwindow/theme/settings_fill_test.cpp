@@ -152,7 +152,8 @@ class SettingsFillTest : public ::testing::Test {
 protected:
     void SetUp() override {
         s = config::Settings{};
-        config::applyDefaults(s, config::runState(), false);
+        config::PlainLoadHooks plainLoad;
+        config::applyDefaults(s, config::runState(), false, plainLoad);
         context.languages = {"Français", "English", "Deutsch"};
         context.priorityNames = "High,Above normal,Normal,Below normal,Idle";
         context.missingFileText = "File missing!";

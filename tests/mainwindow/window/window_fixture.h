@@ -56,7 +56,7 @@ protected:
         ui::setLogicalDpiOverride(96);
         config::BindIniObjects(*freshRun, m_folder);
         loadHooks.everyFont = true;
-        config::applyDefaults(config::settings(), *freshRun, false);
+        config::applyDefaults(config::settings(), *freshRun, false, loadHooks);
         // The fonts the build made into its program folder.
         LoadPrivateFonts(SR_BIN_DIR);
         InstallFontSubstitutes();
@@ -110,7 +110,7 @@ protected:
 
     // The settings of the folder loaded, the main window shown at 1000 x 720 with the grid's groups built.
     void showMainWindow() {
-        ASSERT_TRUE(config::LoadSRini(config::settings(), *freshRun));
+        ASSERT_TRUE(config::LoadSRini(config::settings(), *freshRun, loadHooks));
         frmMain& f = MainForm();
         LoadMainWindow(*freshSettings, *freshRun, *engineShared, {display, modifiers}, installedValues(),
                        installedTimers());
