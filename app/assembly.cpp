@@ -265,7 +265,7 @@ Check checkAll(Assembly& player) {
         SR_PTR("DialogState", dialog, engine);
     }
     {
-        const mainwindow::GridMidi& o = mainwindow::gridMidi();
+        const mainwindow::GridMidi& o = ProgramGridMidi(player);
         c.flag("GridMidi", "OutJingleDown", o.OutJingleDown.bound());
         c.flag("GridMidi", "OutJinglePlay", o.OutJinglePlay.bound());
         c.flag("GridMidi", "MIDIOutFixedNoteOn", o.MIDIOutFixedNoteOn.bound());

@@ -106,7 +106,8 @@ public:
             return;
         l->setCaption(QString::fromStdString(text));
         if (layout)
-            mainwindow::DrawDisplay(config::settings(), ProgramWindowState(m_parts).display);
+            mainwindow::DrawDisplay(config::settings(), ProgramWindowState(m_parts).display,
+                                    ProgramGridMidi(m_parts));
         else
             l->repaint();
     }

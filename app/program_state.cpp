@@ -102,12 +102,8 @@ const StateRow kStates[] = {
     SR_STATE(config, RunState, runState),
     SR_STATE(sr, ErrorTrapState, errorTrap),
     SR_STATE(mainwindow, GridState, grid),
-    SR_STATE(mainwindow, GridMidi, gridMidi),
-    SR_STATE(mainwindow, GridTimers, gridTimers),
-    SR_STATE(mainwindow, DisplayState, display),
     SR_STATE(mainwindow, MainValues, mainValues),
     SR_STATE(mainwindow, ThemeState, theme),
-    SR_STATE(mainwindow, ModifierState, modifiers),
 };
 
 #undef SR_STATE
@@ -136,7 +132,7 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
 }
 
 std::vector<const char*> ProgramStateHanded() {
-    return {"LanguageValues", "StartupWindows"};
+    return {"LanguageValues", "StartupWindows", "GridTimers", "DisplayState", "ModifierState", "GridMidi"};
 }
 
 void ResetWorkingValues(Assembly& player) {

@@ -146,7 +146,8 @@ public:
     void loadMainWindow() override {
         mainwindow::LoadMainWindow(config::settings(), ProgramRunState(m_player),
                                    Handed(audio::InstalledEngineShared()), ProgramWindowState(m_player),
-                                   ProgramMainValues(m_player), ProgramGridTimers(m_player));
+                                   ProgramMainValues(m_player), ProgramGridTimers(m_player),
+                                   ProgramGridMidi(m_player));
         if (m_windowBound) // start-up asks for it at several of its steps
             return;
         m_windowBound = true;

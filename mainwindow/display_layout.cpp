@@ -12,7 +12,6 @@
 #include "core/installed.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
-#include "core/state_owner.h"
 #include "core/status_icon.h"
 #include "mainwindow/display_clock.h"
 #include "mainwindow/frm_main.h"
@@ -94,25 +93,6 @@ std::string NotificationsPage(const std::string& siteUrl) {
     return siteUrl + "/support/ucp.php?i=ucp_notifications";
 }
 
-namespace {
-
-StateOwner<DisplayState>& displayStateOwner() {
-    static StateOwner<DisplayState> o;
-    return o;
-}
-
-} // namespace
-
-DisplayState& displayState() {
-    return displayStateOwner().get();
-}
-void InstallDisplayState(DisplayState* state) {
-    displayStateOwner().install(state);
-}
-DisplayState* InstalledDisplayState() {
-    return displayStateOwner().installed();
-}
-
 DisplayLinks& displayLinks() {
     return Installed(grid().displayLinks);
 }
@@ -155,8 +135,7 @@ void visibleIf(QWidget* w, bool on) {
 
 // MIDI line: the device is open, or MIDI is on and the line is not hidden while idle, or the open
 // controller went away (the line says so until it is back).
-bool midiLineShown(const config::Settings& s) {
-    const GridMidi& m = gridMidi();
+bool midiLineShown(const config::Settings& s, const GridMidi& m) {
     const bool open = m.MIDIInOpen.bound() && m.MIDIInOpen.get() != 0;
     const bool lost = m.MIDIInLost.bound() && m.MIDIInLost.get() != 0;
     return ((s.MIDIAutoHide == 0 || lost) && s.MIDIEnabled == 1) || open;
@@ -168,7 +147,7 @@ void relayout() {
 
 } // namespace
 
-void DrawDisplay(config::Settings& s, DisplayState& d) {
+void DrawDisplay(config::Settings& s, DisplayState& d, const GridMidi& midi) {
     Trap("frmMain.DrawDisplay", [&] {
         if (startup::programValues().MainNotReady == 1)
             return;
@@ -179,12 +158,12 @@ void DrawDisplay(config::Settings& s, DisplayState& d) {
         if (s.MinimalView != 1) {
             d.CSecFits = HundredthsFit(f.frameGeometry().width() * ui::TwipsPerPixel()) ? 255 : 0;
             visibleIf(c.txtDisPal, s.DisPalName == 1);
-            const bool midi = midiLineShown(s);
-            visibleIf(c.lblMIDIDevice, midi);
-            visibleIf(c.lblMIDIIcon, midi);
+            const bool midiLine = midiLineShown(s, midi);
+            visibleIf(c.lblMIDIDevice, midiLine);
+            visibleIf(c.lblMIDIIcon, midiLine);
             QWidget* icon = c.lblMIDIIcon;
             const DisplayLines l =
-                ComputeDisplayLines(s.DisPalName == 1, midi, icon ? left(icon) : 75, panel->Height());
+                ComputeDisplayLines(s.DisPalName == 1, midiLine, icon ? left(icon) : 75, panel->Height());
             setTopIf(c.txtDisPal, l.paletteTop);
             setTopIf(c.lblDate, l.dateTop);
             setTopIf(c.lblTime, l.timeTop);

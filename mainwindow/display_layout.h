@@ -18,6 +18,7 @@ class Form;
 
 namespace sr::mainwindow {
 
+struct GridMidi;
 struct GridTimers;
 
 // The window's outer width from which the hundredths digit fits beside the others (CSecFits 255).
@@ -70,9 +71,6 @@ struct DisplayState {
     // the start takes the engine's own after it.
     std::uint8_t IdleClockShown = 0;
 };
-DisplayState& displayState();
-void InstallDisplayState(DisplayState* state);
-DisplayState* InstalledDisplayState();
 
 // What the display reaches in the settings dialog and the time announcement; the program implements it.
 class DisplayLinks {
@@ -87,8 +85,9 @@ public:
 // The grid state's display links (GridState::displayLinks); none there ends the program naming them.
 DisplayLinks& displayLinks();
 
-// The display's state `d` is the window's (the assembly's; a test's own).
-void DrawDisplay(config::Settings& s, DisplayState& d);
+// The display's state `d` is the window's (the assembly's; a test's own); `midi` says whether the MIDI
+// line shows.
+void DrawDisplay(config::Settings& s, DisplayState& d, const GridMidi& midi);
 void PlayModeIcons(const config::Settings& s);
 void ChangeVUchan(config::Settings& s);
 // The status icon's click: saves pending edits (the grid's SaveTimer stops) or opens the notifications

@@ -355,7 +355,7 @@ void FormDraw(config::Settings& s, const std::string& drawtype) {
 
         f.fixed.lblPlayMode[0]->setTop(330);
         f.fixed.lblPlayMode[1]->setTop(f.fixed.lblPlayMode[0]->Top() + 165);
-        DrawDisplay(s, f.display());
+        DrawDisplay(s, f.display(), f.midi());
         placeGrid(f, s);
 
         TopLeds(s, -1);

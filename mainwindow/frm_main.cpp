@@ -11,6 +11,7 @@
 #include "mainwindow/form_draw.h"
 #include "mainwindow/frm_main_design.h"
 #include "mainwindow/grid_focus.h"
+#include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/main_form_load.h"
 #include "mainwindow/main_values.h"
@@ -30,6 +31,9 @@ MainValues& frmMain::values() const {
 }
 GridTimers& frmMain::timers() const {
     return Handed(m_timers);
+}
+const GridMidi& frmMain::midi() const {
+    return Handed(m_midi);
 }
 
 frmMain::frmMain() : ui::Form(QStringLiteral("frmMain")) {

@@ -32,6 +32,7 @@ struct EngineShared;
 
 namespace sr::mainwindow {
 
+struct GridMidi;
 struct GridTimers;
 struct MainValues;
 
@@ -75,6 +76,10 @@ public:
     MainValues& values() const;
     void handTimers(GridTimers& t) { m_timers = &t; }
     GridTimers& timers() const;
+    // The MIDI texts the grid sends and whether MIDI input is open, handed with the settings; the layout
+    // reads them for the display's MIDI line.
+    void handMidi(const GridMidi& m) { m_midi = &m; }
+    const GridMidi& midi() const;
 
     ui::lvButtons_H* button(int slot) const {
         return slot >= 0 && slot < audio::kSlotCount ? groups[std::size_t(slot)].b_jingle : nullptr;
@@ -128,6 +133,7 @@ private:
     ModifierState* m_modifiers = nullptr;
     MainValues* m_values = nullptr;
     GridTimers* m_timers = nullptr;
+    const GridMidi* m_midi = nullptr;
 };
 
 // The main window, loaded hidden on first use.

@@ -19,11 +19,6 @@ StateOwner<GridState>& gridOwner() {
     return o;
 }
 
-StateOwner<GridMidi>& midiOwner() {
-    static StateOwner<GridMidi> o;
-    return o;
-}
-
 } // namespace
 
 GridState& grid() {
@@ -34,16 +29,6 @@ void InstallGridState(GridState* state) {
 }
 GridState* InstalledGridState() {
     return gridOwner().installed();
-}
-
-GridMidi& gridMidi() {
-    return midiOwner().get();
-}
-void InstallGridMidi(GridMidi* midi) {
-    midiOwner().install(midi);
-}
-GridMidi* InstalledGridMidi() {
-    return midiOwner().installed();
 }
 
 bool MidiMenuOffered(const GridMidi& m, const config::Settings& s) {

@@ -103,9 +103,6 @@ struct GridMidi {
     SharedValue<std::int32_t> MidiOutFixedHandle;
     SharedValue<std::uint8_t> MIDIInOpen, MIDIInLost;
 };
-GridMidi& gridMidi();
-void InstallGridMidi(GridMidi* midi);
-GridMidi* InstalledGridMidi();
 // Whether the right button offers the MIDI control menu: input open (as `midi` reads it), a device named,
 // MIDI enabled.
 bool MidiMenuOffered(const GridMidi& midi, const config::Settings& s);

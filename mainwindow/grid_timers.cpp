@@ -3,27 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/state_owner.h"
-
 namespace sr::mainwindow {
-namespace {
-
-StateOwner<GridTimers>& owner() {
-    static StateOwner<GridTimers> o;
-    return o;
-}
-
-} // namespace
-
-GridTimers& gridTimers() {
-    return owner().get();
-}
-void InstallGridTimers(GridTimers* timers) {
-    owner().install(timers);
-}
-GridTimers* InstalledGridTimers() {
-    return owner().installed();
-}
 
 int RefreshInterval(int dispspeed) {
     return 110 - std::clamp(dispspeed, 10, 100);

@@ -32,11 +32,6 @@ struct GridTimers {
     IdleRestState rest;                      // which of these timers rest
 };
 
-GridTimers& gridTimers();
-// app/ installs the program's timers (nullptr takes them away).
-void InstallGridTimers(GridTimers* timers);
-GridTimers* InstalledGridTimers();
-
 // The run-time intervals the settings give, from speeds held to their scales: 110 - Dispspeed (10 to 100)
 // ms for the refresh tick, 10000 / BlinkWarn (up to 100) ms for the warning blink, 0 (never ticks) while
 // BlinkWarn is 0.

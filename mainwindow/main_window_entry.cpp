@@ -13,7 +13,8 @@
 namespace sr::mainwindow {
 
 void LoadMainWindow(config::Settings& settings, config::RunState& run, audio::EngineShared& engine,
-                    const MainWindowState& state, MainValues& values, GridTimers& timers) {
+                    const MainWindowState& state, MainValues& values, GridTimers& timers,
+                    const GridMidi& midi) {
     frmMain& f = MainForm();
     f.handSettings(settings);
     f.handRunState(run);
@@ -21,6 +22,7 @@ void LoadMainWindow(config::Settings& settings, config::RunState& run, audio::En
     f.handState(state);
     f.handValues(values);
     f.handTimers(timers);
+    f.handMidi(midi);
     BindEngineToMainWindow();
 }
 
@@ -49,7 +51,7 @@ void LoadFormAtStart(config::Settings& settings, config::RunState& run, audio::E
     // The main window is loaded first and its grid's groups created without the slots; then the grid
     // attaches to it.
     if (formName == "frmMain")
-        LoadMainWindow(settings, run, engine, state, values, timers);
+        LoadMainWindow(settings, run, engine, state, values, timers, midi);
     FormsLoad(settings, formName, splash);
     if (formName == "frmMain")
         AttachGrid(MainForm(), MainForm().fixed, settings, run, engine, state, timers, values, midi);

@@ -21,14 +21,16 @@ struct GridTimers;
 struct MainValues;
 
 // Loads frmMain hidden, hands it the settings, the run state, the engine's shared state, the window's
-// state, the values and the grid's timers it keeps, and binds the engine's button view and helpers to it.
+// state, the values, the grid's timers and MIDI texts it keeps, and binds the engine's button view and
+// helpers to it.
 void LoadMainWindow(config::Settings& settings, config::RunState& run, audio::EngineShared& engine,
-                    const MainWindowState& state, MainValues& values, GridTimers& timers);
+                    const MainWindowState& state, MainValues& values, GridTimers& timers,
+                    const GridMidi& midi);
 // Shows the loaded window at its stored place and state, its start-up cover painted the theme colour.
 void ShowMainWindowAtStart();
 // The form filling's main-window part: frmMain is loaded first (handed the settings, run state, engine,
-// window's state, values and timers) and the grid attached once it is filled, with the MIDI texts it
-// sends; its grid's build advances `splash`.
+// window's state, values, timers and the MIDI texts the grid sends) and the grid attached once it is
+// filled; its grid's build advances `splash`.
 void LoadFormAtStart(config::Settings& settings, config::RunState& run, audio::EngineShared& engine,
                      const MainWindowState& state, MainValues& values, GridTimers& timers,
                      const GridMidi& midi, const std::string& formName, GroupProgress* splash = nullptr);

@@ -7,7 +7,6 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
-#include "core/state_owner.h"
 #include "mainwindow/grid_state.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/clock.h"
@@ -55,22 +54,7 @@ bool eligible(int slot) {
     return (!j.Path.empty() && !locked(slot) && j.FileMissing == 0 && j.LoadError == 0) || j.SlotType == 2;
 }
 
-StateOwner<ModifierState>& modifierStateOwner() {
-    static StateOwner<ModifierState> o;
-    return o;
-}
-
 } // namespace
-
-ModifierState& modifierState() {
-    return modifierStateOwner().get();
-}
-void InstallModifierState(ModifierState* state) {
-    modifierStateOwner().install(state);
-}
-ModifierState* InstalledModifierState() {
-    return modifierStateOwner().installed();
-}
 
 void TimerKeyModifiers_Timer(const config::Settings& s, ModifierState& m) {
     Trap("frmMain.TimerKeyModifiers_Timer", [&] {

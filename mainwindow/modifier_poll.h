@@ -21,9 +21,6 @@ struct ModifierState {
     std::uint8_t ClipSelected = 0;
     std::int64_t NoticeUntil = 0; // tick count at which the display's notice goes; 0 none shown
 };
-ModifierState& modifierState();
-void InstallModifierState(ModifierState* state);
-ModifierState* InstalledModifierState();
 
 // `m` is the window's (the assembly's; a test's own).
 

@@ -88,9 +88,8 @@ protected:
         return path;
     }
     void Drop(int slot, const QStringList& files) {
-        mainwindow::b_jingle_OLEDragDrop(
-            mainwindow::pressRoad(config::settings(), *engineShared, *freshGridMidi), slot,
-            ui::DataObject::fromFiles(files));
+        mainwindow::b_jingle_OLEDragDrop(mainwindow::pressRoad(config::settings(), *engineShared, gridMidi),
+                                         slot, ui::DataObject::fromFiles(files));
     }
     void Assign(int slot, const std::string& path) { Drop(slot, {QString::fromStdString(path)}); }
     // The Path_ keys of section "Test" after a save, as "n=path".
@@ -104,9 +103,9 @@ protected:
     }
     std::string Caption(int slot) { return Button(slot)->Caption().toStdString(); }
 
-    FreshModifiers freshModifiers;
+    mainwindow::ModifierState editModifiers;
     // What the editing commands are handed: the fixture's own objects, the engine's values and the paths.
-    editing::EditContext edit{*freshGrid,          *freshTheme,   *freshModifiers,    *freshGridMidi,
+    editing::EditContext edit{*freshGrid,          *freshTheme,   editModifiers,      gridMidi,
                               engineShared->state, *paletteState, config::runState(), *freshValues};
     EditGridLinks editLinks{edit}; // a test that routes more of the grid's calls installs its own over it
     const std::string& clipboard = editLinks.clipboard;

@@ -148,7 +148,7 @@ TEST_F(MenuTest, MultiSelectionWithCtrlOffersColourClearAndModes) {
 }
 
 TEST_F(MenuTest, CaptionListOfTheCheckedButtons) {
-    mainwindow::modifierState().SelectorsShown = audio::kTrue;
+    editModifiers.SelectorsShown = audio::kTrue;
     editing::CopyAllJings(edit, config::settings());
     EXPECT_EQ(clipboard, "=============== HOT JINGLES ===============");
     Assign(0, Tone("one.wav"));
@@ -157,5 +157,5 @@ TEST_F(MenuTest, CaptionListOfTheCheckedButtons) {
     form->get<ui::CheckBox>("ckJingSel", 97)->setValue(1);
     editing::CopyAllJings(edit, config::settings());
     EXPECT_EQ(clipboard, "one\r\n=============== HOT JINGLES ===============\r\nhot");
-    mainwindow::modifierState().SelectorsShown = 0;
+    editModifiers.SelectorsShown = 0;
 }

@@ -22,7 +22,7 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshGridTimers>();
+    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths>();
 } // namespace
 
 using namespace sr;

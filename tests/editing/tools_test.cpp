@@ -35,7 +35,7 @@ protected:
         s.coColorShaded = 0x8880FF;
         s.Autorepeat = s.Touch = s.AutoMix = 0;
         audio::engineState().MidiOutHandle = kLedPort;
-        mainwindow::gridMidi().MidiOutFixedHandle.bind(&fixedPort);
+        gridMidi.MidiOutFixedHandle.bind(&fixedPort);
         toggleLinks.textsByName = true;
         config::runState().SRini.SetFileName(dir.file("sr.ini"));
         config::runState().SRini.SetSection("Settings");
@@ -162,7 +162,7 @@ TEST_F(ToolsTest, TogglesDoNothingWhileLearningAndRightPressOffersOnlyMidi) {
     EXPECT_EQ(ui::PopupScript::shown().size(), menus);
     // Open: the menu offers "MIDI control" alone.
     std::uint8_t open = 1;
-    mainwindow::gridMidi().MIDIInOpen.bind(&open);
+    gridMidi.MIDIInOpen.bind(&open);
     config::settings().MIDIDevice = "pad";
     config::settings().MIDIEnabled = 1;
     Press("ckTouch", 2);

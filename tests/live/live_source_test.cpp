@@ -88,7 +88,7 @@ protected:
     } mixerLinks;
     mainwindow::DisplayState display;
     mainwindow::MainValues mainValues;
-    live::LiveSourceState liveState{LiveContextOver(display, mainValues), mixerLinks};
+    live::LiveSourceState liveState{LiveContextOver(display, mainValues, gridMidi), mixerLinks};
 };
 
 TEST_F(LiveFixture, TheListHoldsTheFileThenTheDeviceBlock) {

@@ -1,6 +1,6 @@
 #pragma once
-// The live sources' context over what the grid fixture installed (its grid, theme, engine, program values
-// and MIDI texts), with the display's and the main window's values the test hands in.
+// The live sources' context over what the grid fixture installed (its grid, theme, engine and program
+// values), with the display's and the main window's values and the MIDI texts the test hands in.
 #include "audio/audio_devices.h"
 #include "audio/engine_links.h"
 #include "core/startup/program_values.h"
@@ -13,7 +13,8 @@
 namespace sr::testing {
 
 inline live::LiveContext LiveContextOver(mainwindow::DisplayState& display,
-                                         mainwindow::MainValues& mainValues) {
+                                         mainwindow::MainValues& mainValues,
+                                         const mainwindow::GridMidi& gridMidi) {
     return {mainwindow::grid(),
             mainwindow::theme(),
             audio::engineState(),
@@ -21,7 +22,7 @@ inline live::LiveContext LiveContextOver(mainwindow::DisplayState& display,
             startup::programValues(),
             mainValues,
             display,
-            mainwindow::gridMidi()};
+            gridMidi};
 }
 
 } // namespace sr::testing

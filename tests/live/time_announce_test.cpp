@@ -24,8 +24,7 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshGridSurroundings, sr::testing::FreshDisplay,
-                                  sr::testing::FreshMainValues>();
+    sr::testing::InstallForTheRun<sr::testing::FreshGridSurroundings, sr::testing::FreshMainValues>();
 } // namespace
 
 namespace sr::testing {
@@ -149,10 +148,9 @@ protected:
         return Peak(startMs + QTime(14, 10, 27).msecsTo(from), startMs + QTime(14, 10, 27).msecsTo(to));
     }
 
-    // The display's and the main window's values this test program installed for the run.
-    static live::LiveContext liveContext() {
-        return LiveContextOver(mainwindow::displayState(), mainwindow::mainValues());
-    }
+    // The grid's display, as the program hands the live sources the window's, and the main window's values
+    // this test program installed for the run.
+    live::LiveContext liveContext() { return LiveContextOver(display, mainwindow::mainValues(), gridMidi); }
     std::string announce;
     double startMs = 0;
     std::vector<int> liveStopTimers;
@@ -188,7 +186,7 @@ TEST_F(TimeAnnounce, ArmingShowsTheNextTimeAndTheAnnouncementPlaysAtItsSecond) {
     live::CkTmAnnTog(announceState);
     ASSERT_TRUE(On("ckTmAnn"));
     EXPECT_EQ(B("ckTmAnn")->Caption().toStdString(), "announce\r\n/ 14:10:30");
-    EXPECT_EQ(mainwindow::displayState().TANextTime, "14:10:30");
+    EXPECT_EQ(display.TANextTime, "14:10:30");
     EXPECT_EQ(mainwindow::grid().TALength, 1);
     EXPECT_TRUE(Box("DTDelay")->isEnabled());
     EXPECT_EQ(Box("DTDelay")->Text(), "01"); // a delay longer than the sound is cut to it
@@ -206,7 +204,7 @@ TEST_F(TimeAnnounce, ArmingShowsTheNextTimeAndTheAnnouncementPlaysAtItsSecond) {
     EXPECT_NEAR(PeakAround(QTime(14, 10, 30, 100), QTime(14, 10, 30, 900)), 0.5, 0.02);
     EXPECT_LT(PeakAround(QTime(14, 10, 31, 200), QTime(14, 10, 33)), 0.001);
     // Once over, the caption shows the next hour's time.
-    EXPECT_EQ(mainwindow::displayState().TANextTime, "15:10:30");
+    EXPECT_EQ(display.TANextTime, "15:10:30");
 }
 
 TEST_F(TimeAnnounce, AtTheSecondJinglesAndTheLiveSourceFadeAndThePickedJingleFollowsFromItsCue) {

@@ -24,9 +24,7 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshGridTimers, sr::testing::FreshMainValues,
-                                  sr::testing::FreshTheme, sr::testing::FreshDisplay,
-                                  sr::testing::FreshModifiers, sr::testing::FreshGridMidi,
+    sr::testing::InstallForTheRun<sr::testing::FreshMainValues, sr::testing::FreshTheme,
                                   sr::testing::FreshGridState, sr::testing::FreshEngineShared>();
 } // namespace
 
@@ -38,6 +36,8 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         dialog.takeInstalled();
+        dialog.timers = &timers;
+        dialog.display = &display;
         dialog.SettingsOpen = 0;
         Sett(dialog); // the dialog of every test is handed this test's state
         startup::programValues().SiteUrl = startup::kPublicSiteUrl;
@@ -51,7 +51,7 @@ protected:
     void TearDown() override {
         audio::engineState().CtrlDown = audio::engineState().ShiftDown = 0;
         dialog.SettingsOpen = 0;
-        mainwindow::gridTimers().TimerTimeAndTA.setEnabled(false);
+        timers.TimerTimeAndTA.setEnabled(false);
         if (SettLoaded())
             Sett().Hide();
         mainwindow::setGridForm(nullptr, nullptr);
@@ -94,14 +94,14 @@ TEST_F(OpenSettingsTest, DisarmsTheToolsOpensAndASecondCallHides) {
 TEST_F(OpenSettingsTest, CtrlAndShiftShowTheSampleDateAndStopTheTimeTick) {
     showMainWindow();
     mainwindow::setGridForm(&mainwindow::MainForm(), &mainwindow::MainForm().fixed);
-    mainwindow::gridTimers().TimerTimeAndTA.setEnabled(true);
+    timers.TimerTimeAndTA.setEnabled(true);
     config::settings().TimeFormat = "hh:mm:ss AM/PM";
     config::settings().DateFormat = "ddd dd mmmm yyyy";
     audio::engineState().CtrlDown = audio::engineState().ShiftDown = -1;
     OpenSettings(dialog);
     EXPECT_FALSE(SettLoaded() && Sett().isVisible());
     EXPECT_EQ(dialog.SettingsOpen, 0);
-    EXPECT_FALSE(mainwindow::gridTimers().TimerTimeAndTA.Enabled());
+    EXPECT_FALSE(timers.TimerTimeAndTA.Enabled());
     const QString date = mainwindow::GridControls().lblDate->Caption();
     EXPECT_TRUE(date.startsWith("Sat 32 ") && date.endsWith(" 2042")) << date.toStdString();
     EXPECT_EQ(mainwindow::GridControls().lblTime->Caption(), "01:42:19 AM");

@@ -35,10 +35,10 @@
 
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
-[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
-    sr::testing::FreshGridTimers, sr::testing::FreshMainValues, sr::testing::FreshTheme,
-    sr::testing::FreshDisplay, sr::testing::FreshModifiers, sr::testing::FreshGridMidi,
-    sr::testing::FreshGridState, sr::testing::FreshErrorTrap, sr::testing::FreshEngineShared>();
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshMainValues, sr::testing::FreshTheme,
+                                  sr::testing::FreshGridState, sr::testing::FreshErrorTrap,
+                                  sr::testing::FreshEngineShared>();
 } // namespace
 
 namespace sr::settings {
@@ -220,7 +220,7 @@ TEST_F(OptionsTest, ANameASectionHeaderCannotCarryIsRefusedAndADamagedPresetChan
 
 TEST_F(OptionsTest, SlidersGiveTheirTimerPeriods) {
     frmSett& f = openDialog();
-    mainwindow::GridTimers& t = mainwindow::gridTimers();
+    mainwindow::GridTimers& t = timers;
     struct Case {
         ui::Slider* slider;
         int value;

@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include "app/assembly.h"
+#include "app/program_state.h"
 
 #include "audio/engine_links.h"
 #include "core/config/run_state.h"
@@ -102,7 +103,8 @@ protected:
         EXPECT_EQ(ui::controlBackColor(&m).value_or(0), ui::vbButtonFace);
         EXPECT_EQ(ui::lockedWindow(), nullptr);
         EXPECT_TRUE(m.updatesEnabled());
-        EXPECT_EQ(mainwindow::gridTimers().TimerVU.Interval(), 40) << "the meters' default speed";
+        EXPECT_EQ(app::ProgramGridTimers(*testing::assembled).TimerVU.Interval(), 40)
+            << "the meters' default speed";
         EXPECT_NE(m.control(QStringLiteral("b_jingle"), 62), nullptr) << "7 x 9 buttons stay";
 
         // The account boxes are empty and the next opening leaves both account buttons disabled.

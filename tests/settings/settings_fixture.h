@@ -53,6 +53,8 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         dialog.takeInstalled();
+        dialog.timers = &timers;
+        dialog.display = &display;
         dialog.SettingsOpen = 0;
         Sett(dialog); // the dialog of every test is handed this test's state
         mainwindow::mainValues().VUMax = 300;

@@ -138,7 +138,8 @@ TEST_F(SupportTabTest, AtStartTheForumNotificationReplyLightsTheNotificationIcon
         if (first.isEmpty() && r.line().startsWith(QByteArray("POST ") + kBridge))
             first = r.body();
     EXPECT_TRUE(first.contains("&action=checknotif&username=jo&password=pw&")) << first.toStdString();
-    EXPECT_TRUE(mainwindow::gridTimers().TimerNotif.Enabled()) << "the icon blinks for the waiting messages";
+    EXPECT_TRUE(app::ProgramGridTimers(*testing::assembled).TimerNotif.Enabled())
+        << "the icon blinks for the waiting messages";
 }
 
 TEST_F(SupportTabTest, TheAccountButtonsNeedBothFieldsAndTheFieldsFillTheSettings) {

@@ -9,9 +9,7 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/startup/program_values.h"
-#include "mainwindow/display_layout.h"
 #include "mainwindow/grid_state.h"
-#include "mainwindow/grid_timers.h"
 #include "mainwindow/main_values.h"
 #include "mainwindow/theme_state.h"
 #include "midi/midi_state.h"
@@ -22,7 +20,8 @@
 namespace sr::settings {
 
 // The dialog's state a test hands the dialog, with the program's objects the test has installed (none
-// for one it has not: a use of it ends the test naming it).
+// for one it has not: a use of it ends the test naming it); the timers and the display's state are the
+// test's to hand.
 struct HandedDialogState : DialogState {
     HandedDialogState() { takeInstalled(); }
     // Again after the test installed objects of its own.
@@ -31,10 +30,8 @@ struct HandedDialogState : DialogState {
         run = config::InstalledRunState();
         program = startup::InstalledProgramValues();
         grid = mainwindow::InstalledGridState();
-        timers = mainwindow::InstalledGridTimers();
         mainValues = mainwindow::InstalledMainValues();
         theme = mainwindow::InstalledThemeState();
-        display = mainwindow::InstalledDisplayState();
         audio::EngineShared* shared = audio::InstalledEngineShared();
         engine = shared ? &shared->state : nullptr;
     }

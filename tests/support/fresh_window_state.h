@@ -16,24 +16,14 @@ namespace sr::testing {
 
 using FreshGridState =
     Fresh<mainwindow::GridState, mainwindow::InstallGridState, mainwindow::InstalledGridState>;
-using FreshGridMidi = Fresh<mainwindow::GridMidi, mainwindow::InstallGridMidi, mainwindow::InstalledGridMidi>;
-using FreshGridTimers =
-    Fresh<mainwindow::GridTimers, mainwindow::InstallGridTimers, mainwindow::InstalledGridTimers>;
-using FreshModifiers =
-    Fresh<mainwindow::ModifierState, mainwindow::InstallModifierState, mainwindow::InstalledModifierState>;
 using FreshMainValues =
     Fresh<mainwindow::MainValues, mainwindow::InstallMainValues, mainwindow::InstalledMainValues>;
 using FreshTheme =
     Fresh<mainwindow::ThemeState, mainwindow::InstallThemeState, mainwindow::InstalledThemeState>;
-using FreshDisplay =
-    Fresh<mainwindow::DisplayState, mainwindow::InstallDisplayState, mainwindow::InstalledDisplayState>;
 
-// What the live grid's code reads besides the grid itself: the settings, the timers (with which rest) and
-// the keys.
+// What the live grid's code reads besides the grid itself: the settings (its timers and keys are handed).
 struct FreshGridSurroundings {
     FreshSettingsAndPaths settings;
-    FreshGridTimers timers;
-    FreshModifiers modifiers;
 };
 
 } // namespace sr::testing

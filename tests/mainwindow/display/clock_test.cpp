@@ -29,15 +29,13 @@ protected:
         s.DateFormat = "ddd dd mmmm yyyy";
         s.CountDownColor = 0x00FFFF80;
         s.RemainColor = 0x000000FF;
-        engineLinks.clearIdleClock = [this] { mainwindow::ClearIdleClock(display, *freshTimers); };
+        engineLinks.clearIdleClock = [this] { mainwindow::ClearIdleClock(display, timers); };
         audio::engineState().IdleClockShown = 0;
-        for (ui::Timer* t :
-             {&freshTimers->TimerClock, &freshTimers->TimerReleaseSep, &freshTimers->TimerTimeAndTA})
+        for (ui::Timer* t : {&timers.TimerClock, &timers.TimerReleaseSep, &timers.TimerTimeAndTA})
             t->setEnabled(false);
     }
     void TearDown() override {
-        for (ui::Timer* t :
-             {&freshTimers->TimerClock, &freshTimers->TimerReleaseSep, &freshTimers->TimerTimeAndTA})
+        for (ui::Timer* t : {&timers.TimerClock, &timers.TimerReleaseSep, &timers.TimerTimeAndTA})
             t->setEnabled(false);
         GridFixture::TearDown();
     }
@@ -107,7 +105,7 @@ TEST_F(ClockTest, IdleClockStartsTwoSecondsAfterTheLastJingleAndBlinksItsSeparat
     EXPECT_EQ(audio::engineState().IdleClockShown, 0) << "the clock waits two seconds";
     Step(200);
     ASSERT_EQ(audio::engineState().IdleClockShown, 1);
-    EXPECT_TRUE(freshTimers->TimerClock.Enabled());
+    EXPECT_TRUE(timers.TimerClock.Enabled());
     // The first clock tick: separators on, then off half a second later.
     Step(1000);
     EXPECT_EQ(L("sepsd")->Caption(), ":");
@@ -117,7 +115,7 @@ TEST_F(ClockTest, IdleClockStartsTwoSecondsAfterTheLastJingleAndBlinksItsSeparat
     Step(500);
     EXPECT_EQ(L("sepsd")->Caption(), "");
     EXPECT_EQ(L("sepms")->Caption(), "");
-    EXPECT_FALSE(freshTimers->TimerReleaseSep.Enabled());
+    EXPECT_FALSE(timers.TimerReleaseSep.Enabled());
     Step(500);
     EXPECT_EQ(L("sepsd")->Caption(), ":");
 
@@ -126,7 +124,7 @@ TEST_F(ClockTest, IdleClockStartsTwoSecondsAfterTheLastJingleAndBlinksItsSeparat
     Press(0);
     EXPECT_EQ(audio::engineState().IdleClockShown, 0);
     EXPECT_FALSE(form->get<ui::Label>("lblClock", 0)->Visible());
-    EXPECT_FALSE(freshTimers->TimerClock.Enabled());
+    EXPECT_FALSE(timers.TimerClock.Enabled());
     Step(300);
     EXPECT_EQ(L("sepsd")->Caption(), ".");
     EXPECT_EQ(L("lblPosSecU")->Caption(), "2") << "the countdown of the 3 s jingle";
@@ -153,7 +151,7 @@ TEST_F(ClockTest, HeldDisplayShowsTheDateButNeverDuringACountdown) {
 TEST_F(ClockTest, HeldAnnouncementIndicatorShowsTheNextAnnouncementAcrossClockTicks) {
     config::Settings& s = config::settings();
     audio::engineState().IdleClockShown = 1;
-    freshTimers->TimerClock.setEnabled(true);
+    timers.TimerClock.setEnabled(true);
     At(QTime(9, 5, 3));
     display.TANextTime = "02:30:00 PM";
     mainwindow::lblTa_MouseDown(config::settings(), display);
@@ -175,14 +173,13 @@ TEST_F(ClockTest, HeldAnnouncementIndicatorShowsTheNextAnnouncementAcrossClockTi
 TEST_F(ClockTest, LeavingMinimalViewAndStartingInItBringTheClockOnAndOff) {
     display.IdleClockShown = 1; // start-up in minimal view with the clock option
     At(QTime(9, 5, 3));
-    mainwindow::StartClock(config::settings(), display, freshTimers->TimerClock);
+    mainwindow::StartClock(config::settings(), display, timers.TimerClock);
     EXPECT_EQ(audio::engineState().IdleClockShown, 1);
-    EXPECT_TRUE(freshTimers->TimerClock.Enabled());
+    EXPECT_TRUE(timers.TimerClock.Enabled());
     EXPECT_EQ(L("lblPosMisC")->Caption(), "3");
-    mainwindow::ClearIdleClock(display, *freshTimers);
+    mainwindow::ClearIdleClock(display, timers);
     EXPECT_EQ(display.IdleClockShown, 0);
-    for (ui::Timer* t :
-         {&freshTimers->TimerIdleClock, &freshTimers->TimerClock, &freshTimers->TimerReleaseSep})
+    for (ui::Timer* t : {&timers.TimerIdleClock, &timers.TimerClock, &timers.TimerReleaseSep})
         EXPECT_FALSE(t->Enabled());
     EXPECT_EQ(L("sepsd")->Caption(), ".");
 }

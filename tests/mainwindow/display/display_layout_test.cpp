@@ -103,7 +103,7 @@ TEST(DisplayArithmetic, PlayModeIconGlyphs) {
 
 TEST_F(DisplayTest, DrawDisplayPlacesTheLinesAndCutsTheHundredthsByWindowWidth) {
     form->resize(883, 700); // 13245 twips
-    mainwindow::DrawDisplay(config::settings(), display);
+    mainwindow::DrawDisplay(config::settings(), display, gridMidi);
     EXPECT_TRUE(L("lblPosMisC")->Visible());
     EXPECT_EQ(display.CSecFits, 255);
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1275);
@@ -114,20 +114,20 @@ TEST_F(DisplayTest, DrawDisplayPlacesTheLinesAndCutsTheHundredthsByWindowWidth) 
 
     form->resize(882, 700); // 13230 twips
     config::settings().DisPalName = 0;
-    mainwindow::DrawDisplay(config::settings(), display);
+    mainwindow::DrawDisplay(config::settings(), display, gridMidi);
     EXPECT_FALSE(L("lblPosMisC")->Visible());
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1095);
     EXPECT_FALSE(L("txtDisPal")->Visible());
     EXPECT_EQ(Top("lblDate"), 780);
 
     config::settings().MIDIAutoHide = 0;
-    mainwindow::DrawDisplay(config::settings(), display);
+    mainwindow::DrawDisplay(config::settings(), display, gridMidi);
     EXPECT_TRUE(L("lblMIDIDevice")->Visible());
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1275);
     EXPECT_EQ(Top("lblMIDIDevice"), 780 + 75 + 180);
 
     config::settings().MinimalView = 1;
-    mainwindow::DrawDisplay(config::settings(), display);
+    mainwindow::DrawDisplay(config::settings(), display, gridMidi);
     EXPECT_TRUE(L("lblPosMisC")->Visible()) << "minimal view shows the hundredths whatever the width";
 }
 
@@ -176,12 +176,12 @@ TEST_F(DisplayTest, StatusIconClickOnANotificationOpensTheForumPage) {
         opened().clear();
         L("lblErr")->setCaption(glyph);
         L("lblErr")->setVisible(true);
-        freshTimers->TimerNotif.setEnabled(true);
+        timers.TimerNotif.setEnabled(true);
         L("lblErr")->MouseDown.raise(1, 0, 10, 10);
         ASSERT_EQ(opened().size(), 1u) << glyph;
         EXPECT_EQ(opened()[0], "https://site.test/support/ucp.php?i=ucp_notifications");
         EXPECT_EQ(display.BrowserUrl, opened()[0]);
-        EXPECT_FALSE(freshTimers->TimerNotif.Enabled());
+        EXPECT_FALSE(timers.TimerNotif.Enabled());
         EXPECT_FALSE(L("lblErr")->Visible());
         EXPECT_EQ(L("lblErr")->Caption(), "");
     }
@@ -189,7 +189,7 @@ TEST_F(DisplayTest, StatusIconClickOnANotificationOpensTheForumPage) {
     config::settings().MinimalView = 1;
     L("lblErr")->setCaption("x");
     L("lblErr")->setVisible(true);
-    mainwindow::ErrClick(config::settings(), display, *freshTimers);
+    mainwindow::ErrClick(config::settings(), display, timers);
     EXPECT_TRUE(opened().size() == 1u);
     EXPECT_FALSE(L("lblErr")->Visible());
     EXPECT_TRUE(form->get<ui::Label>("lblPlayMode", 0)->Visible());

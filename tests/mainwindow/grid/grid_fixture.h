@@ -52,7 +52,7 @@ protected:
         ui::MsgBoxScript::clear();
         ui::ShellRecorder::enable();
         ui::ShellRecorder::clear();
-        freshTimers->refreshTick = {}; // each test's tick starts with nothing cached
+        timers.refreshTick = {}; // each test's tick starts with nothing cached
         auto& v = *freshValues;
         v.StartupDone = -1;
         engineLinks.midiOut = [this](const std::string& m, std::int32_t port) { midi.emplace_back(m, port); };
@@ -64,7 +64,7 @@ protected:
         StartGraph();
     }
     void TearDown() override {
-        mainwindow::GridTimers& t = *freshTimers;
+        mainwindow::GridTimers& t = timers;
         for (ui::Timer* timer : {&t.TimerDispAndJButtons, &t.TimerWarnBlink, &t.TimerControlFlash,
                                  &t.TimerFadeOutLED, &t.TimerNotif, &t.TimerIdleClock, &t.TimerLoadPal,
                                  &t.Timerlstpaltop, &t.Timerlstpalbot, &t.TimerShutDown, &t.TimerMainPos,
@@ -101,7 +101,7 @@ protected:
                               "ckNoStopI", "ckColorI", "ckFXI", "ckLoopI", "ckPlayStream", "ckMixByTa"})
             form->get<ui::lvButtons_H>(n)->setBackColor(kTheme);
         mainwindow::AttachGrid(*form, controls, config::settings(), config::runState(), *engineShared,
-                               {display, modifiers}, *freshTimers, *freshMainValues, *freshGridMidi);
+                               {display, modifiers}, timers, *freshMainValues, gridMidi);
     }
 
     // Moves both clocks on: the audio renders and the window's timers fire.
@@ -146,10 +146,11 @@ protected:
     LookReadingButtons lookButtons;
     Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues> freshValues;
     Fresh<mainwindow::GridState, mainwindow::InstallGridState, mainwindow::InstalledGridState> freshGrid;
-    Fresh<mainwindow::GridMidi, mainwindow::InstallGridMidi, mainwindow::InstalledGridMidi> freshGridMidi;
-    // The timers and the window's values the grid is handed; installed too, for the code that still
-    // reaches them through the program's holders.
-    Fresh<mainwindow::GridTimers, mainwindow::InstallGridTimers, mainwindow::InstalledGridTimers> freshTimers;
+    mainwindow::GridMidi gridMidi; // the MIDI texts the grid is handed
+    // The timers the grid is handed.
+    mainwindow::GridTimers timers;
+    // The window's values the grid is handed; installed too, for the code that still reaches them through
+    // the program's holders.
     Fresh<mainwindow::MainValues, mainwindow::InstallMainValues, mainwindow::InstalledMainValues>
         freshMainValues;
     Fresh<mainwindow::ThemeState, mainwindow::InstallThemeState, mainwindow::InstalledThemeState> freshTheme;

@@ -45,8 +45,8 @@ protected:
     }
     void TearDown() override {
         ui::InputState::reset();
-        freshTimers->TimerKeyModifiers.setEnabled(false);
-        freshTimers->TimerPgUpDnPalLst.setEnabled(false);
+        timers.TimerKeyModifiers.setEnabled(false);
+        timers.TimerPgUpDnPalLst.setEnabled(false);
         GridFixture::TearDown();
     }
 
@@ -248,7 +248,7 @@ TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher) {
         s.InhibSpBar = std::uint8_t(r.inhibit);
         J(3).setPlaying(r.playing ? audio::kTrue : audio::kFalse);
         mainwindow::grid().edits.LastCtrlName.clear();
-        mainwindow::PlayJing(config::settings(), *engineShared, *freshGridMidi, 3);
+        mainwindow::PlayJing(config::settings(), *engineShared, gridMidi, 3);
         EXPECT_EQ(mainwindow::grid().edits.LastCtrlName == "b_Jingle-3", r.plays);
     }
     // Through the key: a held Ctrl makes Space do the edit action (the clipboard gets the caption).
@@ -267,13 +267,13 @@ TEST_F(GridKeys, SpaceReleasedReplaysATouchJingle) {
     J(2).PlayMod = 2;
     mainwindow::grid().edits.LastCtrlName.clear();
     int code = ui::vbKeySpace;
-    mainwindow::frmMain_KeyUp(config::settings(), *engineShared, *freshGridMidi, code, 0);
+    mainwindow::frmMain_KeyUp(config::settings(), *engineShared, gridMidi, code, 0);
     EXPECT_EQ(code, 0);
     clicks += mainwindow::grid().edits.LastCtrlName == "b_Jingle-2";
     J(2).PlayMod = 0;
     mainwindow::grid().edits.LastCtrlName.clear();
     code = ui::vbKeySpace;
-    mainwindow::frmMain_KeyUp(config::settings(), *engineShared, *freshGridMidi, code, 0);
+    mainwindow::frmMain_KeyUp(config::settings(), *engineShared, gridMidi, code, 0);
     clicks += mainwindow::grid().edits.LastCtrlName == "b_Jingle-2";
     EXPECT_EQ(clicks, 1) << "only a touch jingle is played again on release";
 }

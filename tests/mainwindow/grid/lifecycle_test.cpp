@@ -176,7 +176,7 @@ TEST_F(GridLifecycle, HoldingExitArmsAPowerOffForThisCloseOnly) {
     auto* exit = form->get<ui::lvButtons_H>("btExit");
     exit->simulatePress(1);
     Step(2000);
-    EXPECT_FALSE(freshTimers->TimerShutDown.Enabled()) << "the hold timer switches itself off";
+    EXPECT_FALSE(timers.TimerShutDown.Enabled()) << "the hold timer switches itself off";
     EXPECT_TRUE(ui::MsgBoxScript::calls().empty()) << "no quit question after the hold";
     exit->simulateRelease(1);
     EXPECT_EQ(freed, 1);
@@ -195,7 +195,7 @@ TEST_F(GridLifecycle, ARightClickOnExitNeitherArmsNorCloses) {
     const int settingsClosed = links.settingsClosed;
     ClickExit(2);
     EXPECT_EQ(links.settingsClosed, settingsClosed + 1);
-    EXPECT_FALSE(freshTimers->TimerShutDown.Enabled());
+    EXPECT_FALSE(timers.TimerShutDown.Enabled());
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(freed, 0);
 }

@@ -117,8 +117,7 @@ TEST_F(GridPaletteCommands, NothingIsWrittenWithoutAName) {
         {"Enter with blanks only", [&] { Type("   "), KeyInBox(ui::vbKeyReturn); }},
         {"next palette while naming",
          [&] {
-             Type("Other"),
-                 mainwindow::evBtDn(config::settings(), engineShared->state, freshTimers->TimerLoadPal);
+             Type("Other"), mainwindow::evBtDn(config::settings(), engineShared->state, timers.TimerLoadPal);
          }},
     };
     for (const Row& r : rows) {
@@ -287,14 +286,14 @@ TEST_F(GridPaletteCommands, AutosaveWaitsForTheEffectsEditor) {
     TestWindowActions actions;
     auto clicks = [&] { return std::count(actions.log.begin(), actions.log.end(), "error click"); };
     mainwindow::grid().edits.FXEditorOpen = 1;
-    freshTimers->SaveTimer.setEnabled(true);
+    timers.SaveTimer.setEnabled(true);
     Step(200);
     EXPECT_EQ(clicks(), 0);
-    EXPECT_TRUE(freshTimers->SaveTimer.Enabled());
+    EXPECT_TRUE(timers.SaveTimer.Enabled());
     mainwindow::grid().edits.FXEditorOpen = 0;
     Step(60);
     EXPECT_EQ(clicks(), 1);
-    EXPECT_FALSE(freshTimers->SaveTimer.Enabled());
+    EXPECT_FALSE(timers.SaveTimer.Enabled());
 }
 
 } // namespace

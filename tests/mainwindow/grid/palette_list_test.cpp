@@ -25,7 +25,7 @@ protected:
         GridFixture::SetUp();
         palette::paletteFileState().PaletteIni.SetFileName(config::runState().PaletteIniPath);
         startupCalls.openFile = [this](const std::string& name) { opened.push_back(name); };
-        freshTimers->TimerLoadPal.Tick.connect([this] { ++loads; });
+        timers.TimerLoadPal.Tick.connect([this] { ++loads; });
     }
     void Palettes(const std::vector<std::string>& names) {
         for (const std::string& n : names) {
@@ -80,7 +80,7 @@ TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached) {
     Palettes({"a", "b", "c", "d"});
     mainwindow::SelectPalette("a");
     for (int k = 0; k < 3; ++k) {
-        mainwindow::evBtDn(config::settings(), engineShared->state, freshTimers->TimerLoadPal);
+        mainwindow::evBtDn(config::settings(), engineShared->state, timers.TimerLoadPal);
         Step(30);
     }
     EXPECT_EQ(loads, 0);
@@ -91,12 +91,12 @@ TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached) {
     EXPECT_TRUE(L("lblErr")->Caption().isEmpty()) << "the wait glyph goes once the palette is loaded";
     // At the end the list wraps with LoopLstPal, and stays without it.
     config::settings().LoopLstPal = 0;
-    mainwindow::evBtDn(config::settings(), engineShared->state, freshTimers->TimerLoadPal);
+    mainwindow::evBtDn(config::settings(), engineShared->state, timers.TimerLoadPal);
     EXPECT_EQ(paletteListView()->Text(), "d");
     config::settings().LoopLstPal = 1;
-    mainwindow::evBtDn(config::settings(), engineShared->state, freshTimers->TimerLoadPal);
+    mainwindow::evBtDn(config::settings(), engineShared->state, timers.TimerLoadPal);
     EXPECT_EQ(paletteListView()->Text(), "a");
-    mainwindow::evbtUp(config::settings(), engineShared->state, freshTimers->TimerLoadPal);
+    mainwindow::evbtUp(config::settings(), engineShared->state, timers.TimerLoadPal);
     EXPECT_EQ(paletteListView()->Text(), "d");
 }
 
@@ -108,7 +108,7 @@ TEST_F(GridPaletteList, HoldingNextOpensTheLastPalette) {
     Step(520);
     EXPECT_EQ(opened, std::vector<std::string>{"c"});
     dn->simulateRelease(1);
-    EXPECT_FALSE(freshTimers->Timerlstpalbot.Enabled());
+    EXPECT_FALSE(timers.Timerlstpalbot.Enabled());
 }
 
 TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputOpen) {
@@ -116,7 +116,7 @@ TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputO
     mainwindow::SelectPalette("a");
     std::vector<std::string>& menus = links.menus;
     std::uint8_t open = 0;
-    freshGridMidi->MIDIInOpen.bind(&open);
+    gridMidi.MIDIInOpen.bind(&open);
     config::settings().MIDIDevice = "Pad";
     config::settings().MIDIEnabled = 1;
     struct Case {
@@ -134,20 +134,18 @@ TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputO
         config::settings().MIDIEnabled = c.enabled;
         config::settings().MIDIDevice = c.device;
         menus.clear();
-        mainwindow::lstPal_MouseDown(config::settings(), *freshGridMidi, c.button);
+        mainwindow::lstPal_MouseDown(config::settings(), gridMidi, c.button);
         EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "lstPal");
         if (c.button == 2) {
-            mainwindow::btStop_MouseDown(config::settings(), *engineShared, *freshGridMidi, c.button);
-            mainwindow::btUp_MouseDown(config::settings(), engineShared->state, *freshTimers, *freshGridMidi,
-                                       c.button);
-            mainwindow::btDn_MouseDown(config::settings(), engineShared->state, *freshTimers, *freshGridMidi,
-                                       c.button);
+            mainwindow::btStop_MouseDown(config::settings(), *engineShared, gridMidi, c.button);
+            mainwindow::btUp_MouseDown(config::settings(), engineShared->state, timers, gridMidi, c.button);
+            mainwindow::btDn_MouseDown(config::settings(), engineShared->state, timers, gridMidi, c.button);
         }
         EXPECT_EQ(menus, c.menus) << int(c.open) << int(c.enabled) << c.device << c.button;
     }
     // A right click opens no palette and steps none.
     EXPECT_EQ(form->get<ui::ListBox>("lstPal")->Text(), "a");
-    EXPECT_FALSE(freshTimers->Timerlstpalbot.Enabled());
+    EXPECT_FALSE(timers.Timerlstpalbot.Enabled());
 }
 
 TEST_F(GridPaletteList, PaletteButtonsLightTheControllerAndEveryReleaseSendsIdle) {
@@ -155,7 +153,7 @@ TEST_F(GridPaletteList, PaletteButtonsLightTheControllerAndEveryReleaseSendsIdle
     mainwindow::SelectPalette("b");
     const std::string pressed = "903C7F", idle = "903C00", on = "907B7F", off = "907B00";
     const std::string upPressed = "903D7F", upIdle = "903D00", upOn = "907A7F", upOff = "907A00";
-    mainwindow::GridMidi& m = *freshGridMidi;
+    mainwindow::GridMidi& m = gridMidi;
     m.OutPaletteDownPressed.bind(&pressed);
     m.OutPaletteDownIdle.bind(&idle);
     m.MIDIOutFixedPaletteDownOn.bind(&on);
@@ -192,7 +190,7 @@ TEST_F(GridPaletteList, PaletteButtonsLightTheControllerAndEveryReleaseSendsIdle
     // A disabled list: the LEDs, but no step and no hold.
     paletteListView()->setEnabled(false);
     dn->simulatePress(1);
-    EXPECT_FALSE(freshTimers->Timerlstpalbot.Enabled());
+    EXPECT_FALSE(timers.Timerlstpalbot.Enabled());
     EXPECT_EQ(paletteListView()->Text(), "b");
     dn->simulateRelease(1);
 }

@@ -25,7 +25,7 @@ protected:
         links.calls = &calls;
     }
     void Click(int slot) {
-        mainwindow::btClic(mainwindow::pressRoad(config::settings(), *engineShared, *freshGridMidi), slot);
+        mainwindow::btClic(mainwindow::pressRoad(config::settings(), *engineShared, gridMidi), slot);
     }
     void Modifiers(bool ctrl, bool shift, bool alt) {
         audio::engineState().CtrlDown = ctrl ? -1 : 0;
@@ -137,7 +137,7 @@ TEST_F(GridPress, APressChangesTheObjectsItIsHandedAndNoOthers) {
     form->get<ui::lvButtons_H>("ckAutoRepI")->setBackColor(0x80FFFF);
     mainwindow::GridState grid;
     const mainwindow::PressRoad installed =
-        mainwindow::pressRoad(config::settings(), *engineShared, *freshGridMidi);
+        mainwindow::pressRoad(config::settings(), *engineShared, gridMidi);
     const mainwindow::PressRoad road{grid,
                                      installed.midi,
                                      installed.engine,
@@ -165,8 +165,8 @@ TEST_F(GridPress, PressSendsItsLedsAndAMissingFileWaitsForTheRelease) {
     mainwindow::GridMidi::SlotTexts down{}, play{};
     down[0] = "903C7F";
     play[0] = "903C40";
-    freshGridMidi->OutJingleDown.bind(&down);
-    freshGridMidi->OutJinglePlay.bind(&play);
+    gridMidi.OutJingleDown.bind(&down);
+    gridMidi.OutJinglePlay.bind(&play);
     Button(0)->simulatePress(1);
     EXPECT_EQ(J(0).Pressed, 1);
     EXPECT_EQ(Sent("903C7F"), 1);

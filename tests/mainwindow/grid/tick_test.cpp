@@ -24,7 +24,7 @@ protected:
         Button(slot)->simulatePress(1);
         Button(slot)->simulateRelease(1);
     }
-    bool Warning() { return freshTimers->TimerWarnBlink.Enabled(); }
+    bool Warning() { return timers.TimerWarnBlink.Enabled(); }
     float Volume(int slot) {
         float v = -1;
         BASS_ChannelGetAttribute(J(slot).play(), BASS_ATTRIB_VOL, &v);
@@ -256,7 +256,7 @@ TEST_F(GridBlink, WarningBlinksTheDigitsOrTheBarsByTarget) {
     s.JRemLevCol = 0xFF;
     s.JRemLevColBg = 0x111111;
     s.JRemLevTrBg = 0;
-    freshTimers->TimerWarnBlink.setInterval(mainwindow::WarnBlinkInterval(s.BlinkWarn));
+    timers.TimerWarnBlink.setInterval(mainwindow::WarnBlinkInterval(s.BlinkWarn));
     LoadTone(0, 6, "six.wav");
     struct Case {
         int target;
@@ -267,7 +267,7 @@ TEST_F(GridBlink, WarningBlinksTheDigitsOrTheBarsByTarget) {
         Button(0)->simulatePress(1);
         Button(0)->simulateRelease(1);
         Step(3500); // 2.5 s left: the warning runs
-        ASSERT_TRUE(freshTimers->TimerWarnBlink.Enabled());
+        ASSERT_TRUE(timers.TimerWarnBlink.Enabled());
         std::set<std::int32_t> digitColours, barColours;
         for (int k = 0; k < 8; ++k) {
             Step(250);
@@ -281,7 +281,7 @@ TEST_F(GridBlink, WarningBlinksTheDigitsOrTheBarsByTarget) {
     // BlinkWarn 0: the timer never ticks, the digits keep RemainColor for the whole warning.
     s.BlinkWarn = 0;
     s.BlinkTarget = 2;
-    freshTimers->TimerWarnBlink.setInterval(mainwindow::WarnBlinkInterval(0));
+    timers.TimerWarnBlink.setInterval(mainwindow::WarnBlinkInterval(0));
     Button(0)->simulatePress(1);
     Step(3500);
     std::set<std::int32_t> colours;
@@ -300,7 +300,7 @@ TEST_F(GridBlink, TheWarningTestKeepsItsDigitsUntilItIsLetGo) {
     s.BlinkTarget = 0;
     s.RemainColor = 0x0080FF;
     s.DispBackCol = 0;
-    freshTimers->TimerWarnBlink.setInterval(mainwindow::WarnBlinkInterval(s.BlinkWarn));
+    timers.TimerWarnBlink.setInterval(mainwindow::WarnBlinkInterval(s.BlinkWarn));
     for (int minimal : {0, 1}) {
         s.MinimalView = std::int16_t(minimal);
         Step(500);
@@ -320,7 +320,7 @@ TEST_F(GridBlink, TheWarningTestKeepsItsDigitsUntilItIsLetGo) {
                 << "view " << minimal << " after " << (k + 1) * 250 << " ms";
             colours.insert(L("lblPosSecU")->ForeColor());
         }
-        EXPECT_TRUE(freshTimers->TimerWarnBlink.Enabled()) << "view " << minimal;
+        EXPECT_TRUE(timers.TimerWarnBlink.Enabled()) << "view " << minimal;
         EXPECT_TRUE(colours.count(s.RemainColor) && colours.count(s.DispBackCol))
             << "view " << minimal << ": no blink";
         const std::string held = Digits();
@@ -331,7 +331,7 @@ TEST_F(GridBlink, TheWarningTestKeepsItsDigitsUntilItIsLetGo) {
             EXPECT_EQ(Digits(), "00.0");
         else
             EXPECT_NE(Digits(), held);
-        EXPECT_FALSE(freshTimers->TimerWarnBlink.Enabled()) << "view " << minimal;
+        EXPECT_FALSE(timers.TimerWarnBlink.Enabled()) << "view " << minimal;
     }
 }
 

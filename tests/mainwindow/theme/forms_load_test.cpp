@@ -119,9 +119,9 @@ TEST_F(MainFillTest, TheMainWindowTakesTheSettingsAndASecondFillCreatesNothing) 
     EXPECT_EQ(ui::controlBackColor(f.control("ckAutoMix")).value(), s.amColorInvShaded);
     EXPECT_EQ(ui::controlBackColor(f.control("lstPal")).value(), 0);
     EXPECT_EQ(ui::controlForeColor(f.control("lstPal")).value(), 0xFFFFFF);
-    EXPECT_EQ(gridTimers().TimerWarnBlink.Interval(), 312);
-    EXPECT_EQ(gridTimers().TimerVU.Interval(), 40);
-    EXPECT_EQ(gridTimers().TimerDispAndJButtons.Interval(), 40);
+    EXPECT_EQ(timers.TimerWarnBlink.Interval(), 312);
+    EXPECT_EQ(timers.TimerVU.Interval(), 40);
+    EXPECT_EQ(timers.TimerDispAndJButtons.Interval(), 40);
     auto* vu = f.get<peakbar::Glowbar>("VuL");
     ASSERT_NE(vu, nullptr);
     EXPECT_EQ(vu->MidLevel(), 210);

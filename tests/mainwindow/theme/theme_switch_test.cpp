@@ -19,10 +19,10 @@
 
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
-[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
-    sr::testing::FreshSettingsAndPaths, sr::testing::FreshGridTimers, sr::testing::FreshMainValues,
-    sr::testing::FreshTheme, sr::testing::FreshDisplay, sr::testing::FreshModifiers,
-    sr::testing::FreshGridMidi, sr::testing::FreshErrorTrap, sr::testing::FreshEngineShared>();
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshMainValues,
+                                  sr::testing::FreshTheme, sr::testing::FreshErrorTrap,
+                                  sr::testing::FreshEngineShared>();
 } // namespace
 
 using namespace sr;

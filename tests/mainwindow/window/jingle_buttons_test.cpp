@@ -12,11 +12,11 @@
 
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
-[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<
-    sr::testing::FreshGridTimers, sr::testing::FreshMainValues, sr::testing::FreshTheme,
-    sr::testing::FreshDisplay, sr::testing::FreshModifiers, sr::testing::FreshGridMidi,
-    sr::testing::FreshGridState, sr::testing::FreshErrorTrap, sr::testing::FreshEngineShared,
-    sr::testing::FreshPaletteFiles, sr::testing::FreshSlotLooks>();
+[[maybe_unused]] const bool kStateForTheRun =
+    sr::testing::InstallForTheRun<sr::testing::FreshMainValues, sr::testing::FreshTheme,
+                                  sr::testing::FreshGridState, sr::testing::FreshErrorTrap,
+                                  sr::testing::FreshEngineShared, sr::testing::FreshPaletteFiles,
+                                  sr::testing::FreshSlotLooks>();
 } // namespace
 
 using namespace sr;

@@ -63,18 +63,16 @@ protected:
         MainForm().handSettings(*freshSettings);
         MainForm().handRunState(*freshRun);
         MainForm().handState({display, modifiers});
+        MainForm().handTimers(timers);
+        MainForm().handMidi(gridMidi);
         handInstalled();
     }
 
-    // The window's values and the grid's timers the test process installed, handed as start-up hands
-    // the assembly's.
+    // The window's values the test process installed, handed as start-up hands the assembly's.
     static MainValues& installedValues() { return Handed(InstalledMainValues()); }
-    static GridTimers& installedTimers() { return Handed(InstalledGridTimers()); }
     static void handInstalled() {
         if (MainValues* v = InstalledMainValues())
             MainForm().handValues(*v);
-        if (GridTimers* t = InstalledGridTimers())
-            MainForm().handTimers(*t);
     }
 
     // What the pass shows on the settings dialog, recorded.
@@ -113,7 +111,7 @@ protected:
         ASSERT_TRUE(config::LoadSRini(config::settings(), *freshRun, loadHooks));
         frmMain& f = MainForm();
         LoadMainWindow(*freshSettings, *freshRun, *engineShared, {display, modifiers}, installedValues(),
-                       installedTimers());
+                       timers, gridMidi);
         f.resize(1000, 720);
         f.show();
         DrawJButtons(config::settings(), 0);
@@ -129,6 +127,8 @@ protected:
     // The window's own state, handed to it as the program hands its own.
     DisplayState display;
     ModifierState modifiers;
+    GridTimers timers;
+    GridMidi gridMidi; // the MIDI texts the grid sends: none bound
     sr::testing::Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>
         freshValues;
     // The grid's state holds the links below.
