@@ -106,8 +106,9 @@ void functionKeys(config::Settings& s, GridTimers& timers, MainValues& v, int ke
         WindowAction(&WindowActions::ChangeWindowMode);
 }
 
-void otherKeys(config::Settings& settings, audio::EngineShared& engine, const ModifierState& modifiers,
-               GridTimers& timers, MainValues& values, const GridMidi& midi, int keyCode) {
+void otherKeys(config::Settings& settings, const config::RunState& run, audio::EngineShared& engine,
+               const ModifierState& modifiers, GridTimers& timers, MainValues& values, const GridMidi& midi,
+               int keyCode) {
     GridLinks& g = gridLinks();
     const audio::EngineState& state = engine.state;
     const bool ctrlHeld = state.CtrlDown != 0, altHeld = state.AltDown != 0;
@@ -156,7 +157,7 @@ void otherKeys(config::Settings& settings, audio::EngineShared& engine, const Mo
         return showTab(settings, 1), g.CkTmAnnTog();
     case 'C':
         if (altHeld && !ctrlHeld)
-            return void(RunUserScript(config::runState()));
+            return void(RunUserScript(run));
         if (!altHeld && !ctrlHeld)
             return showTab(settings, 1), g.b_tmAnJinTog();
         if (ctrlHeld && !altHeld)
@@ -177,8 +178,9 @@ bool WindowActionsInstalled() {
     return g != nullptr && g->actions != nullptr;
 }
 
-void frmMain_KeyDown(config::Settings& settings, audio::EngineShared& engine, const ModifierState& modifiers,
-                     GridTimers& timers, MainValues& values, const GridMidi& midi, int& keyCode, int shift) {
+void frmMain_KeyDown(config::Settings& settings, const config::RunState& run, audio::EngineShared& engine,
+                     const ModifierState& modifiers, GridTimers& timers, MainValues& values,
+                     const GridMidi& midi, int& keyCode, int shift) {
     Trap(
         "frmMain.Form_KeyDown",
         [&] {
@@ -191,7 +193,7 @@ void frmMain_KeyDown(config::Settings& settings, audio::EngineShared& engine, co
             if (code >= ui::vbKeyF1 && code <= ui::vbKeyF1 + 10)
                 functionKeys(settings, timers, values, code, (shift & ui::vbAltMask) != 0);
             else
-                otherKeys(settings, engine, modifiers, timers, values, midi, code);
+                otherKeys(settings, run, engine, modifiers, timers, values, midi, code);
         },
         [&] { keyCode = 0; });
 }

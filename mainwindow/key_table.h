@@ -5,8 +5,9 @@
 // Space plays the jingle started last; Space released replays it in touch mode. UI thread only.
 
 namespace sr::config {
+struct RunState;
 struct Settings;
-}
+} // namespace sr::config
 namespace sr::audio {
 struct EngineShared;
 }
@@ -25,9 +26,11 @@ struct ModifierState;
 // through the engine's shared state it was handed; Ctrl+A ticks the selection boxes `modifiers` has shown.
 // They change its values (Alt+F9 the button gap; PgUp/PgDn keep the key whose palette change is pending in
 // LastPalKey) and start or stop its timers (Alt+F4 TimerShutDown, PgUp/PgDn TimerPgUpDnPalLst).
-// A key that plays a jingle sends the LED texts `midi` reads.
-void frmMain_KeyDown(config::Settings& settings, audio::EngineShared& engine, const ModifierState& modifiers,
-                     GridTimers& timers, MainValues& values, const GridMidi& midi, int& keyCode, int shift);
+// A key that plays a jingle sends the LED texts `midi` reads; Alt+C runs the user's script from `run`'s
+// program folder.
+void frmMain_KeyDown(config::Settings& settings, const config::RunState& run, audio::EngineShared& engine,
+                     const ModifierState& modifiers, GridTimers& timers, MainValues& values,
+                     const GridMidi& midi, int& keyCode, int shift);
 void frmMain_KeyUp(config::Settings& settings, audio::EngineShared& engine, const GridMidi& midi,
                    int& keyCode, int shift);
 // Plays a slot from the keyboard through the click dispatcher (an armed tool or a held modifier apply).

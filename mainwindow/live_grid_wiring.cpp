@@ -290,8 +290,8 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
 
     // The window previews every key: the shortcuts act, and no control sees a key-down.
     ModifierState& modifiers = state.modifiers;
-    form.KeyDown = [&settings, &engine, &modifiers, &timers, &values, &midi](int& key, int shift) {
-        frmMain_KeyDown(settings, engine, modifiers, timers, values, midi, key, shift);
+    form.KeyDown = [&settings, &run, &engine, &modifiers, &timers, &values, &midi](int& key, int shift) {
+        frmMain_KeyDown(settings, run, engine, modifiers, timers, values, midi, key, shift);
     };
     form.KeyUp = [&settings, &engine, &midi](int& key, int shift) {
         frmMain_KeyUp(settings, engine, midi, key, shift);

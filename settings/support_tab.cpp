@@ -167,9 +167,9 @@ void connect(frmSett& f) {
             idleButtons(f.Support);
         });
     });
-    t.btClearErrors->Click.connect([] {
-        Trap(site("btClearErrors_Click"), [] {
-            const QString errors = Q(config::inProgramFolder(config::runState(), "Errors.txt"));
+    t.btClearErrors->Click.connect([&f] {
+        Trap(site("btClearErrors_Click"), [&f] {
+            const QString errors = Q(config::inProgramFolder(f.run(), "Errors.txt"));
             if (QFile::exists(errors))
                 QFile::remove(errors);
         });
