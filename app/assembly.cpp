@@ -226,7 +226,7 @@ Check checkAll(Assembly& player) {
         SR_PTR("EngineViews", o, deviceLists);
     }
     {
-        const palette::PaletteFileState& o = palette::paletteFileState();
+        const palette::PaletteFileState& o = ProgramPaletteFiles(player);
         c.flag("PaletteLinks", "installed", o.links != nullptr);
         c.flag("PaletteListView", "installed", o.paletteList != nullptr);
         c.flag("PaletteFileState", "run", o.run != nullptr);

@@ -89,10 +89,10 @@ class ProgramBackup final : public backup::BackupProgram,
                             public backup::PurgeHost {
 public:
     ProgramBackup(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi,
-                  config::RunState& run, config::LoadHooks& load, live::TimeAnnounceState& announce,
-                  const double& partLimit)
-        : m_panel(panel), m_guard(guard), m_midi(midi), m_run(run), m_load(load), m_announce(announce),
-          m_partLimit(partLimit) {}
+                  config::RunState& run, config::LoadHooks& load, palette::PaletteFileState& files,
+                  live::TimeAnnounceState& announce, const double& partLimit)
+        : m_panel(panel), m_guard(guard), m_midi(midi), m_run(run), m_load(load), m_files(files),
+          m_announce(announce), m_partLimit(partLimit) {}
 
     // The program's keeping.
     backup::SelectionInput selectionInput() override {
@@ -185,13 +185,13 @@ public:
     bool cancelRequested() override { return m_panel.cancelRequested(); }
 
     // The reload's steps.
-    void reloadHotJingleNames() override { palette::hotJinglesIni().LoadSectionNames(); }
-    void reloadPaletteNames() override { palette::paletteIni().LoadSectionNames(); }
+    void reloadHotJingleNames() override { palette::hotJinglesIni(m_files).LoadSectionNames(); }
+    void reloadPaletteNames() override { palette::paletteIni(m_files).LoadSectionNames(); }
     void refreshEffectsPresets() override { effects::FXpresetsRefreshOpen(); }
     void refreshDialogPresets() override { mainwindow::OpenDialogPresetsRefresh(); }
     void reloadStreamList() override { audio::engineLinks().ListPlayStreams(); }
     void reloadAnnounceSound() override { live::ReloadAnnounceSound(m_announce, storedTimeAnnouncer()); }
-    void refreshPaletteList() override { mainwindow::lstPalRefresh(); }
+    void refreshPaletteList() override { mainwindow::lstPalRefresh(m_files); }
     void showFirstStopTab() override { mainwindow::ChangeTab(config::settings(), 0); }
     void putSettingsWindowAside() override { settings::SettAsideForReload(); }
     void reloadSettings() override { config::LoadSRini(config::settings(), m_run, m_load); }
@@ -202,14 +202,14 @@ public:
     void reloadMidiPresets() override { midi::LoadMIDIPresets(m_midi.tables, m_midi.actions); }
     std::string checkStoredPalette() override {
         auto& s = config::settings();
-        s.PaletteIndex = palette::CheckSection(s.PaletteIndex);
+        s.PaletteIndex = palette::CheckSection(m_files, s.PaletteIndex);
         return s.PaletteIndex;
     }
     void selectPalette(const std::string& palette) override { mainwindow::SelectPalette(palette); }
     void openPalette(const std::string& palette) override {
         std::string name = palette;
-        palette::OpenFile(config::settings(), name);
-        palette::OpenFileHotJingles();
+        palette::OpenFile(m_files, config::settings(), name);
+        palette::OpenFileHotJingles(m_files);
     }
     void bringMainWindowToFront() override {
         SetTopMostWindow(&mainwindow::MainForm(), config::settings().AlwaysOnTop);
@@ -241,6 +241,7 @@ private:
     const midi::MidiContext m_midi;
     config::RunState& m_run;
     config::LoadHooks& m_load;
+    palette::PaletteFileState& m_files;
     live::TimeAnnounceState& m_announce;
     const double& m_partLimit;
 };
@@ -306,9 +307,9 @@ struct BoundCommands {
 
 std::unique_ptr<backup::BackupCommands>
 MakeBackupCommands(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi,
-                   config::RunState& run, config::LoadHooks& load, live::TimeAnnounceState& announce,
-                   const double& partLimit) {
-    auto program = std::make_unique<ProgramBackup>(panel, guard, midi, run, load, announce, partLimit);
+                   config::RunState& run, config::LoadHooks& load, palette::PaletteFileState& files,
+                   live::TimeAnnounceState& announce, const double& partLimit) {
+    auto program = std::make_unique<ProgramBackup>(panel, guard, midi, run, load, files, announce, partLimit);
     return std::make_unique<OwnedCommands>(panel, std::move(program));
 }
 
@@ -318,11 +319,12 @@ namespace {
 // (their windows are made with them).
 struct BackupParts {
     BackupParts(const midi::MidiContext& m, config::RunState& r, config::LoadHooks& l,
-                live::TimeAnnounceState& a, const mainwindow::GridState& grid)
-        : midi(m), run(r), load(l), announce(a), host(grid) {}
+                palette::PaletteFileState& f, live::TimeAnnounceState& a, const mainwindow::GridState& grid)
+        : midi(m), run(r), load(l), files(f), announce(a), host(grid) {}
     const midi::MidiContext midi;
     config::RunState& run;
     config::LoadHooks& load;
+    palette::PaletteFileState& files;
     live::TimeAnnounceState& announce;
     ProgramCloseGuardHost host;
     backup::CloseGuard guard{host};
@@ -332,7 +334,8 @@ struct BackupParts {
     BoundCommands& commands() {
         if (!bound) {
             bound = std::make_unique<BoundCommands>(guard);
-            bound->commands = MakeBackupCommands(bound->panel, guard, midi, run, load, announce, partLimit);
+            bound->commands =
+                MakeBackupCommands(bound->panel, guard, midi, run, load, files, announce, partLimit);
         }
         return *bound;
     }
@@ -359,8 +362,9 @@ private:
 } // namespace
 
 void BindBackupCommands(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
-    BackupParts& backup = parts.makeOne<BackupParts>(midi, ProgramRunState(parts), ProgramSettingsLoad(parts),
-                                                     announce, ProgramGrid(parts));
+    BackupParts& backup =
+        parts.makeOne<BackupParts>(midi, ProgramRunState(parts), ProgramSettingsLoad(parts),
+                                   ProgramPaletteFiles(parts), announce, ProgramGrid(parts));
     ProgramDialogState(parts).backupButtons = &parts.make<ProgramBackupButtons>(backup);
     QCoreApplication::instance()->installEventFilter(&backup.guard);
 }

@@ -19,18 +19,22 @@ struct RunState;
 namespace sr::live {
 struct TimeAnnounceState;
 }
+namespace sr::palette {
+struct PaletteFileState;
+}
 
 namespace sr::app {
 
 class Assembly;
 
 // The commands of the settings window's Backup, Restore and Purge buttons, over the real program; a
-// restore loads the settings again with `load` and opens the announce sound of `announce` again, and an
-// archive closes a part at `partLimit` bytes (read at each backup).
+// restore loads the settings again with `load`, reloads the palette list and the open palette of `files`
+// and opens the announce sound of `announce` again, and an archive closes a part at `partLimit` bytes
+// (read at each backup).
 std::unique_ptr<backup::BackupCommands>
 MakeBackupCommands(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi,
-                   config::RunState& run, config::LoadHooks& load, live::TimeAnnounceState& announce,
-                   const double& partLimit);
+                   config::RunState& run, config::LoadHooks& load, palette::PaletteFileState& files,
+                   live::TimeAnnounceState& announce, const double& partLimit);
 
 // Binds the settings window's Backup, Restore and Purge buttons to the commands (made on first use) and
 // keeps the main window from closing while a backup or restore runs: a close then cancels the run and

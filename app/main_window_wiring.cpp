@@ -173,7 +173,7 @@ public:
     void FormDraw(const std::string& drawType) override { startup::startupHooks().FormDraw(drawType); }
     void ChangeWindowMode() override { mainwindow::ChangeWindowMode(config::settings()); }
     void setFullScreenBox(int value) override { settings::setFullScreenBox(value); }
-    void DeleteObj() override { mainwindow::DeleteObj(config::settings()); }
+    void DeleteObj() override { mainwindow::DeleteObj(m_edit.paletteFiles, config::settings()); }
     void ShowConsole() override { startup::ShowConsole(&mainwindow::MainForm()); }
     void ckAutoRepTog() override { editing::ckAutoRepTog(m_edit, m_toggles, config::settings()); }
     void ckTouchTog() override { editing::ckTouchTog(m_edit, m_toggles, config::settings()); }
@@ -181,7 +181,9 @@ public:
     void ckFXITog() override { editing::ckFXITog(m_edit, config::settings()); }
     void ckLoopITog() override { editing::ckLoopITog(m_edit, config::settings()); }
     void CopyAllJings() override { editing::CopyAllJings(m_edit, config::settings()); }
-    void ErrClick() override { mainwindow::ErrClick(config::settings(), m_display, m_timers); }
+    void ErrClick() override {
+        mainwindow::ErrClick(m_edit.paletteFiles, config::settings(), m_display, m_timers);
+    }
 
 private:
     editing::ToggleLinks& m_toggles;

@@ -53,10 +53,12 @@ public:
     int paletteListCount() override { return list() ? list()->ListCount() : 0; }
     bool paletteListEnabled() override { return list() ? list()->isEnabled() : false; }
     void evbtUp() override {
-        mainwindow::evbtUp(m_midi->settings, m_midi->engine, ProgramGridTimers(m_parts).TimerLoadPal);
+        mainwindow::evbtUp(ProgramPaletteFiles(m_parts), m_midi->settings, m_midi->engine,
+                           ProgramGridTimers(m_parts).TimerLoadPal);
     }
     void evBtDn() override {
-        mainwindow::evBtDn(m_midi->settings, m_midi->engine, ProgramGridTimers(m_parts).TimerLoadPal);
+        mainwindow::evBtDn(ProgramPaletteFiles(m_parts), m_midi->settings, m_midi->engine,
+                           ProgramGridTimers(m_parts).TimerLoadPal);
     }
     void startPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(true); }
     void stopPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(false); }

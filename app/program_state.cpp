@@ -95,15 +95,10 @@ struct StateRow {
 
 const StateRow kStates[] = {
     SR_STATE(audio, EngineShared, engine), // those handed in instead are in ProgramStateHanded()
-    SR_STATE(palette, PaletteFileState, paletteFiles),
-    SR_STATE(palette, SlotLooks, slotLooks),
-    SR_STATE(config, Settings, settings),
-    SR_STATE(startup, ProgramValues, programValues),
-    SR_STATE(config, RunState, runState),
-    SR_STATE(sr, ErrorTrapState, errorTrap),
-    SR_STATE(mainwindow, GridState, grid),
-    SR_STATE(mainwindow, MainValues, mainValues),
-    SR_STATE(mainwindow, ThemeState, theme),
+    SR_STATE(palette, SlotLooks, slotLooks),         SR_STATE(config, Settings, settings),
+    SR_STATE(startup, ProgramValues, programValues), SR_STATE(config, RunState, runState),
+    SR_STATE(sr, ErrorTrapState, errorTrap),         SR_STATE(mainwindow, GridState, grid),
+    SR_STATE(mainwindow, MainValues, mainValues),    SR_STATE(mainwindow, ThemeState, theme),
 };
 
 #undef SR_STATE
@@ -132,7 +127,8 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
 }
 
 std::vector<const char*> ProgramStateHanded() {
-    return {"LanguageValues", "StartupWindows", "GridTimers", "DisplayState", "ModifierState", "GridMidi"};
+    return {"LanguageValues", "StartupWindows", "GridTimers",      "DisplayState",
+            "ModifierState",  "GridMidi",       "PaletteFileState"};
 }
 
 void ResetWorkingValues(Assembly& player) {
@@ -148,6 +144,10 @@ config::Settings& ProgramSettings(Assembly& player) {
 
 config::RunState& ProgramRunState(Assembly& player) {
     return player.one<ProgramState>().runState;
+}
+
+palette::PaletteFileState& ProgramPaletteFiles(Assembly& player) {
+    return player.one<ProgramState>().paletteFiles;
 }
 
 editing::Clip& ProgramClip(Assembly& player) {
@@ -190,7 +190,7 @@ startup::StartupWindows& ProgramStartupWindows(Assembly& player) {
 
 mainwindow::MainWindowState ProgramWindowState(Assembly& player) {
     ProgramState& state = player.one<ProgramState>();
-    return {state.display, state.modifiers};
+    return {state.display, state.modifiers, state.paletteFiles};
 }
 
 mainwindow::GridState& ProgramGrid(Assembly& player) {

@@ -43,6 +43,9 @@ struct LanguageValues;
 namespace sr::startup {
 struct StartupWindows;
 }
+namespace sr::palette {
+struct PaletteFileState;
+}
 
 namespace sr::app {
 
@@ -66,6 +69,9 @@ config::Settings& ProgramSettings(Assembly& player);
 // The data files' paths and sr.ini's and account.ini's objects of `player`'s state, which start-up binds
 // and the settings load and save, the backups and the palette files are handed.
 config::RunState& ProgramRunState(Assembly& player);
+// The palette files' state of `player`'s state, handed to the main window and to the entries that open,
+// save or list palettes.
+palette::PaletteFileState& ProgramPaletteFiles(Assembly& player);
 // The clip of `player`'s state, which the grid's links cut, copy and paste through.
 editing::Clip& ProgramClip(Assembly& player);
 // The playlists of `player`'s state, handed to start-up's playlist step, the engine's marker, the grid's

@@ -179,7 +179,7 @@ public:
         m_reportHost.SetMainWindow(&mainwindow::MainForm());
     }
     void hideStartupCover() override { mainwindow::HideStartupCover(); }
-    void lstPalRefresh() override { mainwindow::lstPalRefresh(); }
+    void lstPalRefresh() override { mainwindow::lstPalRefresh(ProgramPaletteFiles(m_player)); }
     void selectPalette(const std::string& palette) override { mainwindow::SelectPalette(palette); }
     void centrePaletteList() override { mainwindow::CentreList(); }
     void startMainPositionTimer() override {
@@ -227,12 +227,14 @@ public:
     void LnStrings(const std::string& formName) override {
         language::LnStrings(ProgramLanguage(m_player), config::settings(), formName);
     }
-    std::string CheckSection(const std::string& palette) override { return palette::CheckSection(palette); }
+    std::string CheckSection(const std::string& palette) override {
+        return palette::CheckSection(ProgramPaletteFiles(m_player), palette);
+    }
     void OpenFile(const std::string& palette) override {
         std::string name = palette;
-        palette::OpenFile(config::settings(), name);
+        palette::OpenFile(ProgramPaletteFiles(m_player), config::settings(), name);
     }
-    void OpenFileHotJingles() override { palette::OpenFileHotJingles(); }
+    void OpenFileHotJingles() override { palette::OpenFileHotJingles(ProgramPaletteFiles(m_player)); }
     void prepareUpdateWindow() override {
         // The update window's load gives it the theme's colours and its first state.
         mainwindow::FormsLoad(config::settings(), "frmUpdateNews");

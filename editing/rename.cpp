@@ -164,7 +164,8 @@ void frmRenameFile::btOK_Click() {
             audio::JingleSlot& j = J(s);
             const std::string from = onDisk(j.Path), to = onDisk(target);
             // Other palettes and the hot jingles play the file too: each must follow it to its new name.
-            if (const auto locked = palette::UnwritableReferrers(GetFullPath(j.Path)); !locked.empty()) {
+            if (const auto locked = palette::UnwritableReferrers(ed.run, GetFullPath(j.Path));
+                !locked.empty()) {
                 tellUnwritten("mRFRefsLocked",
                               "The file was not renamed: other buttons play it, and these files that name "
                               "them cannot be written now:",
@@ -183,7 +184,8 @@ void frmRenameFile::btOK_Click() {
                 return;
             }
             const std::string oldFull = GetFullPath(j.Path);
-            const std::vector<std::string> unwritten = palette::RepointFileReferences(oldFull, target);
+            const std::vector<std::string> unwritten =
+                palette::RepointFileReferences(ed.run, oldFull, target);
             bool othersFollow = false;
             for (int k = 0; k < audio::kSlotCount; ++k)
                 if (k != s && !J(k).Path.empty() && GetFullPath(J(k).Path) == oldFull) {
@@ -207,8 +209,9 @@ void frmRenameFile::btOK_Click() {
             // The other buttons of the file show its new name too, not only the one renamed.
             if (othersFollow)
                 mainwindow::RewriteJingle(handed);
-            palette::CloseFile(handed, ed.paletteFiles.displayPaletteName, palette::SaveMode);
-            palette::ListAllJing(handed);
+            palette::CloseFile(ed.paletteFiles, handed, ed.paletteFiles.displayPaletteName,
+                               palette::SaveMode);
+            palette::ListAllJing(ed.paletteFiles, handed);
             if (!unwritten.empty())
                 tellUnwritten(
                     "mRFRefsUnwritten",

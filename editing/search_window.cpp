@@ -118,17 +118,18 @@ void beforeChoice() {
 }
 
 std::string pathOf(const std::string& palette, int button) {
-    return palette::paletteIni().ReadValue("Path_" + std::to_string(button), 0, palette, "");
+    return palette::paletteIni(windowEdit().paletteFiles)
+        .ReadValue("Path_" + std::to_string(button), 0, palette, "");
 }
 
 void openAndBlink() {
-    if (!SettleUnsavedBeforeSwitch(windowSettings()))
+    if (!SettleUnsavedBeforeSwitch(windowEdit().paletteFiles, windowSettings()))
         return;
     const std::string palette = pals()->Text().toStdString();
     SelectPalette(palette);
     windowSettings().PaletteIndex = palette;
     std::string name = palette;
-    palette::OpenFile(windowSettings(), name);
+    palette::OpenFile(windowEdit().paletteFiles, windowSettings(), name);
     GridState& g = windowEdit().grid;
     g.FindJinglesBlinks = windowSettings().BlinksJSearch;
     CloseSearchBox(g);
@@ -434,7 +435,7 @@ void LoadSearchWindow(const EditContext& ed, config::Settings& settings) {
                 b->setForeColor(fore);
             }
         hb_sleep(50);
-        palette::ListAllJing(settings);
+        palette::ListAllJing(ed.paletteFiles, settings);
     });
 }
 
@@ -498,7 +499,7 @@ void JingSearch(const EditContext& ed, config::Settings& settings) {
             text()->setFocus();
         }
         hb_sleep(100);
-        palette::ListAllJing(settings);
+        palette::ListAllJing(ed.paletteFiles, settings);
     });
 }
 
@@ -560,7 +561,7 @@ void SearchJing() {
         std::vector<std::string> found;
         std::string last;
         bool any = false;
-        for (const palette::JingleIndexEntry& e : windowEdit().paletteFiles.jingleIndex) {
+        for (const palette::JingleIndexEntry& e : windowEdit().paletteFiles.JingleIndex) {
             if ((any && e.palette == last) || e.caption.find(find) == std::string::npos || e.palette.empty())
                 continue;
             found.push_back(e.palette);

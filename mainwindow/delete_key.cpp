@@ -30,7 +30,7 @@ DeleteTarget DeleteTargetFor(const std::string& last, int activeTab, int lastSlo
     return {};
 }
 
-void DeleteObj(config::Settings& settings) {
+void DeleteObj(palette::PaletteFileState& files, config::Settings& settings) {
     Trap("DeleteObj (mainwindow/delete_key.cpp)", [&] {
         const DeleteTarget t =
             DeleteTargetFor(grid().edits.LastCtrlName, settings.ActiveTab, grid().DeleteTargetSlot);
@@ -38,7 +38,7 @@ void DeleteObj(config::Settings& settings) {
             if (t.slot >= 0 && t.slot < audio::kSlotCount)
                 gridLinks().DelJing(t.slot, false);
         } else if (t.kind == DeleteTarget::Palette)
-            lstpaldel(settings);
+            lstpaldel(files, settings);
     });
 }
 

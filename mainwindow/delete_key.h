@@ -7,6 +7,10 @@ namespace sr::config {
 struct Settings;
 }
 
+namespace sr::palette {
+struct PaletteFileState;
+}
+
 namespace sr::mainwindow {
 
 // What the key acts on for the last control used, the tab shown and the slot of the last press or release
@@ -18,6 +22,6 @@ struct DeleteTarget {
 DeleteTarget DeleteTargetFor(const std::string& lastCtrlName, int activeTab, int lastSlot);
 
 // The Palettes tab is told by the settings' ActiveTab; a deleted palette leaves the next one open there.
-void DeleteObj(config::Settings& settings);
+void DeleteObj(palette::PaletteFileState& files, config::Settings& settings);
 
 } // namespace sr::mainwindow

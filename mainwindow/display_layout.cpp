@@ -236,7 +236,7 @@ void ChangeVUchan(config::Settings& s) {
     });
 }
 
-void ErrClick(config::Settings& s, DisplayState& d, GridTimers& timers) {
+void ErrClick(palette::PaletteFileState& files, config::Settings& s, DisplayState& d, GridTimers& timers) {
     Trap("frmMain.ErrClick", [&] {
         auto* icon = GridControls().lblErr;
         if (!icon)
@@ -259,10 +259,10 @@ void ErrClick(config::Settings& s, DisplayState& d, GridTimers& timers) {
             auto* list = GridControls().lstPal;
             const std::string& palette = s.PaletteIndex;
             if (list && !list->Text().isEmpty() && !palette.empty()) {
-                palette::SaveOpenPalette(s, palette);
+                palette::SaveOpenPalette(files, s, palette);
             } else if (auto* box = GridControls().txtSave; !box || box->isHidden()) {
                 ChangeTab(s, 0);
-                SavePal(s, 1);
+                SavePal(files, s, 1);
             }
         } else if (c == "j" || c == "b") {
             timers.TimerNotif.setEnabled(false);
@@ -321,7 +321,8 @@ void lblTa_MouseUp(const config::Settings& s, DisplayState& d) {
     });
 }
 
-void ConnectDisplay(config::Settings& s, DisplayState& d, GridTimers& timers) {
+void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, DisplayState& d,
+                    GridTimers& timers) {
     const MainControls& c = GridControls();
     auto press = [&s, &d](int, int, float, float) { switchDisPalName(s, d); };
     auto release = [&s, &d](int, int, float, float) { switchDisPalNameRelease(s, d); };
@@ -339,7 +340,7 @@ void ConnectDisplay(config::Settings& s, DisplayState& d, GridTimers& timers) {
     for (ui::Label* l : c.lblPlayMode)
         both(l);
     if (auto* e = c.lblErr) {
-        e->MouseDown = [&s, &d, &timers](int, int, float, float) { ErrClick(s, d, timers); };
+        e->MouseDown = [&files, &s, &d, &timers](int, int, float, float) { ErrClick(files, s, d, timers); };
         e->MouseUp = release;
     }
     if (auto* ta = c.lblTa) {

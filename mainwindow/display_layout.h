@@ -16,6 +16,10 @@ namespace sr::ui {
 class Form;
 }
 
+namespace sr::palette {
+struct PaletteFileState;
+}
+
 namespace sr::mainwindow {
 
 struct GridMidi;
@@ -92,13 +96,14 @@ void PlayModeIcons(const config::Settings& s);
 void ChangeVUchan(config::Settings& s);
 // The status icon's click: saves pending edits (the grid's SaveTimer stops) or opens the notifications
 // page (TimerNotif stops).
-void ErrClick(config::Settings& s, DisplayState& d, GridTimers& timers);
+void ErrClick(palette::PaletteFileState& files, config::Settings& s, DisplayState& d, GridTimers& timers);
 void switchDisPalName(config::Settings& s, DisplayState& d);
 void switchDisPalNameRelease(const config::Settings& s, DisplayState& d);
 void lblTa_MouseDown(const config::Settings& s, DisplayState& d);
 void lblTa_MouseUp(const config::Settings& s, DisplayState& d);
 // Attaches the display's press and release handlers and the VU source clicks on the grid's window (once
 // per window); they keep `d`, and the status icon's click stops `timers`' save and notification timers.
-void ConnectDisplay(config::Settings& s, DisplayState& d, GridTimers& timers);
+void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, DisplayState& d,
+                    GridTimers& timers);
 
 } // namespace sr::mainwindow

@@ -51,8 +51,9 @@ void showTab(config::Settings& settings, int n) {
         ChangeTab(settings, n);
 }
 
-void paletteKey(config::Settings& settings, const audio::EngineState& engine, GridTimers& timers,
-                MainValues& values, int keyCode, bool forward) {
+void paletteKey(palette::PaletteFileState& files, config::Settings& settings,
+                const audio::EngineState& engine, GridTimers& timers, MainValues& values, int keyCode,
+                bool forward) {
     if (auto* b = forward ? GridControls().btDn : GridControls().btUp)
         b->setFocus();
     if (settings.BringLstPal == 1)
@@ -62,7 +63,8 @@ void paletteKey(config::Settings& settings, const audio::EngineState& engine, Gr
         return;
     timers.TimerPgUpDnPalLst.setEnabled(true);
     values.LastPalKey = keyCode;
-    forward ? evBtDn(settings, engine, timers.TimerLoadPal) : evbtUp(settings, engine, timers.TimerLoadPal);
+    forward ? evBtDn(files, settings, engine, timers.TimerLoadPal)
+            : evbtUp(files, settings, engine, timers.TimerLoadPal);
 }
 
 void functionKeys(config::Settings& s, GridTimers& timers, MainValues& v, int keyCode, bool altEvent) {
@@ -106,9 +108,9 @@ void functionKeys(config::Settings& s, GridTimers& timers, MainValues& v, int ke
         WindowAction(&WindowActions::ChangeWindowMode);
 }
 
-void otherKeys(config::Settings& settings, const config::RunState& run, audio::EngineShared& engine,
-               const ModifierState& modifiers, GridTimers& timers, MainValues& values, const GridMidi& midi,
-               int keyCode) {
+void otherKeys(palette::PaletteFileState& files, config::Settings& settings, const config::RunState& run,
+               audio::EngineShared& engine, const ModifierState& modifiers, GridTimers& timers,
+               MainValues& values, const GridMidi& midi, int keyCode) {
     GridLinks& g = gridLinks();
     const audio::EngineState& state = engine.state;
     const bool ctrlHeld = state.CtrlDown != 0, altHeld = state.AltDown != 0;
@@ -118,9 +120,9 @@ void otherKeys(config::Settings& settings, const config::RunState& run, audio::E
     case ui::vbKeyEscape:
         return evStop(settings, state, engine.slotTable.jingles);
     case ui::vbKeyPageUp:
-        return paletteKey(settings, state, timers, values, keyCode, false);
+        return paletteKey(files, settings, state, timers, values, keyCode, false);
     case ui::vbKeyPageDown:
-        return paletteKey(settings, state, timers, values, keyCode, true);
+        return paletteKey(files, settings, state, timers, values, keyCode, true);
     case ui::vbKeySpace:
         if (state.LastPlayedJID >= 0)
             PlayJing(settings, engine, midi, state.LastPlayedJID);
@@ -142,13 +144,13 @@ void otherKeys(config::Settings& settings, const config::RunState& run, audio::E
     case 'M':
         return WindowAction(&WindowActions::ckAutoMixTog);
     case 'E':
-        return showTab(settings, 0), btNewTog(settings, values);
+        return showTab(settings, 0), btNewTog(files, settings, values);
     case 'A':
         if (ctrlHeld)
             return SelectAllJings(settings, modifiers);
         return showTab(settings, 0), g.CkAssignTog();
     case 'S':
-        return ChangeTab(settings, 0), SavePal(settings, 0);
+        return ChangeTab(settings, 0), SavePal(files, settings, 0);
     case 'F':
         return showTab(settings, 3), WindowAction(&WindowActions::ckFXITog);
     case 'L':
@@ -178,9 +180,9 @@ bool WindowActionsInstalled() {
     return g != nullptr && g->actions != nullptr;
 }
 
-void frmMain_KeyDown(config::Settings& settings, const config::RunState& run, audio::EngineShared& engine,
-                     const ModifierState& modifiers, GridTimers& timers, MainValues& values,
-                     const GridMidi& midi, int& keyCode, int shift) {
+void frmMain_KeyDown(palette::PaletteFileState& files, config::Settings& settings,
+                     const config::RunState& run, audio::EngineShared& engine, const ModifierState& modifiers,
+                     GridTimers& timers, MainValues& values, const GridMidi& midi, int& keyCode, int shift) {
     Trap(
         "frmMain.Form_KeyDown",
         [&] {
@@ -193,7 +195,7 @@ void frmMain_KeyDown(config::Settings& settings, const config::RunState& run, au
             if (code >= ui::vbKeyF1 && code <= ui::vbKeyF1 + 10)
                 functionKeys(settings, timers, values, code, (shift & ui::vbAltMask) != 0);
             else
-                otherKeys(settings, run, engine, modifiers, timers, values, midi, code);
+                otherKeys(files, settings, run, engine, modifiers, timers, values, midi, code);
         },
         [&] { keyCode = 0; });
 }

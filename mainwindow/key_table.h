@@ -11,6 +11,9 @@ struct Settings;
 namespace sr::audio {
 struct EngineShared;
 }
+namespace sr::palette {
+struct PaletteFileState;
+}
 namespace sr::ui {
 class Timer;
 }
@@ -28,9 +31,9 @@ struct ModifierState;
 // LastPalKey) and start or stop its timers (Alt+F4 TimerShutDown, PgUp/PgDn TimerPgUpDnPalLst).
 // A key that plays a jingle sends the LED texts `midi` reads; Alt+C runs the user's script from `run`'s
 // program folder.
-void frmMain_KeyDown(config::Settings& settings, const config::RunState& run, audio::EngineShared& engine,
-                     const ModifierState& modifiers, GridTimers& timers, MainValues& values,
-                     const GridMidi& midi, int& keyCode, int shift);
+void frmMain_KeyDown(palette::PaletteFileState& files, config::Settings& settings,
+                     const config::RunState& run, audio::EngineShared& engine, const ModifierState& modifiers,
+                     GridTimers& timers, MainValues& values, const GridMidi& midi, int& keyCode, int shift);
 void frmMain_KeyUp(config::Settings& settings, audio::EngineShared& engine, const GridMidi& midi,
                    int& keyCode, int shift);
 // Plays a slot from the keyboard through the click dispatcher (an armed tool or a held modifier apply).

@@ -15,6 +15,7 @@
 #include "core/config/settings_values.h"
 #include "core/err_log.h"
 #include "core/file_utils.h"
+#include "core/installed.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/blink_timers.h"
 #include "mainwindow/display_clock.h"
@@ -47,10 +48,11 @@ namespace {
 // Runs the close request before the window's own close handling, and the unload when it goes ahead.
 class CloseFilter : public QObject {
 public:
-    CloseFilter(QObject* parent, config::Settings& settings, config::RunState& run, DisplayState& display,
-                GridTimers& timers, MainValues& values, const GridMidi& midi)
-        : QObject(parent), m_settings(settings), m_run(run), m_display(display), m_timers(timers),
-          m_values(values), m_midi(midi) {}
+    CloseFilter(QObject* parent, palette::PaletteFileState& files, config::Settings& settings,
+                config::RunState& run, DisplayState& display, GridTimers& timers, MainValues& values,
+                const GridMidi& midi)
+        : QObject(parent), m_files(files), m_settings(settings), m_run(run), m_display(display),
+          m_timers(timers), m_values(values), m_midi(midi) {}
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -59,7 +61,7 @@ protected:
         if (m_closing)
             return false;
         int cancel = 0;
-        Form_QueryUnload(m_settings, m_run, m_display, m_timers, m_values, cancel);
+        Form_QueryUnload(m_files, m_settings, m_run, m_display, m_timers, m_values, cancel);
         if (cancel != 0) {
             e->ignore();
             return true;
@@ -70,6 +72,7 @@ protected:
     }
 
 private:
+    palette::PaletteFileState& m_files;
     config::Settings& m_settings;
     config::RunState& m_run;
     DisplayState& m_display;
@@ -82,6 +85,7 @@ private:
 // The palette files' view of the window's list.
 class WindowPaletteList : public palette::PaletteListView {
 public:
+    palette::PaletteFileState* files = nullptr; // those of the last grid attached
     std::string Text() const override { return list() ? list()->Text().toStdString() : std::string(); }
     void SetText(const std::string& name) override { SelectPalette(name); }
     int ListIndex() const override { return list() ? list()->ListIndex() : -1; }
@@ -98,7 +102,7 @@ public:
         if (list())
             list()->setTopIndex(row);
     }
-    void Refresh() override { lstPalRefresh(); }
+    void Refresh() override { lstPalRefresh(Handed(files)); }
 
 private:
     static ui::ListBox* list() { return GridControls().lstPal; }
@@ -108,6 +112,7 @@ void bindTimers(config::Settings& s, audio::EngineShared& engine, const MainWind
                 MainValues& values) {
     DisplayState& d = state.display;
     ModifierState& m = state.modifiers;
+    palette::PaletteFileState& files = state.paletteFiles;
     t.TimerDispAndJButtons.Tick = [&s, &engine, &d, &t] {
         TimerDispAndJButtons_Timer(s, engine, d, t);
         AfterRefreshTick(t);
@@ -116,9 +121,9 @@ void bindTimers(config::Settings& s, audio::EngineShared& engine, const MainWind
     t.TimerControlFlash.Tick = [&s, &t] { TimerControlFlash_Timer(t.TimerNotif, s); };
     t.TimerFadeOutLED.Tick = [&s] { TimerFadeOutLED_Timer(s); };
     t.TimerNotif.Tick = [] { TimerNotif_Timer(); };
-    t.TimerLoadPal.Tick = [&s, &t] { TimerLoadPal_Timer(t.TimerLoadPal, s); };
-    t.Timerlstpaltop.Tick = [&s, &t] { Timerlstpaltop_Timer(t.Timerlstpaltop, s); };
-    t.Timerlstpalbot.Tick = [&s, &t] { Timerlstpalbot_Timer(t.Timerlstpalbot, s); };
+    t.TimerLoadPal.Tick = [&files, &s, &t] { TimerLoadPal_Timer(files, t.TimerLoadPal, s); };
+    t.Timerlstpaltop.Tick = [&files, &s, &t] { Timerlstpaltop_Timer(files, t.Timerlstpaltop, s); };
+    t.Timerlstpalbot.Tick = [&files, &s, &t] { Timerlstpalbot_Timer(files, t.Timerlstpalbot, s); };
     t.TimerShutDown.Tick = [&t, &values] { TimerShutDown_Timer(t.TimerShutDown, values); };
     t.TimerMainPos.Tick = [] { TimerMainPos_Timer(); };
     t.TimerVU.Tick = [&engine, &t] {
@@ -147,6 +152,8 @@ void bindTimers(config::Settings& s, audio::EngineShared& engine, const MainWind
 
 class WindowPaletteLinks final : public palette::PaletteLinks {
 public:
+    palette::PaletteFileState* files = nullptr; // those of the last grid attached
+
     std::string StatusGlyph() override {
         auto* icon = GridControls().lblErr;
         return icon && icon->Visible() ? icon->Caption().toStdString() : std::string();
@@ -158,7 +165,7 @@ public:
         }
     }
     void SetDisplayPaletteName(const std::string& name) override {
-        palette::paletteFileState().displayPaletteName = name;
+        Handed(files).displayPaletteName = name;
         if (auto* l = GridControls().txtDisPal)
             l->setCaption(QString::fromStdString(name));
     }
@@ -177,7 +184,7 @@ public:
     }
     std::string Text(const std::string& key) override { return palette::PaletteText(key); }
     void AddLabelFont(const std::string& name) override {
-        palette::InsertLabelFont(palette::paletteFileState().labelFonts, name);
+        palette::InsertLabelFont(Handed(files).labelFonts, name);
     }
     std::vector<std::string> ScreenFonts() override { return os::ScreenFontNames(); }
 
@@ -185,10 +192,11 @@ private:
     bool m_noticeShown = false;
 };
 
-void bindPaletteFiles() {
+void bindPaletteFiles(palette::PaletteFileState& files) {
     static WindowPaletteList view;
     static WindowPaletteLinks links;
-    palette::PaletteFileState& files = palette::paletteFileState();
+    view.files = &files;
+    links.files = &files;
     files.links = &links;
     files.paletteList = &view;
 }
@@ -237,13 +245,16 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
     ConnectJingleButtons(settings, engine, midi);
     if (!first)
         return;
+    palette::PaletteFileState& files = state.paletteFiles;
 
     if (auto* l = GridControls().lstPal) {
         l->setSorted(true);
         l->MouseDown = [&settings, &midi](int button, int, float, float) {
             lstPal_MouseDown(settings, midi, button);
         };
-        l->MouseUp = [&settings](int button, int, float, float) { lstPal_MouseUp(settings, button); };
+        l->MouseUp = [&files, &settings](int button, int, float, float) {
+            lstPal_MouseUp(files, settings, button);
+        };
         l->KeyDown = [](int& key, int) { lstPal_KeyDown(key); };
     }
     onPressRelease(
@@ -258,50 +269,56 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
         [&timers, &values](int button) { btExit_MouseUp(timers.TimerShutDown, values, button); });
     onPressRelease(
         GridControls().btDn,
-        [&settings, &engine, &timers, &midi](int button) {
-            btDn_MouseDown(settings, engine.state, timers, midi, button);
+        [&files, &settings, &engine, &timers, &midi](int button) {
+            btDn_MouseDown(files, settings, engine.state, timers, midi, button);
         },
         [&engine, &timers, &midi](int button) { btDn_MouseUp(engine.state, timers, midi, button); });
     onPressRelease(
         GridControls().btUp,
-        [&settings, &engine, &timers, &midi](int button) {
-            btUp_MouseDown(settings, engine.state, timers, midi, button);
+        [&files, &settings, &engine, &timers, &midi](int button) {
+            btUp_MouseDown(files, settings, engine.state, timers, midi, button);
         },
         [&engine, &timers, &midi](int button) { btUp_MouseUp(engine.state, timers, midi, button); });
     for (int n = 0; n < 4; ++n)
         if (auto* t = GridControls().ckTab[std::size_t(n)])
             t->MouseDown = [n, &settings](int, int, float, float) { ckTab_MouseDown(settings, n); };
     if (auto* b = GridControls().btSave)
-        b->MouseUp = [&settings](int button, int, float, float) { btSave_MouseUp(settings, button); };
+        b->MouseUp = [&files, &settings](int button, int, float, float) {
+            btSave_MouseUp(files, settings, button);
+        };
     if (auto* b = GridControls().btDelPal)
-        b->MouseUp = [&settings, &values](int button, int, float, float) {
-            btDelPal_MouseUp(settings, values, button);
+        b->MouseUp = [&files, &settings, &values](int button, int, float, float) {
+            btDelPal_MouseUp(files, settings, values, button);
         };
     if (auto* b = GridControls().btNew)
-        b->MouseUp = [&settings, &values](int button, int, float, float) {
-            btNew_MouseUp(settings, values, button);
+        b->MouseUp = [&files, &settings, &values](int button, int, float, float) {
+            btNew_MouseUp(files, settings, values, button);
         };
     if (auto* b = GridControls().btSearch)
         b->MouseDown = [](int button, int, float, float) { btSearch_MouseDown(button); };
     if (auto* b = GridControls().btSettings)
         b->MouseUp = [](int button, int, float, float) { btSettings_MouseUp(button); };
     if (auto* box = GridControls().txtSave)
-        box->KeyDown = [&settings](int& key, int shift) { txtSave_KeyDown(settings, key, shift); };
+        box->KeyDown = [&files, &settings](int& key, int shift) {
+            txtSave_KeyDown(files, settings, key, shift);
+        };
 
     // The window previews every key: the shortcuts act, and no control sees a key-down.
     ModifierState& modifiers = state.modifiers;
-    form.KeyDown = [&settings, &run, &engine, &modifiers, &timers, &values, &midi](int& key, int shift) {
-        frmMain_KeyDown(settings, run, engine, modifiers, timers, values, midi, key, shift);
+    form.KeyDown = [&files, &settings, &run, &engine, &modifiers, &timers, &values, &midi](int& key,
+                                                                                           int shift) {
+        frmMain_KeyDown(files, settings, run, engine, modifiers, timers, values, midi, key, shift);
     };
     form.KeyUp = [&settings, &engine, &midi](int& key, int shift) {
         frmMain_KeyUp(settings, engine, midi, key, shift);
     };
     form.setKeyPreview(true);
-    form.installEventFilter(new CloseFilter(&form, settings, run, state.display, timers, values, midi));
+    form.installEventFilter(
+        new CloseFilter(&form, files, settings, run, state.display, timers, values, midi));
 
-    bindPaletteFiles();
+    bindPaletteFiles(files);
     bindTimers(settings, engine, state, timers, values);
-    ConnectDisplay(settings, state.display, timers);
+    ConnectDisplay(files, settings, state.display, timers);
     ConnectClockTimers(settings, state.display, timers);
     timers.TimerTimeAndTA.setEnabled(true);
 }

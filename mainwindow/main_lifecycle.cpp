@@ -52,21 +52,21 @@ bool unsavedButtons() {
 
 // Writes the open palette and the hot jingles; false when the palette has no name yet (the hot jingles
 // are written all the same).
-bool saveButtons(config::Settings& settings) {
+bool saveButtons(palette::PaletteFileState& files, config::Settings& settings) {
     const std::string& palette = settings.PaletteIndex;
     const auto* list = GridControls().lstPal;
     if (palette.empty() || !list || list->Text().isEmpty()) {
-        palette::CloseFileHotJingles(settings);
+        palette::CloseFileHotJingles(files, settings);
         return false;
     }
-    palette::SaveOpenPalette(settings, palette);
+    palette::SaveOpenPalette(files, settings, palette);
     return true;
 }
 
 } // namespace
 
-void Form_QueryUnload(config::Settings& s, config::RunState& run, DisplayState& display, GridTimers& timers,
-                      MainValues& values, int& cancel) {
+void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& s, config::RunState& run,
+                      DisplayState& display, GridTimers& timers, MainValues& values, int& cancel) {
     Trap("frmMain.Form_QueryUnload", [&] {
         cancel = -1;
         gridLinks().settingsOK();
@@ -79,7 +79,7 @@ void Form_QueryUnload(config::Settings& s, config::RunState& run, DisplayState& 
         if (unsavedButtons()) {
             if (g.ExitWithoutQuestion) {
                 // Nobody is there to answer: keep the edits.
-                if (!saveButtons(s))
+                if (!saveButtons(files, s))
                     ErrLog("The unnamed palette's buttons were not saved at the session end",
                            "frmMain.Form_QueryUnload");
             } else {
@@ -90,15 +90,15 @@ void Form_QueryUnload(config::Settings& s, config::RunState& run, DisplayState& 
                     g.PowerOffArmed = false;
                     return;
                 }
-                if (answer == ui::vbYes && !saveButtons(s) &&
-                    !(NamingMode(s) && SaveUnderTypedName(s) && !unsavedButtons())) {
+                if (answer == ui::vbYes && !saveButtons(files, s) &&
+                    !(NamingMode(s) && SaveUnderTypedName(files, s) && !unsavedButtons())) {
                     // A palette without a name is named first; naming it ends the program.
                     values.exitAfterNaming = true;
                     if (NamingMode(s)) {
                         if (auto* box = GridControls().txtSave)
                             box->setFocus();
                     } else {
-                        ErrClick(s, display, timers);
+                        ErrClick(files, s, display, timers);
                     }
                     g.PowerOffArmed = false;
                     return;

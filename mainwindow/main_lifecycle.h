@@ -13,6 +13,10 @@ namespace sr::ui {
 class Timer;
 }
 
+namespace sr::palette {
+struct PaletteFileState;
+}
+
 namespace sr::mainwindow {
 
 struct DisplayState;
@@ -26,8 +30,8 @@ struct MainValues;
 // reads the exit's options, starts the updater from the program folder, sends the reset LED text `midi`
 // reads, stops the grid's timers and marks the values unloaded. `display` is the window's, for the status
 // icon's action the close may run.
-void Form_QueryUnload(config::Settings& settings, config::RunState& run, DisplayState& display,
-                      GridTimers& timers, MainValues& values, int& cancel);
+void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& settings, config::RunState& run,
+                      DisplayState& display, GridTimers& timers, MainValues& values, int& cancel);
 void Form_Unload(const config::Settings& settings, const config::RunState& run, GridTimers& timers,
                  MainValues& values, const GridMidi& midi);
 

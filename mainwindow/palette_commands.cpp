@@ -102,7 +102,7 @@ std::string otherPaletteNamed(const std::string& name, const std::string& own) {
 
 // Writes the palette under the typed name. False when the name was refused or the user said No to
 // replacing another palette: naming mode then stays open for another name.
-bool saveUnderName(config::Settings& settings, const std::string& typed) {
+bool saveUnderName(palette::PaletteFileState& files, config::Settings& settings, const std::string& typed) {
     const std::string name = QString::fromStdString(typed).trimmed().toStdString();
     if (name.empty())
         return !mainValues().exitAfterNaming; // the exit waits for a name
@@ -123,10 +123,10 @@ bool saveUnderName(config::Settings& settings, const std::string& typed) {
             return false;
         // The renamed palette takes the other's place whole, not merged into its keys.
         if (rename)
-            palette::paletteIni().DeleteSection(other);
+            palette::paletteIni(files).DeleteSection(other);
     }
     settings.PaletteIndex = name;
-    palette::CloseFile(settings, name, mode);
+    palette::CloseFile(files, settings, name, mode);
     return true;
 }
 
@@ -156,9 +156,9 @@ std::string PaletteNameProblem(const std::string& name) {
     return {};
 }
 
-bool SaveUnderTypedName(config::Settings& settings) {
+bool SaveUnderTypedName(palette::PaletteFileState& files, config::Settings& settings) {
     const std::string typed = nameBox() ? nameBox()->Text().toStdString() : std::string();
-    if (!saveUnderName(settings, typed))
+    if (!saveUnderName(files, settings, typed))
         return false;
     LeaveNamingMode(settings);
     focusList();
@@ -167,7 +167,7 @@ bool SaveUnderTypedName(config::Settings& settings) {
     return true;
 }
 
-bool SettleUnsavedBeforeSwitch(config::Settings& settings) {
+bool SettleUnsavedBeforeSwitch(palette::PaletteFileState& files, config::Settings& settings) {
     if (!ButtonEditsUnsaved())
         return true;
     const int answer = ui::MsgBox(
@@ -179,14 +179,14 @@ bool SettleUnsavedBeforeSwitch(config::Settings& settings) {
     if (answer == ui::vbYes) {
         const std::string open = settings.PaletteIndex;
         if (open.empty()) {
-            SavePal(settings, 1); // a palette without a name is named first, and stays open meanwhile
+            SavePal(files, settings, 1); // a palette without a name is named first, and stays open meanwhile
             return false;
         }
-        palette::SaveOpenPalette(settings, open);
+        palette::SaveOpenPalette(files, settings, open);
         return !ButtonEditsUnsaved();
     }
     // The pastes go with the palette, and so must the removals of their cut sources.
-    clearPendingRemovals();
+    clearPendingRemovals(files);
     MarkButtonEditsSaved();
     ErrDisp("hide");
     return true;
@@ -197,14 +197,14 @@ bool NamingMode(const config::Settings& settings) {
     return b && b->BackColor() == settings.spColorShaded && b->BackColor() != theme().ThemeBackColor;
 }
 
-void SavePal(config::Settings& settings, int mode) {
+void SavePal(palette::PaletteFileState& files, config::Settings& settings, int mode) {
     Trap("frmMain.SavePal", [&] {
         GridEdits& edits = grid().edits;
         GridState& g = grid();
         if (settings.MinimalView == 1) {
             auto* icon = GridControls().lblErr;
             if (icon && ButtonEditsUnsaved() && list() && list()->ListIndex() >= 0) {
-                palette::SaveOpenPalette(settings, settings.PaletteIndex);
+                palette::SaveOpenPalette(files, settings, settings.PaletteIndex);
                 icon->setVisible(false);
                 SetStatusGlyph(*icon, QString());
             }
@@ -212,7 +212,7 @@ void SavePal(config::Settings& settings, int mode) {
         }
         edits.LastCtrlName = "btSave";
         if (NamingMode(settings)) {
-            if (SaveUnderTypedName(settings))
+            if (SaveUnderTypedName(files, settings))
                 g.ArmedToolCode.clear();
             return;
         }
@@ -259,7 +259,7 @@ void NotSavePal(const config::Settings& settings) {
     });
 }
 
-void txtSave_KeyDown(config::Settings& settings, int& keyCode, int) {
+void txtSave_KeyDown(palette::PaletteFileState& files, config::Settings& settings, int& keyCode, int) {
     Trap("frmMain.txtSave_KeyPress", [&] {
         grid().edits.LastCtrlName = "txtSave";
         StatusIconTicks = 0;
@@ -270,7 +270,7 @@ void txtSave_KeyDown(config::Settings& settings, int& keyCode, int) {
             focusList();
         } else if (keyCode == ui::vbKeyReturn) {
             keyCode = 0;
-            SaveUnderTypedName(settings);
+            SaveUnderTypedName(files, settings);
         }
     });
 }
@@ -284,7 +284,7 @@ void SaveTimer_Timer(ui::Timer& timer) {
     });
 }
 
-void btNewTog(config::Settings& settings, MainValues& values) {
+void btNewTog(palette::PaletteFileState& files, config::Settings& settings, MainValues& values) {
     Trap("frmMain.btNewTog", [&] {
         grid().edits.LastCtrlName = "btNew";
         ui::ListBox* l = list();
@@ -293,7 +293,7 @@ void btNewTog(config::Settings& settings, MainValues& values) {
             return;
         if (auto* d = GridControls().txtDisPal)
             d->setCaption(QString());
-        palette::paletteFileState().displayPaletteName.clear();
+        files.displayPaletteName.clear();
         if (ui::TextBox* box = nameBox())
             box->setText(QString());
         settings.PaletteIndex.clear();
@@ -304,15 +304,16 @@ void btNewTog(config::Settings& settings, MainValues& values) {
     });
 }
 
-void btNew_MouseUp(config::Settings& settings, MainValues& values, int) {
-    btNewTog(settings, values);
+void btNew_MouseUp(palette::PaletteFileState& files, config::Settings& settings, MainValues& values, int) {
+    btNewTog(files, settings, values);
 }
 
-void btSave_MouseUp(config::Settings& settings, int button) {
-    SavePal(settings, button);
+void btSave_MouseUp(palette::PaletteFileState& files, config::Settings& settings, int button) {
+    SavePal(files, settings, button);
 }
 
-void btDelPal_MouseUp(config::Settings& settings, const MainValues& values, int) {
+void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings, const MainValues& values,
+                      int) {
     Trap("frmMain.btDelPal_MouseUp", [&] {
         GridEdits& edits = grid().edits;
         edits.LastCtrlName = "btDelpal";
@@ -328,10 +329,10 @@ void btDelPal_MouseUp(config::Settings& settings, const MainValues& values, int)
             return; // unsaved edits of the open palette stay as they are
         }
         if (!name.empty())
-            palette::paletteIni().DeleteSection(name);
+            palette::paletteIni(files).DeleteSection(name);
         for (int slot = 0; slot <= int(settings.MaxJID) && slot < audio::kHotSlotBase; ++slot)
             clearSlot(slot, false);
-        lstPalRefresh();
+        lstPalRefresh(files);
         const int n = l->ListCount();
         if (n == 0)
             l->setListIndex(-1);

@@ -11,13 +11,16 @@ struct Settings;
 namespace sr::ui {
 class Timer;
 }
+namespace sr::palette {
+struct PaletteFileState;
+}
 
 namespace sr::mainwindow {
 
 struct MainValues;
 
 // mode 2 renames the open palette; any other value saves it.
-void SavePal(config::Settings& settings, int mode);
+void SavePal(palette::PaletteFileState& files, config::Settings& settings, int mode);
 // Leaves naming mode when it is on.
 void NotSavePal(const config::Settings& settings);
 // The steps every way out of naming mode shares: delete and new shown, the save button in its normal
@@ -27,14 +30,16 @@ void LeaveNamingMode(const config::Settings& settings);
 bool NamingMode(const config::Settings& settings);
 // Keeps the palette list's entry before its question in the values' PalListIndexAtNew, where deleting the
 // new palette finds it.
-void btNewTog(config::Settings& settings, MainValues& values);
+void btNewTog(palette::PaletteFileState& files, config::Settings& settings, MainValues& values);
 
-void btSave_MouseUp(config::Settings& settings, int button);
-void btDelPal_MouseUp(config::Settings& settings, const MainValues& values, int button);
-void btNew_MouseUp(config::Settings& settings, MainValues& values, int button);
+void btSave_MouseUp(palette::PaletteFileState& files, config::Settings& settings, int button);
+void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings, const MainValues& values,
+                      int button);
+void btNew_MouseUp(palette::PaletteFileState& files, config::Settings& settings, MainValues& values,
+                   int button);
 void btSearch_MouseDown(int button);
 void btSettings_MouseUp(int button);
-void txtSave_KeyDown(config::Settings& settings, int& keyCode, int shift);
+void txtSave_KeyDown(palette::PaletteFileState& files, config::Settings& settings, int& keyCode, int shift);
 // The grid's SaveTimer (`timer`) stops once it has run the pending report.
 void SaveTimer_Timer(ui::Timer& timer);
 
@@ -45,10 +50,10 @@ std::string PaletteNameProblem(const std::string& trimmedName);
 // Before another palette replaces the open one: when the buttons hold unsaved edits, asks as the exit
 // does. Yes saves them (an unnamed palette opens the name box instead), No drops them with the cut
 // removals their pastes paid for. False when the open palette stays (Cancel, a failed save, naming).
-bool SettleUnsavedBeforeSwitch(config::Settings& settings);
+bool SettleUnsavedBeforeSwitch(palette::PaletteFileState& files, config::Settings& settings);
 
 // Writes the palette under the name typed into the name box and leaves naming mode; false when the
 // name was refused (the box stays open for another).
-bool SaveUnderTypedName(config::Settings& settings);
+bool SaveUnderTypedName(palette::PaletteFileState& files, config::Settings& settings);
 
 } // namespace sr::mainwindow

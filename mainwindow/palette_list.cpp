@@ -6,8 +6,10 @@
 #include "audio/engine_links.h"
 #include "audio/slot_load.h"
 #include "core/config/file_ops.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
 #include "mainwindow/grid_state.h"
@@ -43,8 +45,9 @@ void setPaletteName(const std::string& text) {
 }
 
 // palette.ini longer than 3 bytes with a "[" somewhere.
-bool paletteFileHasSections() {
-    return config::fileLength(palette::paletteIni().FileName()) > 3 && palette::PalFileTest();
+bool paletteFileHasSections(palette::PaletteFileState& files) {
+    return config::fileLength(palette::paletteIni(files).FileName()) > 3 &&
+           palette::PalFileTest(Handed(files.run));
 }
 
 void openPalette(const std::string& name) {
@@ -59,14 +62,15 @@ bool pickerWaiting() {
 }
 
 // Steps shared by next and previous; `forward` picks the direction.
-void step(config::Settings& s, const audio::EngineState& engine, ui::Timer& loader, bool forward) {
+void step(palette::PaletteFileState& files, config::Settings& s, const audio::EngineState& engine,
+          ui::Timer& loader, bool forward) {
     ui::ListBox* l = list();
     if (engine.MIDILearn == 1 || !l || l->ListCount() == 0)
         return;
-    if (!SettleUnsavedBeforeSwitch(s))
+    if (!SettleUnsavedBeforeSwitch(files, s))
         return;
     if (engine.CtrlDown == 0 && engine.ShiftDown == 0 && engine.AltDown == 0)
-        clearPendingRemovals();
+        clearPendingRemovals(files);
     NotSavePal(s);
     if (s.BringLstPal == 1 && !pickerWaiting())
         ChangeTab(s, 0);
@@ -104,9 +108,9 @@ void step(config::Settings& s, const audio::EngineState& engine, ui::Timer& load
     loader.setEnabled(true); // the count starts afresh: quick steps load only the last palette reached
 }
 
-void jumpTo(config::Settings& settings, bool last) {
+void jumpTo(palette::PaletteFileState& files, config::Settings& settings, bool last) {
     ui::ListBox* l = list();
-    if (!l || l->ListCount() == 0 || !SettleUnsavedBeforeSwitch(settings))
+    if (!l || l->ListCount() == 0 || !SettleUnsavedBeforeSwitch(files, settings))
         return;
     l->setListIndex(last ? l->ListCount() - 1 : 0);
     settings.PaletteIndex = l->Text().toStdString();
@@ -115,12 +119,12 @@ void jumpTo(config::Settings& settings, bool last) {
 
 } // namespace
 
-void clearPendingRemovals() {
-    palette::paletteFileState().lstSection.clear();
-    palette::paletteFileState().lstJID.clear();
+void clearPendingRemovals(palette::PaletteFileState& files) {
+    files.lstSection.clear();
+    files.lstJID.clear();
 }
 
-void lstPalRefresh() {
+void lstPalRefresh(palette::PaletteFileState& files) {
     Trap(
         "frmMain.lstPalRefresh",
         [&] {
@@ -130,8 +134,8 @@ void lstPalRefresh() {
             grid().edits.SearchRunning = 0;
             if (l)
                 l->Clear();
-            if (paletteFileHasSections()) {
-                cImpulse& ini = palette::paletteIni();
+            if (paletteFileHasSections(files)) {
+                cImpulse& ini = palette::paletteIni(files);
                 ini.LoadSectionNames();
                 if (l) {
                     QStringList names;
@@ -175,7 +179,7 @@ void lstPal_MouseDown(const config::Settings& settings, const GridMidi& midi, in
     });
 }
 
-void lstPal_MouseUp(config::Settings& settings, int button) {
+void lstPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings, int button) {
     Trap("frmMain.lstPal_MouseUp", [&] {
         ui::ListBox* l = list();
         if (button == 2 || !l || l->Text().isEmpty())
@@ -184,11 +188,11 @@ void lstPal_MouseUp(config::Settings& settings, int button) {
         GridEdits& edits = grid().edits;
         g.FindJinglesBlinks = 0;
         edits.LastCtrlName = "lstpal";
-        if (!SettleUnsavedBeforeSwitch(settings)) {
+        if (!SettleUnsavedBeforeSwitch(files, settings)) {
             SelectPalette(settings.PaletteIndex); // the open palette stays, and so does its entry
             return;
         }
-        palette::paletteFileState().PaletteChanged = 0;
+        files.PaletteChanged = 0;
         if (auto* m = GridControls().lblDispMessage)
             m->setVisible(false);
         edits.SearchRunning = 0;
@@ -217,7 +221,7 @@ void lstPal_KeyDown(int& keyCode) {
         keyCode = 0;
 }
 
-void lstpaldel(config::Settings& settings) {
+void lstpaldel(palette::PaletteFileState& files, config::Settings& settings) {
     Trap("frmMain.lstpaldel", [&] {
         GridEdits& edits = grid().edits;
         edits.SearchRunning = 0;
@@ -231,8 +235,8 @@ void lstpaldel(config::Settings& settings) {
         if (ui::MsgBox(prompt, ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2, "Stingrack",
                        GridForm()) != ui::vbYes)
             return;
-        palette::paletteIni().DeleteSection(l->Text().toStdString());
-        lstPalRefresh();
+        palette::paletteIni(files).DeleteSection(l->Text().toStdString());
+        lstPalRefresh(files);
         if (l->ListCount() == 0)
             l->setListIndex(-1);
         else if (selected == 0)
@@ -262,19 +266,22 @@ void CentreList() {
     l->setTopIndex(CentredTopIndex(l->ListIndex(), l->Height(), item));
 }
 
-void evBtDn(config::Settings& settings, const audio::EngineState& engine, ui::Timer& loader) {
-    Trap("frmMain.evBtDn", [&] { step(settings, engine, loader, true); });
+void evBtDn(palette::PaletteFileState& files, config::Settings& settings, const audio::EngineState& engine,
+            ui::Timer& loader) {
+    Trap("frmMain.evBtDn", [&] { step(files, settings, engine, loader, true); });
 }
 
-void evbtUp(config::Settings& settings, const audio::EngineState& engine, ui::Timer& loader) {
-    Trap("frmMain.evbtUp", [&] { step(settings, engine, loader, false); });
+void evbtUp(palette::PaletteFileState& files, config::Settings& settings, const audio::EngineState& engine,
+            ui::Timer& loader) {
+    Trap("frmMain.evbtUp", [&] { step(files, settings, engine, loader, false); });
 }
 
 // The previous/next buttons: a press (any button but the right one) lights the controller's LEDs and
 // steps at once, holding 500 ms jumps to the first or last palette; every release sends the idle LEDs. A
 // right press offers MIDI learning for the button while MIDI input is up.
-void paletteButtonDown(config::Settings& settings, const audio::EngineState& engine, GridTimers& timers,
-                       const GridMidi& m, bool forward, int button) {
+void paletteButtonDown(palette::PaletteFileState& files, config::Settings& settings,
+                       const audio::EngineState& engine, GridTimers& timers, const GridMidi& m, bool forward,
+                       int button) {
     Trap(forward ? "frmMain.btDn_MouseDown" : "frmMain.btUp_MouseDown", [&] {
         if (button == ui::vbRightButton) {
             if (MidiMenuOffered(m, settings)) {
@@ -290,8 +297,8 @@ void paletteButtonDown(config::Settings& settings, const audio::EngineState& eng
         if (!l || !l->isEnabled())
             return;
         (forward ? timers.Timerlstpalbot : timers.Timerlstpaltop).setEnabled(true);
-        forward ? evBtDn(settings, engine, timers.TimerLoadPal)
-                : evbtUp(settings, engine, timers.TimerLoadPal);
+        forward ? evBtDn(files, settings, engine, timers.TimerLoadPal)
+                : evbtUp(files, settings, engine, timers.TimerLoadPal);
     });
 }
 
@@ -303,13 +310,13 @@ void paletteButtonUp(const audio::EngineState& engine, GridTimers& timers, const
     });
 }
 
-void btDn_MouseDown(config::Settings& settings, const audio::EngineState& engine, GridTimers& timers,
-                    const GridMidi& midi, int button) {
-    paletteButtonDown(settings, engine, timers, midi, true, button);
+void btDn_MouseDown(palette::PaletteFileState& files, config::Settings& settings,
+                    const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button) {
+    paletteButtonDown(files, settings, engine, timers, midi, true, button);
 }
-void btUp_MouseDown(config::Settings& settings, const audio::EngineState& engine, GridTimers& timers,
-                    const GridMidi& midi, int button) {
-    paletteButtonDown(settings, engine, timers, midi, false, button);
+void btUp_MouseDown(palette::PaletteFileState& files, config::Settings& settings,
+                    const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button) {
+    paletteButtonDown(files, settings, engine, timers, midi, false, button);
 }
 void btDn_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int) {
     paletteButtonUp(engine, timers, midi, true);
@@ -318,7 +325,7 @@ void btUp_MouseUp(const audio::EngineState& engine, GridTimers& timers, const Gr
     paletteButtonUp(engine, timers, midi, false);
 }
 
-void TimerLoadPal_Timer(ui::Timer& loader, const config::Settings& s) {
+void TimerLoadPal_Timer(palette::PaletteFileState& files, ui::Timer& loader, const config::Settings& s) {
     Trap("frmMain.TimerLoadPal_Timer", [&] {
         loader.setEnabled(false);
         if (s.PaletteIndex.empty())
@@ -338,7 +345,6 @@ void TimerLoadPal_Timer(ui::Timer& loader, const config::Settings& s) {
         if (g.LoadPalNext <= int(s.MaxJID)) {
             // From here the buttons hold this palette: a cut, a paste or a save now names it.
             if (g.LoadPalNext == 0) {
-                palette::PaletteFileState& files = palette::paletteFileState();
                 files.displayPaletteName = s.PaletteIndex;
                 files.OpenedPalette = s.PaletteIndex;
             }
@@ -360,14 +366,14 @@ void TimerLoadPal_Timer(ui::Timer& loader, const config::Settings& s) {
     });
 }
 
-void Timerlstpaltop_Timer(ui::Timer& hold, config::Settings& settings) {
+void Timerlstpaltop_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings) {
     hold.setEnabled(false);
-    jumpTo(settings, false);
+    jumpTo(files, settings, false);
 }
 
-void Timerlstpalbot_Timer(ui::Timer& hold, config::Settings& settings) {
+void Timerlstpalbot_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings) {
     hold.setEnabled(false);
-    jumpTo(settings, true);
+    jumpTo(files, settings, true);
 }
 
 } // namespace sr::mainwindow

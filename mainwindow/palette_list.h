@@ -15,20 +15,23 @@ struct EngineState;
 namespace sr::ui {
 class Timer;
 }
+namespace sr::palette {
+struct PaletteFileState;
+}
 
 namespace sr::mainwindow {
 
 struct GridMidi;
 struct GridTimers;
 
-void lstPalRefresh();
+void lstPalRefresh(palette::PaletteFileState& files);
 // Drops the removals that pending cuts wait to make in the palette's file.
-void clearPendingRemovals();
+void clearPendingRemovals(palette::PaletteFileState& files);
 // A right press offers MIDI learning for the list while MIDI input is up (as `midi` reads it).
 void lstPal_MouseDown(const config::Settings& settings, const GridMidi& midi, int button);
-void lstPal_MouseUp(config::Settings& settings, int button);
+void lstPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings, int button);
 void lstPal_KeyDown(int& keyCode);
-void lstpaldel(config::Settings& settings);
+void lstpaldel(palette::PaletteFileState& files, config::Settings& settings);
 
 // Selects `palette` in the list (no entry when it is not listed) and shows it on the display's line.
 void SelectPalette(const std::string& palette);
@@ -41,18 +44,21 @@ int CentredTopIndex(int selected, double listHeight, double itemHeight);
 // and release (a 500 ms hold on Timerlstpalbot or Timerlstpaltop jumps to the last or first), which send
 // the controller's LED texts. Both do nothing while MIDI learning is on; a step with no modifier held
 // clears the pending removals.
-void evBtDn(config::Settings& settings, const audio::EngineState& engine, ui::Timer& loader);
-void evbtUp(config::Settings& settings, const audio::EngineState& engine, ui::Timer& loader);
-void btDn_MouseDown(config::Settings& settings, const audio::EngineState& engine, GridTimers& timers,
-                    const GridMidi& midi, int button);
-void btUp_MouseDown(config::Settings& settings, const audio::EngineState& engine, GridTimers& timers,
-                    const GridMidi& midi, int button);
+void evBtDn(palette::PaletteFileState& files, config::Settings& settings, const audio::EngineState& engine,
+            ui::Timer& loader);
+void evbtUp(palette::PaletteFileState& files, config::Settings& settings, const audio::EngineState& engine,
+            ui::Timer& loader);
+void btDn_MouseDown(palette::PaletteFileState& files, config::Settings& settings,
+                    const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button);
+void btUp_MouseDown(palette::PaletteFileState& files, config::Settings& settings,
+                    const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button);
 void btDn_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button);
 void btUp_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button);
 
 // The loader and the holds, each handed its own timer, which it stops.
-void TimerLoadPal_Timer(ui::Timer& loader, const config::Settings& settings);
-void Timerlstpaltop_Timer(ui::Timer& hold, config::Settings& settings);
-void Timerlstpalbot_Timer(ui::Timer& hold, config::Settings& settings);
+void TimerLoadPal_Timer(palette::PaletteFileState& files, ui::Timer& loader,
+                        const config::Settings& settings);
+void Timerlstpaltop_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings);
+void Timerlstpalbot_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings);
 
 } // namespace sr::mainwindow

@@ -4,6 +4,10 @@
 //
 // Thread contract: user-interface thread only.
 
+namespace sr::palette {
+struct PaletteFileState;
+}
+
 namespace sr::mainwindow {
 
 struct DisplayState;
@@ -12,6 +16,8 @@ struct ModifierState;
 struct MainWindowState {
     DisplayState& display;    // the clock's and the display's held presses and phases
     ModifierState& modifiers; // the modifier poll's flags, the selection boxes, the display's notice
+    // The palette files' state: palette.ini's object, the pending cut removals, the open palette.
+    palette::PaletteFileState& paletteFiles;
 };
 
 } // namespace sr::mainwindow

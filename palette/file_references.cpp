@@ -5,10 +5,8 @@
 
 #include "core/cimpulse.h"
 #include "core/config/run_state.h"
-#include "core/installed.h"
 #include "core/path_utils.h"
 #include "palette/palette_keys.h"
-#include "palette/palette_links.h"
 #include "platform/ini/profile.h"
 
 namespace sr::palette {
@@ -39,16 +37,15 @@ std::vector<Reference> referencesIn(const std::string& file, const std::string& 
     return found;
 }
 
-std::vector<std::string> dataFiles() {
-    const config::RunState& run = Handed(paletteFileState().run);
+std::vector<std::string> dataFiles(const config::RunState& run) {
     return {run.PaletteIniPath, run.HotJinglesIniPath};
 }
 
 } // namespace
 
-std::vector<std::string> UnwritableReferrers(const std::string& fullPath) {
+std::vector<std::string> UnwritableReferrers(const config::RunState& run, const std::string& fullPath) {
     std::vector<std::string> out;
-    for (const std::string& file : dataFiles()) {
+    for (const std::string& file : dataFiles(run)) {
         if (referencesIn(file, fullPath).empty())
             continue;
         const QFileInfo info(QString::fromStdString(file));
@@ -59,10 +56,11 @@ std::vector<std::string> UnwritableReferrers(const std::string& fullPath) {
     return out;
 }
 
-std::vector<std::string> RepointFileReferences(const std::string& fullPath, const std::string& newPath) {
+std::vector<std::string> RepointFileReferences(const config::RunState& run, const std::string& fullPath,
+                                               const std::string& newPath) {
     std::vector<std::string> failed;
     const std::string stored = StoredPath(newPath);
-    for (const std::string& file : dataFiles()) {
+    for (const std::string& file : dataFiles(run)) {
         const std::vector<Reference> refs = referencesIn(file, fullPath);
         if (refs.empty())
             continue;

@@ -5,9 +5,9 @@
 
 namespace sr::palette {
 
-void ListFonts() {
+void ListFonts(const PaletteFileState& files) {
     Trap("ListFonts (palette/palette_fonts.cpp)", [&] {
-        auto& links = paletteLinks();
+        auto& links = paletteLinks(files);
         for (const std::string& name : links.ScreenFonts()) {
             if (!name.empty() && name.front() == '@')
                 continue; // vertical-writing variants

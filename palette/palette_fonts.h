@@ -5,6 +5,8 @@
 // Thread contract: user-interface thread only.
 namespace sr::palette {
 
-void ListFonts();
+struct PaletteFileState;
+
+void ListFonts(const PaletteFileState& files);
 
 } // namespace sr::palette

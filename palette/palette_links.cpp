@@ -6,45 +6,25 @@
 #include "core/config/run_state.h"
 #include "core/error_trap.h"
 #include "core/installed.h"
-#include "core/state_owner.h"
 #include "core/vb_convert.h"
 
 namespace sr::palette {
-namespace {
-
-StateOwner<PaletteFileState>& owner() {
-    static StateOwner<PaletteFileState> o;
-    return o;
-}
-
-} // namespace
-
-void InstallPaletteFileState(PaletteFileState* state) {
-    owner().install(state);
-}
-PaletteFileState* InstalledPaletteFileState() {
-    return owner().installed();
-}
-PaletteFileState& paletteFileState() {
-    return owner().get();
-}
-
-cImpulse& paletteIni() {
-    cImpulse& ini = paletteFileState().PaletteIni;
-    ini.SetFileName(Handed(paletteFileState().run).PaletteIniPath);
+cImpulse& paletteIni(PaletteFileState& files) {
+    cImpulse& ini = files.PaletteIni;
+    ini.SetFileName(Handed(files.run).PaletteIniPath);
     return ini;
 }
-cImpulse& hotJinglesIni() {
-    cImpulse& ini = paletteFileState().HotJinglesIni;
-    ini.SetFileName(Handed(paletteFileState().run).HotJinglesIniPath);
+cImpulse& hotJinglesIni(PaletteFileState& files) {
+    cImpulse& ini = files.HotJinglesIni;
+    ini.SetFileName(Handed(files.run).HotJinglesIniPath);
     return ini;
 }
 
-PaletteLinks& paletteLinks() {
-    return Installed(paletteFileState().links);
+PaletteLinks& paletteLinks(const PaletteFileState& files) {
+    return Installed(files.links);
 }
-PaletteListView& paletteListView() {
-    return Installed(paletteFileState().paletteList);
+PaletteListView& paletteListView(const PaletteFileState& files) {
+    return Installed(files.paletteList);
 }
 
 std::string PaletteText(const std::string& key) {
@@ -59,10 +39,9 @@ void InsertLabelFont(std::vector<std::string>& fonts, const std::string& name) {
     fonts.insert(at, name);
 }
 
-void AddPendingRemoval(const std::string& palette, int button) {
-    auto& l = paletteFileState();
-    l.lstSection.push_back(palette);
-    l.lstJID.push_back(std::to_string(button));
+void AddPendingRemoval(PaletteFileState& files, const std::string& palette, int button) {
+    files.lstSection.push_back(palette);
+    files.lstJID.push_back(std::to_string(button));
 }
 
 std::string PaletteEnglishText(const std::string& key) {
@@ -75,8 +54,8 @@ std::string PaletteEnglishText(const std::string& key) {
     return {};
 }
 
-void CenterPaletteListSelection() {
-    auto& list = paletteListView();
+void CenterPaletteListSelection(const PaletteFileState& files) {
+    auto& list = paletteListView(files);
     const std::int32_t item = list.ItemHeight();
     if (item <= 0)
         return; // GetListBoxItemHeight has reported its failure

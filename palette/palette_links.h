@@ -59,15 +59,12 @@ struct PaletteFileState {
     std::uint32_t PaletteOpenCount = 0;
     // -1 (255) once the open palette was edited since it was opened or saved; each start sets it back.
     std::uint8_t PaletteChanged = 0;
-    // The jingle search index (JingleIndex()), never empty.
-    std::vector<JingleIndexEntry> jingleIndex = std::vector<JingleIndexEntry>(1);
+    // The jingle search index, never empty.
+    std::vector<JingleIndexEntry> JingleIndex = std::vector<JingleIndexEntry>(1);
     // palette.ini (callers name the palette's section; the palette list's refresh loads the section
     // names the search index walks) and HotJingles.ini.
     cImpulse PaletteIni, HotJinglesIni;
 };
-// nullptr goes back to the palette files' own.
-void InstallPaletteFileState(PaletteFileState* state);
-PaletteFileState* InstalledPaletteFileState();
 
 // The main window implements it and puts it, with its palette list, into the palette files' state when
 // its grid attaches, before the first palette opens. A call while there is none is a fault
@@ -95,12 +92,11 @@ public:
 };
 
 // The state's links and palette list.
-PaletteLinks& paletteLinks();
-PaletteFileState& paletteFileState();
-// The installed state's palette.ini and HotJingles.ini objects, bound to the paths start-up recorded.
-cImpulse& paletteIni();
-cImpulse& hotJinglesIni();
-PaletteListView& paletteListView();
+PaletteLinks& paletteLinks(const PaletteFileState& files);
+// The state's palette.ini and HotJingles.ini objects, bound to the paths start-up recorded.
+cImpulse& paletteIni(PaletteFileState& files);
+cImpulse& hotJinglesIni(PaletteFileState& files);
+PaletteListView& paletteListView(const PaletteFileState& files);
 
 // The language file's text of a key, or the built-in English one.
 std::string PaletteText(const std::string& key);
@@ -108,12 +104,12 @@ std::string PaletteText(const std::string& key);
 void InsertLabelFont(std::vector<std::string>& fonts, const std::string& name);
 
 // Appends a pending removal (the paste of a cut jingle).
-void AddPendingRemoval(const std::string& palette, int button);
+void AddPendingRemoval(PaletteFileState& files, const std::string& palette, int button);
 
 // The built-in English text of a palette-file language key ("" for other keys).
 std::string PaletteEnglishText(const std::string& key);
 
 // Scrolls the palette list so that its selection sits in the middle (the CenterLstPal rule).
-void CenterPaletteListSelection();
+void CenterPaletteListSelection(const PaletteFileState& files);
 
 } // namespace sr::palette

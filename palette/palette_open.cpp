@@ -6,7 +6,6 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/installed.h"
 #include "core/status_icon.h"
 #include "palette/palette_keys.h"
 #include "palette/palette_links.h"
@@ -27,8 +26,8 @@ std::string trimSpaces(const std::string& text) {
     return text.substr(a, b - a + 1);
 }
 
-void openBody(const config::Settings& settings, std::string& palette) {
-    auto& links = paletteLinks();
+void openBody(PaletteFileState& files, const config::Settings& settings, std::string& palette) {
+    auto& links = paletteLinks(files);
     Trap("openBody (palette/palette_open.cpp)", [&] {
         MarkButtonEditsSaved();
         ErrDisp("hide");
@@ -40,9 +39,8 @@ void openBody(const config::Settings& settings, std::string& palette) {
         links.HideSelectors();
         SaveMode.clear();
         if (settings.CenterLstPal == 1)
-            CenterPaletteListSelection();
+            CenterPaletteListSelection(files);
         links.SetDisplayPaletteName(palette);
-        PaletteFileState& files = paletteFileState();
         files.OpenedPalette = palette;
         ++files.PaletteOpenCount;
         const audio::EffectMemoryHold effectMemory; // the old buttons' delay lines serve the new ones
@@ -66,24 +64,24 @@ void openBody(const config::Settings& settings, std::string& palette) {
 
 } // namespace
 
-void OpenFile(const config::Settings& settings, std::string& palette) {
-    if (PaletteOpening()) {
-        RunOrDefer([&settings, name = palette]() mutable { OpenFile(settings, name); });
+void OpenFile(PaletteFileState& files, const config::Settings& settings, std::string& palette) {
+    if (PaletteOpening(files)) {
+        RunOrDefer(files, [&files, &settings, name = palette]() mutable { OpenFile(files, settings, name); });
         return;
     }
-    PaletteOpenScope scope(true); // commands that arrive during the passes run when it ends
-    openBody(settings, palette);
+    PaletteOpenScope scope(files, true); // commands that arrive during the passes run when it ends
+    openBody(files, settings, palette);
 }
 
-void OpenFileHotJingles() {
-    if (PaletteOpening()) {
-        RunOrDefer([] { OpenFileHotJingles(); });
+void OpenFileHotJingles(PaletteFileState& files) {
+    if (PaletteOpening(files)) {
+        RunOrDefer(files, [&files] { OpenFileHotJingles(files); });
         return;
     }
-    PaletteOpenScope scope(false);
+    PaletteOpenScope scope(files, false);
     Trap("OpenFileHotJingles (palette/palette_open.cpp)", [&] {
         const audio::EffectMemoryHold effectMemory;
-        auto& links = paletteLinks();
+        auto& links = paletteLinks(files);
         for (int slot = audio::kHotSlotBase; slot < audio::kSlotCount; ++slot) {
             audio::openNames(std::int16_t(slot), kHotJinglesSection, -1);
             if (audio::slotArrays().JButtonExists[std::size_t(slot)] == 1)
@@ -93,9 +91,9 @@ void OpenFileHotJingles() {
     });
 }
 
-std::string CheckSection(const std::string& palette) {
+std::string CheckSection(const PaletteFileState& files, const std::string& palette) {
     return TrapOr("CheckSection (palette/palette_open.cpp)", {}, [&] {
-        auto& list = paletteListView();
+        auto& list = paletteListView(files);
         const int count = list.ListCount();
         for (int i = 0; i <= count; ++i)
             if (list.List(i) == palette)
@@ -104,17 +102,17 @@ std::string CheckSection(const std::string& palette) {
     });
 }
 
-bool PalFileTest() {
+bool PalFileTest(const config::RunState& run) {
     return TrapOr("PalFileTest (palette/palette_open.cpp)", false, [&] {
         std::string text, error;
         int code = 0;
-        if (!os::ReadFileBytes(Handed(paletteFileState().run).PaletteIniPath, text, &error, &code))
+        if (!os::ReadFileBytes(run.PaletteIniPath, text, &error, &code))
             throw VbError(code == ENOENT ? err::kFileNotFound : err::kPathFileAccess, error);
         return HoldsSection(text);
     });
 }
 
-int ReloadStoppedSlots() {
+int ReloadStoppedSlots(const PaletteFileState& files) {
     int reloaded = 0;
     for (int slot = 0; slot < audio::kSlotCount; ++slot) {
         audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
@@ -127,9 +125,9 @@ int ReloadStoppedSlots() {
             // A hot jingle's button lives in HotJingles.ini, whatever palette is open.
             audio::openNames(std::int16_t(slot), kHotJinglesSection, -1);
         } else {
-            std::string palette = paletteListView().Text();
+            std::string palette = paletteListView(files).Text();
             if (palette.empty())
-                palette = paletteFileState().OpenedPalette;
+                palette = files.OpenedPalette;
             audio::openNames(std::int16_t(slot), palette, 0);
         }
         audio::openStreams(std::int16_t(slot));

@@ -10,23 +10,26 @@
 
 namespace sr::config {
 struct Settings;
-}
+struct RunState;
+} // namespace sr::config
 
 namespace sr::palette {
 
+struct PaletteFileState;
+
 // Trims the name (handed back trimmed); an empty name only hides the status icon and clears JingleMoved.
 // `settings` says whether the palette list centres its selection.
-void OpenFile(const config::Settings& settings, std::string& palette);
-void OpenFileHotJingles();
+void OpenFile(PaletteFileState& files, const config::Settings& settings, std::string& palette);
+void OpenFileHotJingles(PaletteFileState& files);
 
 // The palette to open at start-up: `palette` when the palette list holds it exactly (letter case
 // counts), else the list's first entry ("" for an empty list or an empty name).
-std::string CheckSection(const std::string& palette);
+std::string CheckSection(const PaletteFileState& files, const std::string& palette);
 
 // True when palette.ini holds a "[" anywhere; a missing or unreadable file is reported and gives false.
-bool PalFileTest();
+bool PalFileTest(const config::RunState& run);
 
 // Reloads every slot whose previous palette's jingle has stopped; the number of slots reloaded.
-int ReloadStoppedSlots();
+int ReloadStoppedSlots(const PaletteFileState& files);
 
 } // namespace sr::palette

@@ -7,11 +7,9 @@
 #include "core/cimpulse.h"
 #include "core/config/run_state.h"
 #include "core/error_trap.h"
-#include "core/installed.h"
 #include "core/text_utils.h"
 #include "core/vb_convert.h"
 #include "palette/palette_keys.h"
-#include "palette/palette_links.h"
 #include "platform/ini/profile.h"
 
 namespace sr::palette {
@@ -67,11 +65,11 @@ Keys readButton(cImpulse& ini, const std::string& section, int n, const std::str
 
 } // namespace
 
-void RemJing(const std::string& section, std::int16_t button) {
+void RemJing(const config::RunState& run, const std::string& section, std::int16_t button) {
     Trap("RemJing (palette/palette_remove.cpp)", [&] {
         if (section.empty() || button < 0)
             return;
-        const std::string& file = Handed(paletteFileState().run).PaletteIniPath;
+        const std::string& file = run.PaletteIniPath;
         ini::ProfileBatch batch(file); // one rewrite (none when nested in a palette save)
         cImpulse ini(file);
 

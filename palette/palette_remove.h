@@ -11,9 +11,13 @@
 #include <cstdint>
 #include <string>
 
+namespace sr::config {
+struct RunState;
+}
+
 namespace sr::palette {
 
 // An empty section name or a negative button changes nothing.
-void RemJing(const std::string& section, std::int16_t button);
+void RemJing(const config::RunState& run, const std::string& section, std::int16_t button);
 
 } // namespace sr::palette

@@ -163,8 +163,9 @@ void removeButtonKeys(cImpulse& ini, const std::string& section, const std::stri
 }
 
 // The hot jingles; false when HotJingles.ini could not be written.
-bool saveHotJingles(const config::Settings& settings, bool hideIcon, SaveReport& report) {
-    const std::string& file = Handed(paletteFileState().run).HotJinglesIniPath;
+bool saveHotJingles(const config::RunState& run, const config::Settings& settings, bool hideIcon,
+                    SaveReport& report) {
+    const std::string& file = run.HotJinglesIniPath;
     SaveSteps step("saveHotJingles (palette/palette_save.cpp)");
     {
         ini::ProfileBatch batch(file);
@@ -189,10 +190,10 @@ bool saveHotJingles(const config::Settings& settings, bool hideIcon, SaveReport&
     return !step.failed();
 }
 
-void showNotices(const SaveReport& report) {
-    auto& links = paletteLinks();
+void showNotices(const PaletteFileState& files, const SaveReport& report) {
+    auto& links = paletteLinks(files);
     for (const auto& file : report.failedFiles)
-        links.ShowNotice(LockedFileNotice(file));
+        links.ShowNotice(LockedFileNotice(files, file));
     if (!report.failedImports.empty()) {
         std::string text =
             "These files could not be copied into the import folder; their buttons keep their paths:";
@@ -204,38 +205,39 @@ void showNotices(const SaveReport& report) {
 
 } // namespace
 
-std::string LockedFileNotice(const std::string& file) {
-    auto& links = paletteLinks();
+std::string LockedFileNotice(const PaletteFileState& files, const std::string& file) {
+    auto& links = paletteLinks(files);
     return br2chr13(links.Text("mMslockedFile1")) + "\r\n" + file + "\r\n" +
            br2chr13(links.Text("mMslockedFile2"));
 }
 
-void CloseFile(const config::Settings& settings, const std::string& palette, const std::string& mode) {
-    if (PaletteOpening()) {
+void CloseFile(PaletteFileState& files, const config::Settings& settings, const std::string& palette,
+               const std::string& mode) {
+    if (PaletteOpening(files)) {
         // The slots hold half of each palette now; save once the open is done, and only the palette
         // that the slots then hold.
-        const std::uint32_t opens = paletteFileState().PaletteOpenCount;
-        const bool duringPaletteOpen = PaletteFileOpening();
+        const std::uint32_t opens = files.PaletteOpenCount;
+        const bool duringPaletteOpen = PaletteFileOpening(files);
         SaveMode.clear();
-        RunOrDefer([&settings, palette, mode, opens, duringPaletteOpen] {
-            const PaletteFileState& files = paletteFileState();
+        RunOrDefer(files, [&files, &settings, palette, mode, opens, duringPaletteOpen] {
             if ((duringPaletteOpen || files.PaletteOpenCount != opens) &&
                 !EqualsNoCase(palette, files.OpenedPalette)) {
                 ErrLog("Save of palette " + palette + " dropped: another palette was opened meanwhile",
                        "CloseFile (palette/palette_save.cpp)");
                 return;
             }
-            CloseFile(settings, palette, mode);
+            CloseFile(files, settings, palette, mode);
         });
         return;
     }
 
-    auto& links = paletteLinks();
-    const std::string& file = Handed(paletteFileState().run).PaletteIniPath;
+    auto& links = paletteLinks(files);
+    const config::RunState& run = Handed(files.run);
+    const std::string& file = run.PaletteIniPath;
     SaveSteps step("CloseFile (palette/palette_save.cpp)");
     SaveReport report;
     std::string previous;
-    step([&] { previous = paletteListView().Text(); });
+    step([&] { previous = paletteListView(files).Text(); });
     if (palette.empty())
         return;
 
@@ -265,12 +267,11 @@ void CloseFile(const config::Settings& settings, const std::string& palette, con
         }
         if (counter == 0)
             step([&] { ini.WriteValue(kEmptyPaletteKey, 0, palette, "", kEmptyPaletteValue); });
-        const std::size_t pairs =
-            std::min(paletteFileState().lstSection.size(), paletteFileState().lstJID.size());
+        const std::size_t pairs = std::min(files.lstSection.size(), files.lstJID.size());
         for (std::size_t i = 0; i < pairs; ++i) {
-            if (paletteFileState().lstJID[i].empty())
+            if (files.lstJID[i].empty())
                 continue;
-            step([&] { RemJing(paletteFileState().lstSection[i], CInt(paletteFileState().lstJID[i])); });
+            step([&] { RemJing(run, files.lstSection[i], CInt(files.lstJID[i])); });
         }
         commit(batch, step);
         paletteWritten = !step.failed();
@@ -279,34 +280,34 @@ void CloseFile(const config::Settings& settings, const std::string& palette, con
         report.failedFiles.push_back(file);
 
     step([&] {
-        paletteListView().Refresh();
-        paletteListView().SetText(palette);
+        paletteListView(files).Refresh();
+        paletteListView(files).SetText(palette);
         links.SetDisplayPaletteName(palette);
     });
     if (settings.CenterLstPal == 1)
-        step([] { CenterPaletteListSelection(); });
-    const bool hotWritten = saveHotJingles(settings, paletteWritten, report);
+        step([&] { CenterPaletteListSelection(files); });
+    const bool hotWritten = saveHotJingles(run, settings, paletteWritten, report);
     if (paletteWritten) {
         // Removals written into a file that was not saved are kept for the next save.
-        paletteFileState().lstSection.clear();
-        paletteFileState().lstJID.clear();
+        files.lstSection.clear();
+        files.lstJID.clear();
     }
     if (paletteWritten && hotWritten) {
         MarkButtonEditsSaved();
         ErrDisp("hide");
     }
     SaveMode.clear();
-    showNotices(report);
+    showNotices(files, report);
 }
 
-void CloseFileHotJingles(const config::Settings& settings) {
+void CloseFileHotJingles(PaletteFileState& files, const config::Settings& settings) {
     SaveReport report;
-    saveHotJingles(settings, true, report);
-    showNotices(report);
+    saveHotJingles(Handed(files.run), settings, true, report);
+    showNotices(files, report);
 }
 
-void SaveOpenPalette(const config::Settings& settings, const std::string& palette) {
-    CloseFile(settings, palette, "save");
+void SaveOpenPalette(PaletteFileState& files, const config::Settings& settings, const std::string& palette) {
+    CloseFile(files, settings, palette, "save");
 }
 
 } // namespace sr::palette

@@ -17,20 +17,23 @@ struct Settings;
 
 namespace sr::palette {
 
+struct PaletteFileState;
+
 // Treats the sections by `mode`, a SaveMode value ("save": the palette's section is rewritten whole;
 // "rename": the previous palette's section is removed; anything else: keys this save leaves out keep
 // their values), then empties SaveMode. An empty name writes nothing and leaves SaveMode as it is.
 // `settings` gives the import of outside files and whether the palette list centres its selection.
-void CloseFile(const config::Settings& settings, const std::string& palette, const std::string& mode);
+void CloseFile(PaletteFileState& files, const config::Settings& settings, const std::string& palette,
+               const std::string& mode);
 
 // Rewrites section "HotJingles" from scratch. Called by CloseFile.
-void CloseFileHotJingles(const config::Settings& settings);
+void CloseFileHotJingles(PaletteFileState& files, const config::Settings& settings);
 
 // The save of the open palette whole (SaveMode "save"), as the status-icon save does; for callers that
 // have no mode of their own, so that buttons cleared since the last save stay cleared.
-void SaveOpenPalette(const config::Settings& settings, const std::string& palette);
+void SaveOpenPalette(PaletteFileState& files, const config::Settings& settings, const std::string& palette);
 
 // The notice texts of a failed save (pure; the texts looked up through the palette links).
-std::string LockedFileNotice(const std::string& file);
+std::string LockedFileNotice(const PaletteFileState& files, const std::string& file);
 
 } // namespace sr::palette

@@ -12,10 +12,6 @@
 
 namespace sr::palette {
 
-std::vector<JingleIndexEntry>& JingleIndex() {
-    return paletteFileState().jingleIndex;
-}
-
 void AddJing(std::vector<JingleIndexEntry>& index, const std::string& palette, const std::string& caption,
              std::int16_t button) {
     try {
@@ -32,10 +28,11 @@ namespace {
 
 // The "Path_<n>" values of a palette for n from 0 to last, each empty when missing; the first of a key
 // given twice counts, as a read of that key finds it.
-void sectionPaths(const std::string& palette, int last, std::vector<std::string>& paths) {
+void sectionPaths(const std::string& file, const std::string& palette, int last,
+                  std::vector<std::string>& paths) {
     paths.assign(std::size_t(last) + 1, std::string());
     std::vector<bool> seen(std::size_t(last) + 1, false);
-    for (const std::string& entry : ini::GetPrivateProfileSection(palette, paletteIni().FileName())) {
+    for (const std::string& entry : ini::GetPrivateProfileSection(palette, file)) {
         const std::size_t eq = entry.find('=');
         if (eq == std::string::npos)
             continue;
@@ -54,18 +51,18 @@ void sectionPaths(const std::string& palette, int last, std::vector<std::string>
 
 } // namespace
 
-void ListAllJing(const config::Settings& settings) {
-    auto& index = JingleIndex();
+void ListAllJing(PaletteFileState& files, const config::Settings& settings) {
+    auto& index = files.JingleIndex;
     index.assign(1, JingleIndexEntry{});
     try {
         const int last = int(settings.MaxJID);
         std::vector<std::string> paths;
-        const cImpulse& ini = paletteIni();
+        const cImpulse& ini = paletteIni(files);
         for (std::int32_t i = 1; i <= ini.SectionCount(); ++i) {
             const std::string& palette = ini.SectionName(i);
             // One look at the file per palette, not one per button: thousands of palettes are indexed
             // while the start-up, and a session end waiting on it, go on.
-            sectionPaths(palette, last, paths);
+            sectionPaths(ini.FileName(), palette, last, paths);
             for (int n = 0; n <= last; ++n) {
                 const std::string& path = paths[std::size_t(n)];
                 if (path.empty())

@@ -14,22 +14,23 @@ struct Settings;
 
 namespace sr::palette {
 
+struct PaletteFileState;
+
+// The index (PaletteFileState's JingleIndex) is never empty: without a jingle it holds one entry of three
+// empty texts.
 struct JingleIndexEntry {
     std::string palette;
     std::string caption;
     std::string button; // 0 to 95 as decimal text
 };
 
-// Never empty: without a jingle it holds one entry of three empty texts.
-std::vector<JingleIndexEntry>& JingleIndex();
-
 // Appends an entry; the first one fills the empty entry.
 void AddJing(std::vector<JingleIndexEntry>& index, const std::string& palette, const std::string& caption,
              std::int16_t button);
 
-// Rebuilds the index from palette.ini: the palettes in the file order that the palette list's last
+// Rebuilds the index of `files` from palette.ini: the palettes in the file order that the palette list's last
 // refresh found (PaletteIni's section names), buttons 0 to the settings' MaxJID in ascending order.
 // Errors end the rebuild silently; the entries added until then stay.
-void ListAllJing(const config::Settings& settings);
+void ListAllJing(PaletteFileState& files, const config::Settings& settings);
 
 } // namespace sr::palette

@@ -4,33 +4,26 @@
 #include "palette/palette_links.h"
 
 namespace sr::palette {
-namespace {
-
-std::deque<std::function<void()>>& queue() {
-    return paletteFileState().deferred;
+bool PaletteOpening(const PaletteFileState& files) {
+    return files.openDepth > 0;
+}
+bool PaletteFileOpening(const PaletteFileState& files) {
+    return files.paletteOpenDepth > 0;
 }
 
-} // namespace
-
-bool PaletteOpening() {
-    return paletteFileState().openDepth > 0;
-}
-bool PaletteFileOpening() {
-    return paletteFileState().paletteOpenDepth > 0;
-}
-
-bool RunOrDefer(std::function<void()> action) {
+bool RunOrDefer(PaletteFileState& files, std::function<void()> action) {
     if (!action)
         return true;
-    if (PaletteOpening()) {
-        queue().push_back(std::move(action));
+    if (PaletteOpening(files)) {
+        files.deferred.push_back(std::move(action));
         return false;
     }
     action();
     return true;
 }
 
-PaletteOpenScope::PaletteOpenScope(bool palette) : m_palette(palette), m_state(paletteFileState()) {
+PaletteOpenScope::PaletteOpenScope(PaletteFileState& files, bool palette)
+    : m_palette(palette), m_state(files) {
     ++m_state.openDepth;
     if (m_palette)
         ++m_state.paletteOpenDepth;
@@ -50,8 +43,8 @@ PaletteOpenScope::~PaletteOpenScope() {
     }
 }
 
-std::size_t DeferredPaletteCommands() {
-    return queue().size();
+std::size_t DeferredPaletteCommands(const PaletteFileState& files) {
+    return files.deferred.size();
 }
 
 } // namespace sr::palette

@@ -20,17 +20,16 @@ inline std::string SaveMode;
 inline std::uint8_t JingleMoved = 0;
 
 // True while OpenFile or OpenFileHotJingles runs; the second only while OpenFile (a palette) runs.
-bool PaletteOpening();
-bool PaletteFileOpening();
+bool PaletteOpening(const PaletteFileState& files);
+bool PaletteFileOpening(const PaletteFileState& files);
 
 // Runs `action` at once, or queues it until the open returns. True when it ran at once.
-bool RunOrDefer(std::function<void()> action);
+bool RunOrDefer(PaletteFileState& files, std::function<void()> action);
 
-// Marks an open for its lifetime, in the palette files' state of its start; the outermost one runs the
-// queued commands when it ends.
+// Marks an open for its lifetime in `files`; the outermost one runs the queued commands when it ends.
 class PaletteOpenScope {
 public:
-    explicit PaletteOpenScope(bool palette);
+    PaletteOpenScope(PaletteFileState& files, bool palette);
     ~PaletteOpenScope();
     PaletteOpenScope(const PaletteOpenScope&) = delete;
     PaletteOpenScope& operator=(const PaletteOpenScope&) = delete;
@@ -41,6 +40,6 @@ private:
 };
 
 // Commands still queued (tests).
-std::size_t DeferredPaletteCommands();
+std::size_t DeferredPaletteCommands(const PaletteFileState& files);
 
 } // namespace sr::palette

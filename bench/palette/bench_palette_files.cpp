@@ -90,7 +90,7 @@ struct Studio {
     QTemporaryDir dir;
     // No window above the palette files and the engine: plain links, and views that paint nothing.
     sr::testing::ScopedEngineLinks<sr::testing::PlainEngineLinks> engineLinks;
-    sr::testing::TestPaletteLinks paletteLinks;
+    sr::testing::TestPaletteLinks paletteLinks{*paletteFiles};
     sr::test::NoViews views;
     sr::test::NoPaletteList paletteList;
     std::string folder = dir.path().toStdString();
@@ -98,7 +98,7 @@ struct Studio {
 
     explicit Studio(const Format& format = kFormats[0]) {
         views.Bind();
-        sr::palette::paletteFileState().paletteList = &paletteList;
+        paletteFiles->paletteList = &paletteList;
         sr::SetNumberFormat({".", ","});
         sr::SetProgramFolder(folder);
         auto& s = sr::config::settings();
@@ -148,7 +148,7 @@ struct Studio {
         for (auto& j : sr::audio::Jingles())
             BASS_StreamFree(j.play());
         sr::audio::FreeBASS();
-        sr::palette::paletteFileState().paletteList = nullptr;
+        paletteFiles->paletteList = nullptr;
     }
 };
 
@@ -158,7 +158,7 @@ void BM_SaveFullPalette(benchmark::State& state) {
     sr::os::testing::SetBeforeRenameHook(countRewrite);
     int saves = 0;
     for (auto _ : state) {
-        sr::palette::SaveOpenPalette(sr::config::settings(), "Bench");
+        sr::palette::SaveOpenPalette(*studio.paletteFiles, sr::config::settings(), "Bench");
         ++saves;
     }
     sr::os::testing::SetBeforeRenameHook(nullptr);
@@ -167,10 +167,10 @@ void BM_SaveFullPalette(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFullPalette)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void reopen() {
+void reopen(sr::palette::PaletteFileState& files) {
     std::string name = "Bench";
-    sr::palette::OpenFile(sr::config::settings(), name);
-    sr::palette::OpenFileHotJingles();
+    sr::palette::OpenFile(files, sr::config::settings(), name);
+    sr::palette::OpenFileHotJingles(files);
 }
 
 // The reference for the reopen: FFmpeg alone opens each file, seeks to the cue point and decodes a
@@ -268,14 +268,14 @@ void BM_ReopenFullPalette(benchmark::State& state) {
     const Format& format = kFormats[state.range(0)];
     Studio studio(format);
     state.SetLabel(format.ext);
-    sr::palette::SaveOpenPalette(sr::config::settings(), "Bench");
+    sr::palette::SaveOpenPalette(*studio.paletteFiles, sr::config::settings(), "Bench");
     std::vector<double> reopens, reopenCpus, uiCpus, workerCpus, processCpus, stretched, stretchedCpus,
         floors, floorCpus;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const double cpu0 = processCpuMs(), ui0 = threadCpuMs(),
                      decode0 = sr::audioplat::testing::decodeWorkersCpuMs();
-        reopen();
+        reopen(*studio.paletteFiles);
         const double uiCpu = threadCpuMs() - ui0;
         const bool decoded = waitEverySlotCanSound(false);
         reopens.push_back(msSince(t0));
@@ -343,12 +343,12 @@ BENCHMARK(BM_PlainFfmpegOpenAndRead)
 // range(0): milliseconds between the end of the reopen and the press. Iteration time is clPlay's alone.
 void BM_PressTempoSlotAfterReopen(benchmark::State& state) {
     Studio studio;
-    sr::palette::SaveOpenPalette(sr::config::settings(), "Bench");
+    sr::palette::SaveOpenPalette(*studio.paletteFiles, sr::config::settings(), "Bench");
     sr::audioplat::testing::captureOutput(1, true);
     double worstMs = 0, worstCpuMs = 0;
     int soundedFirst = 0, presses = 0;
     for (auto _ : state) {
-        reopen();
+        reopen(*studio.paletteFiles);
         std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
         std::int16_t velocity = -1;
         const double cpu0 = threadCpuMs();

@@ -181,7 +181,6 @@ TEST(AssemblyDeathTest, AStateObjectLeftOutEndsTheStartNamingIt) {
         {"Settings", "sr::config::Settings"},
         {"EngineShared", "sr::audio::EngineShared"},
         {"SlotLooks", "sr::palette::SlotLooks"},
-        {"PaletteFileState", "sr::palette::PaletteFileState"},
     };
     for (const auto& [name, type] : cases)
         EXPECT_DEATH(startLeavingOut(name), std::string("no state object ") + type + " is installed") << name;
@@ -727,7 +726,8 @@ TEST_F(Assembly, AFailedPaletteSaveShowsTheLockedFileNotice) {
     ASSERT_TRUE(QDir().mkdir(palette)); // a file that cannot be written in its place
     sr::ui::MsgBoxScript::enable();
     sr::ui::MsgBoxScript::clear();
-    sr::palette::SaveOpenPalette(sr::config::settings(), "Morning");
+    sr::palette::SaveOpenPalette(sr::app::ProgramPaletteFiles(*sr::testing::assembled),
+                                 sr::config::settings(), "Morning");
     std::vector<sr::ui::MsgBoxCall> calls = sr::ui::MsgBoxScript::calls();
     sr::ui::MsgBoxScript::disable();
     QDir().rmdir(palette);

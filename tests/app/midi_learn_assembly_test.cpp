@@ -193,8 +193,8 @@ TEST_F(MidiLearnAssembly, APaletteSaveThatHidesTheDialogEndsLearning) {
     ASSERT_NE(icon, nullptr);
     icon->setCaption("f");
     icon->setVisible(true);
-    mainwindow::ErrClick(config::settings(), mainwindow::MainForm().display(),
-                         app::ProgramGridTimers(*testing::assembled));
+    mainwindow::ErrClick(app::ProgramPaletteFiles(*testing::assembled), config::settings(),
+                         mainwindow::MainForm().display(), app::ProgramGridTimers(*testing::assembled));
     EXPECT_TRUE(testing::pumpUntil(5000, [] { return audio::engineState().MIDILearn == 0; }));
     EXPECT_FALSE(s.isVisible());
     EXPECT_EQ(MidiIni(), before);

@@ -80,7 +80,7 @@ TEST_F(AssignTest, TheNewJingleStartsFromNeutralSettingsAndPlays) {
     EXPECT_EQ(j.NoAutomix, 1) << "kept";
     EXPECT_EQ(palette::slotLook(2).BTNCol, "vbButtonFace");
     EXPECT_EQ(j.FadeAttrib.load(), audio::kFadeAttribLog);
-    EXPECT_EQ(palette::paletteFileState().PaletteChanged, std::uint8_t(-1));
+    EXPECT_EQ(paletteState->PaletteChanged, std::uint8_t(-1));
     const double before = NowMs();
     Button(2)->simulateClick(1);
     Step(200);
@@ -90,7 +90,7 @@ TEST_F(AssignTest, TheNewJingleStartsFromNeutralSettingsAndPlays) {
 TEST_F(AssignTest, DialogCancelLeavesTheSlotAndAChosenFileIsAssigned) {
     const std::string kept = Tone("kept.wav");
     Assign(4, kept);
-    palette::paletteFileState().PaletteChanged = 0;
+    paletteState->PaletteChanged = 0;
     config::settings().LastcmDlgDir = "/start/";
     ui::DialogScript::pushCancel();
     editing::clAssign(edit, config::settings(), 4);
@@ -98,7 +98,7 @@ TEST_F(AssignTest, DialogCancelLeavesTheSlotAndAChosenFileIsAssigned) {
     EXPECT_EQ(ui::DialogScript::calls()[0].kind, ui::DialogCall::Open);
     EXPECT_EQ(ui::DialogScript::calls()[0].initDir.toStdString(), "/start/");
     EXPECT_EQ(J(4).Path, kept);
-    EXPECT_EQ(palette::paletteFileState().PaletteChanged, 0);
+    EXPECT_EQ(paletteState->PaletteChanged, 0);
     EXPECT_EQ(config::settings().LastcmDlgDir, "/start/");
 
     std::filesystem::create_directory(dir.file("sub"));

@@ -40,8 +40,8 @@ TEST_F(ClipTest, PastesAsThePaletteFileHoldsThemAfterTheSave) {
         for (int i = 0; i < 12; ++i)
             audio::EmptySlotFields(std::int16_t(i));
         ini::WritePrivateProfileString("Test", std::nullopt, std::nullopt, config::runState().PaletteIniPath);
-        palette::paletteFileState().lstSection.clear();
-        palette::paletteFileState().lstJID.clear();
+        paletteState->lstSection.clear();
+        paletteState->lstJID.clear();
         editLinks.clip = {};
         mainwindow::grid().edits.ClipSource = -1;
         for (int s : c.filled)
@@ -63,12 +63,12 @@ TEST_F(ClipTest, CutFromAnotherPaletteEmptiesItsSourceAtItsNextSave) {
     editing::clMove(edit, editLinks.clip, 4, "cut");
     // The other palette opens: its slots are empty here.
     audio::EmptySlotFields(4);
-    palette::paletteFileState().displayPaletteName = "Other";
+    paletteState->displayPaletteName = "Other";
     editing::clMove(edit, editLinks.clip, 6, "paste");
     EXPECT_EQ(J(6).Path, File(4));
-    ASSERT_EQ(palette::paletteFileState().lstSection, std::vector<std::string>{"Test"});
-    ASSERT_EQ(palette::paletteFileState().lstJID, std::vector<std::string>{"4"});
-    palette::SaveOpenPalette(config::settings(), "Other");
+    ASSERT_EQ(paletteState->lstSection, std::vector<std::string>{"Test"});
+    ASSERT_EQ(paletteState->lstJID, std::vector<std::string>{"4"});
+    palette::SaveOpenPalette(*paletteState, config::settings(), "Other");
     EXPECT_EQ(ini::GetPrivateProfileString("Test", "Path_4", "gone", 4096, pal), "gone");
     EXPECT_EQ(ini::GetPrivateProfileString("Other", "Path_6", "", 4096, pal), Name(4));
 }

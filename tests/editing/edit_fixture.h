@@ -72,7 +72,7 @@ protected:
         editing::BuildJingleMenu(edit, *form, editLinks.menu);
         buttonsBefore = audio::engineViews().buttons;
         audio::InstallButtons(&buttons);
-        palette::paletteFileState().displayPaletteName = "Test";
+        paletteState->displayPaletteName = "Test";
     }
     void TearDown() override {
         audio::InstallButtons(buttonsBefore);
@@ -94,7 +94,7 @@ protected:
     void Assign(int slot, const std::string& path) { Drop(slot, {QString::fromStdString(path)}); }
     // The Path_ keys of section "Test" after a save, as "n=path".
     std::vector<std::string> SavedPaths() {
-        palette::SaveOpenPalette(config::settings(), "Test");
+        palette::SaveOpenPalette(*paletteState, config::settings(), "Test");
         std::vector<std::string> out;
         for (const std::string& e : ini::GetPrivateProfileSection("Test", config::runState().PaletteIniPath))
             if (e.rfind("Path_", 0) == 0)

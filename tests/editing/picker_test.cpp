@@ -46,7 +46,7 @@ protected:
         WhileOpen([cell] { Picker().Color_Click(cell); });
     }
     std::string SavedKey(const std::string& key) {
-        palette::SaveOpenPalette(config::settings(), "Test");
+        palette::SaveOpenPalette(*paletteState, config::settings(), "Test");
         for (const std::string& e : ini::GetPrivateProfileSection("Test", config::runState().PaletteIniPath))
             if (e.rfind(key + "=", 0) == 0)
                 return e.substr(key.size() + 1);
@@ -91,7 +91,7 @@ TEST_F(PickerTest, EachCellStoresItsColourRedFirstAndPaintsItShaded) {
     EXPECT_EQ(palette::slotLook(1).BTNCol, "vbButtonFace");
     EXPECT_EQ(Button(1)->BackColor(), kTheme);
     EXPECT_EQ(SavedKey("BTNCol_1"), "(none)");
-    EXPECT_EQ(palette::paletteFileState().PaletteChanged, 255);
+    EXPECT_EQ(paletteState->PaletteChanged, 255);
 }
 
 TEST_F(PickerTest, AClickOutsideClosesItWithoutAChange) {
@@ -102,12 +102,12 @@ TEST_F(PickerTest, AClickOutsideClosesItWithoutAChange) {
         ui::InputState::setCursorPos(r.bottomRight() + QPoint(40, 40));
         ui::ManualTime::advance(60);
     });
-    palette::paletteFileState().PaletteChanged = 0;
+    paletteState->PaletteChanged = 0;
     editing::clColorSet(edit, config::settings(), 0);
     EXPECT_FALSE(ui::formLoaded<editing::frmColPick>());
     EXPECT_EQ(palette::slotLook(0).BTNCol, "00FF00");
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
-    EXPECT_EQ(palette::paletteFileState().PaletteChanged, 0);
+    EXPECT_EQ(paletteState->PaletteChanged, 0);
 }
 
 TEST_F(PickerTest, CtrlWithTwoTickedBoxesColoursExactlyThose) {

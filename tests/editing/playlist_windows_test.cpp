@@ -158,10 +158,10 @@ TEST_F(PlaylistWindowTest, ANewPlaylistFromAnEmptyButtonIsWrittenAndTheButtonSta
     EXPECT_EQ(J(5).Playlist, id);
     EXPECT_EQ(Caption(5), "Morning & «show»");
     EXPECT_EQ(Marker(5), "P");
-    EXPECT_EQ(palette::paletteFileState().PaletteChanged, std::uint8_t(-1));
+    EXPECT_EQ(paletteState->PaletteChanged, std::uint8_t(-1));
 
     // The palette keeps the playlist button; loading it again shows it, and the lock of its jingles.
-    palette::SaveOpenPalette(config::settings(), "Test");
+    palette::SaveOpenPalette(*paletteState, config::settings(), "Test");
     EXPECT_EQ(cImpulse(config::runState().PaletteIniPath).ReadValue("Playlist_5", 0, "Test", ""), id);
     LoadPalette();
     EXPECT_EQ(J(5).SlotType, 2);

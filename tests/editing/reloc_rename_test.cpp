@@ -82,7 +82,7 @@ TEST_F(RelocRenameTest, RelocationAssignsTheOneHitWithoutMarkingThePalette) {
     std::filesystem::create_directories(dir.file("new home"));
     std::filesystem::rename(gone, now);
     J(4).FileMissing = audio::kTrue;
-    palette::paletteFileState().PaletteChanged = 0;
+    paletteState->PaletteChanged = 0;
     sr::testing::FolderChooser newHome(dir.file("new home"));
     // The choice is made once the modal window shows (the search itself lets events through).
     QTimer chooser;
@@ -108,7 +108,7 @@ TEST_F(RelocRenameTest, RelocationAssignsTheOneHitWithoutMarkingThePalette) {
     EXPECT_FALSE(chooser.isActive()) << "the window showed";
     EXPECT_EQ(J(4).Path, now);
     EXPECT_EQ(J(4).FileMissing, 0);
-    EXPECT_EQ(palette::paletteFileState().PaletteChanged, 0);
+    EXPECT_EQ(paletteState->PaletteChanged, 0);
 }
 
 TEST_F(RelocRenameTest, ThePreviewIsAValidFileName) {

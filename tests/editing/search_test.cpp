@@ -31,8 +31,8 @@ protected:
         Key(1, "Path_", other, "Morning");
         Key(2, "Path_", eclair2, "Evening");
         Key(0, "Path_", other, "Jingles");
-        palette::paletteFileState().PaletteIni.SetFileName(config::runState().PaletteIniPath);
-        palette::paletteFileState().PaletteIni.LoadSectionNames();
+        paletteState->PaletteIni.SetFileName(config::runState().PaletteIniPath);
+        paletteState->PaletteIni.LoadSectionNames();
         config::settings().BlinksJSearch = 5;
         config::settings().AutoClJSearchSec = 0;
         config::settings().ResultsInSearch = 0;

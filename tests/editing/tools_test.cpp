@@ -276,7 +276,7 @@ TEST_F(ToolsTest, AnArmedToolAppliesToTheClickedButtonAndDisarms) {
     EXPECT_TRUE(Visible("pm_Jingle", 0));
     EXPECT_EQ(Face("ckAutoRepI"), kTheme);
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
-    EXPECT_EQ(palette::paletteFileState().PaletteChanged, 255);
+    EXPECT_EQ(paletteState->PaletteChanged, 255);
     Step(50);
     EXPECT_EQ(J(0).playing(), 0) << "a click with a tool armed edits instead of playing";
 

@@ -21,6 +21,7 @@
 #include "palette/palette_links.h"
 #include "tests/audio/engine_fixture.h"
 #include "tests/mainwindow/grid/test_grid_links.h"
+#include "tests/support/fresh_palette_state.h"
 #include "tests/support/look_reading_buttons.h"
 #include "tests/support/test_palette_links.h"
 
@@ -93,14 +94,16 @@ protected:
 
     std::string glyph;
     Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues> freshValues;
-    TestPaletteLinks paletteLinks;
+    FreshPaletteFiles paletteFiles;
+    TestPaletteLinks paletteLinks{*paletteFiles};
     sr::testing::TestGridLinks gridLinks;
     Fresh<palette::SlotLooks, palette::InstallSlotLooks, palette::InstalledSlotLooks> slotLooks;
     LookReadingButtons lookButtons;
     mainwindow::ThemeState theme;
-    // What the editor is handed: the engine's slots and values, the grid and palette files of the run.
-    effects::FxContext fxState{engineShared->slotTable,     engineShared->state, mainwindow::grid(), theme,
-                               palette::paletteFileState(), config::runState()};
+    // What the editor is handed: the engine's slots and values, the grid of the run, the fixture's palette
+    // files.
+    effects::FxContext fxState{engineShared->slotTable, engineShared->state, mainwindow::grid(), theme,
+                               *paletteFiles,           config::runState()};
 };
 
 } // namespace sr::testing

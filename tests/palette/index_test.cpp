@@ -11,12 +11,12 @@ protected:
     void Build(const std::string& fileText) {
         config::settings().JU2Sp = 0; // captions keep the file names' underscores
         WriteBytes(PalFile(), fileText);
-        palette::paletteListView().Refresh(); // the palette list's refresh lists the sections
-        palette::ListAllJing(config::settings());
+        palette::paletteListView(*paletteState).Refresh(); // the palette list's refresh lists the sections
+        palette::ListAllJing(*paletteState, config::settings());
     }
-    static std::vector<std::string> Rows() {
+    std::vector<std::string> Rows() {
         std::vector<std::string> rows;
-        for (const auto& e : palette::JingleIndex())
+        for (const auto& e : paletteState->JingleIndex)
             rows.push_back(e.palette + "|" + e.caption + "|" + e.button);
         return rows;
     }
@@ -57,20 +57,20 @@ TEST_F(SearchIndexTest, RebuildReplacesTheIndexWhole) {
 }
 
 TEST_F(SearchIndexTest, FontListLeavesOutVerticalVariantsAndKeepsItSorted) {
-    auto& l = palette::paletteFileState();
+    auto& l = *paletteState;
     links.screenFonts = [] {
         return std::vector<std::string>{"Noto Sans", "@MS Gothic", "DejaVu Serif", "MS Gothic"};
     };
-    palette::ListFonts();
+    palette::ListFonts(*paletteState);
     EXPECT_EQ(l.labelFonts, (std::vector<std::string>{"DejaVu Serif", "MS Gothic", "Noto Sans"}));
-    palette::ListFonts(); // not emptied first: the opener calls it only while the list is empty
+    palette::ListFonts(*paletteState); // not emptied first: the opener calls it only while the list is empty
     EXPECT_EQ(l.labelFonts.size(), 6u);
 }
 
 TEST_F(SearchIndexTest, ScreenFontsComeFromTheSystem) {
-    ScopedPaletteLinks<PlainPaletteLinks> plain;
-    palette::ListFonts();
-    for (const auto& name : palette::paletteFileState().labelFonts)
+    ScopedPaletteLinks<PlainPaletteLinks> plain{*paletteState};
+    palette::ListFonts(*paletteState);
+    for (const auto& name : paletteState->labelFonts)
         EXPECT_NE(name.front(), '@');
 }
 

@@ -21,13 +21,13 @@ protected:
         // Palettes "A" and "B" as the program saves them.
         Fill(3, dir.file("a short.wav"));
         Fill(4, dir.file("a short.wav")).Volm = 70;
-        palette::SaveOpenPalette(config::settings(), "A");
+        palette::SaveOpenPalette(*paletteState, config::settings(), "A");
         ResetButtons();
         Fill(3, dir.file("b é.wav")).PlayMod = 2;
         Fill(4, dir.file("c.wav"));
         Fill(10, dir.file("c.wav"));
         palette::slotLook(10).BTNCol = "#00FF00";
-        palette::SaveOpenPalette(config::settings(), "B");
+        palette::SaveOpenPalette(*paletteState, config::settings(), "B");
         ResetButtons();
         notices.clear();
     }
@@ -37,8 +37,8 @@ protected:
     }
     void Open(const std::string& name) {
         std::string n = name;
-        palette::paletteListView().SetText(name);
-        palette::OpenFile(config::settings(), n);
+        palette::paletteListView(*paletteState).SetText(name);
+        palette::OpenFile(*paletteState, config::settings(), n);
     }
     bool Active(int slot) { return BASS_ChannelIsActive(J(slot).play()) == BASS_ACTIVE_PLAYING; }
 };
@@ -47,7 +47,7 @@ TEST_F(PaletteOpenTest, OpensEveryButtonAndTheHotJingles) {
     cImpulse hot(HotFile());
     hot.WriteValue("Path_2", 0, palette::kHotJinglesSection, "", dir.file("c.wav"));
     Open("B");
-    palette::OpenFileHotJingles();
+    palette::OpenFileHotJingles(*paletteState);
     EXPECT_EQ(J(3).Path, dir.file("b é.wav"));
     EXPECT_EQ(J(3).PlayMod, 2);
     EXPECT_EQ(J(3).SlotType, 1);
@@ -55,8 +55,8 @@ TEST_F(PaletteOpenTest, OpensEveryButtonAndTheHotJingles) {
     EXPECT_EQ(J(0).Path, "");
     EXPECT_EQ(J(98).Path, dir.file("c.wav"));
     EXPECT_EQ(J(98).SlotType, 1);
-    EXPECT_EQ(palette::paletteFileState().displayPaletteName, "B");
-    EXPECT_EQ(palette::paletteFileState().OpenedPalette, "B");
+    EXPECT_EQ(paletteState->displayPaletteName, "B");
+    EXPECT_EQ(paletteState->OpenedPalette, "B");
 }
 
 // A palette opened and saved again is written back line for line: each button keeps its own colour, a
@@ -69,13 +69,13 @@ TEST_F(PaletteOpenTest, APaletteOpenedAndSavedAgainIsUnchanged) {
     pal.WriteValue("BTNCol_20", 0, "B", "", "#0000FF");
     for (const char* name : {"A", "B"}) { // the keys in the order a save writes them
         Open(name);
-        palette::SaveOpenPalette(config::settings(), name);
+        palette::SaveOpenPalette(*paletteState, config::settings(), name);
     }
     const auto saved = OwnView(PalFile()); // each section's lines in their order
     ASSERT_EQ(std::count(saved.at("B").begin(), saved.at("B").end(), "BTNCol_20=#0000FF"), 1);
     for (const char* name : {"A", "B", "A"}) {
         Open(name);
-        palette::SaveOpenPalette(config::settings(), name);
+        palette::SaveOpenPalette(*paletteState, config::settings(), name);
         EXPECT_EQ(OwnView(PalFile()), saved) << name;
     }
 }
@@ -111,14 +111,14 @@ TEST_F(PaletteOpenTest, AnErrorSignShownDuringTheOpenStays) {
 
 TEST_F(PaletteOpenTest, NameIsTrimmedAndBlankNameOnlyHidesTheIcon) {
     std::string name = "  B  ";
-    palette::OpenFile(config::settings(), name);
+    palette::OpenFile(*paletteState, config::settings(), name);
     EXPECT_EQ(name, "B");
     EXPECT_EQ(J(4).Path, dir.file("c.wav"));
     palette::JingleMoved = 1;
     palette::SaveMode = "save";
     icon.visible = true;
     std::string blank = "   ";
-    palette::OpenFile(config::settings(), blank);
+    palette::OpenFile(*paletteState, config::settings(), blank);
     EXPECT_EQ(blank, "");
     EXPECT_FALSE(icon.visible);
     EXPECT_EQ(palette::JingleMoved, 0);
@@ -139,12 +139,12 @@ TEST_F(PaletteOpenTest, PlayingSlotKeepsItsJingleUntilItStops) {
     EXPECT_EQ(J(3).Path, dir.file("a short.wav"));
     EXPECT_TRUE(Active(3));
     EXPECT_EQ(J(4).Path, dir.file("c.wav")); // not playing: loaded at once
-    EXPECT_EQ(palette::ReloadStoppedSlots(), 0);
+    EXPECT_EQ(palette::ReloadStoppedSlots(*paletteState), 0);
     Render(100);
-    EXPECT_EQ(palette::ReloadStoppedSlots(), 0);
+    EXPECT_EQ(palette::ReloadStoppedSlots(*paletteState), 0);
     Render(300);
     ASSERT_FALSE(Active(3));
-    EXPECT_EQ(palette::ReloadStoppedSlots(), 1);
+    EXPECT_EQ(palette::ReloadStoppedSlots(*paletteState), 1);
     EXPECT_EQ(J(3).ReloadPending, audio::kFalse);
     EXPECT_EQ(J(3).Path, dir.file("b é.wav"));
     EXPECT_EQ(J(3).PlayMod, 2);
@@ -154,15 +154,15 @@ TEST_F(PaletteOpenTest, PlayingSlotKeepsItsJingleUntilItStops) {
 TEST_F(PaletteOpenTest, StoppedHotJingleReloadsFromTheHotJinglesFile) {
     cImpulse hot(HotFile());
     hot.WriteValue("Path_0", 0, palette::kHotJinglesSection, "", dir.file("a short.wav"));
-    palette::OpenFileHotJingles();
+    palette::OpenFileHotJingles(*paletteState);
     std::int16_t velocity = -1;
     audio::clPlay(96, velocity);
     Render(50);
     hot.WriteValue("Path_0", 0, palette::kHotJinglesSection, "", dir.file("c.wav"));
-    palette::OpenFileHotJingles();
+    palette::OpenFileHotJingles(*paletteState);
     EXPECT_EQ(J(96).ReloadPending, audio::kTrue);
     Render(400);
-    EXPECT_EQ(palette::ReloadStoppedSlots(), 1);
+    EXPECT_EQ(palette::ReloadStoppedSlots(*paletteState), 1);
     EXPECT_EQ(J(96).Path, dir.file("c.wav"));
 }
 
@@ -176,16 +176,16 @@ TEST_F(PaletteOpenTest, SaveDuringTheOpenIsDeferred) {
     links.doEvents = [&] {
         if (++calls != 5)
             return;
-        palette::SaveOpenPalette(config::settings(), "B");
-        deferred =
-            palette::PaletteOpening() && palette::DeferredPaletteCommands() == 1 && palette::SaveMode.empty();
+        palette::SaveOpenPalette(*paletteState, config::settings(), "B");
+        deferred = palette::PaletteOpening(*paletteState) &&
+                   palette::DeferredPaletteCommands(*paletteState) == 1 && palette::SaveMode.empty();
     };
     Open("B");
     EXPECT_TRUE(deferred);
-    EXPECT_EQ(palette::DeferredPaletteCommands(), 0u);
+    EXPECT_EQ(palette::DeferredPaletteCommands(*paletteState), 0u);
     EXPECT_EQ(Entries("B", PalFile()), before);
     EXPECT_EQ(Entries("A", PalFile()).size(), 3u);
-    EXPECT_FALSE(palette::PaletteOpening());
+    EXPECT_FALSE(palette::PaletteOpening(*paletteState));
 }
 
 // A save held back for the palette that was open before is dropped: the slots hold the new palette by
@@ -196,7 +196,7 @@ TEST_F(PaletteOpenTest, DeferredSaveOfThePreviousPaletteIsDropped) {
     int calls = 0;
     links.doEvents = [&] {
         if (++calls == 3)
-            palette::SaveOpenPalette(config::settings(), "A");
+            palette::SaveOpenPalette(*paletteState, config::settings(), "A");
     };
     Open("B");
     EXPECT_EQ(Entries("A", PalFile()), a);
@@ -208,15 +208,15 @@ TEST_F(PaletteOpenTest, OpenAndEditsDuringTheOpenRunAfterItInOrder) {
     links.doEvents = [&] {
         if (++calls != 2)
             return;
-        palette::RunOrDefer([&] { order.push_back("edit"); });
+        palette::RunOrDefer(*paletteState, [&] { order.push_back("edit"); });
         std::string other = "A";
-        palette::OpenFile(config::settings(), other);
-        palette::RunOrDefer([&] { order.push_back("edit after the open of A " + J(4).Path); });
+        palette::OpenFile(*paletteState, config::settings(), other);
+        palette::RunOrDefer(*paletteState, [&] { order.push_back("edit after the open of A " + J(4).Path); });
     };
     Open("B");
     EXPECT_EQ(order,
               (std::vector<std::string>{"edit", "edit after the open of A " + dir.file("a short.wav")}));
-    EXPECT_EQ(palette::paletteFileState().OpenedPalette, "A");
+    EXPECT_EQ(paletteState->OpenedPalette, "A");
     EXPECT_EQ(J(4).Volm, 70);
     EXPECT_EQ(J(10).Path, "");
 }
@@ -236,26 +236,26 @@ TEST_F(PaletteOpenTest, CentredListPutsTheSelectionInTheMiddle) {
         list.itemHeight = c.item;
         list.selected = c.selected;
         list.topIndex = -1;
-        palette::CenterPaletteListSelection();
+        palette::CenterPaletteListSelection(*paletteState);
         EXPECT_EQ(list.topIndex, c.top) << c.height << "/" << c.item << " at " << c.selected;
     }
     config::settings().CenterLstPal = 1;
     list.itemHeight = 300;
     list.SetText("P120");
     std::string name = "B";
-    palette::OpenFile(config::settings(), name);
+    palette::OpenFile(*paletteState, config::settings(), name);
     EXPECT_EQ(list.topIndex, 15);
 }
 
 TEST_F(PaletteOpenTest, CheckSectionCases) {
     auto& list = paletteList;
     list.entries = {"Evening", "Morning"};
-    EXPECT_EQ(palette::CheckSection("Morning"), "Morning");
-    EXPECT_EQ(palette::CheckSection("morning"), "Evening");
-    EXPECT_EQ(palette::CheckSection("Gone"), "Evening");
-    EXPECT_EQ(palette::CheckSection(""), "");
+    EXPECT_EQ(palette::CheckSection(*paletteState, "Morning"), "Morning");
+    EXPECT_EQ(palette::CheckSection(*paletteState, "morning"), "Evening");
+    EXPECT_EQ(palette::CheckSection(*paletteState, "Gone"), "Evening");
+    EXPECT_EQ(palette::CheckSection(*paletteState, ""), "");
     list.entries.clear();
-    EXPECT_EQ(palette::CheckSection("Morning"), "");
+    EXPECT_EQ(palette::CheckSection(*paletteState, "Morning"), "");
 }
 
 TEST_F(PaletteOpenTest, PalFileTestCases) {
@@ -263,11 +263,11 @@ TEST_F(PaletteOpenTest, PalFileTestCases) {
         {"", false}, {"Path_0=x.wav\r\n", false}, {"[P]\r\n", true}, {"x=a [bracket] in a value", true}};
     for (const auto& [text, holds] : cases) {
         WriteBytes(PalFile(), text);
-        EXPECT_EQ(palette::PalFileTest(), holds) << text;
+        EXPECT_EQ(palette::PalFileTest(*paletteState->run), holds) << text;
     }
     EXPECT_EQ(TakeReportedSite(), "");
     std::remove(PalFile().c_str());
-    EXPECT_FALSE(palette::PalFileTest());
+    EXPECT_FALSE(palette::PalFileTest(*paletteState->run));
     EXPECT_EQ(TakeReportedSite(), "PalFileTest (palette/palette_open.cpp)");
 }
 

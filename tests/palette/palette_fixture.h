@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         lookButtons.Bind();
-        paletteList.Bind();
+        paletteList.Bind(*paletteState);
         palette::SaveMode.clear();
         palette::JingleMoved = 0;
         SetStatusIconView(&icon);
@@ -138,7 +138,7 @@ sys.stdout.buffer.write('\n'.join(out).encode('utf-8'))
     std::vector<std::string> notices;
     FreshPaletteFiles paletteState;
     Fresh<palette::SlotLooks, palette::InstallSlotLooks, palette::InstalledSlotLooks> slotLooks;
-    TestPaletteLinks links;
+    TestPaletteLinks links{*paletteState};
     test::HeadlessPaletteList paletteList;
     LookReadingButtons lookButtons;
 };

@@ -21,7 +21,7 @@ protected:
         c.FXV = "1,2,3,4,5,6,7,8,9,48000,0";
         c.FadeOut.store(1500);
         c.NoTrigDuck = 1;
-        palette::SaveOpenPalette(config::settings(), "Source");
+        palette::SaveOpenPalette(*paletteState, config::settings(), "Source");
         cImpulse ini(PalFile());
         ini.WriteValue("Notes", 0, "Source", "", "kept by a newer version");
         ini.WriteValue("Path_0", 0, "Other", "", "other.wav");
@@ -32,7 +32,7 @@ TEST_F(RemJingTest, OtherButtonsStayByteIdentical) {
     SaveSource();
     const Section before = Entries("Source", PalFile());
     const Section other = Entries("Other", PalFile());
-    palette::RemJing("Source", 3);
+    palette::RemJing(*paletteState->run, "Source", 3);
     const Section after = Entries("Source", PalFile());
     EXPECT_EQ(ButtonLines(after, 0), ButtonLines(before, 0));
     EXPECT_EQ(ButtonLines(after, 7), ButtonLines(before, 7));
@@ -47,9 +47,9 @@ TEST_F(RemJingTest, LastButtonLeavesTheMarker) {
     cImpulse ini(PalFile());
     ini.WriteValue("Path_4", 0, "Solo", "", "only.wav");
     ini.WriteValue("Comment", 0, "Solo", "", "x");
-    palette::RemJing("Solo", 4);
+    palette::RemJing(*paletteState->run, "Solo", 4);
     EXPECT_EQ(Entries("Solo", PalFile()), (Section{"Comment=x", "This_palette_is_empty=Yes"}));
-    palette::RemJing("Never saved", 1);
+    palette::RemJing(*paletteState->run, "Never saved", 1);
     EXPECT_TRUE(Entries("Never saved", PalFile()).empty());
     EXPECT_EQ(ini::GetPrivateProfileSectionNames(PalFile()), (std::vector<std::string>{"Solo"}));
 }
@@ -60,7 +60,7 @@ TEST_F(RemJingTest, CarriedValuesAreNormalised) {
                "vbButtonFace\r\nCueStart_1=0\r\n"
                "PlayMod_1=4\r\nLoopOut_1=2000.0\r\nPath_2=b.wav\r\nVolm_2=80\r\nAutoDuck_2=2\r\nFXV_2=x,y\r\n"
                "Volm_5=70\r\nPath_9=\r\nThis_palette_is_empty=Yes\r\n");
-    palette::RemJing("P", 120); // no such button: the others are written back
+    palette::RemJing(*paletteState->run, "P", 120); // no such button: the others are written back
     EXPECT_EQ(Entries("P", PalFile()), (Section{"Path_1=a.wav", "Loop_1=1", "LoopOut_1=2000", "PlayMod_1=4",
                                                 "Path_2=b.wav", "Volm_2=80", "AutoDuck_2=2", "FXV_2=x,y"}));
 }
@@ -70,7 +70,7 @@ TEST_F(RemJingTest, BadValueChangesNothing) {
         SCOPED_TRACE(bad);
         const std::string file = "[P]\r\nPath_0=a.wav\r\n" + std::string(bad) + "\r\nPath_3=b.wav\r\n";
         WriteBytes(PalFile(), file);
-        palette::RemJing("P", 3);
+        palette::RemJing(*paletteState->run, "P", 3);
         EXPECT_EQ(TakeReportedSite(), "RemJing (palette/palette_remove.cpp)");
         EXPECT_EQ(ReadBytes(PalFile()), file);
     }
@@ -79,8 +79,8 @@ TEST_F(RemJingTest, BadValueChangesNothing) {
 TEST_F(RemJingTest, EmptyNameOrNegativeButtonChangesNothing) {
     const std::string file = "[P]\r\nPath_0=a.wav\r\n";
     WriteBytes(PalFile(), file);
-    palette::RemJing("", 0);
-    palette::RemJing("P", -1);
+    palette::RemJing(*paletteState->run, "", 0);
+    palette::RemJing(*paletteState->run, "P", -1);
     EXPECT_EQ(ReadBytes(PalFile()), file);
 }
 

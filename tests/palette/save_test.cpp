@@ -66,7 +66,7 @@ protected:
 
 TEST_F(PaletteSaveTest, SaveModeWritesTheKeysOfTheLayout) {
     FillFixture();
-    palette::CloseFile(config::settings(), "Golden", "save");
+    palette::CloseFile(*paletteState, config::settings(), "Golden", "save");
     std::string upper = dir.path();
     for (auto& c : upper)
         c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -103,22 +103,22 @@ TEST_F(PaletteSaveTest, SaveModeWritesTheKeysOfTheLayout) {
 }
 
 TEST_F(PaletteSaveTest, EmptyPaletteAndEmptyHotJinglesKeepTheirSectionWithTheMarker) {
-    palette::CloseFile(config::settings(), "Nothing here", "save");
+    palette::CloseFile(*paletteState, config::settings(), "Nothing here", "save");
     EXPECT_EQ(ReadBytes(PalFile()), "[Nothing here]\r\nThis_palette_is_empty=Yes\r\n");
     EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nThis_palette_is_empty=Yes\r\n");
-    EXPECT_EQ(palette::paletteFileState().displayPaletteName, "Nothing here");
-    EXPECT_EQ(palette::paletteListView().Text(), "Nothing here");
+    EXPECT_EQ(paletteState->displayPaletteName, "Nothing here");
+    EXPECT_EQ(palette::paletteListView(*paletteState).Text(), "Nothing here");
 }
 
 TEST_F(PaletteSaveTest, EmptyNameWritesNothingAndKeepsTheMode) {
     Fill(0, dir.file("a.wav"));
-    palette::AddPendingRemoval("Other", 2);
+    palette::AddPendingRemoval(*paletteState, "Other", 2);
     palette::SaveMode = "save";
-    palette::CloseFile(config::settings(), "", "save");
+    palette::CloseFile(*paletteState, config::settings(), "", "save");
     EXPECT_EQ(ReadBytes(PalFile()), "");
     EXPECT_EQ(ReadBytes(HotFile()), "");
     EXPECT_EQ(palette::SaveMode, "save");
-    EXPECT_EQ(palette::paletteFileState().lstSection.size(), 1u);
+    EXPECT_EQ(paletteState->lstSection.size(), 1u);
 }
 
 TEST_F(PaletteSaveTest, TheThreeModes) {
@@ -126,27 +126,27 @@ TEST_F(PaletteSaveTest, TheThreeModes) {
                           "wav\r\nNoAutomix_0=1\r\nNoTrigDuck_0=1\r\n"
                           "[Keep]\r\nPath_1=keep.wav\r\n");
     WriteBytes(HotFile(), "[HotJingles]\r\nPath_3=stale.wav\r\n");
-    palette::paletteListView().Refresh();
-    palette::paletteListView().SetText("Old");
+    palette::paletteListView(*paletteState).Refresh();
+    palette::paletteListView(*paletteState).SetText("Old");
     Fill(0, dir.file("new.wav"));
 
     // Any other mode: the buttons' keys are those the slots hold now (a volume back at 100 %, an emptied
     // button and flags that are off leave no key behind), keys of other names stay; hot jingles anew.
-    palette::CloseFile(config::settings(), "Old", "");
+    palette::CloseFile(*paletteState, config::settings(), "Old", "");
     EXPECT_EQ(Entries("Old", PalFile()), (Section{"Comment=kept", "Path_0=new.wav"}));
     EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nThis_palette_is_empty=Yes\r\n");
 
     // "save": the section whole, the other palette untouched.
-    palette::CloseFile(config::settings(), "Old", "save");
+    palette::CloseFile(*paletteState, config::settings(), "Old", "save");
     EXPECT_EQ(Entries("Old", PalFile()), (Section{"Path_0=new.wav"}));
     EXPECT_EQ(Entries("Keep", PalFile()), (Section{"Path_1=keep.wav"}));
 
     // "rename": the previous palette (the list's text) goes, the buttons stand under the new name.
-    palette::paletteListView().SetText("Old");
-    palette::CloseFile(config::settings(), "Renamed", "rename");
+    palette::paletteListView(*paletteState).SetText("Old");
+    palette::CloseFile(*paletteState, config::settings(), "Renamed", "rename");
     EXPECT_EQ(ini::GetPrivateProfileSectionNames(PalFile()), (std::vector<std::string>{"Keep", "Renamed"}));
     EXPECT_EQ(Entries("Renamed", PalFile()), (Section{"Path_0=new.wav"}));
-    EXPECT_EQ(palette::paletteListView().Text(), "Renamed");
+    EXPECT_EQ(palette::paletteListView(*paletteState).Text(), "Renamed");
     EXPECT_EQ(ConfigParserView(PalFile()), OwnView(PalFile()));
     EXPECT_EQ(ConfigParserView(HotFile()), OwnView(HotFile()));
 }
@@ -154,9 +154,9 @@ TEST_F(PaletteSaveTest, TheThreeModes) {
 TEST_F(PaletteSaveTest, SaveOpenPaletteClearsButtonsClearedSinceTheLastSave) {
     Fill(0, dir.file("a.wav"));
     Fill(1, dir.file("b.wav"));
-    palette::SaveOpenPalette(config::settings(), "P");
+    palette::SaveOpenPalette(*paletteState, config::settings(), "P");
     J(1).Path.clear();
-    palette::SaveOpenPalette(config::settings(), "P");
+    palette::SaveOpenPalette(*paletteState, config::settings(), "P");
     EXPECT_EQ(Entries("P", PalFile()), (Section{"Path_0=a.wav"}));
 }
 
@@ -169,10 +169,10 @@ TEST_F(PaletteSaveTest, EachFileIsRewrittenOncePerSave) {
     }
     for (int slot = 96; slot < 120; ++slot)
         Fill(slot, dir.file("h.wav"));
-    palette::AddPendingRemoval("P", 5);
+    palette::AddPendingRemoval(*paletteState, "P", 5);
     g_renames = 0;
     os::testing::SetBeforeRenameHook(countRenames);
-    palette::SaveOpenPalette(config::settings(), "P");
+    palette::SaveOpenPalette(*paletteState, config::settings(), "P");
     os::testing::SetBeforeRenameHook(nullptr);
     EXPECT_EQ(g_renames.load(), 2);
     EXPECT_TRUE(ButtonLines(Entries("P", PalFile()), 5).empty());
@@ -185,10 +185,10 @@ TEST_F(PaletteSaveTest, FailedWriteKeepsUnsavedAndTellsTheUser) {
     WriteBytes(PalFile(), "[P]\r\nPath_0=before.wav\r\n[Src]\r\nPath_2=cut.wav\r\n");
     Fill(0, dir.file("after.wav"));
     Fill(96, dir.file("hot.wav"));
-    palette::AddPendingRemoval("Src", 2);
+    palette::AddPendingRemoval(*paletteState, "Src", 2);
     g_refused = PalFile();
     os::testing::SetBeforeRenameHook(refuseOne);
-    palette::SaveOpenPalette(config::settings(), "P");
+    palette::SaveOpenPalette(*paletteState, config::settings(), "P");
     os::testing::SetBeforeRenameHook(nullptr);
     EXPECT_EQ(ReadBytes(PalFile()), "[P]\r\nPath_0=before.wav\r\n[Src]\r\nPath_2=cut.wav\r\n");
     EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nPath_0=hot.wav\r\n");
@@ -198,27 +198,27 @@ TEST_F(PaletteSaveTest, FailedWriteKeepsUnsavedAndTellsTheUser) {
     EXPECT_NE(notices[0].find(palette::PaletteEnglishText("mMslockedFile1")), std::string::npos);
     EXPECT_NE(notices[0].find(PalFile()), std::string::npos);
     EXPECT_NE(notices[0].find(palette::PaletteEnglishText("mMslockedFile2")), std::string::npos);
-    EXPECT_EQ(palette::paletteFileState().lstSection, (std::vector<std::string>{"Src"}));
+    EXPECT_EQ(paletteState->lstSection, (std::vector<std::string>{"Src"}));
     EXPECT_EQ(TakeReportedSite(), "");
 
-    palette::SaveOpenPalette(config::settings(), "P");
+    palette::SaveOpenPalette(*paletteState, config::settings(), "P");
     EXPECT_EQ(Entries("P", PalFile()), (Section{"Path_0=after.wav"}));
     EXPECT_EQ(Entries("Src", PalFile()), (Section{"This_palette_is_empty=Yes"}));
     EXPECT_FALSE(icon.visible);
-    EXPECT_TRUE(palette::paletteFileState().lstSection.empty());
+    EXPECT_TRUE(paletteState->lstSection.empty());
 }
 
 TEST_F(PaletteSaveTest, LanguageTextsReplaceTheEnglishNotice) {
     WriteLanguage(
         "[English]\r\nmMslockedFile1=Datei gesperrt:\r\nmMslockedFile2=Bitte<br>erneut speichern.\r\n");
-    const std::string text = palette::LockedFileNotice("/p/palette.ini");
+    const std::string text = palette::LockedFileNotice(*paletteState, "/p/palette.ini");
     EXPECT_EQ(text, "Datei gesperrt:\r\n/p/palette.ini\r\nBitte\r\nerneut speichern.");
 }
 
 TEST_F(PaletteSaveTest, PaletteNameTheFileCannotHoldIsReportedOnce) {
     Fill(0, dir.file("a.wav"));
     Fill(1, dir.file("b.wav"));
-    palette::SaveOpenPalette(config::settings(), "Bad]name");
+    palette::SaveOpenPalette(*paletteState, config::settings(), "Bad]name");
     EXPECT_EQ(TakeReportedSite(), "CloseFile (palette/palette_save.cpp)");
     EXPECT_EQ(ErrorCount, 1);
     EXPECT_EQ(ReadBytes(PalFile()), "");

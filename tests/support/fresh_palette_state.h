@@ -7,19 +7,19 @@
 
 namespace sr::testing {
 
-// The palette files' state, pointed at the installed run state (FreshRunState) while they live.
+// The palette files' state a test hands in, pointed at the installed run state (FreshRunState) while it
+// lives.
 class FreshPaletteFiles {
 public:
-    FreshPaletteFiles() { FollowRunState(&m_files->run); }
-    ~FreshPaletteFiles() { UnfollowRunState(&m_files->run); }
+    FreshPaletteFiles() { FollowRunState(&m_files.run); }
+    ~FreshPaletteFiles() { UnfollowRunState(&m_files.run); }
     FreshPaletteFiles(const FreshPaletteFiles&) = delete;
     FreshPaletteFiles& operator=(const FreshPaletteFiles&) = delete;
-    palette::PaletteFileState& operator*() { return *m_files; }
-    palette::PaletteFileState* operator->() { return &*m_files; }
+    palette::PaletteFileState& operator*() { return m_files; }
+    palette::PaletteFileState* operator->() { return &m_files; }
 
 private:
-    Fresh<palette::PaletteFileState, palette::InstallPaletteFileState, palette::InstalledPaletteFileState>
-        m_files;
+    palette::PaletteFileState m_files;
 };
 using FreshSlotLooks = Fresh<palette::SlotLooks, palette::InstallSlotLooks, palette::InstalledSlotLooks>;
 

@@ -25,17 +25,18 @@ public:
     HeadlessPaletteList& operator=(const HeadlessPaletteList&) = delete;
     ~HeadlessPaletteList() override { Unbind(); }
 
-    // Becomes the palette files' list until it goes; the list bound before comes back.
-    void Bind() {
-        auto& l = palette::paletteFileState();
-        if (l.paletteList != this)
-            m_before = l.paletteList;
-        l.paletteList = this;
+    // Becomes the list of `files` until it goes; the list bound before comes back.
+    void Bind(palette::PaletteFileState& files) {
+        if (m_files != nullptr && m_files != &files)
+            Unbind();
+        if (files.paletteList != this)
+            m_before = files.paletteList;
+        files.paletteList = this;
+        m_files = &files;
     }
     void Unbind() {
-        auto& l = palette::paletteFileState();
-        if (l.paletteList == this)
-            l.paletteList = m_before;
+        if (m_files != nullptr && m_files->paletteList == this)
+            m_files->paletteList = m_before;
     }
 
     std::string Text() const override { return List(selected); }
@@ -59,7 +60,7 @@ public:
         const std::string keep = Text();
         entries.clear();
         selected = -1;
-        cImpulse& ini = palette::paletteIni();
+        cImpulse& ini = palette::paletteIni(*m_files);
         ini.LoadSectionNames();
         for (std::int32_t i = 1; i <= ini.SectionCount(); ++i)
             entries.push_back(ini.SectionName(i));
@@ -69,6 +70,7 @@ public:
     }
 
 private:
+    palette::PaletteFileState* m_files = nullptr;
     palette::PaletteListView* m_before = nullptr;
 };
 

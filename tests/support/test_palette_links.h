@@ -1,6 +1,6 @@
 #pragma once
-// The palette files' plain links, and the same with hooks a test sets, installed for a test's lifetime
-// over the ones before.
+// The palette files' plain links, and the same with hooks a test sets, put into a palette files' state for
+// a test's lifetime over the ones before.
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,18 +9,16 @@
 #include "core/file_utils.h"
 #include "palette/palette_links.h"
 #include "platform/os/screen_fonts.h"
-#include "tests/support/installing.h"
 
 namespace sr::testing {
 
 // Where no window runs: the glyph and the palette name kept in memory, no selectors, notices to Error.log.
 class PlainPaletteLinks : public palette::PaletteLinks {
 public:
+    explicit PlainPaletteLinks(palette::PaletteFileState& files) : m_files(files) {}
     std::string StatusGlyph() override { return m_statusGlyph; }
     void ShowStatusGlyph(const std::string& glyph) override { m_statusGlyph = glyph; }
-    void SetDisplayPaletteName(const std::string& name) override {
-        palette::paletteFileState().displayPaletteName = name;
-    }
+    void SetDisplayPaletteName(const std::string& name) override { m_files.displayPaletteName = name; }
     void HideSelectors() override {}
     void DoEvents() override { PumpEvents(); }
     void ShowNotice(const std::string& text) override {
@@ -28,22 +26,37 @@ public:
     }
     std::string Text(const std::string& key) override { return palette::PaletteText(key); }
     void AddLabelFont(const std::string& name) override {
-        palette::InsertLabelFont(palette::paletteFileState().labelFonts, name);
+        palette::InsertLabelFont(m_files.labelFonts, name);
     }
     std::vector<std::string> ScreenFonts() override { return os::ScreenFontNames(); }
 
 private:
+    palette::PaletteFileState& m_files;
     std::string m_statusGlyph;
 };
 
-// Links held by the palette files' state installed now (a test installs its own state before its links)
-// for the object's lifetime; the ones before come back after it.
-template <class Links>
-using ScopedPaletteLinks =
-    Holding<palette::PaletteLinks, palette::PaletteFileState, palette::InstalledPaletteFileState,
-            &palette::PaletteFileState::links, Links>;
+// Links held by `files` for the object's lifetime; the ones before come back after it unless another
+// took the place since.
+template <class Links> class ScopedPaletteLinks : public Links {
+public:
+    explicit ScopedPaletteLinks(palette::PaletteFileState& files)
+        : Links(files), m_files(files), m_before(files.links) {
+        files.links = this;
+    }
+    ~ScopedPaletteLinks() override {
+        if (m_files.links == this)
+            m_files.links = m_before;
+    }
+    ScopedPaletteLinks(const ScopedPaletteLinks&) = delete;
+    ScopedPaletteLinks& operator=(const ScopedPaletteLinks&) = delete;
+
+private:
+    palette::PaletteFileState& m_files;
+    palette::PaletteLinks* m_before;
+};
 
 struct TestPaletteLinks : ScopedPaletteLinks<PlainPaletteLinks> {
+    using ScopedPaletteLinks::ScopedPaletteLinks;
     std::string StatusGlyph() override {
         return statusGlyphHook ? statusGlyphHook() : PlainPaletteLinks::StatusGlyph();
     }

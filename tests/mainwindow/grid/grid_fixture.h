@@ -101,7 +101,7 @@ protected:
                               "ckNoStopI", "ckColorI", "ckFXI", "ckLoopI", "ckPlayStream", "ckMixByTa"})
             form->get<ui::lvButtons_H>(n)->setBackColor(kTheme);
         mainwindow::AttachGrid(*form, controls, config::settings(), config::runState(), *engineShared,
-                               {display, modifiers}, timers, *freshMainValues, gridMidi);
+                               {display, modifiers, *paletteState}, timers, *freshMainValues, gridMidi);
     }
 
     // Moves both clocks on: the audio renders and the window's timers fire.

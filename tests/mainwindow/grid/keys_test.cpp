@@ -35,7 +35,7 @@ class GridKeys : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        palette::paletteFileState().PaletteIni.SetFileName(config::runState().PaletteIniPath);
+        paletteState->PaletteIni.SetFileName(config::runState().PaletteIniPath);
         actions.shared = &log;
         links.log = &log;
         freshMainValues->LastPalKey = 0;
@@ -66,7 +66,7 @@ protected:
     void Palettes(const std::vector<std::string>& names) {
         for (const std::string& n : names)
             Key(0, "Path_", dir.file("missing.wav"), n);
-        mainwindow::lstPalRefresh();
+        mainwindow::lstPalRefresh(*paletteState);
     }
 
     std::vector<std::string> log;

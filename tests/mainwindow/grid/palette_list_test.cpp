@@ -23,7 +23,7 @@ class GridPaletteList : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        palette::paletteFileState().PaletteIni.SetFileName(config::runState().PaletteIniPath);
+        paletteState->PaletteIni.SetFileName(config::runState().PaletteIniPath);
         startupCalls.openFile = [this](const std::string& name) { opened.push_back(name); };
         timers.TimerLoadPal.Tick.connect([this] { ++loads; });
     }
@@ -33,7 +33,7 @@ protected:
             WriteTone(file, 1);
             Key(0, "Path_", file, n);
         }
-        mainwindow::lstPalRefresh();
+        mainwindow::lstPalRefresh(*paletteState);
     }
     std::vector<std::string> Listed() {
         std::vector<std::string> out;
@@ -80,7 +80,7 @@ TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached) {
     Palettes({"a", "b", "c", "d"});
     mainwindow::SelectPalette("a");
     for (int k = 0; k < 3; ++k) {
-        mainwindow::evBtDn(config::settings(), engineShared->state, timers.TimerLoadPal);
+        mainwindow::evBtDn(*paletteState, config::settings(), engineShared->state, timers.TimerLoadPal);
         Step(30);
     }
     EXPECT_EQ(loads, 0);
@@ -91,12 +91,12 @@ TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached) {
     EXPECT_TRUE(L("lblErr")->Caption().isEmpty()) << "the wait glyph goes once the palette is loaded";
     // At the end the list wraps with LoopLstPal, and stays without it.
     config::settings().LoopLstPal = 0;
-    mainwindow::evBtDn(config::settings(), engineShared->state, timers.TimerLoadPal);
+    mainwindow::evBtDn(*paletteState, config::settings(), engineShared->state, timers.TimerLoadPal);
     EXPECT_EQ(paletteListView()->Text(), "d");
     config::settings().LoopLstPal = 1;
-    mainwindow::evBtDn(config::settings(), engineShared->state, timers.TimerLoadPal);
+    mainwindow::evBtDn(*paletteState, config::settings(), engineShared->state, timers.TimerLoadPal);
     EXPECT_EQ(paletteListView()->Text(), "a");
-    mainwindow::evbtUp(config::settings(), engineShared->state, timers.TimerLoadPal);
+    mainwindow::evbtUp(*paletteState, config::settings(), engineShared->state, timers.TimerLoadPal);
     EXPECT_EQ(paletteListView()->Text(), "d");
 }
 
@@ -138,8 +138,10 @@ TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputO
         EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "lstPal");
         if (c.button == 2) {
             mainwindow::btStop_MouseDown(config::settings(), *engineShared, gridMidi, c.button);
-            mainwindow::btUp_MouseDown(config::settings(), engineShared->state, timers, gridMidi, c.button);
-            mainwindow::btDn_MouseDown(config::settings(), engineShared->state, timers, gridMidi, c.button);
+            mainwindow::btUp_MouseDown(*paletteState, config::settings(), engineShared->state, timers,
+                                       gridMidi, c.button);
+            mainwindow::btDn_MouseDown(*paletteState, config::settings(), engineShared->state, timers,
+                                       gridMidi, c.button);
         }
         EXPECT_EQ(menus, c.menus) << int(c.open) << int(c.enabled) << c.device << c.button;
     }
@@ -200,20 +202,20 @@ TEST_F(GridPaletteList, DeletingSelectsTheEntryBeforeOrTheNewFirst) {
     mainwindow::grid().edits.LastCtrlName = "lstPal";
     mainwindow::SelectPalette("b");
     ui::MsgBoxScript::push(ui::vbNo);
-    mainwindow::lstpaldel(config::settings());
+    mainwindow::lstpaldel(*paletteState, config::settings());
     EXPECT_EQ(Listed().size(), 3u) << "nothing changes without Yes";
     ui::MsgBoxScript::push(ui::vbYes);
-    mainwindow::lstpaldel(config::settings());
+    mainwindow::lstpaldel(*paletteState, config::settings());
     EXPECT_EQ(Listed(), (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(paletteListView()->Text(), "a");
     EXPECT_EQ(opened.back(), "a");
     ui::MsgBoxScript::push(ui::vbYes);
-    mainwindow::lstpaldel(config::settings());
+    mainwindow::lstpaldel(*paletteState, config::settings());
     EXPECT_EQ(paletteListView()->Text(), "c") << "deleting the first selects the new first";
     // A jingle button used last keeps the Delete key away from the list.
     mainwindow::grid().edits.LastCtrlName = "b_Jingle";
     ui::MsgBoxScript::clear();
-    mainwindow::lstpaldel(config::settings());
+    mainwindow::lstpaldel(*paletteState, config::settings());
     EXPECT_TRUE(ui::MsgBoxScript::calls().empty());
     EXPECT_EQ(Listed(), std::vector<std::string>{"c"});
 }

@@ -15,8 +15,7 @@ namespace {
 [[maybe_unused]] const bool kStateForTheRun =
     sr::testing::InstallForTheRun<sr::testing::FreshMainValues, sr::testing::FreshTheme,
                                   sr::testing::FreshGridState, sr::testing::FreshErrorTrap,
-                                  sr::testing::FreshEngineShared, sr::testing::FreshPaletteFiles,
-                                  sr::testing::FreshSlotLooks>();
+                                  sr::testing::FreshEngineShared, sr::testing::FreshSlotLooks>();
 } // namespace
 
 using namespace sr;

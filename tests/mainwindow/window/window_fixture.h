@@ -35,6 +35,7 @@
 #include "tests/mainwindow/grid/test_grid_links.h"
 #include "tests/support/fresh_core_state.h"
 #include "tests/support/fresh_engine_state.h"
+#include "tests/support/fresh_palette_state.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/installing.h"
 #include "tests/support/test_engine_links.h"
@@ -62,7 +63,7 @@ protected:
         InstallFontSubstitutes();
         MainForm().handSettings(*freshSettings);
         MainForm().handRunState(*freshRun);
-        MainForm().handState({display, modifiers});
+        MainForm().handState({display, modifiers, *paletteFiles});
         MainForm().handTimers(timers);
         MainForm().handMidi(gridMidi);
         handInstalled();
@@ -110,8 +111,8 @@ protected:
     void showMainWindow() {
         ASSERT_TRUE(config::LoadSRini(config::settings(), *freshRun, loadHooks));
         frmMain& f = MainForm();
-        LoadMainWindow(*freshSettings, *freshRun, *engineShared, {display, modifiers}, installedValues(),
-                       timers, gridMidi);
+        LoadMainWindow(*freshSettings, *freshRun, *engineShared, {display, modifiers, *paletteFiles},
+                       installedValues(), timers, gridMidi);
         f.resize(1000, 720);
         f.show();
         DrawJButtons(config::settings(), 0);
@@ -129,6 +130,7 @@ protected:
     ModifierState modifiers;
     GridTimers timers;
     GridMidi gridMidi; // the MIDI texts the grid sends: none bound
+    sr::testing::FreshPaletteFiles paletteFiles;
     sr::testing::Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>
         freshValues;
     // The grid's state holds the links below.
