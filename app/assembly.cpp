@@ -103,7 +103,7 @@ public:
     void sendReport(const std::string& topic, const std::string& message) override {
         SendReportOnline(m_parts, topic, message);
     }
-    void openForum() override { OpenSupportForum(); }
+    void openForum() override { OpenSupportForum(ProgramRunState(m_parts)); }
     void beforeKill() override { config::settings().ConfirmExit = 0; }
     void endProgram() override { EndProcessNow(); }
     bool exitWithoutQuestion() override { return mainwindow::ExitWithoutQuestion(); }

@@ -7,8 +7,8 @@
 
 #include "app/program_state.h"
 #include "audio/engine_links.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
 #include "mainwindow/frm_main.h"
@@ -99,7 +99,7 @@ std::optional<int> MainWindowMonitor(const mainwindow::MonitorTable& t) {
     return std::nullopt;
 }
 
-void GetWindowPos(const mainwindow::MonitorTable& table) {
+void GetWindowPos(const mainwindow::MonitorTable& table, config::RunState& run) {
     QWidget* w = mainwindow::GridForm();
     if (!w || w->isMinimized() || w->isMaximized())
         return;
@@ -107,15 +107,14 @@ void GetWindowPos(const mainwindow::MonitorTable& table) {
     if (!monitor)
         return;
     const mainwindow::ScreenMonitor& m = table.Monitors[std::size_t(*monitor)];
-    auto& v = startup::programValues();
-    v.MonitorOriginLeft = m.Left;
-    v.MonitorOriginTop = m.Top;
+    run.MonitorOriginLeft = m.Left;
+    run.MonitorOriginTop = m.Top;
     config::Settings& s = config::settings();
     if (s.WindowMode >= 2)
         return;
     const QPoint at = w->frameGeometry().topLeft();
-    s.PosLeft = std::int32_t(std::lround(ui::pixelsToTwips(at.x()))) - v.MonitorOriginLeft;
-    s.PosTop = std::int32_t(std::lround(ui::pixelsToTwips(at.y()))) - v.MonitorOriginTop;
+    s.PosLeft = std::int32_t(std::lround(ui::pixelsToTwips(at.x()))) - run.MonitorOriginLeft;
+    s.PosTop = std::int32_t(std::lround(ui::pixelsToTwips(at.y()))) - run.MonitorOriginTop;
 }
 
 } // namespace sr::app

@@ -5,6 +5,9 @@
 // Thread contract: user-interface thread only.
 #include <optional>
 
+namespace sr::config {
+struct RunState;
+}
 namespace sr::mainwindow {
 struct MonitorTable;
 }
@@ -21,6 +24,6 @@ std::optional<int> MainWindowMonitor(const mainwindow::MonitorTable& table);
 
 // While the window is in its normal state: MonitorOrigin from its monitor and, unless full screen,
 // PosLeft and PosTop relative to that origin, in twips.
-void GetWindowPos(const mainwindow::MonitorTable& table);
+void GetWindowPos(const mainwindow::MonitorTable& table, config::RunState& run);
 
 } // namespace sr::app

@@ -123,7 +123,7 @@ public:
     void markSettingsClosed() override { m_settingsDialog.SettingsOpen = 0; }
     void hideMinimalViewEditor() override { mainwindow::HideMinViewEditor(); }
     void hideSearchWindow() override { editing::HideSearchWindow(); }
-    void GetWindowPos() override { app::GetWindowPos(m_monitors); }
+    void GetWindowPos() override { app::GetWindowPos(m_monitors, m_edit.run); }
 
     void CloseMidiInDevice() override {
         midi::TimerMIDI().setEnabled(false);
@@ -182,7 +182,7 @@ public:
     void ckLoopITog() override { editing::ckLoopITog(m_edit, config::settings()); }
     void CopyAllJings() override { editing::CopyAllJings(m_edit, config::settings()); }
     void ErrClick() override {
-        mainwindow::ErrClick(m_edit.paletteFiles, config::settings(), m_display, m_timers);
+        mainwindow::ErrClick(m_edit.paletteFiles, config::settings(), m_edit.run, m_display, m_timers);
     }
 
 private:
@@ -231,7 +231,7 @@ public:
         return m_view.get();
     }
     mainwindow::SettingsFillContext context() override {
-        return SettingsFillContextNow(Handed(m_state.settings), m_languages);
+        return SettingsFillContextNow(Handed(m_state.settings), Handed(m_state.run), m_languages);
     }
     std::optional<double> fileSize(const std::string& path) override { return ReadableFileSize(path); }
     void setProcessPriority(std::int32_t priorityClass) override { SetProcessPriority(priorityClass); }

@@ -122,9 +122,8 @@ void SendReportOnline(Assembly& parts, const std::string& topic, const std::stri
     online::SendErrorReport(UpdateNewsLinksOf(parts), topic, message);
 }
 
-void OpenSupportForum() {
-    ui::Shell::OpenUrl(
-        QString::fromStdString(startup::programValues().SiteUrl + "/support/posting.php?mode=post&f=11"));
+void OpenSupportForum(const config::RunState& run) {
+    ui::Shell::OpenUrl(QString::fromStdString(run.SiteUrl + "/support/posting.php?mode=post&f=11"));
 }
 
 } // namespace sr::app

@@ -7,6 +7,9 @@
 namespace sr {
 class QtErrorReportHost;
 }
+namespace sr::config {
+struct RunState;
+}
 namespace sr::online {
 class UpdateNewsLinks;
 }
@@ -22,6 +25,6 @@ void BindOnlineServices(Assembly& parts, QtErrorReportHost& reportHost);
 online::UpdateNewsLinks& UpdateNewsLinksOf(Assembly& parts);
 // The report window's send, through `parts`' update window, and its forum page.
 void SendReportOnline(Assembly& parts, const std::string& topic, const std::string& message);
-void OpenSupportForum();
+void OpenSupportForum(const config::RunState& run);
 
 } // namespace sr::app

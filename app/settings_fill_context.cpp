@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/ini_objects.h"
 #include "core/startup/program_values.h"
@@ -12,6 +13,7 @@
 namespace sr::app {
 
 mainwindow::SettingsFillContext SettingsFillContextNow(const config::Settings& settings,
+                                                       const config::RunState& run,
                                                        const language::LanguageValues& languages) {
     mainwindow::SettingsFillContext c;
     LanguageIni().LoadSectionNames();
@@ -21,10 +23,10 @@ mainwindow::SettingsFillContext SettingsFillContextNow(const config::Settings& s
     c.missingFileText = language::LangTextOfLanguage(settings, "errMissFile");
     const startup::ProgramValues& v = startup::programValues();
     c.timeAnnouncerFound = v.TimeAnnouncerFound != 0;
-    c.siteUrl = v.SiteUrl;
+    c.siteUrl = run.SiteUrl;
     c.versionText = std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
                     std::to_string(kVersionRevision) + startup::kVersionSuffix;
-    c.audioLibraryVersion = v.BassVersion;
+    c.audioLibraryVersion = run.BassVersion;
     return c;
 }
 

@@ -8,7 +8,8 @@
 
 namespace sr::config {
 struct Settings;
-}
+struct RunState;
+} // namespace sr::config
 namespace sr::language {
 struct LanguageValues;
 }
@@ -16,8 +17,9 @@ struct LanguageValues;
 namespace sr::app {
 
 // `settings`: the dialog's, whose language picks the texts; `languages` gives the priority names the last
-// language fill read.
+// language fill read; `run` the site and the audio library's version start-up found.
 mainwindow::SettingsFillContext SettingsFillContextNow(const config::Settings& settings,
+                                                       const config::RunState& run,
                                                        const language::LanguageValues& languages);
 // nullopt when the path is no readable file.
 std::optional<double> ReadableFileSize(const std::string& path);

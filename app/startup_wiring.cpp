@@ -62,6 +62,7 @@ namespace {
 // Core's services read the loaded settings and start-up's values.
 class ProgramCoreHooks final : public CoreHooks {
 public:
+    explicit ProgramCoreHooks(const config::RunState& run) : m_run(run) {}
     bool errorLogOn() override { return config::settings().ErrorLog.toNumber() != 0; }
     bool alwaysOnTop() override { return config::settings().AlwaysOnTop == 1; }
     bool autoSave() override { return config::settings().AutoSave == 1; }
@@ -70,9 +71,12 @@ public:
     std::string durationPrefix() override { return config::settings().DurationPrefix; }
     std::string durationSuffix() override { return config::settings().DurationSuffix; }
     std::string versionSuffix() override { return startup::kVersionSuffix; }
-    std::string siteUrl() override { return startup::programValues().SiteUrl; }
+    std::string siteUrl() override { return m_run.SiteUrl; }
     int lastAudioErrorCode() override { return sr::audio::LastErrorCode(); }
     QDateTime now() override { return QDateTime::currentDateTime(); }
+
+private:
+    const config::RunState& m_run;
 };
 
 // The settings load's caption-font check and tool-colour shading are the main window's rules.
@@ -271,7 +275,7 @@ private:
 } // namespace
 
 void BindStartup(Assembly& parts, QtErrorReportHost& reportHost, const midi::MidiContext& midi) {
-    errorTrapState().hooks = &parts.make<ProgramCoreHooks>();
+    errorTrapState().hooks = &parts.make<ProgramCoreHooks>(ProgramRunState(parts));
     config::LoadHooks& load = parts.makeOne<ProgramLoadHooks>(midi, ProgramDialogState(parts));
     startup::InstallStartupHooks(&parts.make<ProgramStartupHooks>(parts, reportHost, midi, load));
 }

@@ -6,6 +6,7 @@
 
 #include "audio/engine_links.h"
 #include "audio/level_meters.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
@@ -236,13 +237,13 @@ void ChangeVUchan(config::Settings& s) {
     });
 }
 
-void ErrClick(palette::PaletteFileState& files, config::Settings& s, DisplayState& d, GridTimers& timers) {
+void ErrClick(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,
+              DisplayState& d, GridTimers& timers) {
     Trap("frmMain.ErrClick", [&] {
         auto* icon = GridControls().lblErr;
         if (!icon)
             return;
         const QString c = icon->Caption();
-        startup::ProgramValues& v = startup::programValues();
         // Edits not yet written are saved from whatever glyph shows over the save glyph (a notice's aside).
         if (c == "f" || (ButtonEditsUnsaved() && c != "j" && c != "b")) {
             timers.SaveTimer.setEnabled(false);
@@ -267,7 +268,7 @@ void ErrClick(palette::PaletteFileState& files, config::Settings& s, DisplayStat
         } else if (c == "j" || c == "b") {
             timers.TimerNotif.setEnabled(false);
             icon->setCaption(QString());
-            d.BrowserUrl = NotificationsPage(v.SiteUrl);
+            d.BrowserUrl = NotificationsPage(run.SiteUrl);
             ShellOpen(d.BrowserUrl, 1);
         }
         icon->setVisible(false);
@@ -321,8 +322,8 @@ void lblTa_MouseUp(const config::Settings& s, DisplayState& d) {
     });
 }
 
-void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, DisplayState& d,
-                    GridTimers& timers) {
+void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,
+                    DisplayState& d, GridTimers& timers) {
     const MainControls& c = GridControls();
     auto press = [&s, &d](int, int, float, float) { switchDisPalName(s, d); };
     auto release = [&s, &d](int, int, float, float) { switchDisPalNameRelease(s, d); };
@@ -340,7 +341,9 @@ void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, Displ
     for (ui::Label* l : c.lblPlayMode)
         both(l);
     if (auto* e = c.lblErr) {
-        e->MouseDown = [&files, &s, &d, &timers](int, int, float, float) { ErrClick(files, s, d, timers); };
+        e->MouseDown = [&files, &s, &run, &d, &timers](int, int, float, float) {
+            ErrClick(files, s, run, d, timers);
+        };
         e->MouseUp = release;
     }
     if (auto* ta = c.lblTa) {

@@ -10,7 +10,8 @@
 
 namespace sr::config {
 struct Settings;
-}
+struct RunState;
+} // namespace sr::config
 
 namespace sr::ui {
 class Form;
@@ -95,15 +96,16 @@ void DrawDisplay(config::Settings& s, DisplayState& d, const GridMidi& midi);
 void PlayModeIcons(const config::Settings& s);
 void ChangeVUchan(config::Settings& s);
 // The status icon's click: saves pending edits (the grid's SaveTimer stops) or opens the notifications
-// page (TimerNotif stops).
-void ErrClick(palette::PaletteFileState& files, config::Settings& s, DisplayState& d, GridTimers& timers);
+// page of `run`'s site (TimerNotif stops).
+void ErrClick(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,
+              DisplayState& d, GridTimers& timers);
 void switchDisPalName(config::Settings& s, DisplayState& d);
 void switchDisPalNameRelease(const config::Settings& s, DisplayState& d);
 void lblTa_MouseDown(const config::Settings& s, DisplayState& d);
 void lblTa_MouseUp(const config::Settings& s, DisplayState& d);
 // Attaches the display's press and release handlers and the VU source clicks on the grid's window (once
 // per window); they keep `d`, and the status icon's click stops `timers`' save and notification timers.
-void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, DisplayState& d,
-                    GridTimers& timers);
+void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,
+                    DisplayState& d, GridTimers& timers);
 
 } // namespace sr::mainwindow

@@ -318,7 +318,7 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
 
     bindPaletteFiles(files);
     bindTimers(settings, engine, state, timers, values);
-    ConnectDisplay(files, settings, state.display, timers);
+    ConnectDisplay(files, settings, run, state.display, timers);
     ConnectClockTimers(settings, state.display, timers);
     timers.TimerTimeAndTA.setEnabled(true);
 }

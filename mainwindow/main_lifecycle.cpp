@@ -98,7 +98,7 @@ void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& s, con
                         if (auto* box = GridControls().txtSave)
                             box->setFocus();
                     } else {
-                        ErrClick(files, s, display, timers);
+                        ErrClick(files, s, run, display, timers);
                     }
                     g.PowerOffArmed = false;
                     return;

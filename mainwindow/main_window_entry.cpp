@@ -29,12 +29,12 @@ void LoadMainWindow(config::Settings& settings, config::RunState& run, audio::En
 void ShowMainWindowAtStart() {
     frmMain& f = MainForm();
     config::Settings& s = f.settings();
-    RestoreMainWindowPlace(&f, s);
+    RestoreMainWindowPlace(&f, s, f.run());
     if (s.WinState == 2)
         f.showMaximized();
     else {
         f.Show();
-        KeepOuterSizeOnceFramed(&f, s);
+        KeepOuterSizeOnceFramed(&f, s, f.run());
     }
     // The window itself holds the focus at start, as it would with any tab: left to the toolkit, a shown
     // stream address box would take it and type the shortcut letters.

@@ -1,7 +1,7 @@
 #include "mainwindow/window_place.h"
 
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
-#include "core/startup/program_values.h"
 #include "platform/ui/twips.h"
 
 #include <QElapsedTimer>
@@ -66,7 +66,7 @@ void RemoveMinSize(QWidget* window) {
     window->setProperty(kMinSizeBefore, QVariant());
 }
 
-void RestoreMainWindowPlace(QWidget* window, const config::Settings& s) {
+void RestoreMainWindowPlace(QWidget* window, const config::Settings& s, const config::RunState& run) {
     SetMinSize(window, MainMinWidth, MainMinHeight);
     if (s.WinState != 0 || s.WinWidth <= 0 || s.WinHeight <= 0)
         return;
@@ -79,10 +79,9 @@ void RestoreMainWindowPlace(QWidget* window, const config::Settings& s) {
         areas.push_back(twips(screen->availableGeometry()));
     const QScreen* primary = QGuiApplication::primaryScreen();
     const PlaceArea primaryArea = primary ? twips(primary->availableGeometry()) : PlaceArea{};
-    const auto& v = startup::programValues();
     const RestoredPlace p =
-        RestoredWindowPlace(s.WinWidth, s.WinHeight, s.PosLeft, s.PosTop, v.MonitorOriginLeft,
-                            v.MonitorOriginTop, int(areas.size()), areas, primaryArea);
+        RestoredWindowPlace(s.WinWidth, s.WinHeight, s.PosLeft, s.PosTop, run.MonitorOriginLeft,
+                            run.MonitorOriginTop, int(areas.size()), areas, primaryArea);
     // The frame is not known before the window is shown: the stored size and place are the outer ones.
     const QSize frame = window->frameGeometry().size() - window->geometry().size();
     window->resize(std::max(window->minimumWidth(), int(std::lround(p.width / tpp)) - frame.width()),
@@ -90,16 +89,16 @@ void RestoreMainWindowPlace(QWidget* window, const config::Settings& s) {
     window->move(int(std::lround(p.left / tpp)), int(std::lround(p.top / tpp)));
 }
 
-void KeepOuterSizeOnceFramed(QWidget* window, const config::Settings& s) {
+void KeepOuterSizeOnceFramed(QWidget* window, const config::Settings& s, const config::RunState& run) {
     if (!window || s.WinState != 0 || s.WinWidth <= 0 || s.WinHeight <= 0)
         return;
     auto* poll = new QTimer(window);
     auto* clock = new QElapsedTimer;
     clock->start();
-    QObject::connect(poll, &QTimer::timeout, window, [window, poll, clock, &s] {
+    QObject::connect(poll, &QTimer::timeout, window, [window, poll, clock, &s, &run] {
         const bool framed = window->frameGeometry().size() != window->geometry().size();
         if (framed)
-            RestoreMainWindowPlace(window, s);
+            RestoreMainWindowPlace(window, s, run);
         if (framed || clock->elapsed() > 3000) {
             poll->stop();
             poll->deleteLater();

@@ -6,7 +6,8 @@ class QWidget;
 
 namespace sr::config {
 struct Settings;
-}
+struct RunState;
+} // namespace sr::config
 
 namespace sr::mainwindow {
 
@@ -35,10 +36,10 @@ void SetMinSize(QWidget* window, int minWidth, int minHeight);
 void RemoveMinSize(QWidget* window);
 
 // Places the main window as it was left (normal state only) and gives it its minimum size.
-void RestoreMainWindowPlace(QWidget* window, const config::Settings& s);
+void RestoreMainWindowPlace(QWidget* window, const config::Settings& s, const config::RunState& run);
 
 // Once the window manager has framed the shown window, takes the frame off the client size, so the outer
 // size is the stored one and a restart does not grow the window by its frame.
-void KeepOuterSizeOnceFramed(QWidget* window, const config::Settings& s);
+void KeepOuterSizeOnceFramed(QWidget* window, const config::Settings& s, const config::RunState& run);
 
 } // namespace sr::mainwindow

@@ -48,7 +48,7 @@ void developmentMode(frmSett& f) {
     }
     // A released program never sends the support account to another host.
     if (!startup::IsCompiled())
-        f.program().SiteUrl = startup::kDevelopmentSiteUrl;
+        f.run().SiteUrl = startup::kDevelopmentSiteUrl;
     if (auto* plus = mainwindow::GridControls().btPlus5)
         plus->setVisible(true);
     f.setWidth(14025);

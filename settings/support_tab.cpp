@@ -64,7 +64,7 @@ SupportTab& tab() {
 }
 
 std::string accountPage(const frmSett& f) {
-    return f.program().SiteUrl + "/support/accountbridge.php";
+    return f.run().SiteUrl + "/support/accountbridge.php";
 }
 
 // The verify button's idle caption and colour, and the posts button's colour.
@@ -157,7 +157,7 @@ void connect(frmSett& f) {
     });
     t.btnGoCreateAccount->Click.connect([&f] {
         try {
-            ui::Shell::OpenUrl(Q(f.program().SiteUrl + "/support/ucp.php?mode=register"));
+            ui::Shell::OpenUrl(Q(f.run().SiteUrl + "/support/ucp.php?mode=register"));
         } catch (...) {
         }
     });
@@ -178,7 +178,7 @@ void connect(frmSett& f) {
         Trap(site("web_Click"), [&f] {
             const std::string digits = std::to_string(kVersionMajor) + std::to_string(kVersionMinor) +
                                        std::to_string(kVersionRevision);
-            ui::Shell::OpenUrl(Q(f.program().SiteUrl + "/?srv=" + digits));
+            ui::Shell::OpenUrl(Q(f.run().SiteUrl + "/?srv=" + digits));
         });
     });
     t.btResetSett->Click.connect([] { btResetSett_Click(); });

@@ -14,6 +14,11 @@ struct RunState {
     uint8_t ResettingSettings = 0; // 1 while Reset settings runs start-up again
     std::string DefaultLabelFont = "MS Sans Serif";
     long long SRiniTimeNs = 0; // modification time of sr.ini right after start-up bound it
+    // The support site: the product's, a development build's, or the https address sr.ini's "SiteUrl" names.
+    std::string SiteUrl;
+    std::string BassVersion; // the audio library file's version, as start-up read it
+    // The origin of the monitor the main window is on, in twips: its stored place is kept from there.
+    int32_t MonitorOriginLeft = 0, MonitorOriginTop = 0;
 
     std::string SRiniPath, AccountIniPath, PaletteIniPath, HotJinglesIniPath, LanguageIniPath;
     std::string MIDIiniPath, DISPpresetsPath, VUpresetsPath, FXpresetsPath;

@@ -23,9 +23,6 @@ std::string versionLabel();
 std::string versionType();
 
 struct ProgramValues {
-    std::string BassVersion;
-    std::string SiteUrl;
-    int32_t MonitorOriginLeft = 0, MonitorOriginTop = 0;
     int16_t StartupDone = 0;
     uint8_t MainNotReady = 0;
     int16_t TimeAnnouncerFound = 0;

@@ -74,12 +74,12 @@ void setStartingValues(config::Settings& s) {
 
 void setLaterValues(config::Settings& s, config::RunState& run) {
     ProgramValues& v = programValues();
-    v.SiteUrl = IsCompiled() ? kPublicSiteUrl : kDevelopmentSiteUrl;
+    run.SiteUrl = IsCompiled() ? kPublicSiteUrl : kDevelopmentSiteUrl;
     // The setting "SiteUrl" names another site (a mirror, a test server): an https address only, so that
     // the account never travels in the clear.
     const std::string site = run.SRini.ReadValue("SiteUrl");
     if (site.rfind("https://", 0) == 0 && site.find_first_of(" /?#@", 8) == std::string::npos)
-        v.SiteUrl = site;
+        run.SiteUrl = site;
     v.TimeAnnouncerFound = 0;
     hooks().resetWorkingValues();
     s.ShadeOffsetVal = 32;
@@ -89,13 +89,12 @@ void setLaterValues(config::Settings& s, config::RunState& run) {
 void placeOnMonitor(config::Settings& s, config::RunState& run) {
     const std::vector<MonitorRect> monitors = hooks().LoadMonitors();
     config::LoadMonitorKey(s, run, static_cast<int>(monitors.size()));
-    ProgramValues& v = programValues();
-    v.MonitorOriginLeft = v.MonitorOriginTop = 0;
+    run.MonitorOriginLeft = run.MonitorOriginTop = 0;
     const int m = s.Monitor;
     if (m >= 0 && m < static_cast<int>(monitors.size())) {
         const MonitorRect& r = monitors[static_cast<std::size_t>(m)];
-        v.MonitorOriginLeft = static_cast<int32_t>(r.left);
-        v.MonitorOriginTop = static_cast<int32_t>(r.top);
+        run.MonitorOriginLeft = static_cast<int32_t>(r.left);
+        run.MonitorOriginTop = static_cast<int32_t>(r.top);
         splash(runWindows())
             .moveTwips((r.width - kSplashWidthTwips) / 2 + r.left,
                        (r.height - kSplashHeightTwips) / 2 + r.top);
@@ -302,7 +301,7 @@ void windows(StartupTrace& trace) {
     pump();
 }
 
-void audioAndMainWindow(config::Settings& s, const config::RunState& run, std::int16_t CtrlDown,
+void audioAndMainWindow(config::Settings& s, config::RunState& run, std::int16_t CtrlDown,
                         StartupTrace& trace) {
     if (run.ResettingSettings != 1) {
         stage("Starting audio devices");
@@ -342,7 +341,7 @@ void audioAndMainWindow(config::Settings& s, const config::RunState& run, std::i
     // Ctrl held through start-up selects the development site only in a development build, so that
     // the support account is never sent to another host by a released program.
     if (!IsCompiled() && CtrlDown == -1)
-        programValues().SiteUrl = kDevelopmentSiteUrl;
+        run.SiteUrl = kDevelopmentSiteUrl;
 
     if (s.CheckUpdate == 1) {
         hooks().prepareUpdateWindow();
@@ -404,8 +403,8 @@ StartResult Main(config::Settings& settings, config::RunState& run, const std::v
         if (!resetting)
             hooks().FreeBASS();
         if (!libraryFile.empty())
-            programValues().BassVersion = hooks().audioLibraryFileVersion(inProgramFolder(run, libraryFile));
-        Console("Bass : " + programValues().BassVersion, 0);
+            run.BassVersion = hooks().audioLibraryFileVersion(inProgramFolder(run, libraryFile));
+        Console("Bass : " + run.BassVersion, 0);
         trace.fill("BASS");
         bar(80);
         pump();

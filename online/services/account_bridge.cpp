@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/err_log.h"
 #include "core/error_trap.h"
@@ -21,9 +22,6 @@ namespace {
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
-std::string siteUrl() {
-    return startup::programValues().SiteUrl;
-}
 std::string text(const json::JsonValue& v) {
     return QString::fromStdU16String(v.asText()).toStdString();
 }
@@ -34,8 +32,8 @@ double number(const json::JsonValue& v) {
 constexpr int kGreen = 65280, kRed = 255;
 
 // A "returnurl" opens only when it is a page of the site itself.
-void openSitePage(const std::string& url) {
-    if (IsSiteLink(url, siteUrl()))
+void openSitePage(const std::string& url, const std::string& site) {
+    if (IsSiteLink(url, site))
         ui::Shell::OpenUrl(Q(url));
 }
 
@@ -58,12 +56,12 @@ void frmUpdateNews::AccountActivity(const std::string& page, const std::string& 
                                     const std::string& user, const std::string& password,
                                     const std::string& subject, const std::string& message) {
     try {
-        if (!IsHttpsSite(siteUrl()) || !IsSiteLink(page, siteUrl())) {
+        if (!IsHttpsSite(m_run.SiteUrl) || !IsSiteLink(page, m_run.SiteUrl)) {
             accountFailed(); // the account travels to the site over https only
             return;
         }
         const std::string body =
-            FormEncode({{"pwebsite", siteUrl()},
+            FormEncode({{"pwebsite", m_run.SiteUrl},
                         {"action", action},
                         {"username", user},
                         {"password", password},
@@ -104,7 +102,7 @@ void frmUpdateNews::CheckNotif() {
     const config::Settings& s = m_settings;
     if (s.SupportPassword.empty() || s.SupportUsername.empty())
         return;
-    AccountActivity(siteUrl() + "/support/accountbridge.php", "checknotif", s.SupportUsername,
+    AccountActivity(m_run.SiteUrl + "/support/accountbridge.php", "checknotif", s.SupportUsername,
                     s.SupportPassword, "", "");
 }
 
@@ -120,7 +118,7 @@ void frmUpdateNews::accountReply() {
             if (number(reply[u"restattempts"]) <= 0) {
                 if (ui::MsgBox(Q(LanguageIniText("sbtnCheckAccountFailedAttempt")),
                                ui::vbYesNo | ui::vbCritical, QStringLiteral("Stingrack"), this) == ui::vbYes)
-                    ui::Shell::OpenUrl(Q(siteUrl() + "/support/ucp.php?mode=login"));
+                    ui::Shell::OpenUrl(Q(m_run.SiteUrl + "/support/ucp.php?mode=login"));
             } else {
                 const std::string e = text(reply[u"usererror"]);
                 if (e == "LOGIN_ERROR_USERNAME" || e == "LOGIN_ERROR_PASSWORD")
@@ -137,7 +135,7 @@ void frmUpdateNews::accountReply() {
             links.startAccountTimer();
         } else if (action == "MyPosts") {
             if (status.find("LOGGED") != std::string::npos) {
-                openSitePage(text(reply[u"returnurl"]));
+                openSitePage(text(reply[u"returnurl"]), m_run.SiteUrl);
                 links.resetAccountButtons();
             } else if (status == "FAILED") {
                 links.setAccountButton("sbtnCheckAccountFailed", kRed);
@@ -172,7 +170,7 @@ void frmUpdateNews::accountReply() {
                     ErrorReportTopic.clear();
                     ErrorReportMessage.clear();
                     ErrorReport.clear();
-                    openSitePage(text(reply[u"returnurl"]));
+                    openSitePage(text(reply[u"returnurl"]), m_run.SiteUrl);
                 }
                 return;
             }
@@ -192,8 +190,8 @@ void SendErrorReport(UpdateNewsLinks& links, const std::string& topic, const std
     // notification check after an error during start-up) must not take it.
     AccountAction = "ReportError";
     ReportPending = true;
-    window.AccountActivity(siteUrl() + "/support/accountbridge.php", "create", s.SupportUsername,
-                           s.SupportPassword, topic, message);
+    window.AccountActivity(links.playerRunState().SiteUrl + "/support/accountbridge.php", "create",
+                           s.SupportUsername, s.SupportPassword, topic, message);
 }
 
 } // namespace sr::online

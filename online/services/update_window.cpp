@@ -46,10 +46,6 @@ ProgramVersion running() {
     return {kVersionMajor, kVersionMinor, kVersionRevision};
 }
 
-std::string siteUrl() {
-    return startup::programValues().SiteUrl;
-}
-
 // btDownload acts on its mouse-down, not its click.
 class PressButton : public QPushButton {
 public:
@@ -105,13 +101,13 @@ SiteSettings ReadSiteSettings(config::RunState& run) {
     return s;
 }
 
-NewsView::NewsView(QWidget* parent) : QTextBrowser(parent) {
+NewsView::NewsView(const config::RunState& run, QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setContextMenuPolicy(Qt::NoContextMenu);
-    connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
+    connect(this, &QTextBrowser::anchorClicked, this, [&run](const QUrl& url) {
         const std::string link = url.toString().toStdString();
-        if (IsSiteLink(link, siteUrl()))
+        if (IsSiteLink(link, run.SiteUrl))
             ui::Shell::OpenUrl(url.toString());
     });
 }
@@ -126,7 +122,7 @@ frmUpdateNews::frmUpdateNews(UpdateNewsLinks& links, QWidget* owner)
     name(this, "frmUpdateNews");
     setWindowTitle(QStringLiteral("Updates news"));
     setFixedSize(twips(13095), twips(4365));
-    WebBrowser1 = new NewsView(this);
+    WebBrowser1 = new NewsView(m_run, this);
     name(WebBrowser1, "WebBrowser1");
     WebBrowser1->setGeometry(twips(120), twips(120), twips(12855), twips(3135));
     btOK = new QPushButton(QStringLiteral("Close"), this);
@@ -244,7 +240,7 @@ void frmUpdateNews::IsUpToDate(const std::string& mode) {
     Trap("frmUpdateNews::IsUpToDate (online/services/update_window.cpp)", [&] {
         const config::Settings& s = m_settings;
         const bool manual = UpdateCheckMode == "manual";
-        const std::string url = LastVersionUrl(siteUrl(), s.UpdateChannel == 1, manual, s.PRAfterDate);
+        const std::string url = LastVersionUrl(m_run.SiteUrl, s.UpdateChannel == 1, manual, s.PRAfterDate);
         setStatus("sCheckUpdateCheck");
         try {
             m_reqlastver = newRequest(3000, 1000, 1000, kAnswerLimitMs);
@@ -300,7 +296,7 @@ void frmUpdateNews::GetLastVersionResult() {
     std::string baseline = running().digits();
     const auto [back, fore] = m_links.themeColours();
     const std::string news =
-        NewsUrl(siteUrl(), back, fore, running(), s.UpdateChannel == 1, start, s.PRAfterDate);
+        NewsUrl(m_run.SiteUrl, back, fore, running(), s.UpdateChannel == 1, start, s.PRAfterDate);
     if (start && CompareVersionDigits(s.IgnoredUpdate, baseline) > 0)
         baseline = s.IgnoredUpdate; // never below the running version (the settings load raises it)
     const std::string page = CheckUpdateOnline(news);
@@ -360,7 +356,7 @@ void frmUpdateNews::btCancel_Click() {
     try {
         setStatus("slblCheckUpdate");
         auto req = newRequest(3000, 1000, 1000, 1000);
-        req->Open("POST", Q(siteUrl() + "/checkupdate.php?lastver"), false);
+        req->Open("POST", Q(m_run.SiteUrl + "/checkupdate.php?lastver"), false);
         req->SetRequestHeader("Content-Type", "application/json");
         req->Send();
         const std::int32_t status = req->Status();
@@ -392,14 +388,14 @@ void frmUpdateNews::btDownload_MouseDown() {
         // and the download goes on, to fail with its own message when the site refuses it too.
         try {
             auto log = newRequest(3000, 1000, 1000, 1000);
-            log->Open("POST", Q(siteUrl() + "/updatelog.php"), false);
+            log->Open("POST", Q(m_run.SiteUrl + "/updatelog.php"), false);
             log->SetRequestHeader("Content-Type", Q(formContentType()));
             log->Send(QByteArray::fromStdString(FormEncode(
                 {{"page", page}, {"origin", "Download update from v" + running().dotted() + suffix}})));
         } catch (const std::exception& e) {
             ErrLog("The update download could not be counted", e.what(), true);
         }
-        downloadTheFile(siteUrl() + "/" + m_reply.filePath);
+        downloadTheFile(m_run.SiteUrl + "/" + m_reply.filePath);
     } catch (...) {
         // silent: the download does not start
     }
@@ -554,7 +550,7 @@ void frmUpdateNews::downloadFailed(const std::string& part, const std::string& w
     m_waitCaption = false;
     if (ui::MsgBox(Q(DownloadFailedText(LanguageIniText("DLUpdateFailed"), why)),
                    ui::vbYesNo | ui::vbExclamation, QStringLiteral("Stingrack"), this) == ui::vbYes)
-        ui::Shell::OpenUrl(Q(siteUrl() + "/?download"));
+        ui::Shell::OpenUrl(Q(m_run.SiteUrl + "/?download"));
 }
 
 frmUpdateNews& UpdateNews(UpdateNewsLinks& links) {

@@ -75,7 +75,7 @@ SiteSettings ReadSiteSettings(config::RunState& run);
 // browser only when it is an https page of the site.
 class NewsView : public QTextBrowser {
 public:
-    explicit NewsView(QWidget* parent = nullptr);
+    explicit NewsView(const config::RunState& run, QWidget* parent = nullptr);
     QVariant loadResource(int type, const QUrl& name) override;
 };
 

@@ -40,7 +40,7 @@ protected:
         dialog.display = &display;
         dialog.SettingsOpen = 0;
         Sett(dialog); // the dialog of every test is handed this test's state
-        startup::programValues().SiteUrl = startup::kPublicSiteUrl;
+        config::runState().SiteUrl = startup::kPublicSiteUrl;
         startupCalls.formDraw = [](const std::string&) {};
         startupCalls.window = []() -> QWidget* { return &mainwindow::MainForm(); };
         mainwindow::setGridForm(&mainwindow::MainForm(), &mainwindow::MainForm().fixed);
@@ -117,7 +117,7 @@ TEST_F(OpenSettingsTest, CtrlAloneMarksDevelopmentModeWithoutSwitchingTheRelease
     auto* icon = mainwindow::GridControls().lblErr;
     EXPECT_EQ(icon->Caption(), "D");
     EXPECT_TRUE(icon->Visible());
-    EXPECT_EQ(startup::programValues().SiteUrl, startup::kPublicSiteUrl);
+    EXPECT_EQ(config::runState().SiteUrl, startup::kPublicSiteUrl);
     EXPECT_EQ(Sett().Width(), 14025);
 }
 

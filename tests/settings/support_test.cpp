@@ -93,7 +93,7 @@ protected:
         ASSERT_EQ(result, startup::StartResult::Running);
         ui::MsgBoxScript::clear();
         ui::ShellRecorder::clear();
-        startup::programValues().SiteUrl = site->url("").toStdString();
+        config::runState().SiteUrl = site->url("").toStdString();
         if (settings::Sett().dialog().SettingsOpen == 0)
             OpenSettings(app::ProgramDialogState(*testing::assembled));
         ASSERT_EQ(settings::Sett().dialog().SettingsOpen, 1);
@@ -109,7 +109,7 @@ protected:
     // A site of the test's own whose account page gives `replies` in turn; the program talks to it.
     HttpPeer& ownSite(const QJsonArray& replies) {
         own = std::make_unique<HttpPeer>(QJsonObject{{kBridge, replies}}, reply(404), certs->server());
-        startup::programValues().SiteUrl = own->url("").toStdString();
+        config::runState().SiteUrl = own->url("").toStdString();
         return *own;
     }
     static QByteArray lastLine() {
@@ -230,7 +230,7 @@ TEST_F(SupportTabTest, MyPostsOpensTheReturnedSitePageAndReturnsToIdleAtOnce) {
 TEST_F(SupportTabTest, ASiteThatDoesNotAnswerShowsTheFailureAndTheButtonReturnsToIdle) {
     SupportTab& t = tab();
     fillAccount();
-    startup::programValues().SiteUrl = "https://localhost:1"; // nothing listens there
+    config::runState().SiteUrl = "https://localhost:1"; // nothing listens there
     t.btnCheckAccount->simulateClick();
     ASSERT_TRUE(testing::pumpUntil(10000, [&] {
         return t.lblCheckUpdate->Caption() == QStringLiteral("The update server could not be reached");
@@ -240,7 +240,7 @@ TEST_F(SupportTabTest, ASiteThatDoesNotAnswerShowsTheFailureAndTheButtonReturnsT
 
     // A plain-http site gets no account data, and the button does not stay locked.
     HttpPeer plain({{kBridge, json("{}")}}, reply(404));
-    startup::programValues().SiteUrl = plain.url("").toStdString();
+    config::runState().SiteUrl = plain.url("").toStdString();
     t.btnCheckAccount->simulateClick();
     ASSERT_TRUE(waitCaption(QStringLiteral("Verify my account"), 4000));
     EXPECT_TRUE(plain.requests().empty());

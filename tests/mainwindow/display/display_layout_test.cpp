@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         GridFixture::SetUp();
         startup::programValues().MainNotReady = 0;
-        startup::programValues().SiteUrl = "https://site.test";
+        config::runState().SiteUrl = "https://site.test";
         startupCalls.formDraw = [this](const std::string& kind) { draws.push_back(kind); };
         displayLinks.storeDateFormat = true;
         opened().clear();
@@ -189,7 +189,7 @@ TEST_F(DisplayTest, StatusIconClickOnANotificationOpensTheForumPage) {
     config::settings().MinimalView = 1;
     L("lblErr")->setCaption("x");
     L("lblErr")->setVisible(true);
-    mainwindow::ErrClick(*paletteState, config::settings(), display, timers);
+    mainwindow::ErrClick(*paletteState, config::settings(), config::runState(), display, timers);
     EXPECT_TRUE(opened().size() == 1u);
     EXPECT_FALSE(L("lblErr")->Visible());
     EXPECT_TRUE(form->get<ui::Label>("lblPlayMode", 0)->Visible());

@@ -110,7 +110,7 @@ protected:
     }
     void TearDown() override { window.reset(); }
 
-    void useSite(const HttpPeer& peer) { startup::programValues().SiteUrl = peer.url("").toStdString(); }
+    void useSite(const HttpPeer& peer) { config::runState().SiteUrl = peer.url("").toStdString(); }
     void check(const char* mode) {
         window->IsUpToDate(mode);
         ASSERT_TRUE(test::runUntil([&] { return window->StatusKey() != "sCheckUpdateCheck"; }, 10000));
@@ -357,7 +357,7 @@ TEST_F(UpdateWindowTest, AnAccountRequestWithoutReplyFreesTheButtonsAndTheReport
     // Nothing listens on the site's port, then a plain-http site is refused before anything is sent.
     for (const std::string& site : {std::string("https://localhost:1"), std::string("http://127.0.0.1:1")}) {
         SCOPED_TRACE(site);
-        startup::programValues().SiteUrl = site;
+        config::runState().SiteUrl = site;
         rec = Recorded{};
         AccountAction = "ReportError";
         ReportPending = true;
@@ -371,7 +371,7 @@ TEST_F(UpdateWindowTest, AnAccountRequestWithoutReplyFreesTheButtonsAndTheReport
 
 TEST_F(UpdateWindowTest, AccountDataGoesOnlyToAnHttpsSiteAndNeedsBothCredentials) {
     HttpPeer plain({{"/support/accountbridge.php", reply(200, "{}")}}, reply(404));
-    startup::programValues().SiteUrl = plain.url("").toStdString();
+    config::runState().SiteUrl = plain.url("").toStdString();
     AccountAction = "notif";
     window->CheckNotif();
     test::runFor(500);
