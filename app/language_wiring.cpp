@@ -11,6 +11,7 @@
 #include "language/main_window_texts.h"
 #include "language/message_box_texts.h"
 #include "language/window_registry.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/min_view_editor.h"
 #include "mainwindow/theme_state.h"
 #include "platform/ui/form.h"
@@ -21,20 +22,22 @@ namespace {
 // The main window's block reads start-up's state and the theme's background.
 class ProgramMainTextState final : public language::MainTextState {
 public:
-    explicit ProgramMainTextState(const mainwindow::ThemeState& theme) : m_theme(theme) {}
+    ProgramMainTextState(const mainwindow::ThemeState& theme, const mainwindow::MainValues& values)
+        : m_theme(theme), m_values(values) {}
     bool mainNotReady() override { return startup::programValues().MainNotReady != 0; }
-    bool timeAnnouncerFound() override { return startup::programValues().TimeAnnouncerFound != 0; }
+    bool timeAnnouncerFound() override { return m_values.TimeAnnouncerFound != 0; }
     ui::OleColor themeBackColor() override { return m_theme.ThemeBackColor; }
 
 private:
     const mainwindow::ThemeState& m_theme;
+    const mainwindow::MainValues& m_values;
 };
 
 } // namespace
 
 void BindLanguageWindows(Assembly& parts) {
     language::LanguageValues& languages = ProgramLanguage(parts);
-    languages.mainText = &parts.make<ProgramMainTextState>(ProgramTheme(parts));
+    languages.mainText = &parts.make<ProgramMainTextState>(ProgramTheme(parts), ProgramMainValues(parts));
     language::InstallMessageBoxTexts();
 
     // The colour picker is unloaded when it closes and fills its texts at every load, so only a loaded

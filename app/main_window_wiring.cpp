@@ -231,7 +231,8 @@ public:
         return m_view.get();
     }
     mainwindow::SettingsFillContext context() override {
-        return SettingsFillContextNow(Handed(m_state.settings), Handed(m_state.run), m_languages);
+        return SettingsFillContextNow(Handed(m_state.settings), Handed(m_state.run),
+                                      Handed(m_state.mainValues), m_languages);
     }
     std::optional<double> fileSize(const std::string& path) override { return ReadableFileSize(path); }
     void setProcessPriority(std::int32_t priorityClass) override { SetProcessPriority(priorityClass); }

@@ -135,6 +135,7 @@ void ResetWorkingValues(Assembly& player) {
     ProgramState& state = player.one<ProgramState>();
     state.grid.edits = {};
     state.paletteFiles.PaletteChanged = 0;
+    state.mainValues.TimeAnnouncerFound = 0;
     editing::ForgetRelocFolder();
 }
 

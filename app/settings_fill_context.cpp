@@ -9,11 +9,13 @@
 #include "core/version.h"
 #include "language/lang_text.h"
 #include "language/language_values.h"
+#include "mainwindow/main_values.h"
 
 namespace sr::app {
 
 mainwindow::SettingsFillContext SettingsFillContextNow(const config::Settings& settings,
                                                        const config::RunState& run,
+                                                       const mainwindow::MainValues& values,
                                                        const language::LanguageValues& languages) {
     mainwindow::SettingsFillContext c;
     LanguageIni().LoadSectionNames();
@@ -21,8 +23,7 @@ mainwindow::SettingsFillContext SettingsFillContextNow(const config::Settings& s
         c.languages.push_back(LanguageIni().SectionName(i));
     c.priorityNames = languages.sProcPrio;
     c.missingFileText = language::LangTextOfLanguage(settings, "errMissFile");
-    const startup::ProgramValues& v = startup::programValues();
-    c.timeAnnouncerFound = v.TimeAnnouncerFound != 0;
+    c.timeAnnouncerFound = values.TimeAnnouncerFound != 0;
     c.siteUrl = run.SiteUrl;
     c.versionText = std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
                     std::to_string(kVersionRevision) + startup::kVersionSuffix;

@@ -13,13 +13,18 @@ struct RunState;
 namespace sr::language {
 struct LanguageValues;
 }
+namespace sr::mainwindow {
+struct MainValues;
+}
 
 namespace sr::app {
 
 // `settings`: the dialog's, whose language picks the texts; `languages` gives the priority names the last
-// language fill read; `run` the site and the audio library's version start-up found.
+// language fill read; `run` the site and the audio library's version start-up found, `values` whether
+// the time-announce file was found.
 mainwindow::SettingsFillContext SettingsFillContextNow(const config::Settings& settings,
                                                        const config::RunState& run,
+                                                       const mainwindow::MainValues& values,
                                                        const language::LanguageValues& languages);
 // nullopt when the path is no readable file.
 std::optional<double> ReadableFileSize(const std::string& path);

@@ -42,6 +42,7 @@
 #include "mainwindow/jingle_buttons.h"
 #include "mainwindow/live_grid_wiring.h"
 #include "mainwindow/main_form_load.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/main_window_entry.h"
 #include "mainwindow/monitor_table.h"
 #include "mainwindow/palette_list.h"
@@ -195,6 +196,7 @@ public:
                                ProgramGridTimers(m_player).TimerClock);
     }
     void makeMainWindowTopMost() override { SetTopMostWindow(&mainwindow::MainForm(), 1); }
+    void markTimeAnnouncerFound() override { ProgramMainValues(m_player).TimeAnnouncerFound = -1; }
     void markTimeAnnouncerMissing() override { live::MarkTimeAnnouncerMissing(); }
     void streamCaretToEnd() override { live::StreamCaretToEnd(); }
     void focusMainWindow(std::int16_t ctrlDown) override {

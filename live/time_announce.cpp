@@ -114,7 +114,7 @@ void freeAnnouncement(audio::EngineState& l) {
 // open or is not there.
 bool openSound(const LiveContext& c, const std::string& fullPath) {
     const audio::StreamHandle stream = audio::OpenAnnounceStream(fullPath);
-    if (stream == 0 || c.values.TimeAnnouncerFound == 0) {
+    if (stream == 0 || c.mainValues.TimeAnnouncerFound == 0) {
         audio::FreeAnnounceStream(stream);
         return false;
     }
@@ -388,14 +388,13 @@ void CheckAnnouncementTime(TimeAnnounceState& state) {
 void ReloadAnnounceSound(TimeAnnounceState& state, const std::string& stored) {
     Trap("ReloadAnnounceSound (live/time_announce.cpp)", [&state, &stored] {
         config::Settings& s = state.links.playerSettings();
-        startup::ProgramValues& v = state.context.values;
         s.TimeAnnouncer = stored;
         audio::EngineState& l = state.context.engine;
         audio::FreeAnnounceStream(l.TAStream);
         l.TAStream = 0;
         const std::string full = GetFullPath(s.TimeAnnouncer);
         if (QFileInfo(QString::fromStdString(full)).isFile())
-            v.TimeAnnouncerFound = audio::kTrue;
+            state.context.mainValues.TimeAnnouncerFound = audio::kTrue;
         mainwindow::SettingsDialogControls* dialog = mainwindow::SettingsDialogNow();
         if (!openSound(state.context, full)) {
             Error_(LangText("mLoadTAError"));

@@ -25,6 +25,9 @@ struct MainValues {
     std::int16_t VUMax = 300;    // the meters' full scale
     std::int32_t EdgeOffset = 0; // the layout's offset from the window's edge, in twips
     double TAFileSize = 0;       // the time-announce file's size, as the settings fill or its choice found it
+    // Not 0 once start-up, the file's choice or its reload found the time-announce file; 0 again at each
+    // start.
+    std::int16_t TimeAnnouncerFound = 0;
     // The settings dialog as the fill and the layout reach it, and the window manager's move and resize
     // loops; the assembly's (none ends the program naming it).
     SettingsDialogLink* dialog = nullptr;

@@ -15,6 +15,7 @@
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/theme_state.h"
 #include "palette/slot_looks.h"
 #include "platform/ui/control_colours.h"
@@ -81,7 +82,7 @@ void paintMainWindow(frmMain& f, const ThemeState& t, bool dark) {
     for (QWidget* c : {m.ckTmAnn, m.ckTmAnnAM, m.b_tmAnJin, m.b_tmAnJinAM})
         paintWhenOff(c, back, fore);
     // The announcement cannot be armed without its sound file: its toggle keeps saying so in red.
-    if (startup::programValues().TimeAnnouncerFound == 0)
+    if (f.values().TimeAnnouncerFound == 0)
         if (QWidget* c = m.ckTmAnn; c && ui::controlValue(c).value_or(0) == 0)
             ui::setControlForeColor(c, kMissingFileRed);
     for (QWidget* c : std::initializer_list<QWidget*>{m.lblRemLoc, m.ckAutoDuckLive, m.ckNoAutomixLive,

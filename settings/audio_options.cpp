@@ -162,7 +162,7 @@ void frmSett::ChangetmSound() {
         // The new file is opened beside the working announcement, which stays until this one is ready.
         const audio::StreamHandle stream = exists ? audio::OpenAnnounceStream(full) : 0;
         if (exists)
-            program().TimeAnnouncerFound = 1;
+            windowValues().TimeAnnouncerFound = 1;
         if (stream == 0) {
             Error_(mainwindow::LangText("mLoadTAError"));
             showSignalButton(btSound, GetFileName(chosen), true);
@@ -192,7 +192,7 @@ void frmSett::ChangetmSound() {
             s.TimeAnnDel = std::int16_t(d);
         }
         showSignalButton(btSound, audio::btCaption(s.TimeAnnouncer), false);
-        program().TimeAnnouncerFound = 1;
+        windowValues().TimeAnnouncerFound = 1;
         s.TimeAnnouncer = GetRelPath(s.TimeAnnouncer);
         windowValues().TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());
         links().TmAnnFormat();

@@ -17,6 +17,7 @@
 #include "mainwindow/display_clock.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
+#include "mainwindow/main_values.h"
 #include "mainwindow/settings_controls_form.h"
 #include "mainwindow/settings_fill.h"
 #include "mainwindow/theme_state.h"
@@ -63,7 +64,7 @@ void refreshFileControls(frmSett& f) {
     const std::string announce =
         IsAbsolutePath(s.TimeAnnouncer) ? s.TimeAnnouncer : config::inProgramFolder(f.run(), s.TimeAnnouncer);
     const bool opens = audio::AudioFileOpens(announce);
-    f.btSound->setForeColor(opens && f.program().TimeAnnouncerFound != 0 ? kBlack : kRed);
+    f.btSound->setForeColor(opens && f.windowValues().TimeAnnouncerFound != 0 ? kBlack : kRed);
     // Speeds past their scales (Dispspeed 115) show at the scales' ends.
     f.SlideVU->setValue(std::clamp(int(s.VUspeed) - 11, f.SlideVU->Min(), f.SlideVU->Max()));
     f.SlideDispspeed->setValue(

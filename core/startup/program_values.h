@@ -25,7 +25,6 @@ std::string versionType();
 struct ProgramValues {
     int16_t StartupDone = 0;
     uint8_t MainNotReady = 0;
-    int16_t TimeAnnouncerFound = 0;
 };
 
 // app/ builds the program's values and installs them; nullptr goes back to start-up's own.

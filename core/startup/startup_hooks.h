@@ -56,13 +56,14 @@ public:
     virtual void requestIdleClock() = 0; // the minimal view's clock shows once the clock starts
     virtual void startClock() = 0;       // TimerClock on, ClockUpdate once
     virtual void makeMainWindowTopMost() = 0;
+    virtual void markTimeAnnouncerFound() = 0;   // the main window's values say the file is there
     virtual void markTimeAnnouncerMissing() = 0; // ckTmAnn and btSound in red
     virtual void streamCaretToEnd() = 0;
     // The window raised and focused; the engine takes Ctrl as it was held at start (-1 held, 0 not).
     virtual void focusMainWindow(std::int16_t ctrlDown) = 0;
     virtual void loadSearchWindow() = 0;
-    // The working values of the grid, the edits and the palette files back at their start (each start,
-    // also the one a reset of the settings runs).
+    // The working values of the grid, the edits and the palette files and whether the time-announce file
+    // was found back at their start (each start, also the one a reset of the settings runs).
     virtual void resetWorkingValues() = 0;
     // Playlists: playlist.ini made, backed up and read (only while the feature is on).
     virtual void preparePlaylistFile(const std::string& programFolder) = 0;
@@ -143,6 +144,7 @@ public:
     void requestIdleClock() override {}
     void startClock() override {}
     void makeMainWindowTopMost() override {}
+    void markTimeAnnouncerFound() override {}
     void markTimeAnnouncerMissing() override {}
     void streamCaretToEnd() override {}
     void focusMainWindow(std::int16_t) override {}

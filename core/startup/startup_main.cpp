@@ -73,14 +73,12 @@ void setStartingValues(config::Settings& s) {
 }
 
 void setLaterValues(config::Settings& s, config::RunState& run) {
-    ProgramValues& v = programValues();
     run.SiteUrl = IsCompiled() ? kPublicSiteUrl : kDevelopmentSiteUrl;
     // The setting "SiteUrl" names another site (a mirror, a test server): an https address only, so that
     // the account never travels in the clear.
     const std::string site = run.SRini.ReadValue("SiteUrl");
     if (site.rfind("https://", 0) == 0 && site.find_first_of(" /?#@", 8) == std::string::npos)
         run.SiteUrl = site;
-    v.TimeAnnouncerFound = 0;
     hooks().resetWorkingValues();
     s.ShadeOffsetVal = 32;
 }
@@ -232,7 +230,7 @@ void midiAndTexts(const config::Settings& s, const config::RunState& run, Startu
     pump();
     if (!s.TimeAnnouncer.empty() && QFileInfo::exists(QString::fromStdString(s.TimeAnnouncer)) &&
         QFileInfo(QString::fromStdString(s.TimeAnnouncer)).isFile()) {
-        programValues().TimeAnnouncerFound = -1;
+        hooks().markTimeAnnouncerFound();
     } else {
         hooks().loadMainWindow();
         hooks().markTimeAnnouncerMissing();

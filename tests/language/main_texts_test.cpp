@@ -205,7 +205,7 @@ TEST_F(MainTextsTest, StateDependentComposedAndFallbackTexts) {
         s.MinimalView = c.state.minimalView ? 1 : 0;
         s.SampleDir = c.state.sampleDir;
         startup::programValues().MainNotReady = c.state.startup ? 1 : 0;
-        startup::programValues().TimeAnnouncerFound = c.state.announceFound ? -1 : 0;
+        mainTexts.announcerFound = c.state.announceFound;
         MainFixtureForm& form = registerMain();
         if (c.state.sourcePlaying)
             form.button("ckPlayStream")->setBackColor(0x0000C000);

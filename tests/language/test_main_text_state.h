@@ -1,7 +1,7 @@
 #pragma once
-// The main window block's view of the program for tests without a player: start-up's program values and
-// the light theme's button face, unless a test sets the background. Set into the table it is made with
-// for its lifetime.
+// The main window block's view of the program for tests without a player: start-up's program values, no
+// time-announce file and the light theme's button face, unless a test sets them. Set into the table it is
+// made with for its lifetime.
 #include "core/startup/program_values.h"
 #include "language/language_values.h"
 #include "language/main_window_texts.h"
@@ -21,9 +21,10 @@ struct TestMainTextState : language::MainTextState {
     TestMainTextState& operator=(const TestMainTextState&) = delete;
 
     bool mainNotReady() override { return startup::programValues().MainNotReady != 0; }
-    bool timeAnnouncerFound() override { return startup::programValues().TimeAnnouncerFound != 0; }
+    bool timeAnnouncerFound() override { return announcerFound; }
     ui::OleColor themeBackColor() override { return back; }
 
+    bool announcerFound = false;
     ui::OleColor back = ui::vbButtonFace;
 
 private:

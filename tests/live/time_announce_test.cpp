@@ -117,7 +117,7 @@ protected:
         announce = dir.file("announce.wav");
         WriteTone(announce, 1.0, 440, 0.5);
         s.TimeAnnouncer = announce;
-        startup::programValues().TimeAnnouncerFound = audio::kTrue;
+        mainwindow::mainValues().TimeAnnouncerFound = audio::kTrue;
         engineLinks.startAutoMixStreamTimer = [this](int ms) { liveStopTimers.push_back(ms); };
         SetStatusIconView(&recorder);
         mainwindow::grid().displayLinks = &announcing;
@@ -297,7 +297,7 @@ TEST_F(TimeAnnounce, EachStartsOncePerHourWhenATickIsLateOrDoubled) {
 
 TEST_F(TimeAnnounce, AMissingFileLeavesTheToggleOffAndAsksForTheFile) {
     config::settings().TimeAnnouncer = dir.file("gone.wav");
-    startup::programValues().TimeAnnouncerFound = 0;
+    mainwindow::mainValues().TimeAnnouncerFound = 0;
     live::CkTmAnnTog(announceState);
     EXPECT_FALSE(On("ckTmAnn"));
     EXPECT_EQ(settings.opened, 1);

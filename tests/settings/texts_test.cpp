@@ -162,7 +162,7 @@ protected:
     void SetUp() override {
         SettingsFrameTest::SetUp();
         config::settings().Language = "English";
-        startup::programValues().TimeAnnouncerFound = -1;
+        mainTexts.announcerFound = true;
         language::ClearLanguageWindows(texts);
         language::RegisterLanguageWindow(texts, "frmSett", []() -> ui::Form* { return &Sett(); });
         mixer = std::make_unique<ui::Form>(QStringLiteral("frmMixer"));
@@ -243,7 +243,7 @@ TEST_F(SettingsTextsTest, ComposedTextsStateDependentKeysAndTheOtherWindows) {
         "slblJPlayingColorText=Playing text\r\nshlpln=_fr\r\nsProcPrio=A,B,C,D,E\r\n");
     for (const Case& c : cases) {
         config::settings().DarkMode = std::uint8_t(c.darkMode);
-        startup::programValues().TimeAnnouncerFound = std::int16_t(c.announcerFound);
+        mainTexts.announcerFound = c.announcerFound != 0;
         language::LnStrings(texts, config::settings(), "frmSett");
         EXPECT_EQ(text("lblJTextCB"), c.textCB);
         EXPECT_EQ(text("btSound"), c.sound);
