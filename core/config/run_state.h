@@ -1,6 +1,7 @@
 #pragma once
 // Program-wide values that start-up sets and the settings code reads: the program folder, the data
-// file paths, the reset flag and the few starting values the settings load depends on.
+// file paths, the reset flag, the support site, the audio library's version, the main window's monitor
+// origin and the few starting values the settings load depends on.
 // UI thread only.
 #include <cstdint>
 #include <string>
