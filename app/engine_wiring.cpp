@@ -37,7 +37,7 @@ public:
         midi::MIDIOut(m_midi, message, port);
     }
     void ConsoleTrace(const std::string& line) override { startup::Console(line); }
-    void ClearIdleClock() override { mainwindow::ClearIdleClock(m_window.display, m_timers); }
+    void ClearIdleClock() override { mainwindow::ClearIdleClock(m_engine, m_window.display, m_timers); }
     void StartAutoMixStreamTimer(int ms) override { live::StartAutoMixStreamTimer(m_liveSource, ms); }
     void After(int ms, std::function<void()> then) override {
         QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then));

@@ -53,7 +53,7 @@ public:
         editing::ColourSearchLists(back, fore);
     }
     void DateTimeUpdate() override { mainwindow::DateTimeUpdate(m_settings); }
-    void ClockUpdate() override { mainwindow::ClockUpdate(m_settings, m_display); }
+    void ClockUpdate() override { mainwindow::ClockUpdate(m_settings, m_midi.engine, m_display); }
     void showAudioDevices() override { live::ShowMixer(m_liveSource); }
     void showMixerVolume(int percent) override { live::Mixer(m_liveSource).ShowMainVolume(percent); }
     midi::MidiContext midiControl() override { return m_midi; }

@@ -192,8 +192,8 @@ public:
     }
     void requestIdleClock() override { ProgramWindowState(m_player).display.IdleClockShown = 1; }
     void startClock() override {
-        mainwindow::StartClock(config::settings(), ProgramWindowState(m_player).display,
-                               ProgramGridTimers(m_player).TimerClock);
+        mainwindow::StartClock(config::settings(), Handed(audio::InstalledEngineShared()).state,
+                               ProgramWindowState(m_player).display, ProgramGridTimers(m_player).TimerClock);
     }
     void makeMainWindowTopMost() override { SetTopMostWindow(&mainwindow::MainForm(), 1); }
     void markTimeAnnouncerFound() override { ProgramMainValues(m_player).TimeAnnouncerFound = -1; }

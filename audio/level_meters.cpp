@@ -8,6 +8,7 @@
 #include "audio/jingle_slot.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/vb_convert.h"
 #include "platform/audio/audio_extensions.h"
 #include "platform/audio/bass_api.h"
@@ -18,27 +19,27 @@ namespace {
 
 // One reading of `channel` over the last 0.04 s with its volume applied, in meter units. A reading the
 // layer refuses counts as silence.
-bool readLevel(HSTREAM channel, std::int32_t& left, std::int32_t& right) {
-    const auto& s = engineSettings();
+bool readLevel(const EngineShared& engine, HSTREAM channel, std::int32_t& left, std::int32_t& right) {
+    const auto& s = Handed(engine.settings);
     float levels[2] = {0, 0};
     const DWORD flags = DWORD(s.LevelFlags) | BASS_LEVEL_STEREO | BASS_LEVEL_VOLPAN;
     const BOOL ok = s.DeviceSingleActive == 0 ? BASS_Mixer_ChannelGetLevelEx(channel, levels, 0.04f, flags)
                                               : BASS_ChannelGetLevelEx(channel, levels, 0.04f, flags);
     if (!ok)
         levels[0] = levels[1] = 0;
-    left = CLng(double(levels[0]) * VuL().MaxLevel());
-    right = CLng(double(levels[1]) * VuR().MaxLevel());
+    left = CLng(double(levels[0]) * Installed(engine.views.vuL).MaxLevel());
+    right = CLng(double(levels[1]) * Installed(engine.views.vuR).MaxLevel());
     return ok != 0;
 }
 
 } // namespace
 
-Levels GetLevels() {
+Levels GetLevels(EngineShared& engine) {
     Levels out;
     Trap("frmMain.GetLevels", [&] {
-        auto& links = engineState();
-        auto& meters = engineState().meters;
-        const auto& table = Jingles();
+        auto& links = engine.state;
+        auto& meters = engine.state.meters;
+        const auto& table = engine.slotTable.jingles;
         // The meter timer runs many times a second: while no channel changed its play state since a
         // reading found every slot stopped, they still are, and the slots are not asked again.
         const unsigned long long changes = sr::audioplat::playStateChanges();
@@ -51,7 +52,7 @@ Levels GetLevels() {
                 continue;
             anyActive = true;
             std::int32_t m = 0, t = 0;
-            readLevel(j.play(), m, t);
+            readLevel(engine, j.play(), m, t);
             out.left = std::max(out.left, m);
             out.right = std::max(out.right, t);
             // Only foreground jingles count towards ducking: a background bed never ducks itself.
@@ -66,7 +67,7 @@ Levels GetLevels() {
         if (links.LiveStream != 0) {
             out.sounding = out.sounding || BASS_ChannelIsActive(links.LiveStream) != BASS_ACTIVE_STOPPED;
             std::int32_t m = 0, t = 0;
-            if (readLevel(links.LiveStream, m, t)) {
+            if (readLevel(engine, links.LiveStream, m, t)) {
                 out.left = std::max(out.left, m);
                 out.right = std::max(out.right, t);
             }
@@ -76,36 +77,36 @@ Levels GetLevels() {
             if (announcement == 0)
                 continue;
             out.sounding = out.sounding || BASS_ChannelIsActive(announcement) != BASS_ACTIVE_STOPPED;
-            if (!readLevel(announcement, m, t))
+            if (!readLevel(engine, announcement, m, t))
                 continue;
             out.left = std::max(out.left, m);
             out.right = std::max(out.right, t);
             out.trigger = std::max({out.trigger, m, t});
         }
-        out.left = std::min(out.left, std::int32_t(VuL().MaxLevel()));
-        out.right = std::min(out.right, std::int32_t(VuR().MaxLevel()));
+        out.left = std::min(out.left, std::int32_t(Installed(engine.views.vuL).MaxLevel()));
+        out.right = std::min(out.right, std::int32_t(Installed(engine.views.vuR).MaxLevel()));
     });
     return out;
 }
 
 namespace {
 
-bool atRest(const Levels& lv) {
-    const MeterState& meters = engineState().meters;
+bool atRest(const EngineState& state, const Levels& lv) {
+    const MeterState& meters = state.meters;
     return !lv.sounding && lv.left == 0 && lv.right == 0 && meters.VUShownL <= 0 && meters.VUShownR <= 0 &&
-           !engineState().TimerVUFDEnabled && !engineState().TestVU && meters.AutoDuckTrigger == 0 &&
+           !state.TimerVUFDEnabled && !state.TestVU && meters.AutoDuckTrigger == 0 &&
            meters.AutoDuckActive == 0;
 }
 
 } // namespace
 
-void TimerVU_Timer() {
-    auto& meters = engineState().meters;
+void TimerVU_Timer(EngineShared& engine) {
+    auto& meters = engine.state.meters;
     meters.AtRest = false;
     Trap("frmMain.TimerVU_Timer", [&] {
-        auto& links = engineState();
-        const auto& s = engineSettings();
-        const Levels lv = GetLevels();
+        auto& links = engine.state;
+        const auto& s = Handed(engine.settings);
+        const Levels lv = GetLevels(engine);
         if (s.VUPos != "n") {
             if (s.VUpersist == 1) {
                 meters.VUShownL = std::max(meters.VUShownL, lv.left);
@@ -114,8 +115,8 @@ void TimerVU_Timer() {
                 meters.VUShownL = lv.left;
                 meters.VUShownR = lv.right;
             }
-            auto& vuL = VuL();
-            auto& vuR = VuR();
+            auto& vuL = Installed(engine.views.vuL);
+            auto& vuR = Installed(engine.views.vuR);
             if (links.TestVU) {
                 vuL.SetLevel(vuL.MaxLevel());
                 vuR.SetLevel(vuR.MaxLevel());
@@ -129,7 +130,7 @@ void TimerVU_Timer() {
                 links.TimerVUFDEnabled = true;
         }
         if (s.AutoDuckMode != 0) {
-            meters.AtRest = atRest(lv);
+            meters.AtRest = atRest(links, lv);
             return;
         }
         if (meters.AutoDuckTrigger == 0 && lv.trigger >= s.AutoDuckThreshold)
@@ -139,7 +140,7 @@ void TimerVU_Timer() {
 
         const double live = s.CoefVolLive.toNumber() * s.VolLive.toNumber();
         // A slot fading out to its stop (the announcement's auto mix among them) keeps its fade.
-        auto& table = Jingles();
+        auto& table = engine.slotTable.jingles;
         if (meters.AutoDuckActive == 1 && meters.AutoDuckTrigger == 0) {
             meters.AutoDuckActive = 0;
             if (BASS_ChannelIsActive(links.LiveStream) == BASS_ACTIVE_PLAYING)
@@ -164,15 +165,15 @@ void TimerVU_Timer() {
                                                DWORD(std::max<int>(s.FadeOutSpeed, 0)));
             }
         }
-        meters.AtRest = atRest(lv);
+        meters.AtRest = atRest(links, lv);
     });
 }
 
-void TimerVUFD_Timer() {
+void TimerVUFD_Timer(EngineShared& engine) {
     Trap("frmMain.TimerVUFD_Timer", [&] {
-        auto& links = engineState();
-        auto& meters = engineState().meters;
-        const auto& s = engineSettings();
+        auto& links = engine.state;
+        auto& meters = engine.state.meters;
+        const auto& s = Handed(engine.settings);
         if (s.VUpersist == 1 && meters.VUShownL == 0 && meters.VUShownR == 0)
             links.TimerVUFDEnabled = false;
         const double step = links.VUMax * 0.01;
@@ -181,11 +182,11 @@ void TimerVUFD_Timer() {
     });
 }
 
-void MeterLabel_Click() {
+void MeterLabel_Click(EngineShared& engine) {
     Trap("frmMain.lblVUSrc_Click", [&] {
-        if (audioGraph().OutDevice[1] <= 0)
+        if (engine.graph.OutDevice[1] <= 0)
             return;
-        engineLinks().ChangeVUchan();
+        Installed(engine.links).ChangeVUchan();
     });
 }
 

@@ -8,6 +8,8 @@
 
 namespace sr::audio {
 
+struct EngineShared;
+
 struct Levels {
     std::int32_t left = 0, right = 0; // meter units, within each meter's MaxLevel
     std::int32_t trigger = 0;         // meter units, not limited
@@ -28,10 +30,10 @@ struct MeterState {
     int seenLast = -1;
 };
 
-Levels GetLevels();
-void TimerVU_Timer();
-void TimerVUFD_Timer();
+Levels GetLevels(EngineShared& engine);
+void TimerVU_Timer(EngineShared& engine);
+void TimerVUFD_Timer(EngineShared& engine);
 // Clicks on lblL, lblR and lblVUSrc: toggle the meter source when an auxiliary output is in use.
-void MeterLabel_Click();
+void MeterLabel_Click(EngineShared& engine);
 
 } // namespace sr::audio

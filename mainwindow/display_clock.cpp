@@ -56,8 +56,8 @@ void NameDisplayDigits(const char* name) {
 
 namespace {
 
-void setIdleClockShown(DisplayState& d, std::uint8_t v) {
-    audio::engineState().IdleClockShown = v;
+void setIdleClockShown(audio::EngineState& engine, DisplayState& d, std::uint8_t v) {
+    engine.IdleClockShown = v;
     d.IdleClockShown = v;
 }
 
@@ -156,7 +156,7 @@ std::string two(int n) {
 
 } // namespace
 
-void ClockUpdate(const config::Settings& s, const DisplayState& d) {
+void ClockUpdate(const config::Settings& s, const audio::EngineState& engine, const DisplayState& d) {
     Trap("frmMain.ClockUpdate", [&] {
         const GridState& g = grid();
         if (g.DispRemaining > 0 || g.BlinkTest == 1)
@@ -174,7 +174,7 @@ void ClockUpdate(const config::Settings& s, const DisplayState& d) {
             drawAnnouncementTime(s, d);
             return;
         }
-        if (audio::engineState().IdleClockShown != 1)
+        if (engine.IdleClockShown != 1)
             return;
         const MainControls& c = GridControls();
         shown(c.lblClock[0], true);
@@ -199,21 +199,23 @@ void ClockUpdate(const config::Settings& s, const DisplayState& d) {
     });
 }
 
-void TimerIdleClock_Timer(const config::Settings& s, DisplayState& d, ui::Timer& clock) {
+void TimerIdleClock_Timer(const config::Settings& s, audio::EngineState& engine, DisplayState& d,
+                          ui::Timer& clock) {
     Trap("frmMain.TimerIdleClock_Timer", [&] {
-        if (audio::engineState().IdleClockShown == 1)
+        if (engine.IdleClockShown == 1)
             return;
-        setIdleClockShown(d, 1);
-        ClockUpdate(s, d);
+        setIdleClockShown(engine, d, 1);
+        ClockUpdate(s, engine, d);
         clock.setEnabled(true);
     });
 }
 
-void TimerClock_Timer(const config::Settings& s, DisplayState& d, ui::Timer& releaseSep) {
+void TimerClock_Timer(const config::Settings& s, const audio::EngineState& engine, DisplayState& d,
+                      ui::Timer& releaseSep) {
     Trap("frmMain.TimerClock_Timer", [&] {
         d.ClockSepOn = 1;
         releaseSep.setEnabled(true);
-        ClockUpdate(s, d);
+        ClockUpdate(s, engine, d);
     });
 }
 
@@ -235,19 +237,19 @@ void TimerTimeAndTA_Timer(const config::Settings& s) {
     displayLinks().checkAnnouncementTime();
 }
 
-void StartClock(const config::Settings& s, DisplayState& d, ui::Timer& clock) {
+void StartClock(const config::Settings& s, audio::EngineState& engine, DisplayState& d, ui::Timer& clock) {
     Trap("frmMain.StartClock", [&] {
         if (d.IdleClockShown == 1)
-            audio::engineState().IdleClockShown = 1;
-        d.IdleClockShown = audio::engineState().IdleClockShown;
+            engine.IdleClockShown = 1;
+        d.IdleClockShown = engine.IdleClockShown;
         clock.setEnabled(true);
-        ClockUpdate(s, d);
+        ClockUpdate(s, engine, d);
     });
 }
 
-void ClearIdleClock(DisplayState& d, GridTimers& t) {
+void ClearIdleClock(audio::EngineState& engine, DisplayState& d, GridTimers& t) {
     Trap("frmMain.ClearIdleClock", [&] {
-        setIdleClockShown(d, 0);
+        setIdleClockShown(engine, d, 0);
         t.TimerIdleClock.setEnabled(false);
         t.TimerClock.setEnabled(false);
         t.TimerReleaseSep.setEnabled(false);
@@ -283,9 +285,10 @@ void DateTimeDemo(const config::Settings& s) {
     });
 }
 
-void ConnectClockTimers(const config::Settings& s, DisplayState& d, GridTimers& t) {
-    t.TimerIdleClock.Tick = [&s, &d, &t] { TimerIdleClock_Timer(s, d, t.TimerClock); };
-    t.TimerClock.Tick = [&s, &d, &t] { TimerClock_Timer(s, d, t.TimerReleaseSep); };
+void ConnectClockTimers(const config::Settings& s, audio::EngineState& engine, DisplayState& d,
+                        GridTimers& t) {
+    t.TimerIdleClock.Tick = [&s, &engine, &d, &t] { TimerIdleClock_Timer(s, engine, d, t.TimerClock); };
+    t.TimerClock.Tick = [&s, &engine, &d, &t] { TimerClock_Timer(s, engine, d, t.TimerReleaseSep); };
     t.TimerReleaseSep.Tick = [&d, &t] { TimerReleaseSep_Timer(d, t.TimerReleaseSep); };
     t.TimerTimeAndTA.Tick = [&s] { TimerTimeAndTA_Timer(s); };
 }

@@ -280,13 +280,13 @@ void ErrClick(palette::PaletteFileState& files, config::Settings& s, const confi
     });
 }
 
-void switchDisPalName(config::Settings& s, DisplayState& d) {
+void switchDisPalName(config::Settings& s, const audio::EngineState& engine, DisplayState& d) {
     Trap("frmMain.switchDisPalName", [&] {
         if (s.MinimalView != 1 && s.LockDisPalName == 1)
             return;
         if (s.MinimalView == 1 && s.DateEnabled == 1) {
             d.DateHeld = 1;
-            ClockUpdate(s, d);
+            ClockUpdate(s, engine, d);
         } else {
             s.DisPalName = s.DisPalName == 1 ? 0 : 1;
             displayLinks().setDisPalNameBox(s.DisPalName);
@@ -295,38 +295,39 @@ void switchDisPalName(config::Settings& s, DisplayState& d) {
     });
 }
 
-void switchDisPalNameRelease(const config::Settings& s, DisplayState& d) {
+void switchDisPalNameRelease(const config::Settings& s, const audio::EngineState& engine, DisplayState& d) {
     Trap("frmMain.switchDisPalNameRelease", [&] {
         if (s.MinimalView == 1 && s.DateEnabled == 1) {
             d.DateHeld = 0;
-            ClockUpdate(s, d);
+            ClockUpdate(s, engine, d);
         }
     });
 }
 
-void lblTa_MouseDown(const config::Settings& s, DisplayState& d) {
+void lblTa_MouseDown(const config::Settings& s, const audio::EngineState& engine, DisplayState& d) {
     Trap("frmMain.lblTa_MouseDown", [&] {
         if (s.MinimalView != 1)
             return;
         d.TaLabelHeld = -1;
-        ClockUpdate(s, d);
+        ClockUpdate(s, engine, d);
     });
 }
 
-void lblTa_MouseUp(const config::Settings& s, DisplayState& d) {
+void lblTa_MouseUp(const config::Settings& s, const audio::EngineState& engine, DisplayState& d) {
     Trap("frmMain.lblTa_MouseUp", [&] {
         if (s.MinimalView != 1)
             return;
         d.TaLabelHeld = 0;
-        ClockUpdate(s, d);
+        ClockUpdate(s, engine, d);
     });
 }
 
 void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,
-                    DisplayState& d, GridTimers& timers) {
+                    audio::EngineShared& engine, DisplayState& d, GridTimers& timers) {
     const MainControls& c = GridControls();
-    auto press = [&s, &d](int, int, float, float) { switchDisPalName(s, d); };
-    auto release = [&s, &d](int, int, float, float) { switchDisPalNameRelease(s, d); };
+    const audio::EngineState& values = engine.state;
+    auto press = [&s, &values, &d](int, int, float, float) { switchDisPalName(s, values, d); };
+    auto release = [&s, &values, &d](int, int, float, float) { switchDisPalNameRelease(s, values, d); };
     auto both = [&](ui::MouseEvents* m) {
         if (!m)
             return;
@@ -347,8 +348,8 @@ void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, const
         e->MouseUp = release;
     }
     if (auto* ta = c.lblTa) {
-        ta->MouseDown = [&s, &d](int, int, float, float) { lblTa_MouseDown(s, d); };
-        ta->MouseUp = [&s, &d](int, int, float, float) { lblTa_MouseUp(s, d); };
+        ta->MouseDown = [&s, &values, &d](int, int, float, float) { lblTa_MouseDown(s, values, d); };
+        ta->MouseUp = [&s, &values, &d](int, int, float, float) { lblTa_MouseUp(s, values, d); };
     }
     for (ui::Label* l : {c.txtDisPal, c.lblDate, c.lblTime})
         if (l)
@@ -356,7 +357,7 @@ void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, const
     // The VU source indicator and the meters' labels switch the indicator while an auxiliary output plays.
     for (ui::Label* l : {c.lblL, c.lblR, c.lblVUSrc})
         if (l)
-            l->Click = [] { audio::MeterLabel_Click(); };
+            l->Click = [&engine] { audio::MeterLabel_Click(engine); };
 }
 
 } // namespace sr::mainwindow

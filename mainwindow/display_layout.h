@@ -13,6 +13,11 @@ struct Settings;
 struct RunState;
 } // namespace sr::config
 
+namespace sr::audio {
+struct EngineShared;
+struct EngineState;
+} // namespace sr::audio
+
 namespace sr::ui {
 class Form;
 }
@@ -99,13 +104,14 @@ void ChangeVUchan(config::Settings& s);
 // page of `run`'s site (TimerNotif stops).
 void ErrClick(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,
               DisplayState& d, GridTimers& timers);
-void switchDisPalName(config::Settings& s, DisplayState& d);
-void switchDisPalNameRelease(const config::Settings& s, DisplayState& d);
-void lblTa_MouseDown(const config::Settings& s, DisplayState& d);
-void lblTa_MouseUp(const config::Settings& s, DisplayState& d);
+void switchDisPalName(config::Settings& s, const audio::EngineState& engine, DisplayState& d);
+void switchDisPalNameRelease(const config::Settings& s, const audio::EngineState& engine, DisplayState& d);
+void lblTa_MouseDown(const config::Settings& s, const audio::EngineState& engine, DisplayState& d);
+void lblTa_MouseUp(const config::Settings& s, const audio::EngineState& engine, DisplayState& d);
 // Attaches the display's press and release handlers and the VU source clicks on the grid's window (once
-// per window); they keep `d`, and the status icon's click stops `timers`' save and notification timers.
+// per window); they keep `d`, the VU source clicks `engine`, and the status icon's click stops `timers`'
+// save and notification timers.
 void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,
-                    DisplayState& d, GridTimers& timers);
+                    audio::EngineShared& engine, DisplayState& d, GridTimers& timers);
 
 } // namespace sr::mainwindow

@@ -127,12 +127,12 @@ void bindTimers(config::Settings& s, audio::EngineShared& engine, const MainWind
     t.TimerShutDown.Tick = [&t, &values] { TimerShutDown_Timer(t.TimerShutDown, values); };
     t.TimerMainPos.Tick = [] { TimerMainPos_Timer(); };
     t.TimerVU.Tick = [&engine, &t] {
-        audio::TimerVU_Timer();
+        audio::TimerVU_Timer(engine);
         if (engine.state.TimerVUFDEnabled)
             t.TimerVUFD.setEnabled(true);
     };
     t.TimerVUFD.Tick = [&engine, &t] {
-        audio::TimerVUFD_Timer();
+        audio::TimerVUFD_Timer(engine);
         if (!engine.state.TimerVUFDEnabled)
             t.TimerVUFD.setEnabled(false);
     };
@@ -318,8 +318,8 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
 
     bindPaletteFiles(files);
     bindTimers(settings, engine, state, timers, values);
-    ConnectDisplay(files, settings, run, state.display, timers);
-    ConnectClockTimers(settings, state.display, timers);
+    ConnectDisplay(files, settings, run, engine, state.display, timers);
+    ConnectClockTimers(settings, engine.state, state.display, timers);
     timers.TimerTimeAndTA.setEnabled(true);
 }
 

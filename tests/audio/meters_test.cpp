@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(MetersTest, SilenceShowsNothing) {
-    audio::TimerVU_Timer();
+    audio::TimerVU_Timer(*engineShared);
     EXPECT_EQ(audio::VuL().Level(), 0);
     EXPECT_EQ(audio::VuR().Level(), 0);
     EXPECT_EQ(audio::engineState().meters.AutoDuckTrigger, 0);
@@ -62,10 +62,10 @@ TEST_F(MetersTest, ForegroundAtTheThresholdDucksOneUnitBelowRestores) {
     PlayConstant(0, 0.5, "bed.wav", true);
     PlayConstant(1, 0.05, "voice.wav");
     Render(200);
-    const audio::Levels lv = audio::GetLevels();
+    const audio::Levels lv = audio::GetLevels(*engineShared);
     EXPECT_EQ(lv.trigger, 15);
     EXPECT_EQ(lv.left, 150);
-    audio::TimerVU_Timer();
+    audio::TimerVU_Timer(*engineShared);
     EXPECT_EQ(audio::engineState().meters.AutoDuckActive, 1);
     EXPECT_EQ(audio::VuL().Level(), 150);
     Render(200);
@@ -75,8 +75,8 @@ TEST_F(MetersTest, ForegroundAtTheThresholdDucksOneUnitBelowRestores) {
     // 14 units: restored to the jingle's own volume.
     BASS_ChannelSetAttribute(J(1).play(), BASS_ATTRIB_VOL, 14.0f / 15.0f);
     Render(100);
-    EXPECT_EQ(audio::GetLevels().trigger, 14);
-    audio::TimerVU_Timer();
+    EXPECT_EQ(audio::GetLevels(*engineShared).trigger, 14);
+    audio::TimerVU_Timer(*engineShared);
     EXPECT_EQ(audio::engineState().meters.AutoDuckActive, 0);
     EXPECT_FALSE(audio::engineState().meters.AtRest) << "two jingles still sound";
     Render(200);
@@ -94,12 +94,12 @@ TEST_F(MetersTest, DuckRestoreReturnsEachBedToItsLevelBeforeTheDuck) {
         const double before = Rms(NowMs() - 50, NowMs());
         PlayConstant(1, 0.05, "voice.wav");
         Render(200);
-        audio::TimerVU_Timer();
+        audio::TimerVU_Timer(*engineShared);
         ASSERT_EQ(audio::engineState().meters.AutoDuckActive, 1);
         Render(200);
         BASS_ChannelStop(J(1).play());
         Render(100);
-        audio::TimerVU_Timer();
+        audio::TimerVU_Timer(*engineShared);
         ASSERT_EQ(audio::engineState().meters.AutoDuckActive, 0);
         Render(300);
         EXPECT_NEAR(Volume(0), 1.0, 0.01);
@@ -166,8 +166,8 @@ TEST_F(MetersTest, BackgroundNeverTriggersDucking) {
     Key(2, "NoTrigDuck_", "1");
     PlayConstant(2, 0.5, "loud.wav");
     Render(200);
-    EXPECT_EQ(audio::GetLevels().trigger, 3);
-    audio::TimerVU_Timer();
+    EXPECT_EQ(audio::GetLevels(*engineShared).trigger, 3);
+    audio::TimerVU_Timer(*engineShared);
     EXPECT_EQ(audio::engineState().meters.AutoDuckActive, 0);
 }
 
@@ -179,8 +179,8 @@ TEST_F(MetersTest, AnnouncementStreamDucksLikeAForegroundJingle) {
     ASSERT_TRUE(BASS_Mixer_StreamAddChannel(audio::audioGraph().PlayerMixer, ta, BASS_MIXER_CHAN_BUFFER));
     audio::engineState().TAStream = ta;
     Render(200);
-    EXPECT_EQ(audio::GetLevels().trigger, 60);
-    audio::TimerVU_Timer();
+    EXPECT_EQ(audio::GetLevels(*engineShared).trigger, 60);
+    audio::TimerVU_Timer(*engineShared);
     EXPECT_EQ(audio::engineState().meters.AutoDuckActive, 1);
     audio::engineState().TAStream = 0;
     BASS_StreamFree(ta);
@@ -191,7 +191,7 @@ TEST_F(MetersTest, HiddenMetersStillDuck) {
     PlayConstant(0, 0.5, "bed.wav", true);
     PlayConstant(1, 0.2, "voice.wav");
     Render(200);
-    audio::TimerVU_Timer();
+    audio::TimerVU_Timer(*engineShared);
     EXPECT_EQ(audio::VuL().Level(), 0);
     EXPECT_EQ(audio::engineState().meters.AutoDuckActive, 1);
 }
@@ -200,25 +200,25 @@ TEST_F(MetersTest, TestBoxShowsFullScaleAndResidualFalls) {
     PlayConstant(1, 0.2, "voice.wav");
     Render(200);
     audio::engineState().TestVU = true;
-    audio::TimerVU_Timer();
+    audio::TimerVU_Timer(*engineShared);
     EXPECT_EQ(audio::VuL().Level(), audio::VuL().MaxLevel());
     audio::engineState().TestVU = false;
     EXPECT_FALSE(audio::engineState().meters.AtRest);
 
     config::settings().VUpersist = 1;
-    audio::TimerVU_Timer();
+    audio::TimerVU_Timer(*engineShared);
     EXPECT_EQ(audio::engineState().meters.VUShownL, 60);
     EXPECT_TRUE(audio::engineState().TimerVUFDEnabled);
     BASS_ChannelStop(J(1).play());
     Render(100);
     for (int i = 0; i < 5; ++i)
-        audio::TimerVUFD_Timer();
-    audio::TimerVU_Timer();
+        audio::TimerVUFD_Timer(*engineShared);
+    audio::TimerVU_Timer(*engineShared);
     EXPECT_EQ(audio::VuL().Level(), 45); // 3 units per 10 ms
     EXPECT_FALSE(audio::engineState().meters.AtRest) << "the residual still falls";
     for (int i = 0; i < 30 && audio::engineState().TimerVUFDEnabled; ++i) {
-        audio::TimerVUFD_Timer();
-        audio::TimerVU_Timer();
+        audio::TimerVUFD_Timer(*engineShared);
+        audio::TimerVU_Timer(*engineShared);
     }
     EXPECT_EQ(audio::VuL().Level(), 0);
     EXPECT_FALSE(audio::engineState().TimerVUFDEnabled);
@@ -228,10 +228,10 @@ TEST_F(MetersTest, TestBoxShowsFullScaleAndResidualFalls) {
 TEST_F(MetersTest, LabelClicksNeedAnAuxiliaryOutput) {
     auto& s = config::settings();
     s.VUchan = 0;
-    audio::MeterLabel_Click();
+    audio::MeterLabel_Click(*engineShared);
     EXPECT_EQ(s.VUchan, 0);
     audio::audioGraph().OutDevice[1] = 2;
-    audio::MeterLabel_Click();
+    audio::MeterLabel_Click(*engineShared);
     EXPECT_EQ(s.VUchan, 1);
     audio::audioGraph().OutDevice[1] = 0;
 }

@@ -29,8 +29,10 @@ protected:
         s.DateFormat = "ddd dd mmmm yyyy";
         s.CountDownColor = 0x00FFFF80;
         s.RemainColor = 0x000000FF;
-        engineLinks.clearIdleClock = [this] { mainwindow::ClearIdleClock(display, timers); };
-        audio::engineState().IdleClockShown = 0;
+        engineLinks.clearIdleClock = [this] {
+            mainwindow::ClearIdleClock(engineShared->state, display, timers);
+        };
+        engineShared->state.IdleClockShown = 0;
         for (ui::Timer* t : {&timers.TimerClock, &timers.TimerReleaseSep, &timers.TimerTimeAndTA})
             t->setEnabled(false);
     }
@@ -79,14 +81,14 @@ TEST_F(ClockTest, TimeAndDateDigitsByFormatAndSecond) {
         {{9, 5, 44}, "HH:mm:ss", true, "ddd dd mmmm yyyy", "9:05:44 [c]"},
     };
     config::Settings& s = config::settings();
-    audio::engineState().IdleClockShown = 1;
+    engineShared->state.IdleClockShown = 1;
     display.ClockSepOn = 1;
     for (const Case& c : cases) {
         At(c.time);
         s.TimeFormat = c.timeFormat;
         s.DateEnabled = c.date ? 1 : 0;
         s.DateFormat = c.dateFormat;
-        mainwindow::ClockUpdate(config::settings(), display);
+        mainwindow::ClockUpdate(config::settings(), engineShared->state, display);
         EXPECT_EQ(Face(), c.face) << c.time.toString().toStdString() << " " << c.timeFormat;
         EXPECT_EQ(L("lblPosMinC")->Caption(), "");
         EXPECT_EQ(L("lblPosMin")->ForeColor(), ui::OleColor(s.CountDownColor));
@@ -94,7 +96,7 @@ TEST_F(ClockTest, TimeAndDateDigitsByFormatAndSecond) {
     // Between ticks the separators are off.
     display.ClockSepOn = 0;
     At(QTime(9, 5, 3));
-    mainwindow::ClockUpdate(config::settings(), display);
+    mainwindow::ClockUpdate(config::settings(), engineShared->state, display);
     EXPECT_EQ(Face(), "90503 [c]");
 }
 
@@ -102,9 +104,9 @@ TEST_F(ClockTest, IdleClockStartsTwoSecondsAfterTheLastJingleAndBlinksItsSeparat
     At(QTime(21, 5, 3));
     config::settings().TimeFormat = "hh:mm:ss AM/PM";
     Step(1900);
-    EXPECT_EQ(audio::engineState().IdleClockShown, 0) << "the clock waits two seconds";
+    EXPECT_EQ(engineShared->state.IdleClockShown, 0) << "the clock waits two seconds";
     Step(200);
-    ASSERT_EQ(audio::engineState().IdleClockShown, 1);
+    ASSERT_EQ(engineShared->state.IdleClockShown, 1);
     EXPECT_TRUE(timers.TimerClock.Enabled());
     // The first clock tick: separators on, then off half a second later.
     Step(1000);
@@ -122,7 +124,7 @@ TEST_F(ClockTest, IdleClockStartsTwoSecondsAfterTheLastJingleAndBlinksItsSeparat
     // A jingle ends the clock at once: its marks hidden, "." between seconds and tenths, timers off.
     LoadTone(0, 3, "three.wav");
     Press(0);
-    EXPECT_EQ(audio::engineState().IdleClockShown, 0);
+    EXPECT_EQ(engineShared->state.IdleClockShown, 0);
     EXPECT_FALSE(form->get<ui::Label>("lblClock", 0)->Visible());
     EXPECT_FALSE(timers.TimerClock.Enabled());
     Step(300);
@@ -135,49 +137,49 @@ TEST_F(ClockTest, HeldDisplayShowsTheDateButNeverDuringACountdown) {
     s.DateEnabled = 1;
     At(QTime(9, 5, 20));
     display.DateHeld = 1;
-    mainwindow::ClockUpdate(config::settings(),
+    mainwindow::ClockUpdate(config::settings(), engineShared->state,
                             display); // the idle clock is not shown: the held display still gives the date
     EXPECT_EQ(Digits(), "17.12.26");
     mainwindow::grid().DispRemaining = 4.2;
     L("lblPosMin")->setCaption("x");
-    mainwindow::ClockUpdate(config::settings(), display);
+    mainwindow::ClockUpdate(config::settings(), engineShared->state, display);
     EXPECT_EQ(L("lblPosMin")->Caption(), "x") << "a countdown keeps the digits";
     mainwindow::grid().DispRemaining = 0;
     s.ClockEnabled = 0;
-    mainwindow::ClockUpdate(config::settings(), display);
+    mainwindow::ClockUpdate(config::settings(), engineShared->state, display);
     EXPECT_EQ(L("lblPosMin")->Caption(), "x") << "the date is held only with the clock option on";
 }
 
 TEST_F(ClockTest, HeldAnnouncementIndicatorShowsTheNextAnnouncementAcrossClockTicks) {
     config::Settings& s = config::settings();
-    audio::engineState().IdleClockShown = 1;
+    engineShared->state.IdleClockShown = 1;
     timers.TimerClock.setEnabled(true);
     At(QTime(9, 5, 3));
     display.TANextTime = "02:30:00 PM";
-    mainwindow::lblTa_MouseDown(config::settings(), display);
+    mainwindow::lblTa_MouseDown(config::settings(), engineShared->state, display);
     EXPECT_EQ(display.TaLabelHeld, -1);
     Step(2000);
     EXPECT_EQ(Digits(), "2:30:00");
     EXPECT_EQ(L("lblPosMin")->ForeColor(), ui::OleColor(s.RemainColor));
     EXPECT_TRUE(form->get<ui::Label>("lblClock", 2)->Visible());
     EXPECT_FALSE(form->get<ui::Label>("lblClock", 0)->Visible());
-    mainwindow::lblTa_MouseUp(config::settings(), display);
+    mainwindow::lblTa_MouseUp(config::settings(), engineShared->state, display);
     EXPECT_EQ(L("lblPosMin")->ForeColor(), ui::OleColor(s.CountDownColor));
     EXPECT_EQ(L("lblPosSecU")->Caption(), "5");
     // Outside minimal view the indicator does nothing.
     s.MinimalView = 0;
-    mainwindow::lblTa_MouseDown(config::settings(), display);
+    mainwindow::lblTa_MouseDown(config::settings(), engineShared->state, display);
     EXPECT_EQ(display.TaLabelHeld, 0);
 }
 
 TEST_F(ClockTest, LeavingMinimalViewAndStartingInItBringTheClockOnAndOff) {
     display.IdleClockShown = 1; // start-up in minimal view with the clock option
     At(QTime(9, 5, 3));
-    mainwindow::StartClock(config::settings(), display, timers.TimerClock);
-    EXPECT_EQ(audio::engineState().IdleClockShown, 1);
+    mainwindow::StartClock(config::settings(), engineShared->state, display, timers.TimerClock);
+    EXPECT_EQ(engineShared->state.IdleClockShown, 1);
     EXPECT_TRUE(timers.TimerClock.Enabled());
     EXPECT_EQ(L("lblPosMisC")->Caption(), "3");
-    mainwindow::ClearIdleClock(display, timers);
+    mainwindow::ClearIdleClock(engineShared->state, display, timers);
     EXPECT_EQ(display.IdleClockShown, 0);
     for (ui::Timer* t : {&timers.TimerIdleClock, &timers.TimerClock, &timers.TimerReleaseSep})
         EXPECT_FALSE(t->Enabled());
