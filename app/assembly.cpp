@@ -317,8 +317,8 @@ void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     live::TimeAnnounceState& announce = BindTimeAnnounce(parts);
     BindStartup(parts, reportHost, midiState);
     bindMainWindow(parts, reportHost);
-    mainwindow::InstallIdleRest(config::settings(), ProgramWindowState(parts).modifiers,
-                                ProgramGridTimers(parts));
+    mainwindow::InstallIdleRest(config::settings(), Handed(audio::InstalledEngineShared()),
+                                ProgramWindowState(parts).modifiers, ProgramGridTimers(parts));
     bindMidi(parts, midiState);
     bindLanguage(parts);
     BindEditing(parts, midiState);

@@ -70,7 +70,7 @@ public:
     }
     void PressHeldBack() override {
         mainwindow::ShowDisplayNotice(
-            m_window.modifiers,
+            m_window.modifiers, m_engine,
             language::LangText("mNoOverlapHeld", "Not started: No overlap while a jingle plays"));
     }
 

@@ -86,8 +86,8 @@ void fillMeters(frmMain& f, const config::Settings& s, int vuMax) {
 void fillMainWindow(config::Settings& s, GroupProgress* splash) {
     frmMain& f = MainForm();
     const MainControls& m = f.fixed;
-    FillStep([] {
-        audio::EngineState& l = audio::engineState();
+    FillStep([&f] {
+        audio::EngineState& l = f.engine().state;
         l.CtrlDown = l.ShiftDown = l.AltDown = 0;
     });
     FillStep([&s, splash] { DrawJButtons(s, 0, splash); });

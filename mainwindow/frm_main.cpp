@@ -89,7 +89,7 @@ void frmMain::tmrResize_Timer() {
 bool frmMain::groupExists(int slot) const {
     if (slot < 0 || slot >= audio::kSlotCount)
         return false;
-    return (slot == 0 || audio::slotArrays().JButtonExists[std::size_t(slot)] == 1) &&
+    return (slot == 0 || engine().slotTable.arrays.JButtonExists[std::size_t(slot)] == 1) &&
            button(slot) != nullptr;
 }
 

@@ -47,9 +47,9 @@ bool flashAtRest() {
     return !text || text->Text() == QString::fromStdString(LangText("mStrNoCo"));
 }
 
-bool anyStopFade(const config::Settings& s) {
+bool anyStopFade(const config::Settings& s, const audio::EngineShared& engine) {
     for (int i = 0; i < audio::kSlotCount; ++i)
-        if (InUseSlot(s, i) && audio::Jingles()[std::size_t(i)].state() == audio::kPlayStopping)
+        if (InUseSlot(s, i) && engine.slotTable.jingles[std::size_t(i)].state() == audio::kPlayStopping)
             return true;
     return false;
 }
@@ -59,12 +59,11 @@ bool anyStopFade(const config::Settings& s) {
 void followModifiers(GridTimers& t) {
     for (int key : {ui::vbKeyControl, ui::vbKeyShift, ui::vbKeyMenu})
         (void)ui::InputState::GetAsyncKeyState(key);
-    TimerKeyModifiers_Timer(Handed(t.rest.settings), Handed(t.rest.modifiers));
+    TimerKeyModifiers_Timer(Handed(t.rest.settings), Handed(t.rest.engine), Handed(t.rest.modifiers));
     AfterModifierLook(t);
 }
 
-bool modifiersDiffer(Qt::KeyboardModifiers m) {
-    const audio::EngineState& l = audio::engineState();
+bool modifiersDiffer(const audio::EngineState& l, Qt::KeyboardModifiers m) {
     return bool(m & Qt::ControlModifier) != (l.CtrlDown != 0) ||
            bool(m & Qt::ShiftModifier) != (l.ShiftDown != 0) || bool(m & Qt::AltModifier) != (l.AltDown != 0);
 }
@@ -91,7 +90,7 @@ public:
         case QEvent::KeyRelease: {
             WakeIdleTimers(t);
             auto* k = static_cast<QKeyEvent*>(e);
-            if (isModifierKey(k->key()) || modifiersDiffer(k->modifiers()))
+            if (isModifierKey(k->key()) || modifiersDiffer(Handed(r.engine).state, k->modifiers()))
                 followModifiers(t);
             break;
         }
@@ -104,7 +103,8 @@ public:
         case QEvent::MouseMove:
         case QEvent::Enter:
         case QEvent::HoverMove:
-            if (auto* in = dynamic_cast<QInputEvent*>(e); in && modifiersDiffer(in->modifiers()))
+            if (auto* in = dynamic_cast<QInputEvent*>(e);
+                in && modifiersDiffer(Handed(r.engine).state, in->modifiers()))
                 followModifiers(t);
             break;
         case QEvent::ApplicationStateChange:
@@ -145,7 +145,8 @@ public:
 
 } // namespace
 
-void InstallIdleRest(const config::Settings& settings, ModifierState& modifiers, GridTimers& timers) {
+void InstallIdleRest(const config::Settings& settings, audio::EngineShared& engine, ModifierState& modifiers,
+                     GridTimers& timers) {
     IdleRestState& r = timers.rest;
     // The wake-up filter is a child of the application, found again by its name: one per application,
     // bound to the timers of the last install.
@@ -168,6 +169,7 @@ void InstallIdleRest(const config::Settings& settings, ModifierState& modifiers,
     }
     r = IdleRestState{};
     r.settings = &settings;
+    r.engine = &engine;
     r.modifiers = &modifiers;
     r.installed = true;
     r.audio = audio::PlayStateChanges();
@@ -206,7 +208,7 @@ void AfterModifierLook(GridTimers& t) {
         return;
     // A release can happen while another program has the keyboard: while a modifier is held, the poll
     // watches for it.
-    const audio::EngineState& l = audio::engineState();
+    const audio::EngineState& l = Handed(r.engine).state;
     const bool held = l.CtrlDown != 0 || l.ShiftDown != 0 || l.AltDown != 0;
     ui::Timer& poll = t.TimerKeyModifiers;
     if (poll.Enabled() != held)
@@ -235,11 +237,11 @@ void AfterRefreshTick(GridTimers& t) {
         t.TimerDispAndJButtons.setInterval(kRestingRefreshMs);
         r.refresh = true;
     }
-    if (!r.meters && t.TimerVU.active() && audio::engineState().meters.AtRest) {
+    if (!r.meters && t.TimerVU.active() && Handed(r.engine).state.meters.AtRest) {
         t.TimerVU.setEnabled(false);
         r.meters = true;
     }
-    if (!r.fade && t.TimerFadeOutLED.active() && !anyStopFade(Handed(r.settings))) {
+    if (!r.fade && t.TimerFadeOutLED.active() && !anyStopFade(Handed(r.settings), Handed(r.engine))) {
         t.TimerFadeOutLED.setEnabled(false);
         r.fade = true;
     }

@@ -10,6 +10,9 @@
 // UI thread only.
 #include <cstdint>
 
+namespace sr::audio {
+struct EngineShared;
+}
 namespace sr::config {
 struct Settings;
 }
@@ -31,6 +34,7 @@ struct IdleRestState {
     bool modifiersRead = false;   // the flags and the hint line have been set once from the keys held
     unsigned long long audio = 0; // the play-state count last seen
     const config::Settings* settings = nullptr; // handed by the install
+    audio::EngineShared* engine = nullptr;      // the slots and modifier flags, handed by the install
     ModifierState* modifiers = nullptr;         // the window's, handed by the install
 };
 
@@ -38,8 +42,9 @@ struct GridTimers;
 
 // Installs the wake-ups of `timers` (the filter is made once per application and follows the timers of
 // the last install, which must outlive its events) and the modifier following, which read `settings` and
-// keep the window's `modifiers`.
-void InstallIdleRest(const config::Settings& settings, ModifierState& modifiers, GridTimers& timers);
+// `engine` and keep the window's `modifiers`.
+void InstallIdleRest(const config::Settings& settings, audio::EngineShared& engine, ModifierState& modifiers,
+                     GridTimers& timers);
 bool IdleRestInstalled(const IdleRestState& rest);
 // Every resting timer back to its running pace; the settle time counts afresh.
 void WakeIdleTimers(GridTimers& timers);

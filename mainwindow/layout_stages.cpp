@@ -101,7 +101,7 @@ void restoreHomes(frmMain& f, config::Settings& s) {
     // The message line holds a modifier's hint: shown over the date only while a modifier is held (the
     // key poll shows and hides it from then on), never left standing in an old text.
     if (auto* l = f.fixed.lblDispMessage) {
-        const audio::EngineState& k = audio::engineState();
+        const audio::EngineState& k = f.engine().state;
         const bool held = k.CtrlDown != 0 || k.ShiftDown != 0 || k.AltDown != 0;
         l->setVisible(held);
         for (auto* d : {f.fixed.lblDate, f.fixed.lblTime})

@@ -50,9 +50,9 @@ class CloseFilter : public QObject {
 public:
     CloseFilter(QObject* parent, palette::PaletteFileState& files, config::Settings& settings,
                 config::RunState& run, DisplayState& display, GridTimers& timers, MainValues& values,
-                const GridMidi& midi)
+                const GridMidi& midi, const audio::EngineState& engine)
         : QObject(parent), m_files(files), m_settings(settings), m_run(run), m_display(display),
-          m_timers(timers), m_values(values), m_midi(midi) {}
+          m_timers(timers), m_values(values), m_midi(midi), m_engine(engine) {}
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -67,7 +67,7 @@ protected:
             return true;
         }
         m_closing = true;
-        Form_Unload(m_settings, m_run, m_timers, m_values, m_midi);
+        Form_Unload(m_settings, m_run, m_timers, m_values, m_midi, m_engine);
         return false;
     }
 
@@ -79,6 +79,7 @@ private:
     GridTimers& m_timers;
     MainValues& m_values;
     const GridMidi& m_midi;
+    const audio::EngineState& m_engine;
     bool m_closing = false;
 };
 
@@ -136,8 +137,8 @@ void bindTimers(config::Settings& s, audio::EngineShared& engine, const MainWind
         if (!engine.state.TimerVUFDEnabled)
             t.TimerVUFD.setEnabled(false);
     };
-    t.TimerKeyModifiers.Tick = [&s, &m, &t] {
-        TimerKeyModifiers_Timer(s, m);
+    t.TimerKeyModifiers.Tick = [&s, &engine, &m, &t] {
+        TimerKeyModifiers_Timer(s, engine, m);
         AfterModifierLook(t);
     };
     t.TimerPgUpDnPalLst.Tick = [&t, &values] { TimerPgUpDnPalLst_Timer(t.TimerPgUpDnPalLst, values); };
@@ -314,7 +315,7 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
     };
     form.setKeyPreview(true);
     form.installEventFilter(
-        new CloseFilter(&form, files, settings, run, state.display, timers, values, midi));
+        new CloseFilter(&form, files, settings, run, state.display, timers, values, midi, engine.state));
 
     bindPaletteFiles(files);
     bindTimers(settings, engine, state, timers, values);

@@ -125,11 +125,11 @@ void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& s, con
 }
 
 void Form_Unload(const config::Settings& s, const config::RunState& run, GridTimers& t, MainValues& values,
-                 const GridMidi& m) {
+                 const GridMidi& m, const audio::EngineState& engine) {
     Trap("frmMain.Form_Unload", [&] {
-        SendMidi(m.OutReset, audio::engineState().MidiOutHandle);
+        SendMidi(m.OutReset, engine.MidiOutHandle);
         gridLinks().CloseMidiInDevice();
-        gridLinks().CloseMidiOutDevice(audio::engineState().MidiOutHandle);
+        gridLinks().CloseMidiOutDevice(engine.MidiOutHandle);
         gridLinks().CloseMidiOutDevice(m.MidiOutFixedHandle);
 
         startup::ProgramValues& v = startup::programValues();

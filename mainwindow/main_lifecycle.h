@@ -5,6 +5,9 @@
 // hides every window, logs the exit and then powers the machine off or starts the updater. The Exit button
 // closes on release; held for 2 s with the hold option it arms a power-off for this close only. A 500 ms
 // timer keeps the stored window position current. UI thread only.
+namespace sr::audio {
+struct EngineState;
+}
 namespace sr::config {
 struct Settings;
 struct RunState;
@@ -33,7 +36,7 @@ struct MainValues;
 void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& settings, config::RunState& run,
                       DisplayState& display, GridTimers& timers, MainValues& values, int& cancel);
 void Form_Unload(const config::Settings& settings, const config::RunState& run, GridTimers& timers,
-                 MainValues& values, const GridMidi& midi);
+                 MainValues& values, const GridMidi& midi, const audio::EngineState& engine);
 
 // Exit's press and release and its hold, on the grid's TimerShutDown.
 void btExit_MouseDown(const config::Settings& settings, ui::Timer& shutDown, MainValues& values, int button);

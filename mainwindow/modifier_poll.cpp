@@ -49,16 +49,16 @@ bool locked(int slot) {
     return p && p->Caption() == "K";
 }
 
-bool eligible(int slot) {
-    const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+bool eligible(const audio::SlotTable& table, int slot) {
+    const audio::JingleSlot& j = table.jingles[std::size_t(slot)];
     return (!j.Path.empty() && !locked(slot) && j.FileMissing == 0 && j.LoadError == 0) || j.SlotType == 2;
 }
 
 } // namespace
 
-void TimerKeyModifiers_Timer(const config::Settings& s, ModifierState& m) {
+void TimerKeyModifiers_Timer(const config::Settings& s, audio::EngineShared& engine, ModifierState& m) {
     Trap("frmMain.TimerKeyModifiers_Timer", [&] {
-        audio::EngineState& l = audio::engineState();
+        audio::EngineState& l = engine.state;
         GridEdits& edits = grid().edits;
         l.CtrlDown = held(ui::vbKeyControl);
         l.ShiftDown = held(ui::vbKeyShift);
@@ -69,7 +69,7 @@ void TimerKeyModifiers_Timer(const config::Settings& s, ModifierState& m) {
             if (edits.ClipSource == -1)
                 hintText(m, "mlblSelJtomove");
             if (m.SelectorsShown == 0)
-                ShowSelectors(s, m);
+                ShowSelectors(s, engine.slotTable, m);
         } else if (ctrl && shift && !alt) {
             showHint(true);
             if (edits.ClipSource == -1)
@@ -105,15 +105,15 @@ namespace {
 
 // Gives the line back to the date once the notice `until` belongs to is over. A timer may fire a little
 // early on a busy machine, so an early call waits out the rest rather than leaving the notice up for good.
-void endNoticeWhenDue(ModifierState& m, std::int64_t until) {
+void endNoticeWhenDue(ModifierState& m, const audio::EngineState& l, std::int64_t until) {
     if (m.NoticeUntil != until)
         return; // a hint took the line, or a later notice owns it
     const std::int64_t left = until - ui::Clock::tickCount();
     if (left > 0) {
-        QTimer::singleShot(int(left) + 20, Qt::PreciseTimer, [&m, until] { endNoticeWhenDue(m, until); });
+        QTimer::singleShot(int(left) + 20, Qt::PreciseTimer,
+                           [&m, &l, until] { endNoticeWhenDue(m, l, until); });
         return;
     }
-    const audio::EngineState& l = audio::engineState();
     if (l.CtrlDown != 0 || l.ShiftDown != 0 || l.AltDown != 0)
         return; // the modifier poll owns the line until the key is let go
     m.NoticeUntil = 0;
@@ -122,24 +122,25 @@ void endNoticeWhenDue(ModifierState& m, std::int64_t until) {
 
 } // namespace
 
-void ShowDisplayNotice(ModifierState& m, const std::string& text) {
+void ShowDisplayNotice(ModifierState& m, const audio::EngineState& engine, const std::string& text) {
     Trap("frmMain.ShowDisplayNotice", [&] {
         if (auto* line = GridControls().lblDispMessage)
             line->setCaption(QString::fromStdString(text));
         showHint(true);
         const std::int64_t until = ui::Clock::tickCount() + kNoticeMs;
         m.NoticeUntil = until;
-        QTimer::singleShot(kNoticeMs + 50, Qt::PreciseTimer, [&m, until] { endNoticeWhenDue(m, until); });
+        QTimer::singleShot(kNoticeMs + 50, Qt::PreciseTimer,
+                           [&m, &engine, until] { endNoticeWhenDue(m, engine, until); });
     });
 }
 
-void ShowSelectors(const config::Settings& s, ModifierState& m) {
+void ShowSelectors(const config::Settings& s, const audio::SlotTable& table, ModifierState& m) {
     Trap("frmMain.ShowSelectors", [&] {
         if (startup::programValues().MainNotReady == 1 || m.SelectorsShown == -1)
             return;
         const bool numberInCorner = s.JNumbPos == 2;
         for (int i = 0; i < audio::kSlotCount; ++i) {
-            if (!InUseSlot(s, i) || !eligible(i))
+            if (!InUseSlot(s, i) || !eligible(table, i))
                 continue;
             auto* b = GridSlot(i).b_jingle;
             auto* box = GridSlot(i).ckJingSel;

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <string>
 
+namespace sr::audio {
+struct EngineShared;
+struct EngineState;
+struct SlotTable;
+} // namespace sr::audio
 namespace sr::config {
 struct Settings;
 }
@@ -24,16 +29,16 @@ struct ModifierState {
 
 // `m` is the window's (the assembly's; a test's own).
 
-// One poll (TimerKeyModifiers).
-void TimerKeyModifiers_Timer(const config::Settings& s, ModifierState& m);
+// One poll (TimerKeyModifiers): sets the engine's modifier flags.
+void TimerKeyModifiers_Timer(const config::Settings& s, audio::EngineShared& engine, ModifierState& m);
 
 // Shows `text` on the display's message line in place of the date and time for a few seconds; the
-// notice's end keeps `m`, which outlives it.
-void ShowDisplayNotice(ModifierState& m, const std::string& text);
+// notice's end keeps `m` and `engine` (whose modifier flags it reads), which outlive it.
+void ShowDisplayNotice(ModifierState& m, const audio::EngineState& engine, const std::string& text);
 
 // The selection boxes ckJingSel: shown on every live slot holding a usable jingle or a playlist,
 // hidden with their ticks cleared, or all ticked while shown.
-void ShowSelectors(const config::Settings& s, ModifierState& m);
+void ShowSelectors(const config::Settings& s, const audio::SlotTable& table, ModifierState& m);
 void HideSelectors(const config::Settings& s, ModifierState& m);
 void SelectAllJings(const config::Settings& s, const ModifierState& m);
 
