@@ -129,7 +129,7 @@ void RewriteJingle(const config::Settings& s) {
         for (int slot : f.slotsInUse(s)) {
             if (!f.groupExists(slot))
                 continue;
-            const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+            const audio::JingleSlot& j = f.engine().slotTable.jingles[std::size_t(slot)];
             const std::string caption = audio::btCaption(j.Path);
             if (caption.empty())
                 continue;

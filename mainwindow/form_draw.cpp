@@ -183,7 +183,7 @@ void placeSelectionBoxes(frmMain& f, const config::Settings& s) {
     for (int i : frmMain::slotsInUse(s)) {
         if (!f.groupExists(i))
             continue;
-        const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+        const audio::JingleSlot& j = f.engine().slotTable.jingles[std::size_t(i)];
         if (j.Path.empty() || j.LoadError != 0 || j.FileMissing != 0)
             continue;
         const TwipRect box = SelectionBox(rectOf(f.button(i)));
@@ -242,7 +242,7 @@ void TopLeds(const config::Settings& s, int btn) {
                 continue;
             if (!frmMain::slotInUse(s, i) || !f.groupExists(i))
                 continue; // a slot whose group is still being built is skipped
-            const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+            const audio::JingleSlot& j = f.engine().slotTable.jingles[std::size_t(i)];
             const SlotGroup& g = f.groups.at(std::size_t(i));
             auto* bar = g.JRemLev;
             auto* track = g.JremBG;
@@ -339,7 +339,7 @@ void FormDraw(config::Settings& s, const std::string& drawtype) {
             show(f.fixed.VuR, true);
         }
         if (auto* src = f.fixed.lblVUSrc) {
-            if (audio::audioGraph().OutDevice[1] != 0) {
+            if (f.engine().graph.OutDevice[1] != 0) {
                 src->setVisible(true);
                 src->setCaption(s.VUchan == 1 ? "q" : "p");
             } else {

@@ -1,5 +1,6 @@
 #include "mainwindow/jingle_buttons.h"
 
+#include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "audio/slot_load.h"
 #include "core/config/run_state.h"
@@ -55,7 +56,7 @@ void createGroup(frmMain& f, int slot) {
     button->setFocusPolicy(Qt::TabFocus);
     button->setFocusMark(true);
     ui::setPlaying(button, false);
-    audio::slotArrays().JButtonExists[std::size_t(slot)] = 1;
+    f.engine().slotTable.arrays.JButtonExists[std::size_t(slot)] = 1;
     for (const char* name : {"JremBG", "JRemLev", "pm_Jingle", "lp_Jingle", "sq_Jingle", "fx_Jingle"})
         createElement<ui::PictureBox>(f, name, slot)->setVisible(false);
     createElement<ui::CheckBox>(f, "ckJingSel", slot)->setVisible(false);
@@ -96,7 +97,7 @@ void showGroup(frmMain& f, const config::Settings& s, int slot, std::uint8_t loa
     for (QWidget* c : {g.lblPlaylist, g.lblbtnumber})
         if (c)
             c->setVisible(true);
-    audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+    audio::JingleSlot& j = f.engine().slotTable.jingles[std::size_t(slot)];
     if (j.Path.empty()) {
         b->setCaption(QString());
         b->setToolTipText(QString());
@@ -128,7 +129,7 @@ void DrawJButtons(config::Settings& s, std::uint8_t loadSlots, GroupProgress* sp
     BuildScope scope(f);
     std::optional<UpdateLock> lock;
     Trap("DrawJButtons (mainwindow/jingle_buttons.cpp)", [&] {
-        auto& exists = audio::slotArrays().JButtonExists;
+        auto& exists = f.engine().slotTable.arrays.JButtonExists;
         const double step = 40.0 / std::max<int>(s.TotalJButtons, 1);
 
         exists[0] = 1;

@@ -144,7 +144,7 @@ void otherKeys(palette::PaletteFileState& files, config::Settings& settings, con
     case 'M':
         return WindowAction(&WindowActions::ckAutoMixTog);
     case 'E':
-        return showTab(settings, 0), btNewTog(files, settings, values);
+        return showTab(settings, 0), btNewTog(files, settings, engine, values);
     case 'A':
         if (ctrlHeld)
             return SelectAllJings(settings, modifiers);

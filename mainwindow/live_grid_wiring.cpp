@@ -288,12 +288,12 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
             btSave_MouseUp(files, settings, button);
         };
     if (auto* b = GridControls().btDelPal)
-        b->MouseUp = [&files, &settings, &values](int button, int, float, float) {
-            btDelPal_MouseUp(files, settings, values, button);
+        b->MouseUp = [&files, &settings, &engine, &values](int button, int, float, float) {
+            btDelPal_MouseUp(files, settings, engine, values, button);
         };
     if (auto* b = GridControls().btNew)
-        b->MouseUp = [&files, &settings, &values](int button, int, float, float) {
-            btNew_MouseUp(files, settings, values, button);
+        b->MouseUp = [&files, &settings, &engine, &values](int button, int, float, float) {
+            btNew_MouseUp(files, settings, engine, values, button);
         };
     if (auto* b = GridControls().btSearch)
         b->MouseDown = [](int button, int, float, float) { btSearch_MouseDown(button); };

@@ -130,8 +130,8 @@ bool saveUnderName(palette::PaletteFileState& files, config::Settings& settings,
     return true;
 }
 
-void clearSlot(int slot, bool newPalette) {
-    if (audio::slotArrays().JButtonExists[std::size_t(slot)] == 0 && slot != 0)
+void clearSlot(const audio::SlotArrays& arrays, int slot, bool newPalette) {
+    if (arrays.JButtonExists[std::size_t(slot)] == 0 && slot != 0)
         return;
     audio::openNames(std::int16_t(slot), "", 0);
     audio::openStreams(std::int16_t(slot));
@@ -284,7 +284,8 @@ void SaveTimer_Timer(ui::Timer& timer) {
     });
 }
 
-void btNewTog(palette::PaletteFileState& files, config::Settings& settings, MainValues& values) {
+void btNewTog(palette::PaletteFileState& files, config::Settings& settings, audio::EngineShared& engine,
+              MainValues& values) {
     Trap("frmMain.btNewTog", [&] {
         grid().edits.LastCtrlName = "btNew";
         ui::ListBox* l = list();
@@ -298,22 +299,23 @@ void btNewTog(palette::PaletteFileState& files, config::Settings& settings, Main
             box->setText(QString());
         settings.PaletteIndex.clear();
         for (int slot = 0; slot < audio::kHotSlotBase; ++slot)
-            clearSlot(slot, true);
+            clearSlot(engine.slotTable.arrays, slot, true);
         if (l)
             l->setListIndex(-1);
     });
 }
 
-void btNew_MouseUp(palette::PaletteFileState& files, config::Settings& settings, MainValues& values, int) {
-    btNewTog(files, settings, values);
+void btNew_MouseUp(palette::PaletteFileState& files, config::Settings& settings, audio::EngineShared& engine,
+                   MainValues& values, int) {
+    btNewTog(files, settings, engine, values);
 }
 
 void btSave_MouseUp(palette::PaletteFileState& files, config::Settings& settings, int button) {
     SavePal(files, settings, button);
 }
 
-void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings, const MainValues& values,
-                      int) {
+void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings,
+                      audio::EngineShared& engine, const MainValues& values, int) {
     Trap("frmMain.btDelPal_MouseUp", [&] {
         GridEdits& edits = grid().edits;
         edits.LastCtrlName = "btDelpal";
@@ -331,7 +333,7 @@ void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settin
         if (!name.empty())
             palette::paletteIni(files).DeleteSection(name);
         for (int slot = 0; slot <= int(settings.MaxJID) && slot < audio::kHotSlotBase; ++slot)
-            clearSlot(slot, false);
+            clearSlot(engine.slotTable.arrays, slot, false);
         lstPalRefresh(files);
         const int n = l->ListCount();
         if (n == 0)

@@ -5,6 +5,9 @@
 // UI thread only.
 #include <string>
 
+namespace sr::audio {
+struct EngineShared;
+}
 namespace sr::config {
 struct Settings;
 }
@@ -30,13 +33,14 @@ void LeaveNamingMode(const config::Settings& settings);
 bool NamingMode(const config::Settings& settings);
 // Keeps the palette list's entry before its question in the values' PalListIndexAtNew, where deleting the
 // new palette finds it.
-void btNewTog(palette::PaletteFileState& files, config::Settings& settings, MainValues& values);
+void btNewTog(palette::PaletteFileState& files, config::Settings& settings, audio::EngineShared& engine,
+              MainValues& values);
 
 void btSave_MouseUp(palette::PaletteFileState& files, config::Settings& settings, int button);
-void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings, const MainValues& values,
-                      int button);
-void btNew_MouseUp(palette::PaletteFileState& files, config::Settings& settings, MainValues& values,
-                   int button);
+void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings,
+                      audio::EngineShared& engine, const MainValues& values, int button);
+void btNew_MouseUp(palette::PaletteFileState& files, config::Settings& settings, audio::EngineShared& engine,
+                   MainValues& values, int button);
 void btSearch_MouseDown(int button);
 void btSettings_MouseUp(int button);
 void txtSave_KeyDown(palette::PaletteFileState& files, config::Settings& settings, int& keyCode, int shift);

@@ -56,7 +56,7 @@ void ButtonPainter::LookRead(int slot, const audio::ButtonKeyText* keys) {
 
 void ButtonPainter::SlotChanged(int slot, audio::SlotEvent event) {
     using E = audio::SlotEvent;
-    const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+    const audio::JingleSlot& j = engine().slotTable.jingles[std::size_t(slot)];
     palette::SlotLook& look = palette::slotLook(slot);
     const config::Settings& s = settings();
     const ForeColourRule rule = CurrentForeColourRule(s);
@@ -157,8 +157,8 @@ void ButtonPainter::showPlayMode(int slot, int mode) {
 // The colours that win over the button's own after an open: the time announcement's jingle picker
 // marks the slots it can take, and a slot that plays on with its old jingle keeps its playing colours.
 void ButtonPainter::finish(int slot) {
-    const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
-    const audio::EngineState& state = audio::engineState();
+    const audio::JingleSlot& j = engine().slotTable.jingles[std::size_t(slot)];
+    const audio::EngineState& state = engine().state;
     const config::Settings& s = settings();
     if (state.TAJinglePickerArmed && state.TAJinglePath.empty() && !j.Path.empty() && j.FileMissing == 0)
         paint(slot, s.taColorShaded, GetForeColor(s.taColorShaded, "jingle", CurrentForeColourRule(s)));
@@ -171,6 +171,7 @@ namespace {
 class MainWindowButtons final : public ButtonPainter {
 protected:
     const config::Settings& settings() const override { return MainForm().settings(); }
+    const audio::EngineShared& engine() const override { return MainForm().engine(); }
     SlotGroup group(int slot) const override {
         const frmMain& f = MainForm();
         return f.groupExists(slot) ? f.groups[std::size_t(slot)] : SlotGroup{};

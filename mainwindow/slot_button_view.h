@@ -22,8 +22,9 @@ public:
     void SetMarkerVisible(int slot, audio::SlotMarker marker, bool visible) override;
 
 protected:
-    // The settings of the window it paints on.
+    // The settings of the window it paints on, and the engine whose slots it paints.
     virtual const config::Settings& settings() const = 0;
+    virtual const audio::EngineShared& engine() const = 0;
     virtual SlotGroup group(int slot) const = 0;
     // A load left the button without a caption.
     virtual void emptied(ui::lvButtons_H&, int) {}

@@ -51,13 +51,20 @@ struct EditGridLinks : TestGridLinks {
 
 // The window's painting of the engine's events on the fixture's own buttons, markers and bars left alone.
 class FormButtons : public mainwindow::ButtonPainter {
+public:
+    explicit FormButtons(const audio::EngineShared& engine) : m_engine(engine) {}
+
 protected:
     const config::Settings& settings() const override { return config::settings(); }
+    const audio::EngineShared& engine() const override { return m_engine; }
     mainwindow::SlotGroup group(int slot) const override {
         mainwindow::SlotGroup g;
         g.b_jingle = mainwindow::GridSlot(slot).b_jingle;
         return g;
     }
+
+private:
+    const audio::EngineShared& m_engine;
 };
 
 class EditFixture : public GridFixture {
@@ -109,7 +116,7 @@ protected:
                               engineShared->state, *paletteState, config::runState(), *freshValues};
     EditGridLinks editLinks{edit}; // a test that routes more of the grid's calls installs its own over it
     const std::string& clipboard = editLinks.clipboard;
-    FormButtons buttons;
+    FormButtons buttons{*engineShared};
     audio::SlotButtonView* buttonsBefore = nullptr;
     TestToggleLinks toggleLinks;
 };

@@ -20,16 +20,18 @@ namespace {
 // The painter on the fixture's window, the play-mode markers included.
 class GridButtons : public mainwindow::ButtonPainter {
 public:
-    explicit GridButtons(ui::Form& form) : m_form(form) {}
+    GridButtons(ui::Form& form, const audio::EngineShared& engine) : m_form(form), m_engine(engine) {}
 
 protected:
     const config::Settings& settings() const override { return config::settings(); }
+    const audio::EngineShared& engine() const override { return m_engine; }
     mainwindow::SlotGroup group(int slot) const override {
         return mainwindow::FindSlotGroup(m_form, slot, false);
     }
 
 private:
     ui::Form& m_form;
+    const audio::EngineShared& m_engine;
 };
 
 class MainwindowButtonPainter : public GridFixture {
@@ -38,7 +40,7 @@ protected:
         GridFixture::SetUp();
         for (int i = 0; i < 4; ++i)
             form->add<ui::PictureBox>("pm_Jingle", i);
-        painter = std::make_unique<GridButtons>(*form);
+        painter = std::make_unique<GridButtons>(*form, *engineShared);
         before = audio::engineViews().buttons;
         audio::InstallButtons(painter.get());
         config::Settings& s = config::settings();

@@ -250,7 +250,7 @@ TEST_F(GridPaletteCommands, NewPaletteEmptiesTheButtonsOnlyAfterYes) {
     Open("b");
     ASSERT_FALSE(J(0).Path.empty());
     ui::MsgBoxScript::push(ui::vbNo);
-    mainwindow::btNewTog(*paletteState, config::settings(), *freshMainValues);
+    mainwindow::btNewTog(*paletteState, config::settings(), *engineShared, *freshMainValues);
     EXPECT_FALSE(J(0).Path.empty());
     EXPECT_EQ(paletteListView()->Text(), "b");
     ui::MsgBoxScript::push(ui::vbYes);

@@ -63,6 +63,7 @@ protected:
         InstallFontSubstitutes();
         MainForm().handSettings(*freshSettings);
         MainForm().handRunState(*freshRun);
+        MainForm().handEngine(*engineShared);
         MainForm().handState({display, modifiers, *paletteFiles});
         MainForm().handTimers(timers);
         MainForm().handMidi(gridMidi);
