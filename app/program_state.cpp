@@ -169,8 +169,8 @@ settings::DialogState& ProgramDialogState(Assembly& player) {
 
 live::LiveContext ProgramLive(Assembly& player) {
     ProgramState& state = player.one<ProgramState>();
-    return {state.grid,          state.theme,      state.engine.state, state.engine.graph,
-            state.programValues, state.mainValues, state.display,      state.gridMidi};
+    return {state.grid,       state.theme,   state.engine.state, state.engine.graph, state.programValues,
+            state.mainValues, state.display, state.gridMidi,     state.engine};
 }
 
 const editing::EditContext& ProgramEditing(Assembly& player) {

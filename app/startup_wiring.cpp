@@ -133,12 +133,20 @@ public:
     std::string audioLibraryFileVersion(const std::string& path) override {
         return m_own.audioLibraryFileVersion(path);
     }
-    void FreeBASS() override { sr::audio::FreeBASS(); }
-    void ListOutDev() override { sr::audio::ListOutDev(m_midi.settings); }
-    void SetupMixers() override { sr::audio::SetupMixers(); }
-    void ListInDev() override { sr::audio::ListInDev(m_midi.settings); }
-    void OpenMic() override { sr::audio::OpenMic(); }
-    void bassini(int device) override { sr::audio::bassini(std::uint8_t(device)); }
+    void FreeBASS() override { sr::audio::FreeBASS(Handed(audio::InstalledEngineShared())); }
+    void ListOutDev() override {
+        sr::audio::ListOutDev(Handed(audio::InstalledEngineShared()), m_midi.settings);
+    }
+    void SetupMixers() override { sr::audio::SetupMixers(Handed(audio::InstalledEngineShared())); }
+    void ListInDev() override {
+        sr::audio::ListInDev(Handed(audio::InstalledEngineShared()), m_midi.settings);
+    }
+    void OpenMic() override {
+        sr::audio::OpenMic(Handed(audio::InstalledEngineShared()).graph, m_midi.settings);
+    }
+    void bassini(int device) override {
+        sr::audio::bassini(Handed(audio::InstalledEngineShared()), std::uint8_t(device));
+    }
 
     std::vector<startup::MonitorRect> LoadMonitors() override {
         mainwindow::MonitorTable& table = ProgramMonitors(m_player);

@@ -10,6 +10,7 @@
 #include "audio/slot_stop.h"
 #include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
+#include "core/installed.h"
 #include "core/path_utils.h"
 #include "core/vb_convert.h"
 #include "platform/audio/bass_api.h"
@@ -26,25 +27,25 @@ DWORD openSource(const std::string& path) {
     return source;
 }
 
-bool singleOutput() {
-    return engineSettings().DeviceSingleActive != 0;
+bool singleOutput(const config::Settings& s) {
+    return s.DeviceSingleActive != 0;
 }
 
 // A tempo stream over `source` that takes it along when freed; 0 (and the source freed) when it fails.
-HSTREAM tempoOver(DWORD source) {
+HSTREAM tempoOver(const config::Settings& s, DWORD source) {
     const HSTREAM stream =
-        BASS_FX_TempoCreate(source, BASS_FX_FREESOURCE | (singleOutput() ? 0 : BASS_STREAM_DECODE));
+        BASS_FX_TempoCreate(source, BASS_FX_FREESOURCE | (singleOutput(s) ? 0 : BASS_STREAM_DECODE));
     if (stream == 0)
         FreeAnnounceStream(source);
     return stream;
 }
 
 // Waits silent in the players' mixer until the tick plays it.
-bool plugIn(HSTREAM stream) {
-    if (singleOutput())
+bool plugIn(const config::Settings& s, const AudioGraph& graph, HSTREAM stream) {
+    if (singleOutput(s))
         return true;
     BASS_Mixer_ChannelRemove(stream);
-    if (!BASS_Mixer_StreamAddChannel(audioGraph().PlayerMixer, stream, BASS_MIXER_BUFFER))
+    if (!BASS_Mixer_StreamAddChannel(graph.PlayerMixer, stream, BASS_MIXER_BUFFER))
         return false;
     BASS_ChannelStop(stream);
     return true;
@@ -53,14 +54,15 @@ bool plugIn(HSTREAM stream) {
 } // namespace
 
 StreamHandle OpenAnnounceStream(const std::string& fullPath) {
+    const config::Settings& s = engineSettings();
     const DWORD source = openSource(fullPath);
     if (source == 0)
         return 0;
-    const HSTREAM stream = tempoOver(source);
+    const HSTREAM stream = tempoOver(s, source);
     if (stream == 0)
         return 0;
     BASS_ChannelSetAttribute(stream, BASS_ATTRIB_VOL, 1.0f);
-    if (!plugIn(stream)) {
+    if (!plugIn(s, audioGraph(), stream)) {
         FreeAnnounceStream(stream);
         return 0;
     }
@@ -78,14 +80,15 @@ std::int32_t StreamSeconds(StreamHandle stream) {
     return seconds > 0 ? std::int32_t(std::nearbyint(seconds)) : 0;
 }
 
-AfterJingle OpenAfterJingleStream(const JingleSlot& j) {
-    FreeAfterJingleStream();
+AfterJingle OpenAfterJingleStream(EngineShared& engine, const JingleSlot& j) {
+    FreeAfterJingleStream(engine.state);
     AfterJingle out;
-    EngineState& links = engineState();
+    EngineState& links = engine.state;
     links.TAJingleFadeOut.store(j.FadeOut.load(), std::memory_order_relaxed);
     links.TAJingleFadeAttrib.store(j.FadeAttrib.load(), std::memory_order_relaxed);
     const DWORD source = openSource(GetFullPath(j.Path));
-    const HSTREAM stream = source != 0 ? tempoOver(source) : 0;
+    const config::Settings& s = Handed(engine.settings);
+    const HSTREAM stream = source != 0 ? tempoOver(s, source) : 0;
     if (stream == 0)
         return out;
     BASS_ChannelSetAttribute(stream, BASS_ATTRIB_BUFFER, 0);
@@ -97,7 +100,7 @@ AfterJingle OpenAfterJingleStream(const JingleSlot& j) {
     std::array<float, 7> gains{};
     for (std::size_t k = 0; k < gains.size(); ++k)
         gains[k] = float(-fx.eq[k]);
-    SetDSP_EQtmJnStrm(0, 2.5f, 0, EqBandCentres(engineSettings()), gains);
+    SetDSP_EQtmJnStrm(0, 2.5f, 0, EqBandCentres(s), gains);
     UpdateTempo(stream, 0, fx.tempo);
     UpdateTempo(stream, 1, fx.rate);
     UpdateTempo(stream, 2, fx.pitch);
@@ -117,12 +120,12 @@ AfterJingle OpenAfterJingleStream(const JingleSlot& j) {
     out.volFX = BASS_ChannelSetFX(stream, BASS_FX_BFX_VOLUME, 10);
     UpdateVol(out.volFX, CInt(j.Volm));
     BASS_ChannelUpdate(stream, 0);
-    plugIn(stream);
+    plugIn(s, engine.graph, stream);
     return out;
 }
 
-void FreeAfterJingleStream() {
-    const HSTREAM stream = engineState().TAJingleStream.exchange(0, std::memory_order_acq_rel);
+void FreeAfterJingleStream(EngineState& engine) {
+    const HSTREAM stream = engine.TAJingleStream.exchange(0, std::memory_order_acq_rel);
     FreeAnnounceStream(stream);
     TAEqFX() = 0;
 }

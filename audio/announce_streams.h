@@ -12,6 +12,9 @@
 
 namespace sr::audio {
 
+struct EngineShared;
+struct EngineState;
+
 // The announce sound of `fullPath` opened into new streams at volume 1.0; 0 when the file is no audio
 // this player opens. The source goes with the stream when that is freed.
 StreamHandle OpenAnnounceStream(const std::string& fullPath);
@@ -22,14 +25,14 @@ std::int32_t StreamSeconds(StreamHandle stream);
 
 // The jingle after the announcement, made from the slot `j` as it is now: its file, equaliser, tempo,
 // rate, pitch, reverb, cue position, stop-position fade (on the render thread) and volume. It becomes
-// engineState().TAJingleStream (0 when its file does not open; the previous one is freed first).
+// the TAJingleStream of `engine`'s values (0 when its file does not open; the previous one is freed first).
 struct AfterJingle {
     EffectHandle reverbFX = 0, volFX = 0;
     std::uint64_t cueStart = 0;
     double endOffset = 0; // bytes after the end of the stop fade (0 without a stop position)
 };
-AfterJingle OpenAfterJingleStream(const JingleSlot& j);
+AfterJingle OpenAfterJingleStream(EngineShared& engine, const JingleSlot& j);
 // Frees the jingle after the announcement.
-void FreeAfterJingleStream();
+void FreeAfterJingleStream(EngineState& engine);
 
 } // namespace sr::audio

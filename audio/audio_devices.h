@@ -14,7 +14,13 @@
 
 #include "audio/engine_types.h"
 
+namespace sr::config {
+struct Settings;
+}
+
 namespace sr::audio {
+
+struct EngineShared;
 
 // Why an output did not open on its device: the device's name, the audio layer's error code and the
 // device it plays on instead (empty: none). An empty device: the output opened. `lost`: it opened, and its
@@ -56,22 +62,24 @@ struct AudioGraph {
 // The graph of the engine's shared state (audio/engine_links.h).
 AudioGraph& audioGraph();
 
-void SetupMixers();
-void bassini(std::uint8_t output);
-void FreeOutp(std::uint8_t output);
+// The device set-up reads the settings `engine` points at and tells its links an output that failed.
+void SetupMixers(EngineShared& engine);
+void bassini(EngineShared& engine, std::uint8_t output);
+void FreeOutp(AudioGraph& graph, std::uint8_t output);
 // Why the main (0) or auxiliary (1) output did not open on its device at the last bassini, or that its
 // device lost its sound server and is not back yet; not failed when it plays.
-const OutputFailureInfo& OutputFailure(std::uint8_t output);
+const OutputFailureInfo& OutputFailure(const AudioGraph& graph, std::uint8_t output);
 // Tells an output whose sound server went away, and its return once the audio layer opened it again on
 // the server (EngineLinks::OutputLost). The refresh tick's.
-void WatchOutputs();
-void FreeBASS();
-void OpenMic();
-void CloseMic();
+void WatchOutputs(EngineShared& engine);
+void FreeBASS(EngineShared& engine);
+// The recording device of `settings` opened into the graph's input mixer.
+void OpenMic(AudioGraph& graph, const config::Settings& settings);
+void CloseMic(AudioGraph& graph);
 // The main output's volume in percent: the global stream volume with a single output, else a slide of
 // the main output mixer (when there is one) over `ms`.
 void SetMainVolume(int percent, bool singleOutput, std::uint32_t ms);
-void SlideAuxVolume(int percent, std::uint32_t ms);
+void SlideAuxVolume(const AudioGraph& graph, int percent, std::uint32_t ms);
 // The audio layer's code for the last of its calls that failed on this thread (0 after a success).
 int LastErrorCode();
 

@@ -5,6 +5,7 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/text_utils.h"
 #include "platform/audio/bass_api.h"
 
@@ -59,9 +60,9 @@ OutputChoice ChooseOutputDevices(const std::vector<std::string>& devices, const 
     return c;
 }
 
-void ListOutDev(config::Settings& s) {
+void ListOutDev(EngineShared& engine, config::Settings& s) {
     Trap("ListOutDev (audio/device_lists.cpp)", [&] {
-        auto& lists = deviceLists();
+        auto& lists = Installed(engine.views.deviceLists);
         lists.Clear(DeviceListView::MainOut);
         lists.Clear(DeviceListView::AuxOut);
         std::vector<std::string> devices;
@@ -83,7 +84,7 @@ void ListOutDev(config::Settings& s) {
         r.DeviceAuxName = s.DeviceAuxName;
         const OutputChoice c = ChooseOutputDevices(devices, noDevice, r);
         lists.SetRememberByName(r.byName);
-        auto& g = audioGraph();
+        auto& g = engine.graph;
         g.OutDevice = c.OutDevice;
         g.DevListCount = c.DevListCount;
         s.DeviceName = c.DeviceName;
@@ -92,11 +93,11 @@ void ListOutDev(config::Settings& s) {
     });
 }
 
-void ListInDev(config::Settings& s) {
+void ListInDev(EngineShared& engine, config::Settings& s) {
     Trap("ListInDev (audio/device_lists.cpp)", [&] {
-        auto& lists = deviceLists();
+        auto& lists = Installed(engine.views.deviceLists);
         lists.Clear(DeviceListView::Input);
-        auto& names = audioGraph().InDevNames;
+        auto& names = engine.graph.InDevNames;
         names.assign(1, std::string());
         if (s.DeviceSingleActive == 0) {
             BASS_DEVICEINFO info{};
@@ -129,7 +130,7 @@ void ListInDev(config::Settings& s) {
                 }
             }
         }
-        engineLinks().ListPlayStreams();
+        Installed(engine.links).ListPlayStreams();
     });
 }
 

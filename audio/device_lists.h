@@ -14,6 +14,8 @@ struct Settings;
 
 namespace sr::audio {
 
+struct EngineShared;
+
 // What the remembered choice gives for the current device set.
 struct OutputChoice {
     std::array<std::int16_t, 2> OutDevice{}; // 1-based; element 1 = 0: no auxiliary output
@@ -32,11 +34,11 @@ struct RememberedOutputs {
 OutputChoice ChooseOutputDevices(const std::vector<std::string>& devices, const std::string& noDeviceText,
                                  const RememberedOutputs& remembered);
 
-// Fills the output lists from the audio layer and sets OutDevice from the choice remembered in
-// `settings` (whose DeviceName it sets).
-void ListOutDev(config::Settings& settings);
+// Fills the output lists (the view `engine` holds) from the audio layer and sets the graph's OutDevice
+// from the choice remembered in `settings` (whose DeviceName it sets).
+void ListOutDev(EngineShared& engine, config::Settings& settings);
 // Fills the recording list and the graph's InDevNames (mixer mode only), restores the settings'
 // DeviceIn, then has the main window rebuild its external-source list.
-void ListInDev(config::Settings& settings);
+void ListInDev(EngineShared& engine, config::Settings& settings);
 
 } // namespace sr::audio

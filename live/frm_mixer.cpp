@@ -395,10 +395,10 @@ void frmMixer::cmbDev_Click(int i) {
                 cmbDev[1]->setListIndex(cmbDev[1]->ListCount() - 1);
             return;
         }
-        audio::FreeOutp(std::uint8_t(i));
+        audio::FreeOutp(g, std::uint8_t(i));
         const int index = mine->ListIndex();
         g.OutDevice[std::size_t(i)] = std::int16_t(i == 1 && index == mine->ListCount() - 1 ? 0 : index + 1);
-        audio::bassini(std::uint8_t(i));
+        audio::bassini(m_live.context.engineShared, std::uint8_t(i));
         if (S().SavDevBy == "ID")
             (i == 0 ? S().Device : S().DeviceAux) = g.OutDevice[std::size_t(i)];
         else
@@ -414,7 +414,7 @@ void frmMixer::SlideVolDevice_Scroll(int i, int position) {
             audio::SetMainVolume(p, S().DeviceSingleActive == 1, 50);
             m_live.mixerLinks.showSettingsVolume(p);
         } else {
-            audio::SlideAuxVolume(p, 50);
+            audio::SlideAuxVolume(m_live.context.graph, p, 50);
         }
         S().DeviceVolume[i] = std::uint8_t(p);
         lblVolDeviceVal[std::size_t(i)]->setCaption(percent(p));
@@ -439,12 +439,12 @@ void frmMixer::ckInputEnable_Click() {
     Trap(site(".ckInputEnable_Click"), [this] {
         QWidget* mic = mainwindow::GridControls().fraMic;
         if (ckInputEnable->Value() == ui::vbChecked) {
-            audio::OpenMic();
+            audio::OpenMic(m_live.context.graph, S());
             S().InputEnabled = 1;
             if (mic)
                 mic->setVisible(true);
         } else {
-            audio::CloseMic();
+            audio::CloseMic(m_live.context.graph);
             S().InputEnabled = 0;
             if (mic)
                 mic->setVisible(false);
@@ -460,8 +460,8 @@ void frmMixer::cmbInDev_Click() {
     Trap(site(".cmbInDev_Click"), [this] {
         S().DeviceIn = std::int16_t(cmbInDev->ListIndex());
         S().DeviceInName = cmbInDev->Text().toStdString();
-        audio::CloseMic();
-        audio::OpenMic();
+        audio::CloseMic(m_live.context.graph);
+        audio::OpenMic(m_live.context.graph, S());
     });
 }
 

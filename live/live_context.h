@@ -7,6 +7,7 @@
 
 namespace sr::audio {
 struct AudioGraph;
+struct EngineShared;
 struct EngineState;
 } // namespace sr::audio
 namespace sr::mainwindow {
@@ -39,6 +40,8 @@ struct LiveContext {
     mainwindow::DisplayState& display;
     // The fixed MIDI port.
     const mainwindow::GridMidi& gridMidi;
+    // What an output's set-up on its device reads and tells (bassini): the graph, the settings, the links.
+    audio::EngineShared& engineShared;
 };
 
 } // namespace sr::live

@@ -107,7 +107,7 @@ void fadePlayingSlots(const config::Settings& s) {
 void freeAnnouncement(audio::EngineState& l) {
     audio::FreeAnnounceStream(l.TAStream);
     l.TAStream = 0;
-    audio::FreeAfterJingleStream();
+    audio::FreeAfterJingleStream(l);
 }
 
 // The announce sound of `fullPath` into TAStream with its duration and length; false when it does not
@@ -268,7 +268,7 @@ void b_tmAnJinTog(TimeAnnounceState& state) {
             if (s.MinimalView != 1)
                 setCaption(GridControls().b_tmAnJin, LangText("mb_tmAnJin"));
             paint(state, GridControls().b_tmAnJinAM, false);
-            audio::FreeAfterJingleStream();
+            audio::FreeAfterJingleStream(l);
             for (ui::PictureBox* led : jingleLeds())
                 show(led, false);
             l.TAJinglePath.clear();
@@ -285,7 +285,7 @@ void b_tmAnJinTog(TimeAnnounceState& state) {
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!mainwindow::InUseSlot(s, i))
                 continue;
-            const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+            const audio::JingleSlot& j = state.context.engineShared.slotTable.jingles[std::size_t(i)];
             palette::SlotLook& look = palette::slotLook(i);
             look.FaceColor = mainwindow::SlotButtonBack(i);
             if (!j.Path.empty() && j.FileMissing == 0)
@@ -310,13 +310,13 @@ void clTmAn(TimeAnnounceState& state, int slot, bool arm) {
         const config::Settings& s = state.links.playerSettings();
         mainwindow::GridState& g = state.context.grid;
         audio::EngineState& l = state.context.engine;
-        const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+        const audio::JingleSlot& j = state.context.engineShared.slotTable.jingles[std::size_t(slot)];
         if (j.Path.empty() || j.FileMissing == audio::kTrue)
             return;
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!mainwindow::InUseSlot(s, i))
                 continue;
-            const audio::JingleSlot& other = audio::Jingles()[std::size_t(i)];
+            const audio::JingleSlot& other = state.context.engineShared.slotTable.jingles[std::size_t(i)];
             if (!audio::StreamStopped(other.play())) {
                 mainwindow::PaintSlotButton(i, s.PlayingColor, s.PlayingFColor);
             } else {
@@ -337,7 +337,7 @@ void clTmAn(TimeAnnounceState& state, int slot, bool arm) {
             paint(state, GridControls().b_tmAnJin, true);
             l.TAJinglePickerArmed = true;
         }
-        const audio::AfterJingle made = audio::OpenAfterJingleStream(j);
+        const audio::AfterJingle made = audio::OpenAfterJingleStream(state.context.engineShared, j);
         TimeAnnounceState& st = state;
         st.jingleLoop = j.Loop;
         st.jingleSeq = j.Seq;

@@ -429,11 +429,11 @@ void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& 
     Trap("frmMain.TimerDispAndJButtons_Timer", [&] {
         if (std::uint64_t late = 0; audio::CheckLatePeriods(tick.latePeriods, ui::Clock::tickCount(), &late))
             startup::Console("Late render periods: " + std::to_string(late));
-        audio::WatchOutputs();
+        audio::WatchOutputs(e);
         // An output that did not open, or lost its server, stays said: shown again before the icon would
         // time out.
         for (std::uint8_t o = 0; o < 2; ++o)
-            if (const auto& f = audio::OutputFailure(o); f.failed() && StatusIconTicks >= 10)
+            if (const auto& f = audio::OutputFailure(e.graph, o); f.failed() && StatusIconTicks >= 10)
                 ErrDisp("no", false,
                         f.lost ? OutputLostText(o != 0, f.device, false)
                                : OutputFailureText(o != 0, f.device, f.code, f.playingOn));

@@ -58,7 +58,7 @@ struct Studio {
         run.HotJinglesIniPath = folder + "/HotJingles.ini";
         sr::audio::slotArrays().JButtonExists.fill(1);
         sr::audio::audioGraph().OutDevice = {1, 0};
-        sr::audio::SetupMixers();
+        sr::audio::SetupMixers(*engineStates.engineShared);
         sr::cImpulse palette(run.PaletteIniPath), hot(run.HotJinglesIniPath);
         for (int slot = 0; slot < sr::audio::kSlotCount; ++slot) {
             const std::string file = folder + "/jingle " + std::to_string(slot) + ".wav";
@@ -75,7 +75,7 @@ struct Studio {
     ~Studio() {
         for (auto& j : sr::audio::Jingles())
             BASS_StreamFree(j.play());
-        sr::audio::FreeBASS();
+        sr::audio::FreeBASS(*engineStates.engineShared);
     }
     void openAll() {
         for (int slot = 0; slot < sr::audio::kSlotCount; ++slot) {

@@ -45,7 +45,7 @@ TEST_F(DevicesTest, MixerGraphWithoutAuxiliaryOutput) {
 // An auxiliary device that cannot start means no auxiliary output, not the programme twice on the main.
 TEST_F(DevicesTest, FailedAuxiliaryDeviceGivesNoAuxiliaryOutput) {
     audio::audioGraph().OutDevice = {1, 42};
-    audio::SetupMixers();
+    audio::SetupMixers(*engineShared);
     sr::audioplat::testing::captureOutput(1, true);
     EXPECT_EQ(audio::audioGraph().OutputSplit[1], 0u);
     LoadTone(0, 2);
@@ -61,7 +61,7 @@ TEST_F(DevicesTest, OutputListsEndWithTheNoDeviceEntry) {
     s.SavDevBy = "ID";
     s.Device = 30;
     s.DeviceAux = 30;
-    audio::ListOutDev(config::settings());
+    audio::ListOutDev(*engineShared, config::settings());
     ASSERT_GE(Lists().Count(audio::DeviceListView::MainOut), 1);
     EXPECT_EQ(Lists().Count(audio::DeviceListView::AuxOut),
               Lists().Count(audio::DeviceListView::MainOut) + 1);
@@ -76,7 +76,7 @@ TEST_F(DevicesTest, OutputListsEndWithTheNoDeviceEntry) {
     s.SavDevBy = "Name";
     s.DeviceName.clear();
     s.DeviceAuxName = "(no device)";
-    audio::ListOutDev(config::settings());
+    audio::ListOutDev(*engineShared, config::settings());
     EXPECT_TRUE(Lists().byName);
     EXPECT_EQ(s.DeviceName, Lists().entries[audio::DeviceListView::MainOut][0]);
     EXPECT_EQ(audio::audioGraph().OutDevice[1], 0);
@@ -91,7 +91,7 @@ TEST_F(DevicesTest, RecordingDeviceByNameThatIsGoneSelectsNothing) {
     int rebuilt = 0;
     engineLinks.listPlayStreams = [&rebuilt] { ++rebuilt; };
     StartGraph();
-    audio::ListInDev(config::settings());
+    audio::ListInDev(*engineShared, config::settings());
     EXPECT_EQ(s.DeviceIn, -1);
     EXPECT_EQ(s.DeviceInName, "Unplugged mic");
     EXPECT_EQ(Lists().selected[audio::DeviceListView::Input], -1);
@@ -106,15 +106,15 @@ TEST_F(DevicesTest, SingleOutputModeDoublesTheBufferOnceAndListsNoInput) {
     s.DeviceSingleActive = 1;
     audio::audioGraph().OutDevice = {1, 0};
     const DWORD libraryDefault = BASS_GetConfig(BASS_CONFIG_BUFFER);
-    audio::bassini(0);
+    audio::bassini(*engineShared, 0);
     EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_BUFFER), 2 * libraryDefault);
-    audio::bassini(0); // a device change
+    audio::bassini(*engineShared, 0); // a device change
     EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_BUFFER), 2 * libraryDefault);
-    audio::ListInDev(config::settings());
+    audio::ListInDev(*engineShared, config::settings());
     EXPECT_EQ(Lists().Count(audio::DeviceListView::Input), 0);
     ASSERT_EQ(audio::audioGraph().InDevNames.size(), 1u);
     EXPECT_EQ(audio::audioGraph().InDevNames[0], "");
-    audio::FreeBASS();
+    audio::FreeBASS(*engineShared);
     BASS_SetConfig(BASS_CONFIG_BUFFER, libraryDefault);
     s.DeviceSingleActive = 0;
 }
@@ -122,14 +122,14 @@ TEST_F(DevicesTest, SingleOutputModeDoublesTheBufferOnceAndListsNoInput) {
 TEST_F(DevicesTest, MicrophoneJoinsTheInputMixerSilentAndLeavesIt) {
     StartGraph();
     config::settings().DeviceIn = 0; // the default recording device
-    audio::OpenMic();
+    audio::OpenMic(engineShared->graph, config::settings());
     const HSTREAM mic = audio::audioGraph().MicStream;
     ASSERT_NE(mic, 0u);
     Render(100);
     float v = -1;
     BASS_ChannelGetAttribute(audio::audioGraph().InputSplit[0], BASS_ATTRIB_VOLDSP, &v);
     EXPECT_FLOAT_EQ(v, 0);
-    audio::CloseMic();
+    audio::CloseMic(engineShared->graph);
     EXPECT_EQ(audio::audioGraph().MicStream, 0u);
     EXPECT_EQ(BASS_ChannelIsActive(mic), BASS_ACTIVE_STOPPED);
 }
@@ -139,7 +139,7 @@ TEST_F(DevicesTest, SingleOutputModePlaysStraightOnTheDevice) {
     s.DeviceSingleActive = 1;
     audio::audioGraph().OutDevice = {1, 0};
     const DWORD libraryDefault = BASS_GetConfig(BASS_CONFIG_BUFFER);
-    audio::bassini(0);
+    audio::bassini(*engineShared, 0);
     sr::audioplat::testing::captureOutput(1, true);
     LoadTone(0, 2);
     ASSERT_EQ(J(0).SlotType, 1);
@@ -153,7 +153,7 @@ TEST_F(DevicesTest, SingleOutputModePlaysStraightOnTheDevice) {
         BASS_StreamFree(j.play());
         j.setPlay(0);
     }
-    audio::FreeBASS();
+    audio::FreeBASS(*engineShared);
     BASS_SetConfig(BASS_CONFIG_BUFFER, libraryDefault);
     s.DeviceSingleActive = 0;
 }
@@ -209,11 +209,11 @@ TEST_F(DevicesTest, OutputThatDoesNotOpenIsShownNamingTheDevice) {
         icon = {};
         sr::audioplat::testing::refuseOutputs(c.code == BASS_ERROR_DRIVER ? BASS_ERROR_DRIVER : 0);
         if (c.single)
-            audio::bassini(0);
+            audio::bassini(*engineShared, 0);
         else
-            audio::SetupMixers();
+            audio::SetupMixers(*engineShared);
         sr::audioplat::testing::refuseOutputs(0);
-        const audio::OutputFailureInfo& failure = audio::OutputFailure(c.output);
+        const audio::OutputFailureInfo& failure = audio::OutputFailure(engineShared->graph, c.output);
         EXPECT_EQ(failure.code, c.code);
         EXPECT_EQ(OutputFailureText(c.output != 0, failure.device, failure.code, failure.playingOn), c.says);
         EXPECT_TRUE(icon.visible);
@@ -224,21 +224,21 @@ TEST_F(DevicesTest, OutputThatDoesNotOpenIsShownNamingTheDevice) {
             << log;
         std::remove(dir.file("Error.log").c_str());
         // Once the output opens (or is not asked for) nothing is said any more.
-        audio::FreeBASS();
+        audio::FreeBASS(*engineShared);
         audio::audioGraph().OutDevice[1] = 0;
         if (c.single)
-            audio::bassini(0);
+            audio::bassini(*engineShared, 0);
         else
-            audio::SetupMixers();
-        EXPECT_FALSE(audio::OutputFailure(c.output).failed());
-        audio::FreeBASS();
+            audio::SetupMixers(*engineShared);
+        EXPECT_FALSE(audio::OutputFailure(engineShared->graph, c.output).failed());
+        audio::FreeBASS(*engineShared);
     }
     config::settings().DeviceSingleActive = 0;
     SetStatusIconView(nullptr);
 }
 
 TEST_F(DevicesTest, OutputNumberOutOfRangeIsReported) {
-    audio::FreeOutp(2);
+    audio::FreeOutp(engineShared->graph, 2);
     EXPECT_EQ(TakeReportedSite(), "FreeOutp (audio/audio_devices.cpp)");
 }
 

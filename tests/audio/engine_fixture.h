@@ -102,14 +102,14 @@ protected:
             j.setPlay(0);
             j.setSource(0);
         }
-        audio::FreeBASS();
+        audio::FreeBASS(*engineShared);
         CoreFixture::TearDown();
     }
 
     // Mixer mode with the null output as the main device and no auxiliary output.
     void StartGraph() {
         audio::audioGraph().OutDevice = {1, 0};
-        audio::SetupMixers();
+        audio::SetupMixers(*engineShared);
         sr::audioplat::testing::captureOutput(1, true);
     }
 

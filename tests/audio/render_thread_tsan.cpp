@@ -46,7 +46,7 @@ protected:
 TEST_F(RenderThreadTest, StopPositionFadesAndReverbStopsRaceWithNothing) {
     // The graph without the output capture, which only the manual clock may fill.
     audio::audioGraph().OutDevice = {1, 0};
-    audio::SetupMixers();
+    audio::SetupMixers(*engineShared);
     Key(0, "StopPos_", std::to_string(Bytes(0.2)));
     Key(0, "FadeOut_", "100");
     LoadTone(0, 2, "fade.wav");

@@ -41,7 +41,7 @@ protected:
         Write("http://a/1\r\n\"http://b/2\"\r\n");
         engineLinks.listPlayStreams = [this] { live::ListPlayStreams(liveState, config::settings()); };
         live::AttachLiveSource(liveState, config::settings());
-        audio::ListInDev(config::settings());
+        audio::ListInDev(*engineShared, config::settings());
         Step(100); // the design's one-shot stop puts the tab in Stopped
     }
     void TearDown() override {
@@ -205,7 +205,7 @@ TEST_F(LiveFixture, AnAddressIsRecordedOnceAndAMissingFileIsReported) {
 
 TEST_F(LiveFixture, RemovingAPlayingSourceStopsItAndTakesBothForms) {
     Write("http://b/2\r\n\"http://b/2\"\r\nhttp://a/1\r\n");
-    audio::ListInDev(config::settings());
+    audio::ListInDev(*engineShared, config::settings());
     Choose("Fake capture");
     live::SubPlayStream(liveState, config::settings());
     ASSERT_TRUE(On());

@@ -3,6 +3,7 @@
 // values), with the display's and the main window's values and the MIDI texts the test hands in.
 #include "audio/audio_devices.h"
 #include "audio/engine_links.h"
+#include "core/installed.h"
 #include "core/startup/program_values.h"
 #include "live/live_context.h"
 #include "mainwindow/display_layout.h"
@@ -22,7 +23,8 @@ inline live::LiveContext LiveContextOver(mainwindow::DisplayState& display,
             startup::programValues(),
             mainValues,
             display,
-            gridMidi};
+            gridMidi,
+            Handed(audio::InstalledEngineShared())};
 }
 
 } // namespace sr::testing

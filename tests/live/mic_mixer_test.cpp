@@ -61,11 +61,11 @@ protected:
         live::AttachMicButtons(mic, config::settings());
         mic.TimerTOrelease.setInterval(s.InTORelease);
         sr::audioplat::testing::setFakeCapture(1000, 0.5);
-        audio::OpenMic();
+        audio::OpenMic(engineShared->graph, config::settings());
         Step(100);
     }
     void TearDown() override {
-        audio::CloseMic();
+        audio::CloseMic(engineShared->graph);
         mic.TimerTOrelease.setEnabled(false);
         GridFixture::TearDown();
     }
@@ -262,8 +262,8 @@ protected:
         s.FadeInAdvance = 700;
         actions.test = this;
         mainwindow::grid().MixerOpen = 0;
-        audio::ListOutDev(config::settings());
-        audio::ListInDev(config::settings());
+        audio::ListOutDev(*engineShared, config::settings());
+        audio::ListInDev(*engineShared, config::settings());
         w().Fill();
     }
     void TearDown() override {
@@ -313,8 +313,8 @@ TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
     EXPECT_EQ(w().SlideFadeOutSpeed->Value(), 5);
     EXPECT_EQ(w().SlideTORelease->Value(), 300);
     EXPECT_EQ(w().lblTORelease->Caption(), "9000 ms");
-    audio::ListOutDev(config::settings());
-    audio::ListInDev(config::settings());
+    audio::ListOutDev(*engineShared, config::settings());
+    audio::ListInDev(*engineShared, config::settings());
     live::ShowMixer(liveState);
     EXPECT_EQ(mainwindow::grid().MixerOpen, 1);
     EXPECT_TRUE(w().Timer1.Enabled());
@@ -329,8 +329,8 @@ TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
         EXPECT_TRUE(c->Locked());
 
     // The engine refilling its lists while the window is open (a removed address) is no choice either.
-    audio::ListInDev(config::settings());
-    audio::ListOutDev(config::settings());
+    audio::ListInDev(*engineShared, config::settings());
+    audio::ListOutDev(*engineShared, config::settings());
     EXPECT_EQ(audio::audioGraph().OutputSplit, before.OutputSplit);
     EXPECT_EQ(audio::audioGraph().MicStream, mic);
     EXPECT_TRUE(Prompts().empty());

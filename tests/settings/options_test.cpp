@@ -78,7 +78,7 @@ protected:
         ui::MsgBoxScript::disable();
         ui::DialogScript::disable();
         if (graph)
-            audio::FreeBASS();
+            audio::FreeBASS(*engineShared);
         SettingsFrameTest::TearDown();
     }
     // The preset files as the test reads and writes them beside the dialog.
@@ -94,7 +94,7 @@ protected:
         config::settings().DeviceSingleActive = 0;
         audio::audioGraph() = {}; // each test's own graph
         audio::audioGraph().OutDevice = {1, 0};
-        audio::SetupMixers();
+        audio::SetupMixers(*engineShared);
         graph = true;
     }
     bool graph = false;
