@@ -236,8 +236,7 @@ Check checkAll(Assembly& player) {
            holds(mainwindow::InstalledGridState(), &mainwindow::GridState::controls));
     c.flag("WindowActions", "installed",
            holds(mainwindow::InstalledGridState(), &mainwindow::GridState::actions));
-    c.flag("ThemedWindows", "installed",
-           holds(mainwindow::InstalledThemeState(), &mainwindow::ThemeState::windows));
+    c.flag("ThemedWindows", "installed", holds(&ProgramTheme(player), &mainwindow::ThemeState::windows));
     c.flag("SettingsDialogLink", "installed",
            holds(mainwindow::InstalledMainValues(), &mainwindow::MainValues::dialog));
     c.flag("SettingsDialogLayout", "installed",
@@ -318,7 +317,8 @@ void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     BindStartup(parts, reportHost, midiState);
     bindMainWindow(parts, reportHost);
     mainwindow::InstallIdleRest(config::settings(), Handed(audio::InstalledEngineShared()),
-                                ProgramWindowState(parts).modifiers, ProgramGridTimers(parts));
+                                ProgramTheme(parts), ProgramWindowState(parts).modifiers,
+                                ProgramGridTimers(parts));
     bindMidi(parts, midiState);
     bindLanguage(parts);
     BindEditing(parts, midiState);

@@ -127,7 +127,9 @@ public:
     backup::PathPlaces pathPlaces() override { return currentPlaces(); }
     double maxPartSize() override { return m_partLimit > 0 ? m_partLimit : backup::kMaxPartSize; }
     void saveSettings() override { config::SaveSRini(config::settings(), m_run); }
-    void stopAll() override { mainwindow::evStop(config::settings(), m_midi.engine, m_midi.jingles); }
+    void stopAll() override {
+        mainwindow::evStop(config::settings(), m_announce.context.theme, m_midi.engine, m_midi.jingles);
+    }
     bool alwaysOnTop() override { return config::settings().AlwaysOnTop == 1; }
     backup::RestoreHost& restoreHost() override { return *this; }
     backup::PurgeHost& purgeHost() override { return *this; }

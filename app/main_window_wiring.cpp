@@ -112,7 +112,9 @@ public:
     void StopPlayStream(bool keepError) override {
         live::StopPlayStream(m_liveSource, config::settings(), keepError);
     }
-    bool timeAnnounceOn() override { return mainwindow::ToggleOn(mainwindow::GridControls().ckTmAnn); }
+    bool timeAnnounceOn() override {
+        return mainwindow::ToggleOn(m_announce.context.theme, mainwindow::GridControls().ckTmAnn);
+    }
     bool liveSourceOn() override { return m_grid.LiveStreamOn != 0; }
 
     void settingsOK() override {
@@ -182,7 +184,8 @@ public:
     void ckLoopITog() override { editing::ckLoopITog(m_edit, config::settings()); }
     void CopyAllJings() override { editing::CopyAllJings(m_edit, config::settings()); }
     void ErrClick() override {
-        mainwindow::ErrClick(m_edit.paletteFiles, config::settings(), m_edit.run, m_display, m_timers);
+        mainwindow::ErrClick(m_edit.paletteFiles, config::settings(), m_edit.run, m_edit.theme, m_display,
+                             m_timers);
     }
 
 private:

@@ -53,16 +53,18 @@ public:
     int paletteListCount() override { return list() ? list()->ListCount() : 0; }
     bool paletteListEnabled() override { return list() ? list()->isEnabled() : false; }
     void evbtUp() override {
-        mainwindow::evbtUp(ProgramPaletteFiles(m_parts), m_midi->settings, m_midi->engine,
-                           ProgramGridTimers(m_parts).TimerLoadPal);
+        mainwindow::evbtUp(ProgramPaletteFiles(m_parts), m_midi->settings, ProgramTheme(m_parts),
+                           m_midi->engine, ProgramGridTimers(m_parts).TimerLoadPal);
     }
     void evBtDn() override {
-        mainwindow::evBtDn(ProgramPaletteFiles(m_parts), m_midi->settings, m_midi->engine,
-                           ProgramGridTimers(m_parts).TimerLoadPal);
+        mainwindow::evBtDn(ProgramPaletteFiles(m_parts), m_midi->settings, ProgramTheme(m_parts),
+                           m_midi->engine, ProgramGridTimers(m_parts).TimerLoadPal);
     }
     void startPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(true); }
     void stopPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(false); }
-    void evStop() override { mainwindow::evStop(config::settings(), m_midi->engine, m_midi->jingles); }
+    void evStop() override {
+        mainwindow::evStop(config::settings(), ProgramTheme(m_parts), m_midi->engine, m_midi->jingles);
+    }
     void ckAutoRepTog() override {
         editing::ckAutoRepTog(ProgramEditing(m_parts), ToggleLinksOf(m_parts), m_midi->settings);
     }

@@ -98,7 +98,7 @@ const StateRow kStates[] = {
     SR_STATE(palette, SlotLooks, slotLooks),         SR_STATE(config, Settings, settings),
     SR_STATE(startup, ProgramValues, programValues), SR_STATE(config, RunState, runState),
     SR_STATE(sr, ErrorTrapState, errorTrap),         SR_STATE(mainwindow, GridState, grid),
-    SR_STATE(mainwindow, MainValues, mainValues),    SR_STATE(mainwindow, ThemeState, theme),
+    SR_STATE(mainwindow, MainValues, mainValues),
 };
 
 #undef SR_STATE
@@ -127,8 +127,8 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
 }
 
 std::vector<const char*> ProgramStateHanded() {
-    return {"LanguageValues", "StartupWindows", "GridTimers",      "DisplayState",
-            "ModifierState",  "GridMidi",       "PaletteFileState"};
+    return {"LanguageValues", "StartupWindows", "GridTimers",       "DisplayState",
+            "ModifierState",  "GridMidi",       "PaletteFileState", "ThemeState"};
 }
 
 void ResetWorkingValues(Assembly& player) {
@@ -191,7 +191,7 @@ startup::StartupWindows& ProgramStartupWindows(Assembly& player) {
 
 mainwindow::MainWindowState ProgramWindowState(Assembly& player) {
     ProgramState& state = player.one<ProgramState>();
-    return {state.display, state.modifiers, state.paletteFiles};
+    return {state.display, state.modifiers, state.paletteFiles, state.theme, state.grid};
 }
 
 mainwindow::GridState& ProgramGrid(Assembly& player) {

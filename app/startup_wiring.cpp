@@ -251,7 +251,7 @@ public:
     void OpenFileHotJingles() override { palette::OpenFileHotJingles(ProgramPaletteFiles(m_player)); }
     void prepareUpdateWindow() override {
         // The update window's load gives it the theme's colours and its first state.
-        mainwindow::FormsLoad(config::settings(), "frmUpdateNews");
+        mainwindow::FormsLoad(config::settings(), ProgramTheme(m_player), "frmUpdateNews");
         online::UpdateNews(UpdateNewsLinksOf(m_player)).ArrangeForStart();
     }
     void IsUpToDate(const std::string& mode) override {

@@ -45,7 +45,7 @@ void CkAssignTog(const EditContext& ed, const config::Settings& settings) {
         const bool off = !tool || tool->BackColor() == theme;
         if (off) {
             const std::int32_t shade = settings.assColorShaded;
-            paintTool(tool, shade, mainwindow::GetForeColor(settings, shade, ""));
+            paintTool(tool, shade, mainwindow::GetForeColor(settings, ed.theme, shade, ""));
             StatusIconTicks = 0;
             paintTool(mainwindow::GridControls().ckLoopI, theme, ed.theme.ThemeForeColor);
             paintTool(mainwindow::GridControls().ckFXI, theme, ed.theme.ThemeForeColor);
@@ -57,7 +57,7 @@ void CkAssignTog(const EditContext& ed, const config::Settings& settings) {
             for (int i = 0; i < audio::kSlotCount; ++i)
                 if (mainwindow::InUseSlot(settings, i) && J(i).playing() == 0)
                     paintTool(mainwindow::GridSlot(i).b_jingle, shade,
-                              mainwindow::GetForeColor(settings, shade, "jingle"));
+                              mainwindow::GetForeColor(settings, ed.theme, shade, "jingle"));
             return;
         }
         paintTool(tool, theme, ed.theme.ThemeForeColor);
@@ -71,7 +71,7 @@ void CkAssignTog(const EditContext& ed, const config::Settings& settings) {
             if (J(i).FileMissing == audio::kTrue)
                 paintTool(b, theme, 0x0000FF);
             else
-                paintTool(b, face, mainwindow::GetForeColor(settings, face, "jingle"));
+                paintTool(b, face, mainwindow::GetForeColor(settings, ed.theme, face, "jingle"));
         }
     });
 }

@@ -173,7 +173,7 @@ void frmColPick::Color_Click(int index) {
                 face = shaded(m_settings, c);
             }
             look.FaceColor = face;
-            look.TextColor = mainwindow::GetForeColor(m_settings, face, "jingle");
+            look.TextColor = mainwindow::GetForeColor(m_settings, m_edit.theme, face, "jingle");
             if (auto* b = mainwindow::GridSlot(s).b_jingle) {
                 b->setBackColor(face);
                 b->setForeColor(look.TextColor);

@@ -171,7 +171,7 @@ void install(const EditContext& ed, const JingleMenuItems& m, config::Settings& 
         ed.grid.ToolArmed = audio::kTrue;
         const std::int32_t shade = settings.fxColorShaded;
         b->setBackColor(shade);
-        b->setForeColor(mainwindow::GetForeColor(settings, shade, "jingle"));
+        b->setForeColor(mainwindow::GetForeColor(settings, ed.theme, shade, "jingle"));
         gridLinks().clFXSet(s);
     });
     on(m.mnuCol, [ed, &settings] {

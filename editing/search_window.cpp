@@ -114,7 +114,7 @@ void beforeChoice() {
         files.lstSection.clear();
         files.lstJID.clear();
     }
-    NotSavePal(windowSettings());
+    NotSavePal(windowSettings(), windowEdit().theme);
 }
 
 std::string pathOf(const std::string& palette, int button) {
@@ -123,7 +123,7 @@ std::string pathOf(const std::string& palette, int button) {
 }
 
 void openAndBlink() {
-    if (!SettleUnsavedBeforeSwitch(windowEdit().paletteFiles, windowSettings()))
+    if (!SettleUnsavedBeforeSwitch(windowEdit().paletteFiles, windowSettings(), windowEdit().theme))
         return;
     const std::string palette = pals()->Text().toStdString();
     SelectPalette(palette);

@@ -40,8 +40,9 @@ void paint(ui::lvButtons_H* b, bool on, std::int32_t face, std::int32_t text) {
         b->setValue(on);
     }
 }
-void paintOn(const config::Settings& s, ui::lvButtons_H* b, std::int32_t face) {
-    paint(b, true, face, mainwindow::GetForeColor(s, face, ""));
+void paintOn(const config::Settings& s, const mainwindow::ThemeState& theme, ui::lvButtons_H* b,
+             std::int32_t face) {
+    paint(b, true, face, mainwindow::GetForeColor(s, theme, face, ""));
 }
 void paintOff(const mainwindow::ThemeState& theme, ui::lvButtons_H* b) {
     paint(b, false, theme.ThemeBackColor, theme.ThemeForeColor);
@@ -72,7 +73,7 @@ void exclusiveToggle(const EditContext& ed, ToggleLinks& links, config::Settings
     } else {
         mine = 1;
         other = 0;
-        paintOn(s, me, autoRepeat ? s.arColorShaded : s.tcColorShaded);
+        paintOn(s, ed.theme, me, autoRepeat ? s.arColorShaded : s.tcColorShaded);
         paintOff(ed.theme, them);
         fixed = "MIDIOutFixed" + kind + "On";
     }
@@ -108,12 +109,12 @@ void ckAutoMixTog(const EditContext& ed, ToggleLinks& links, config::Settings& s
         switch (s.AutoMix) {
         case 0:
             s.AutoMix = 1;
-            paintOn(s, mainwindow::GridControls().ckAutoMix, s.amColorShaded);
+            paintOn(s, ed.theme, mainwindow::GridControls().ckAutoMix, s.amColorShaded);
             sendFixed(ed, links, "MIDIOutFixedAutoMixOn");
             break;
         case 1:
             s.AutoMix = 2;
-            paintOn(s, mainwindow::GridControls().ckAutoMix, s.amColorInvShaded);
+            paintOn(s, ed.theme, mainwindow::GridControls().ckAutoMix, s.amColorInvShaded);
             sendFixed(ed, links, "MIDIOutFixedAutoMixOn");
             break;
         case 2:

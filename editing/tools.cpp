@@ -60,10 +60,11 @@ void paintOffNamed(const mainwindow::ThemeState& theme, std::string_view name) {
         PaintToolOff(theme, member);
 }
 
-void paintTool(const config::Settings& s, ToolButton tool, std::int32_t face) {
+void paintTool(const config::Settings& s, const mainwindow::ThemeState& theme, ToolButton tool,
+               std::int32_t face) {
     if (auto* b = mainwindow::GridControls().*tool) {
         b->setBackColor(face);
-        b->setForeColor(mainwindow::GetForeColor(s, face, ""));
+        b->setForeColor(mainwindow::GetForeColor(s, theme, face, ""));
     }
 }
 
@@ -109,12 +110,13 @@ void paintJingles(const mainwindow::ThemeState& look, const config::Settings& s,
         const audio::JingleSlot& j = J(i);
         if (eligible(j, rule)) {
             b->setBackColor(colour);
-            b->setForeColor(mainwindow::GetForeColor(s, colour, "jingle"));
+            b->setForeColor(mainwindow::GetForeColor(s, look, colour, "jingle"));
         } else {
             b->setBackColor(theme);
             const bool loadedPresent = !j.Path.empty() && !unreadable(j);
-            b->setForeColor(rule == Rule::Loop && loadedPresent ? mainwindow::GetForeColor(s, theme, "jingle")
-                                                                : look.ThemeForeColor);
+            b->setForeColor(rule == Rule::Loop && loadedPresent
+                                ? mainwindow::GetForeColor(s, look, theme, "jingle")
+                                : look.ThemeForeColor);
         }
         if (unreadable(j))
             b->setForeColor(0x0000FF);
@@ -123,7 +125,7 @@ void paintJingles(const mainwindow::ThemeState& look, const config::Settings& s,
 
 void arm(const EditContext& ed, const config::Settings& s, ToolButton tool, const char* code,
          std::int32_t colour, Rule rule) {
-    paintTool(s, tool, colour);
+    paintTool(s, ed.theme, tool, colour);
     StatusIconTicks = 0;
     ed.grid.ToolArmed = audio::kTrue;
     paintOthersOff(ed.theme, tool);
@@ -201,7 +203,7 @@ void ckLoopITog(const EditContext& ed, const config::Settings& s) {
             setLed(mainwindow::GridControls().lp_LED, false);
             setLed(mainwindow::GridControls().sq_LED, true);
             loopCaption("mmnuSeq");
-            paintTool(s, &MainControls::ckLoopI, s.sqColorShaded);
+            paintTool(s, ed.theme, &MainControls::ckLoopI, s.sqColorShaded);
             paintJingles(ed.theme, s, Rule::Loop, s.sqColorShaded);
             g.ArmedToolCode = "sq";
         } else {

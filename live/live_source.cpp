@@ -485,7 +485,8 @@ void ckMixByTa_MouseDown(LiveSourceState& st, const config::Settings& s) {
             return;
         const bool on = b->BackColor() != themeBack(st);
         b->setBackColor(on ? themeBack(st) : s.taColorShaded);
-        b->setForeColor(on ? themeFore(st) : mainwindow::GetForeColor(s, s.taColorShaded, ""));
+        b->setForeColor(on ? themeFore(st)
+                           : mainwindow::GetForeColor(s, st.context.theme, s.taColorShaded, ""));
     });
 }
 

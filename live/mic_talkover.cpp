@@ -15,10 +15,10 @@ namespace {
 
 constexpr int kMicSlideMs = 50;
 
-void paintOn(const config::Settings& s, ui::lvButtons_H* b, std::int32_t face) {
+void paintOn(const MicState& mic, const config::Settings& s, ui::lvButtons_H* b, std::int32_t face) {
     if (b) {
         b->setBackColor(face);
-        b->setForeColor(mainwindow::GetForeColor(s, face, ""));
+        b->setForeColor(mainwindow::GetForeColor(s, mic.context.theme, face, ""));
     }
 }
 
@@ -79,7 +79,7 @@ void MicPush(MicState& mic, const config::Settings& s) {
             slide(g.PlayerSplit[std::size_t(i)], s.AttnVol / 100.0, s.FadeOutSpeed);
             slide(g.InputSplit[std::size_t(i)], s.InputVolume[i] / 100.0, kMicSlideMs);
         }
-        paintOn(s, mainwindow::GridControls().btMicPush, s.moColorShaded);
+        paintOn(mic, s, mainwindow::GridControls().btMicPush, s.moColorShaded);
         send(mic, "OutMicONPressed", false);
         send(mic, "MIDIOutFixedMicOn", true);
     });
@@ -100,7 +100,7 @@ void MicRelease(MicState& mic, const config::Settings& s) {
 void TalkOverTog(MicState& mic, const config::Settings& s) {
     Trap("frmMain.TalkOverTog", [&] {
         if (mic.TalkOverOn == 0) {
-            paintOn(s, mainwindow::GridControls().btMicTO, s.toColorShaded);
+            paintOn(mic, s, mainwindow::GridControls().btMicTO, s.toColorShaded);
             mic.TalkOverOn = 1;
             send(mic, "OutTalkOverPressed", false);
             send(mic, "MIDIOutFixedTalkOverOn", true);
@@ -145,7 +145,7 @@ void AttachMicButtons(MicState& mic, const config::Settings& settings) {
         Trap("frmMain.TimerTOrelease_Timer", [&] {
             m->TimerTOrelease.setEnabled(false);
             if (m->TalkOverOn == 1) {
-                paintOn(*s, mainwindow::GridControls().btMicTO, s->toColorShaded);
+                paintOn(*m, *s, mainwindow::GridControls().btMicTO, s->toColorShaded);
                 send(*m, "OutTalkOverPressed", false);
             }
             if (!pushShownOff(*m))

@@ -47,7 +47,7 @@ void paint(const TimeAnnounceState& state, ui::lvButtons_H* b, bool on) {
     const mainwindow::ThemeState& theme = state.context.theme;
     const std::int32_t shaded = s.taColorShaded;
     b->setBackColor(on ? shaded : theme.ThemeBackColor);
-    b->setForeColor(on ? mainwindow::GetForeColor(s, shaded, "") : theme.ThemeForeColor);
+    b->setForeColor(on ? mainwindow::GetForeColor(s, theme, shaded, "") : theme.ThemeForeColor);
 }
 void enable(QWidget* w, bool on) {
     if (w)
@@ -75,7 +75,7 @@ std::array<QWidget*, 3> delayEntry() {
 }
 
 // Every button in use back in its own colour.
-void restoreButtons(const config::Settings& s) {
+void restoreButtons(const config::Settings& s, const mainwindow::ThemeState& theme) {
     for (int i = 0; i < audio::kSlotCount; ++i) {
         if (!mainwindow::InUseSlot(s, i))
             continue;
@@ -83,7 +83,7 @@ void restoreButtons(const config::Settings& s) {
         const palette::SlotLook& look = palette::slotLook(i);
         if (j.FileMissing == 0)
             mainwindow::PaintSlotButton(i, look.FaceColor,
-                                        mainwindow::GetForeColor(s, look.FaceColor, "jingle"));
+                                        mainwindow::GetForeColor(s, theme, look.FaceColor, "jingle"));
         else if (auto* b = mainwindow::GridSlot(i).b_jingle)
             b->setBackColor(look.FaceColor);
     }
@@ -166,11 +166,11 @@ void startAnnouncement(const LiveContext& c, const config::Settings& s) {
     const audio::StreamHandle ta = l.TAStream;
     audio::SeekStream(ta, 0);
     audio::SetVolume(ta, 1.0f);
-    if (ToggleOn(GridControls().ckMixByTa) && audio::StreamPlaying(l.LiveStream)) {
+    if (ToggleOn(c.theme, GridControls().ckMixByTa) && audio::StreamPlaying(l.LiveStream)) {
         audio::FadeOutLevel(l.LiveStream, std::uint32_t(std::max<int>(s.AutoMixTime, 0)));
         audio::engineLinks().StartAutoMixStreamTimer(s.AutoMixTime);
     }
-    if (ToggleOn(GridControls().ckTmAnnAM))
+    if (ToggleOn(c.theme, GridControls().ckTmAnnAM))
         fadePlayingSlots(s);
     c.grid.TAJinglePending = audio::kTrue;
     audio::StartStream(ta);
@@ -184,7 +184,7 @@ void startJingleAfter(const TimeAnnounceState& st) {
     const audio::StreamHandle tj = l.TAJingleStream.load();
     audio::SeekStream(tj, 0);
     audio::SetVolume(tj, 1.0f);
-    if (ToggleOn(GridControls().b_tmAnJinAM)) {
+    if (ToggleOn(st.context.theme, GridControls().b_tmAnJinAM)) {
         fadePlayingSlots(s);
         if (audio::StreamPlaying(l.TAStream))
             audio::FadeOutStream(l.TAStream, std::uint32_t(std::max<int>(s.AutoMixTime, 0)));
@@ -207,7 +207,7 @@ void CkTmAnnTog(TimeAnnounceState& state) {
         mainwindow::GridState& g = state.context.grid;
         edits.LastCtrlName = "CkTmAnn";
         freeAnnouncement(state.context.engine);
-        if (!ToggleOn(GridControls().ckTmAnn)) {
+        if (!ToggleOn(state.context.theme, GridControls().ckTmAnn)) {
             if (openSound(state.context, GetFullPath(s.TimeAnnouncer))) {
                 paint(state, GridControls().ckTmAnn, true);
                 TmAnnFormat(state);
@@ -240,7 +240,7 @@ void CkTmAnnTog(TimeAnnounceState& state) {
         l.TAJinglePickerArmed = false;
         for (ui::PictureBox* led : jingleLeds())
             show(led, false);
-        restoreButtons(s);
+        restoreButtons(s, state.context.theme);
         g.ToolArmed = 0;
         g.ArmedToolCode.clear();
     });
@@ -249,8 +249,8 @@ void CkTmAnnTog(TimeAnnounceState& state) {
 void ckTmAnnAM_MouseDown(const TimeAnnounceState& state) {
     Trap("frmMain.ckTmAnnAM_MouseDown", [&state] {
         state.context.grid.edits.LastCtrlName = "ckTmAnnAM";
-        if (ToggleOn(GridControls().ckTmAnn))
-            paint(state, GridControls().ckTmAnnAM, !ToggleOn(GridControls().ckTmAnnAM));
+        if (ToggleOn(state.context.theme, GridControls().ckTmAnn))
+            paint(state, GridControls().ckTmAnnAM, !ToggleOn(state.context.theme, GridControls().ckTmAnnAM));
     });
 }
 
@@ -260,9 +260,9 @@ void b_tmAnJinTog(TimeAnnounceState& state) {
         mainwindow::GridState& g = state.context.grid;
         audio::EngineState& l = state.context.engine;
         g.edits.LastCtrlName = "b_tmAnJin";
-        if (!ToggleOn(GridControls().ckTmAnn))
+        if (!ToggleOn(state.context.theme, GridControls().ckTmAnn))
             return;
-        if (ToggleOn(GridControls().b_tmAnJin)) {
+        if (ToggleOn(state.context.theme, GridControls().b_tmAnJin)) {
             paint(state, GridControls().b_tmAnJin, false);
             g.ToolArmed = 0;
             if (s.MinimalView != 1)
@@ -273,7 +273,7 @@ void b_tmAnJinTog(TimeAnnounceState& state) {
                 show(led, false);
             l.TAJinglePath.clear();
             l.TAJinglePickerArmed = false;
-            restoreButtons(s);
+            restoreButtons(s, state.context.theme);
             return;
         }
         StatusIconTicks = 0;
@@ -287,10 +287,11 @@ void b_tmAnJinTog(TimeAnnounceState& state) {
                 continue;
             const audio::JingleSlot& j = state.context.engineShared.slotTable.jingles[std::size_t(i)];
             palette::SlotLook& look = palette::slotLook(i);
-            look.FaceColor = mainwindow::SlotButtonBack(i);
+            look.FaceColor = mainwindow::SlotButtonBack(state.context.theme, i);
             if (!j.Path.empty() && j.FileMissing == 0)
-                mainwindow::PaintSlotButton(i, s.taColorShaded,
-                                            mainwindow::GetForeColor(s, s.taColorShaded, "jingle"));
+                mainwindow::PaintSlotButton(
+                    i, s.taColorShaded,
+                    mainwindow::GetForeColor(s, state.context.theme, s.taColorShaded, "jingle"));
         }
     });
 }
@@ -298,8 +299,9 @@ void b_tmAnJinTog(TimeAnnounceState& state) {
 void b_tmAnJinAM_MouseDown(const TimeAnnounceState& state) {
     Trap("frmMain.b_tmAnJinAM_MouseDown", [&state] {
         state.context.grid.edits.LastCtrlName = "b_tmAnJinAM";
-        if (ToggleOn(GridControls().b_tmAnJin))
-            paint(state, GridControls().b_tmAnJinAM, !ToggleOn(GridControls().b_tmAnJinAM));
+        if (ToggleOn(state.context.theme, GridControls().b_tmAnJin))
+            paint(state, GridControls().b_tmAnJinAM,
+                  !ToggleOn(state.context.theme, GridControls().b_tmAnJinAM));
     });
 }
 
@@ -321,7 +323,8 @@ void clTmAn(TimeAnnounceState& state, int slot, bool arm) {
                 mainwindow::PaintSlotButton(i, s.PlayingColor, s.PlayingFColor);
             } else {
                 const std::int32_t face = palette::slotLook(i).FaceColor;
-                mainwindow::PaintSlotButton(i, face, mainwindow::GetForeColor(s, face, "jingle"));
+                mainwindow::PaintSlotButton(i, face,
+                                            mainwindow::GetForeColor(s, state.context.theme, face, "jingle"));
             }
         }
         l.TAJinglePath = j.Path;
@@ -363,14 +366,15 @@ void CheckAnnouncementTime(TimeAnnounceState& state, const QDateTime& now) {
         [&] {
             const config::Settings& s = state.links.playerSettings();
             TimeAnnounceState& st = state;
-            if (ToggleOn(GridControls().ckTmAnn))
+            if (ToggleOn(state.context.theme, GridControls().ckTmAnn))
                 if (const std::optional<qint64> due =
                         dueNow(st.lastTick, now, s.TimeAnnMin, s.TimeAnnSec, st.announcedAt)) {
                     st.announcedAt = *due;
                     startAnnouncement(st.context, s);
                 }
             const HourSecond at = JingleTime(st);
-            if (ToggleOn(GridControls().b_tmAnJin) && st.context.grid.TAJinglePending != 0)
+            if (ToggleOn(state.context.theme, GridControls().b_tmAnJin) &&
+                st.context.grid.TAJinglePending != 0)
                 if (const std::optional<qint64> due =
                         dueNow(st.lastTick, now, at.minute, at.second, st.jingleStartedAt)) {
                     st.jingleStartedAt = *due;
@@ -428,7 +432,7 @@ void AttachTimeAnnounce(TimeAnnounceState& state) {
     if (auto* b = GridControls().b_tmAnJinAM)
         b->MouseDown = [st](int, int, float, float) { b_tmAnJinAM_MouseDown(*st); };
     for (QWidget* w : delayEntry())
-        enable(w, ToggleOn(GridControls().ckTmAnn));
+        enable(w, ToggleOn(state.context.theme, GridControls().ckTmAnn));
     AttachTimeEntry(state);
 }
 

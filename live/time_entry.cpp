@@ -226,7 +226,8 @@ void DTDelay_Change(TimeAnnounceState& state) {
                 }
                 showValue(box, *v);
                 if (auto* jingle = GridControls().b_tmAnJin;
-                    jingle && mainwindow::ToggleOn(mainwindow::GridControls().b_tmAnJin)) {
+                    jingle &&
+                    mainwindow::ToggleOn(state.context.theme, mainwindow::GridControls().b_tmAnJin)) {
                     std::string caption = audio::btCaption(state.context.engine.TAJinglePath);
                     if (s.JDispDuration == 1)
                         caption += "\r\n (" + g.TAJingleDuration + ")";
@@ -242,7 +243,7 @@ void DTChange(TimeAnnounceState& state) {
     Trap("frmMain.DTChange", [&state] {
         const config::Settings& s = state.links.playerSettings();
         state.jingleTime = JingleAfterTime(s.TimeAnnMin, s.TimeAnnSec, s.TimeAnnDel);
-        if (mainwindow::ToggleOn(mainwindow::GridControls().ckTmAnn))
+        if (mainwindow::ToggleOn(state.context.theme, mainwindow::GridControls().ckTmAnn))
             TmAnnFormat(state);
     });
 }
@@ -252,7 +253,7 @@ void TmAnnFormat(const TimeAnnounceState& state) {
         const config::Settings& s = state.links.playerSettings();
         const mainwindow::GridState& g = state.context.grid;
         if (state.context.values.MainNotReady != 0 ||
-            !mainwindow::ToggleOn(mainwindow::GridControls().ckTmAnn))
+            !mainwindow::ToggleOn(state.context.theme, mainwindow::GridControls().ckTmAnn))
             return;
         std::string caption = audio::btCaption(s.TimeAnnouncer);
         if (s.JDispDuration == 1)

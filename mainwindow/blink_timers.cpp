@@ -9,6 +9,7 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/remaining_display.h"
+#include "mainwindow/theme_state.h"
 #include "palette/slot_looks.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
@@ -25,9 +26,8 @@ void back(ui::PictureBox* p, std::int32_t c) {
 
 } // namespace
 
-void TimerWarnBlink_Timer(const config::Settings& s) {
+void TimerWarnBlink_Timer(const config::Settings& s, GridState& g) {
     Trap("frmMain.TimerWarnBlink_Timer", [&] {
-        GridState& g = grid();
         if (s.BlinkWarn == 0) {
             SetDigitColour(s.RemainColor);
         } else {
@@ -65,9 +65,9 @@ void TimerWarnBlink_Timer(const config::Settings& s) {
     });
 }
 
-void TimerControlFlash_Timer(ui::Timer& notif, const config::Settings& s) {
+void TimerControlFlash_Timer(ui::Timer& notif, const config::Settings& s, const ThemeState& theme,
+                             GridState& g) {
     Trap("frmMain.TimerControlFlash_Timer", [&] {
-        GridState& g = grid();
         g.FlashPhase = g.FlashPhase ? 0 : 1;
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!InUseSlot(s, i))
@@ -102,7 +102,7 @@ void TimerControlFlash_Timer(ui::Timer& notif, const config::Settings& s) {
                 ++StatusIconTicks;
         }
 
-        if (!ToggleOn(GridControls().ckPlayStream)) {
+        if (!ToggleOn(theme, GridControls().ckPlayStream)) {
             if (auto* t = GridControls().txtConDisp) {
                 const QString noCo = QString::fromStdString(LangText("mStrNoCo"));
                 if (t->Text() != noCo) {
@@ -118,9 +118,8 @@ void TimerControlFlash_Timer(ui::Timer& notif, const config::Settings& s) {
     });
 }
 
-void TimerFadeOutLED_Timer(const config::Settings& s) {
+void TimerFadeOutLED_Timer(const config::Settings& s, GridState& g) {
     Trap("frmMain.TimerFadeOutLED_Timer", [&] {
-        GridState& g = grid();
         g.FadeLedPhase = g.FadeLedPhase ? 0 : 1;
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!InUseSlot(s, i))

@@ -12,10 +12,15 @@ class Timer;
 
 namespace sr::mainwindow {
 
-void TimerWarnBlink_Timer(const config::Settings& s);
+struct GridState;
+struct ThemeState;
+
+// Each turns the phase it keeps in the grid's state `grid`.
+void TimerWarnBlink_Timer(const config::Settings& s, GridState& grid);
 // The status icon's timeout stops the grid's notification timer (`notif`, TimerNotif).
-void TimerControlFlash_Timer(ui::Timer& notif, const config::Settings& s);
-void TimerFadeOutLED_Timer(const config::Settings& s);
+void TimerControlFlash_Timer(ui::Timer& notif, const config::Settings& s, const ThemeState& theme,
+                             GridState& grid);
+void TimerFadeOutLED_Timer(const config::Settings& s, GridState& grid);
 void TimerNotif_Timer();
 
 } // namespace sr::mainwindow

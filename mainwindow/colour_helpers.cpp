@@ -7,7 +7,6 @@
 
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/state_owner.h"
 #include "core/text_utils.h"
 #include "mainwindow/theme_state.h"
 
@@ -52,22 +51,7 @@ std::string trimmed(const std::string& s) {
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-StateOwner<ThemeState>& themeOwner() {
-    static StateOwner<ThemeState> o;
-    return o;
-}
-
 } // namespace
-
-ThemeState& theme() {
-    return themeOwner().get();
-}
-void InstallThemeState(ThemeState* state) {
-    themeOwner().install(state);
-}
-ThemeState* InstalledThemeState() {
-    return themeOwner().installed();
-}
 
 RGBColor HexToRGB(const std::string& text) {
     std::string t = trimmed(text);
@@ -159,11 +143,11 @@ std::int32_t labelColour(const config::SettingVariant& v) {
 }
 } // namespace
 
-ForeColourRule CurrentForeColourRule(const config::Settings& s) {
+ForeColourRule CurrentForeColourRule(const config::Settings& s, const ThemeState& theme) {
     ForeColourRule r;
     r.darkMode = s.DarkMode != 0;
-    r.themeBack = theme().ThemeBackColor;
-    r.themeFore = theme().ThemeForeColor;
+    r.themeBack = theme.ThemeBackColor;
+    r.themeFore = theme.ThemeForeColor;
     r.darkFore = s.DarkForeColor;
     r.colForeCB = s.ColForeCB;
     r.colForeCBDM = s.ColForeCBDM;
@@ -173,9 +157,10 @@ ForeColourRule CurrentForeColourRule(const config::Settings& s) {
     return r;
 }
 
-std::int32_t GetForeColor(const config::Settings& s, std::int32_t background, const std::string& kind) {
+std::int32_t GetForeColor(const config::Settings& s, const ThemeState& theme, std::int32_t background,
+                          const std::string& kind) {
     return TrapOr("GetForeColor (mainwindow/colour_helpers.cpp)", 0,
-                  [&] { return GetForeColor(background, kind, CurrentForeColourRule(s)); });
+                  [&] { return GetForeColor(background, kind, CurrentForeColourRule(s, theme)); });
 }
 
 } // namespace sr::mainwindow

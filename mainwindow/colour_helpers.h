@@ -3,7 +3,7 @@
 // shading by the global offset, a jingle button's face from its colour text, HSL lightness on a 0 to 240
 // scale, the readable text colour for a background, and the play-mode LED colour. Colours are 0x00BBGGRR; a
 // value with the top bit set is a system-colour reference. The pure forms take everything as arguments (any
-// thread); the others take the settings and read the theme (UI thread only).
+// thread); the others take the settings and the theme (UI thread only).
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -13,6 +13,8 @@ struct Settings;
 }
 
 namespace sr::mainwindow {
+
+struct ThemeState;
 
 struct RGBColor {
     std::int32_t R = 0;
@@ -44,10 +46,11 @@ struct ForeColourRule {
 // The text colour for a face: kind "jingle" for a jingle caption, "" for any other button.
 std::int32_t GetForeColor(std::int32_t background, const std::string& kind, const ForeColourRule& rule);
 
-// The rule of these settings and the current theme.
-ForeColourRule CurrentForeColourRule(const config::Settings& s);
+// The rule of these settings and the theme.
+ForeColourRule CurrentForeColourRule(const config::Settings& s, const ThemeState& theme);
 // kind "jingle" for a jingle caption, "" for any other button.
-std::int32_t GetForeColor(const config::Settings& s, std::int32_t background, const std::string& kind);
+std::int32_t GetForeColor(const config::Settings& s, const ThemeState& theme, std::int32_t background,
+                          const std::string& kind);
 
 // The LED colour and visibility of a play mode (0 global: hidden; 1 to 4 the shaded mode colours).
 std::pair<std::int32_t, bool> PlayMod2Color(const config::Settings& s, int mode);

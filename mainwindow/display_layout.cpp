@@ -238,7 +238,7 @@ void ChangeVUchan(config::Settings& s) {
 }
 
 void ErrClick(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,
-              DisplayState& d, GridTimers& timers) {
+              const ThemeState& theme, DisplayState& d, GridTimers& timers) {
     Trap("frmMain.ErrClick", [&] {
         auto* icon = GridControls().lblErr;
         if (!icon)
@@ -263,7 +263,7 @@ void ErrClick(palette::PaletteFileState& files, config::Settings& s, const confi
                 palette::SaveOpenPalette(files, s, palette);
             } else if (auto* box = GridControls().txtSave; !box || box->isHidden()) {
                 ChangeTab(s, 0);
-                SavePal(files, s, 1);
+                SavePal(files, s, theme, 1);
             }
         } else if (c == "j" || c == "b") {
             timers.TimerNotif.setEnabled(false);
@@ -323,7 +323,8 @@ void lblTa_MouseUp(const config::Settings& s, const audio::EngineState& engine, 
 }
 
 void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,
-                    audio::EngineShared& engine, DisplayState& d, GridTimers& timers) {
+                    audio::EngineShared& engine, const ThemeState& theme, DisplayState& d,
+                    GridTimers& timers) {
     const MainControls& c = GridControls();
     const audio::EngineState& values = engine.state;
     auto press = [&s, &values, &d](int, int, float, float) { switchDisPalName(s, values, d); };
@@ -342,8 +343,8 @@ void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, const
     for (ui::Label* l : c.lblPlayMode)
         both(l);
     if (auto* e = c.lblErr) {
-        e->MouseDown = [&files, &s, &run, &d, &timers](int, int, float, float) {
-            ErrClick(files, s, run, d, timers);
+        e->MouseDown = [&files, &s, &run, &theme, &d, &timers](int, int, float, float) {
+            ErrClick(files, s, run, theme, d, timers);
         };
         e->MouseUp = release;
     }

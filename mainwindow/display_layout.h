@@ -30,6 +30,7 @@ namespace sr::mainwindow {
 
 struct GridMidi;
 struct GridTimers;
+struct ThemeState;
 
 // The window's outer width from which the hundredths digit fits beside the others (CSecFits 255).
 inline constexpr double kHundredthsFitWidth = 13245;
@@ -103,7 +104,7 @@ void ChangeVUchan(config::Settings& s);
 // The status icon's click: saves pending edits (the grid's SaveTimer stops) or opens the notifications
 // page of `run`'s site (TimerNotif stops).
 void ErrClick(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,
-              DisplayState& d, GridTimers& timers);
+              const ThemeState& theme, DisplayState& d, GridTimers& timers);
 void switchDisPalName(config::Settings& s, const audio::EngineState& engine, DisplayState& d);
 void switchDisPalNameRelease(const config::Settings& s, const audio::EngineState& engine, DisplayState& d);
 void lblTa_MouseDown(const config::Settings& s, const audio::EngineState& engine, DisplayState& d);
@@ -112,6 +113,7 @@ void lblTa_MouseUp(const config::Settings& s, const audio::EngineState& engine, 
 // per window); they keep `d`, the VU source clicks `engine`, and the status icon's click stops `timers`'
 // save and notification timers.
 void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,
-                    audio::EngineShared& engine, DisplayState& d, GridTimers& timers);
+                    audio::EngineShared& engine, const ThemeState& theme, DisplayState& d,
+                    GridTimers& timers);
 
 } // namespace sr::mainwindow

@@ -46,15 +46,16 @@ std::int32_t colourOf(const config::SettingVariant& v, std::int32_t fallback) {
     return std::isfinite(n) ? std::int32_t(std::llround(n)) : fallback;
 }
 
-void paintToggle(const config::Settings& s, ui::lvButtons_H* c, bool on, std::int32_t colour) {
+void paintToggle(const config::Settings& s, const ThemeState& theme, ui::lvButtons_H* c, bool on,
+                 std::int32_t colour) {
     if (c)
         c->setValue(on);
     if (on) {
         ui::setControlBackColor(c, colour);
-        ui::setControlForeColor(c, GetForeColor(s, colour, ""));
+        ui::setControlForeColor(c, GetForeColor(s, theme, colour, ""));
     } else {
-        ui::setControlBackColor(c, theme().ThemeBackColor);
-        ui::setControlForeColor(c, theme().ThemeForeColor);
+        ui::setControlBackColor(c, theme.ThemeBackColor);
+        ui::setControlForeColor(c, theme.ThemeForeColor);
     }
 }
 
@@ -83,7 +84,7 @@ void fillMeters(frmMain& f, const config::Settings& s, int vuMax) {
     }
 }
 
-void fillMainWindow(config::Settings& s, GroupProgress* splash) {
+void fillMainWindow(config::Settings& s, const ThemeState& theme, GroupProgress* splash) {
     frmMain& f = MainForm();
     const MainControls& m = f.fixed;
     FillStep([&f] {
@@ -170,15 +171,14 @@ void fillMainWindow(config::Settings& s, GroupProgress* splash) {
         const GlobalToggles g = ResolveGlobalToggles(s.Touch, s.Autorepeat);
         s.Touch = g.touch;
         s.Autorepeat = g.autorepeat;
-        paintToggle(s, m.ckTouch, g.touch != 0, s.tcColorShaded);
-        paintToggle(s, m.ckAutoRep, g.autorepeat != 0, s.arColorShaded);
-        paintToggle(s, m.ckAutoMix, s.AutoMix == 1 || s.AutoMix == 2,
+        paintToggle(s, theme, m.ckTouch, g.touch != 0, s.tcColorShaded);
+        paintToggle(s, theme, m.ckAutoRep, g.autorepeat != 0, s.arColorShaded);
+        paintToggle(s, theme, m.ckAutoMix, s.AutoMix == 1 || s.AutoMix == 2,
                     s.AutoMix == 1 ? s.amColorShaded : s.amColorInvShaded);
     });
 }
 
-void fillSearchWindow(const SearchWindowControls& w) {
-    const ThemeState& t = theme();
+void fillSearchWindow(const SearchWindowControls& w, const ThemeState& t) {
     ui::setControlBackColor(w.window, t.ThemeBackColor);
     const QWidget* list = MainForm().fixed.lstPal;
     const std::int32_t back = ui::controlBackColor(list).value_or(0xFFFFFF);
@@ -285,23 +285,23 @@ void FillUpdateWindow(const UpdateWindowControls& w, std::int32_t back, std::int
             c->setVisible(false);
 }
 
-void FormsLoad(config::Settings& settings, const std::string& formName, GroupProgress* splash) {
+void FormsLoad(config::Settings& settings, const ThemeState& theme, const std::string& formName,
+               GroupProgress* splash) {
     if (formName == "frmMain")
-        return fillMainWindow(settings, splash);
+        return fillMainWindow(settings, theme, splash);
     if (formName == "frmSett")
         return fillSettingsDialog(settings);
-    ThemedWindows* themed = &Installed(theme().windows);
+    ThemedWindows* themed = &Installed(theme.windows);
     if (formName == "frmSearchJing") {
         if (const SearchWindowControls w = themed->searchWindow(); w.window)
-            FillStep([&] { fillSearchWindow(w); });
+            FillStep([&] { fillSearchWindow(w, theme); });
     } else if (formName == "frmShortcuts") {
         if (const ShortcutListControls w = themed->shortcutList(); w.window)
             FillStep([&] { fillShortcutList(w); });
     } else if (formName == "frmUpdateNews") {
         if (const UpdateWindowControls w = themed->updateWindow(); w.window)
             FillStep([&] {
-                const ThemeState& t = theme();
-                FillUpdateWindow(w, t.ThemeBackColor, t.ThemeForeColor, settings.CheckUpdate == 1);
+                FillUpdateWindow(w, theme.ThemeBackColor, theme.ThemeForeColor, settings.CheckUpdate == 1);
             });
     }
 }

@@ -15,6 +15,7 @@ struct Settings;
 namespace sr::mainwindow {
 
 class GroupProgress;
+struct ThemeState;
 struct UpdateWindowControls;
 
 // One step of a fill: a failure is reported and the fill goes on with the next step.
@@ -23,8 +24,9 @@ template <class F> void FillStep(F&& f) {
 }
 
 // Fills the named window; a name of no window (and "frmMIDISettings") fills nothing. `splash`: what the
-// main window's grid build advances at start-up.
-void FormsLoad(config::Settings& settings, const std::string& formName, GroupProgress* splash = nullptr);
+// main window's grid build advances at start-up. The windows are painted in `theme`'s colours.
+void FormsLoad(config::Settings& settings, const ThemeState& theme, const std::string& formName,
+               GroupProgress* splash = nullptr);
 
 // The update window back in its first state, in the theme's colours: the three buttons side by side, the box
 // ticked by `checkUpdate`, the download label and meter hidden, the news page blank.

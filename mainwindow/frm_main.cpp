@@ -17,6 +17,7 @@
 #include "mainwindow/main_values.h"
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/size_grips.h"
+#include "mainwindow/theme_state.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/window_ops.h"
@@ -47,6 +48,10 @@ DisplayState& frmMain::display() const {
 
 ModifierState& frmMain::modifiers() const {
     return Handed(m_modifiers);
+}
+
+ThemeState& frmMain::theme() const {
+    return Handed(m_theme);
 }
 
 void frmMain::bindGroup(int slot) {

@@ -67,9 +67,11 @@ public:
     void handState(const MainWindowState& s) {
         m_display = &s.display;
         m_modifiers = &s.modifiers;
+        m_theme = &s.theme;
     }
     DisplayState& display() const;
     ModifierState& modifiers() const;
+    ThemeState& theme() const;
     // The window's values and the grid's timers, handed with the settings; the fill, the layout and the
     // window's own handlers read them.
     void handValues(MainValues& v) { m_values = &v; }
@@ -131,6 +133,7 @@ private:
     audio::EngineShared* m_engine = nullptr;
     DisplayState* m_display = nullptr;
     ModifierState* m_modifiers = nullptr;
+    ThemeState* m_theme = nullptr;
     MainValues* m_values = nullptr;
     GridTimers* m_timers = nullptr;
     const GridMidi* m_midi = nullptr;

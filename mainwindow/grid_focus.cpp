@@ -6,6 +6,7 @@
 #include "core/installed.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/press_road.h"
+#include "mainwindow/theme_state.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/label.h"
@@ -115,8 +116,8 @@ ui::lvButtons_H* neighbour(const ui::lvButtons_H* from, Group g, int dx, int dy)
     return best;
 }
 
-bool focusKey(config::Settings* settings, audio::EngineShared* engine, const GridMidi* midi, int code,
-              int shift) {
+bool focusKey(config::Settings* settings, const ThemeState* theme, audio::EngineShared* engine,
+              const GridMidi* midi, int code, int shift) {
     int slot = -1;
     const Group at = groupOf(QApplication::focusWidget(), &slot);
     if (code == ui::vbKeyTab) {
@@ -155,7 +156,7 @@ bool focusKey(config::Settings* settings, audio::EngineShared* engine, const Gri
         return true;
     }
     if (code == ui::vbKeyApps) {
-        b_jingle_MenuKey(pressRoad(Handed(settings), Handed(engine), Handed(midi)), slot);
+        b_jingle_MenuKey(pressRoad(Handed(settings), Handed(theme), Handed(engine), Handed(midi)), slot);
         return true;
     }
     const int dx = code == ui::vbKeyRight ? 1 : code == ui::vbKeyLeft ? -1 : 0;
@@ -169,13 +170,13 @@ bool focusKey(config::Settings* settings, audio::EngineShared* engine, const Gri
 
 } // namespace
 
-bool GridFocusKey(config::Settings& settings, audio::EngineShared& engine, const GridMidi& midi, int code,
-                  int shift) {
-    return focusKey(&settings, &engine, &midi, code, shift);
+bool GridFocusKey(config::Settings& settings, const ThemeState& theme, audio::EngineShared& engine,
+                  const GridMidi& midi, int code, int shift) {
+    return focusKey(&settings, &theme, &engine, &midi, code, shift);
 }
 
 bool GridTabKey(bool back) {
-    return focusKey(nullptr, nullptr, nullptr, ui::vbKeyTab, back ? ui::vbShiftMask : 0);
+    return focusKey(nullptr, nullptr, nullptr, nullptr, ui::vbKeyTab, back ? ui::vbShiftMask : 0);
 }
 
 } // namespace sr::mainwindow

@@ -77,8 +77,8 @@ bool InUseSlot(const config::Settings& s, int slot) {
     return frmMain::slotInUse(s, slot);
 }
 
-bool ToggleOn(const ui::lvButtons_H* b) {
-    return b && b->BackColor() != theme().ThemeBackColor;
+bool ToggleOn(const ThemeState& theme, const ui::lvButtons_H* b) {
+    return b && b->BackColor() != theme.ThemeBackColor;
 }
 
 } // namespace sr::mainwindow

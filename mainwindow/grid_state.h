@@ -44,6 +44,7 @@ struct GridEdits {
 class DisplayLinks;
 class GridLinks;
 class WindowActions;
+struct ThemeState;
 
 struct GridState {
     std::int16_t ToolArmed = 0; // -1 while a jingle tool is armed
@@ -184,7 +185,7 @@ std::string LangText(const std::string& key);
 // Slots the loops visit: palette slots 0 to MaxJID and hot jingles 96 to 95 + 2 x JinglesCols.
 bool InUseSlot(const config::Settings& s, int slot);
 
-// Whether a toggle shows its on colour (any face other than ThemeBackColor).
-bool ToggleOn(const ui::lvButtons_H* toggle);
+// Whether a toggle shows its on colour (any face other than the theme's ThemeBackColor).
+bool ToggleOn(const ThemeState& theme, const ui::lvButtons_H* toggle);
 
 } // namespace sr::mainwindow

@@ -19,6 +19,7 @@
 #include "mainwindow/grid_timers.h"
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/refresh_tick.h"
+#include "mainwindow/theme_state.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/form.h"
 #include "platform/ui/input_state.h"
@@ -40,8 +41,8 @@ bool statusIconShown() {
 
 // The loop-LED flash has nothing to do: no status icon to blink or time out, and the external source's
 // status text already says "not connected".
-bool flashAtRest() {
-    if (statusIconShown() || ToggleOn(GridControls().ckPlayStream))
+bool flashAtRest(const ThemeState& theme) {
+    if (statusIconShown() || ToggleOn(theme, GridControls().ckPlayStream))
         return false;
     auto* text = GridControls().txtConDisp;
     return !text || text->Text() == QString::fromStdString(LangText("mStrNoCo"));
@@ -145,8 +146,8 @@ public:
 
 } // namespace
 
-void InstallIdleRest(const config::Settings& settings, audio::EngineShared& engine, ModifierState& modifiers,
-                     GridTimers& timers) {
+void InstallIdleRest(const config::Settings& settings, audio::EngineShared& engine, const ThemeState& theme,
+                     ModifierState& modifiers, GridTimers& timers) {
     IdleRestState& r = timers.rest;
     // The wake-up filter is a child of the application, found again by its name: one per application,
     // bound to the timers of the last install.
@@ -170,6 +171,7 @@ void InstallIdleRest(const config::Settings& settings, audio::EngineShared& engi
     r = IdleRestState{};
     r.settings = &settings;
     r.engine = &engine;
+    r.theme = &theme;
     r.modifiers = &modifiers;
     r.installed = true;
     r.audio = audio::PlayStateChanges();
@@ -252,7 +254,7 @@ void AfterRefreshTick(GridTimers& t) {
     if (r.flash && statusIconShown()) {
         t.TimerControlFlash.setEnabled(true);
         r.flash = false;
-    } else if (!r.flash && t.TimerControlFlash.active() && flashAtRest()) {
+    } else if (!r.flash && t.TimerControlFlash.active() && flashAtRest(Handed(r.theme))) {
         t.TimerControlFlash.setEnabled(false);
         r.flash = true;
     }

@@ -20,6 +20,7 @@ struct Settings;
 namespace sr::mainwindow {
 
 struct ModifierState;
+struct ThemeState;
 
 // The grid must have been found idle this long before the timers rest.
 inline constexpr int kIdleSettleMs = 2000;
@@ -35,6 +36,7 @@ struct IdleRestState {
     unsigned long long audio = 0; // the play-state count last seen
     const config::Settings* settings = nullptr; // handed by the install
     audio::EngineShared* engine = nullptr;      // the slots and modifier flags, handed by the install
+    const ThemeState* theme = nullptr;          // handed by the install
     ModifierState* modifiers = nullptr;         // the window's, handed by the install
 };
 
@@ -42,9 +44,9 @@ struct GridTimers;
 
 // Installs the wake-ups of `timers` (the filter is made once per application and follows the timers of
 // the last install, which must outlive its events) and the modifier following, which read `settings` and
-// `engine` and keep the window's `modifiers`.
-void InstallIdleRest(const config::Settings& settings, audio::EngineShared& engine, ModifierState& modifiers,
-                     GridTimers& timers);
+// `engine` and `theme` and keep the window's `modifiers`.
+void InstallIdleRest(const config::Settings& settings, audio::EngineShared& engine, const ThemeState& theme,
+                     ModifierState& modifiers, GridTimers& timers);
 bool IdleRestInstalled(const IdleRestState& rest);
 // Every resting timer back to its running pace; the settle time counts afresh.
 void WakeIdleTimers(GridTimers& timers);

@@ -51,7 +51,7 @@ void showTab(config::Settings& settings, int n) {
         ChangeTab(settings, n);
 }
 
-void paletteKey(palette::PaletteFileState& files, config::Settings& settings,
+void paletteKey(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
                 const audio::EngineState& engine, GridTimers& timers, MainValues& values, int keyCode,
                 bool forward) {
     if (auto* b = forward ? GridControls().btDn : GridControls().btUp)
@@ -63,8 +63,8 @@ void paletteKey(palette::PaletteFileState& files, config::Settings& settings,
         return;
     timers.TimerPgUpDnPalLst.setEnabled(true);
     values.LastPalKey = keyCode;
-    forward ? evBtDn(files, settings, engine, timers.TimerLoadPal)
-            : evbtUp(files, settings, engine, timers.TimerLoadPal);
+    forward ? evBtDn(files, settings, theme, engine, timers.TimerLoadPal)
+            : evbtUp(files, settings, theme, engine, timers.TimerLoadPal);
 }
 
 void functionKeys(config::Settings& s, GridTimers& timers, MainValues& v, int keyCode, bool altEvent) {
@@ -109,8 +109,8 @@ void functionKeys(config::Settings& s, GridTimers& timers, MainValues& v, int ke
 }
 
 void otherKeys(palette::PaletteFileState& files, config::Settings& settings, const config::RunState& run,
-               audio::EngineShared& engine, const ModifierState& modifiers, GridTimers& timers,
-               MainValues& values, const GridMidi& midi, int keyCode) {
+               const ThemeState& theme, audio::EngineShared& engine, const ModifierState& modifiers,
+               GridTimers& timers, MainValues& values, const GridMidi& midi, int keyCode) {
     GridLinks& g = gridLinks();
     const audio::EngineState& state = engine.state;
     const bool ctrlHeld = state.CtrlDown != 0, altHeld = state.AltDown != 0;
@@ -118,14 +118,14 @@ void otherKeys(palette::PaletteFileState& files, config::Settings& settings, con
     case ui::vbKeyDelete:
         return WindowAction(&WindowActions::DeleteObj);
     case ui::vbKeyEscape:
-        return evStop(settings, state, engine.slotTable.jingles);
+        return evStop(settings, theme, state, engine.slotTable.jingles);
     case ui::vbKeyPageUp:
-        return paletteKey(files, settings, state, timers, values, keyCode, false);
+        return paletteKey(files, settings, theme, state, timers, values, keyCode, false);
     case ui::vbKeyPageDown:
-        return paletteKey(files, settings, state, timers, values, keyCode, true);
+        return paletteKey(files, settings, theme, state, timers, values, keyCode, true);
     case ui::vbKeySpace:
         if (state.LastPlayedJID >= 0)
-            PlayJing(settings, engine, midi, state.LastPlayedJID);
+            PlayJing(settings, theme, engine, midi, state.LastPlayedJID);
         return;
     default:
         break;
@@ -150,7 +150,7 @@ void otherKeys(palette::PaletteFileState& files, config::Settings& settings, con
             return SelectAllJings(settings, modifiers);
         return showTab(settings, 0), g.CkAssignTog();
     case 'S':
-        return ChangeTab(settings, 0), SavePal(files, settings, 0);
+        return ChangeTab(settings, 0), SavePal(files, settings, theme, 0);
     case 'F':
         return showTab(settings, 3), WindowAction(&WindowActions::ckFXITog);
     case 'L':
@@ -181,8 +181,9 @@ bool WindowActionsInstalled() {
 }
 
 void frmMain_KeyDown(palette::PaletteFileState& files, config::Settings& settings,
-                     const config::RunState& run, audio::EngineShared& engine, const ModifierState& modifiers,
-                     GridTimers& timers, MainValues& values, const GridMidi& midi, int& keyCode, int shift) {
+                     const config::RunState& run, const ThemeState& theme, audio::EngineShared& engine,
+                     const ModifierState& modifiers, GridTimers& timers, MainValues& values,
+                     const GridMidi& midi, int& keyCode, int shift) {
     Trap(
         "frmMain.Form_KeyDown",
         [&] {
@@ -190,18 +191,18 @@ void frmMain_KeyDown(palette::PaletteFileState& files, config::Settings& setting
             if (focusedControlKey(code))
                 return;
             keyCode = 0; // whatever the key, no control acts on it
-            if (GridFocusKey(settings, engine, midi, code, shift))
+            if (GridFocusKey(settings, theme, engine, midi, code, shift))
                 return;
             if (code >= ui::vbKeyF1 && code <= ui::vbKeyF1 + 10)
                 functionKeys(settings, timers, values, code, (shift & ui::vbAltMask) != 0);
             else
-                otherKeys(files, settings, run, engine, modifiers, timers, values, midi, code);
+                otherKeys(files, settings, run, theme, engine, modifiers, timers, values, midi, code);
         },
         [&] { keyCode = 0; });
 }
 
-void frmMain_KeyUp(config::Settings& settings, audio::EngineShared& engine, const GridMidi& midi,
-                   int& keyCode, int) {
+void frmMain_KeyUp(config::Settings& settings, const ThemeState& theme, audio::EngineShared& engine,
+                   const GridMidi& midi, int& keyCode, int) {
     Trap(
         "frmMain.Form_KeyUp",
         [&] {
@@ -209,21 +210,22 @@ void frmMain_KeyUp(config::Settings& settings, audio::EngineShared& engine, cons
                 const int last = engine.state.LastPlayedJID;
                 if (last >= 0 && last < audio::kSlotCount &&
                     engine.slotTable.jingles[std::size_t(last)].PlayMod == 2)
-                    PlayJing(settings, engine, midi, last);
+                    PlayJing(settings, theme, engine, midi, last);
             }
             keyCode = 0;
         },
         [&] { keyCode = 0; });
 }
 
-void PlayJing(config::Settings& s, audio::EngineShared& engine, const GridMidi& midi, int slot) {
+void PlayJing(config::Settings& s, const ThemeState& theme, audio::EngineShared& engine, const GridMidi& midi,
+              int slot) {
     Trap("frmMain.PlayJing", [&] {
         if (s.InhibSpBar != 0 || slot < 0 || slot >= audio::kSlotCount)
             return;
         if (s.Touch == 0)
-            btClic(pressRoad(s, engine, midi), slot);
+            btClic(pressRoad(s, theme, engine, midi), slot);
         else if (s.Touch == 1 && engine.slotTable.jingles[std::size_t(slot)].playing() == 0)
-            btClic(pressRoad(s, engine, midi), slot);
+            btClic(pressRoad(s, theme, engine, midi), slot);
     });
 }
 

@@ -49,10 +49,11 @@ namespace {
 class CloseFilter : public QObject {
 public:
     CloseFilter(QObject* parent, palette::PaletteFileState& files, config::Settings& settings,
-                config::RunState& run, DisplayState& display, GridTimers& timers, MainValues& values,
-                const GridMidi& midi, const audio::EngineState& engine)
-        : QObject(parent), m_files(files), m_settings(settings), m_run(run), m_display(display),
-          m_timers(timers), m_values(values), m_midi(midi), m_engine(engine) {}
+                const ThemeState& theme, GridState& grid, config::RunState& run, DisplayState& display,
+                GridTimers& timers, MainValues& values, const GridMidi& midi,
+                const audio::EngineState& engine)
+        : QObject(parent), m_files(files), m_settings(settings), m_theme(theme), m_grid(grid), m_run(run),
+          m_display(display), m_timers(timers), m_values(values), m_midi(midi), m_engine(engine) {}
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -61,19 +62,21 @@ protected:
         if (m_closing)
             return false;
         int cancel = 0;
-        Form_QueryUnload(m_files, m_settings, m_run, m_display, m_timers, m_values, cancel);
+        Form_QueryUnload(m_files, m_settings, m_theme, m_grid, m_run, m_display, m_timers, m_values, cancel);
         if (cancel != 0) {
             e->ignore();
             return true;
         }
         m_closing = true;
-        Form_Unload(m_settings, m_run, m_timers, m_values, m_midi, m_engine);
+        Form_Unload(m_settings, m_grid, m_run, m_timers, m_values, m_midi, m_engine);
         return false;
     }
 
 private:
     palette::PaletteFileState& m_files;
     config::Settings& m_settings;
+    const ThemeState& m_theme;
+    GridState& m_grid;
     config::RunState& m_run;
     DisplayState& m_display;
     GridTimers& m_timers;
@@ -114,18 +117,24 @@ void bindTimers(config::Settings& s, audio::EngineShared& engine, const MainWind
     DisplayState& d = state.display;
     ModifierState& m = state.modifiers;
     palette::PaletteFileState& files = state.paletteFiles;
-    t.TimerDispAndJButtons.Tick = [&s, &engine, &d, &t] {
-        TimerDispAndJButtons_Timer(s, engine, d, t);
+    const ThemeState& theme = state.theme;
+    GridState& g = state.grid;
+    t.TimerDispAndJButtons.Tick = [&s, &theme, &g, &engine, &d, &t] {
+        TimerDispAndJButtons_Timer(s, theme, g, engine, d, t);
         AfterRefreshTick(t);
     };
-    t.TimerWarnBlink.Tick = [&s] { TimerWarnBlink_Timer(s); };
-    t.TimerControlFlash.Tick = [&s, &t] { TimerControlFlash_Timer(t.TimerNotif, s); };
-    t.TimerFadeOutLED.Tick = [&s] { TimerFadeOutLED_Timer(s); };
+    t.TimerWarnBlink.Tick = [&s, &g] { TimerWarnBlink_Timer(s, g); };
+    t.TimerControlFlash.Tick = [&s, &theme, &g, &t] { TimerControlFlash_Timer(t.TimerNotif, s, theme, g); };
+    t.TimerFadeOutLED.Tick = [&s, &g] { TimerFadeOutLED_Timer(s, g); };
     t.TimerNotif.Tick = [] { TimerNotif_Timer(); };
     t.TimerLoadPal.Tick = [&files, &s, &t] { TimerLoadPal_Timer(files, t.TimerLoadPal, s); };
-    t.Timerlstpaltop.Tick = [&files, &s, &t] { Timerlstpaltop_Timer(files, t.Timerlstpaltop, s); };
-    t.Timerlstpalbot.Tick = [&files, &s, &t] { Timerlstpalbot_Timer(files, t.Timerlstpalbot, s); };
-    t.TimerShutDown.Tick = [&t, &values] { TimerShutDown_Timer(t.TimerShutDown, values); };
+    t.Timerlstpaltop.Tick = [&files, &s, &theme, &t] {
+        Timerlstpaltop_Timer(files, t.Timerlstpaltop, s, theme);
+    };
+    t.Timerlstpalbot.Tick = [&files, &s, &theme, &t] {
+        Timerlstpalbot_Timer(files, t.Timerlstpalbot, s, theme);
+    };
+    t.TimerShutDown.Tick = [&t, &values, &g] { TimerShutDown_Timer(t.TimerShutDown, values, g); };
     t.TimerMainPos.Tick = [] { TimerMainPos_Timer(); };
     t.TimerVU.Tick = [&engine, &t] {
         audio::TimerVU_Timer(engine);
@@ -212,7 +221,8 @@ void onPressRelease(B* b, const std::function<void(int)>& down, const std::funct
 
 } // namespace
 
-void ConnectJingleButtons(config::Settings& settings, audio::EngineShared& engine, const GridMidi& midi) {
+void ConnectJingleButtons(config::Settings& settings, const ThemeState& theme, audio::EngineShared& engine,
+                          const GridMidi& midi) {
     ui::Form* f = GridForm();
     if (!f)
         return;
@@ -220,18 +230,18 @@ void ConnectJingleButtons(config::Settings& settings, audio::EngineShared& engin
         auto* b = GridSlot(i).b_jingle;
         if (!b)
             continue;
-        b->MouseDown = [i, &settings, &engine, &midi](int button, int shift, float, float) {
-            b_jingle_MouseDown(pressRoad(settings, engine, midi), i, button, shift);
+        b->MouseDown = [i, &settings, &theme, &engine, &midi](int button, int shift, float, float) {
+            b_jingle_MouseDown(pressRoad(settings, theme, engine, midi), i, button, shift);
         };
-        b->MouseUp = [i, &settings, &engine, &midi](int button, int shift, float, float) {
-            b_jingle_MouseUp(pressRoad(settings, engine, midi), i, button, shift);
+        b->MouseUp = [i, &settings, &theme, &engine, &midi](int button, int shift, float, float) {
+            b_jingle_MouseUp(pressRoad(settings, theme, engine, midi), i, button, shift);
         };
-        b->KeyDown = [i, &settings, &engine, &midi](int& key, int shift) {
-            b_jingle_KeyDown(pressRoad(settings, engine, midi), i, key, shift);
+        b->KeyDown = [i, &settings, &theme, &engine, &midi](int& key, int shift) {
+            b_jingle_KeyDown(pressRoad(settings, theme, engine, midi), i, key, shift);
         };
-        b->OLEDragDrop = [i, &settings, &engine, &midi](const ui::DataObject& data, int&, int, int, float,
-                                                        float) {
-            b_jingle_OLEDragDrop(pressRoad(settings, engine, midi), i, data);
+        b->OLEDragDrop = [i, &settings, &theme, &engine, &midi](const ui::DataObject& data, int&, int, int,
+                                                                float, float) {
+            b_jingle_OLEDragDrop(pressRoad(settings, theme, engine, midi), i, data);
         };
         if (b->OLEDropMode() == 0)
             b->setOLEDropMode(1);
@@ -243,24 +253,27 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
                 GridTimers& timers, MainValues& values, const GridMidi& midi) {
     const bool first = GridForm() != &form;
     setGridForm(&form, &controls);
-    ConnectJingleButtons(settings, engine, midi);
+    ConnectJingleButtons(settings, state.theme, engine, midi);
     if (!first)
         return;
     palette::PaletteFileState& files = state.paletteFiles;
 
+    const ThemeState& theme = state.theme;
     if (auto* l = GridControls().lstPal) {
         l->setSorted(true);
         l->MouseDown = [&settings, &midi](int button, int, float, float) {
             lstPal_MouseDown(settings, midi, button);
         };
-        l->MouseUp = [&files, &settings](int button, int, float, float) {
-            lstPal_MouseUp(files, settings, button);
+        l->MouseUp = [&files, &settings, &theme](int button, int, float, float) {
+            lstPal_MouseUp(files, settings, theme, button);
         };
         l->KeyDown = [](int& key, int) { lstPal_KeyDown(key); };
     }
     onPressRelease(
         GridControls().btStop,
-        [&settings, &engine, &midi](int button) { btStop_MouseDown(settings, engine, midi, button); },
+        [&settings, &theme, &engine, &midi](int button) {
+            btStop_MouseDown(settings, theme, engine, midi, button);
+        },
         [&engine, &midi](int button) { btStop_MouseUp(engine.state, midi, button); });
     onPressRelease(
         GridControls().btExit,
@@ -270,26 +283,28 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
         [&timers, &values](int button) { btExit_MouseUp(timers.TimerShutDown, values, button); });
     onPressRelease(
         GridControls().btDn,
-        [&files, &settings, &engine, &timers, &midi](int button) {
-            btDn_MouseDown(files, settings, engine.state, timers, midi, button);
+        [&files, &settings, &theme, &engine, &timers, &midi](int button) {
+            btDn_MouseDown(files, settings, theme, engine.state, timers, midi, button);
         },
         [&engine, &timers, &midi](int button) { btDn_MouseUp(engine.state, timers, midi, button); });
     onPressRelease(
         GridControls().btUp,
-        [&files, &settings, &engine, &timers, &midi](int button) {
-            btUp_MouseDown(files, settings, engine.state, timers, midi, button);
+        [&files, &settings, &theme, &engine, &timers, &midi](int button) {
+            btUp_MouseDown(files, settings, theme, engine.state, timers, midi, button);
         },
         [&engine, &timers, &midi](int button) { btUp_MouseUp(engine.state, timers, midi, button); });
     for (int n = 0; n < 4; ++n)
         if (auto* t = GridControls().ckTab[std::size_t(n)])
-            t->MouseDown = [n, &settings](int, int, float, float) { ckTab_MouseDown(settings, n); };
+            t->MouseDown = [n, &settings, &theme](int, int, float, float) {
+                ckTab_MouseDown(settings, theme, n);
+            };
     if (auto* b = GridControls().btSave)
-        b->MouseUp = [&files, &settings](int button, int, float, float) {
-            btSave_MouseUp(files, settings, button);
+        b->MouseUp = [&files, &settings, &theme](int button, int, float, float) {
+            btSave_MouseUp(files, settings, theme, button);
         };
     if (auto* b = GridControls().btDelPal)
-        b->MouseUp = [&files, &settings, &engine, &values](int button, int, float, float) {
-            btDelPal_MouseUp(files, settings, engine, values, button);
+        b->MouseUp = [&files, &settings, &engine, &theme, &values](int button, int, float, float) {
+            btDelPal_MouseUp(files, settings, engine, theme, values, button);
         };
     if (auto* b = GridControls().btNew)
         b->MouseUp = [&files, &settings, &engine, &values](int button, int, float, float) {
@@ -300,26 +315,26 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
     if (auto* b = GridControls().btSettings)
         b->MouseUp = [](int button, int, float, float) { btSettings_MouseUp(button); };
     if (auto* box = GridControls().txtSave)
-        box->KeyDown = [&files, &settings](int& key, int shift) {
-            txtSave_KeyDown(files, settings, key, shift);
+        box->KeyDown = [&files, &settings, &theme](int& key, int shift) {
+            txtSave_KeyDown(files, settings, theme, key, shift);
         };
 
     // The window previews every key: the shortcuts act, and no control sees a key-down.
     ModifierState& modifiers = state.modifiers;
-    form.KeyDown = [&files, &settings, &run, &engine, &modifiers, &timers, &values, &midi](int& key,
-                                                                                           int shift) {
-        frmMain_KeyDown(files, settings, run, engine, modifiers, timers, values, midi, key, shift);
+    form.KeyDown = [&files, &settings, &run, &theme, &engine, &modifiers, &timers, &values,
+                    &midi](int& key, int shift) {
+        frmMain_KeyDown(files, settings, run, theme, engine, modifiers, timers, values, midi, key, shift);
     };
-    form.KeyUp = [&settings, &engine, &midi](int& key, int shift) {
-        frmMain_KeyUp(settings, engine, midi, key, shift);
+    form.KeyUp = [&settings, &theme, &engine, &midi](int& key, int shift) {
+        frmMain_KeyUp(settings, theme, engine, midi, key, shift);
     };
     form.setKeyPreview(true);
-    form.installEventFilter(
-        new CloseFilter(&form, files, settings, run, state.display, timers, values, midi, engine.state));
+    form.installEventFilter(new CloseFilter(&form, files, settings, theme, state.grid, run, state.display,
+                                            timers, values, midi, engine.state));
 
     bindPaletteFiles(files);
     bindTimers(settings, engine, state, timers, values);
-    ConnectDisplay(files, settings, run, engine, state.display, timers);
+    ConnectDisplay(files, settings, run, engine, theme, state.display, timers);
     ConnectClockTimers(settings, engine.state, state.display, timers);
     timers.TimerTimeAndTA.setEnabled(true);
 }

@@ -27,6 +27,7 @@ namespace sr::mainwindow {
 struct GridMidi;
 struct GridTimers;
 struct MainValues;
+struct ThemeState;
 
 // Start-up's last steps: the window-position timer (the grid's TimerMainPos), the level-meter timer
 // (TimerVU) at the speed the settings give, and the values start-up set that the engine keeps (copied
@@ -45,6 +46,7 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
                 GridTimers& timers, MainValues& values, const GridMidi& midi);
 // Connects the events of every jingle button the window has now (after the grid was rebuilt); a press sends
 // the LED texts `midi` reads.
-void ConnectJingleButtons(config::Settings& settings, audio::EngineShared& engine, const GridMidi& midi);
+void ConnectJingleButtons(config::Settings& settings, const ThemeState& theme, audio::EngineShared& engine,
+                          const GridMidi& midi);
 
 } // namespace sr::mainwindow

@@ -158,7 +158,7 @@ void MainFormLoad(frmMain& f) {
 void ShowStartupCover() {
     frmMain& f = MainForm();
     if (auto* mask = f.fixed.picMask) {
-        mask->setBackColor(theme().ThemeBackColor);
+        mask->setBackColor(f.theme().ThemeBackColor);
         mask->raise();
         mask->setVisible(true);
     }

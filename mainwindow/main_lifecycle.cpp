@@ -65,12 +65,12 @@ bool saveButtons(palette::PaletteFileState& files, config::Settings& settings) {
 
 } // namespace
 
-void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& s, config::RunState& run,
-                      DisplayState& display, GridTimers& timers, MainValues& values, int& cancel) {
+void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& s, const ThemeState& theme,
+                      GridState& g, config::RunState& run, DisplayState& display, GridTimers& timers,
+                      MainValues& values, int& cancel) {
     Trap("frmMain.Form_QueryUnload", [&] {
         cancel = -1;
         gridLinks().settingsOK();
-        GridState& g = grid();
         g.SearchBoxOpen = 0;
         gridLinks().markSettingsClosed();
         g.MixerOpen = 0;
@@ -91,14 +91,14 @@ void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& s, con
                     return;
                 }
                 if (answer == ui::vbYes && !saveButtons(files, s) &&
-                    !(NamingMode(s) && SaveUnderTypedName(files, s) && !unsavedButtons())) {
+                    !(NamingMode(s, theme) && SaveUnderTypedName(files, s, theme) && !unsavedButtons())) {
                     // A palette without a name is named first; naming it ends the program.
                     values.exitAfterNaming = true;
-                    if (NamingMode(s)) {
+                    if (NamingMode(s, theme)) {
                         if (auto* box = GridControls().txtSave)
                             box->setFocus();
                     } else {
-                        ErrClick(files, s, run, display, timers);
+                        ErrClick(files, s, run, theme, display, timers);
                     }
                     g.PowerOffArmed = false;
                     return;
@@ -124,8 +124,8 @@ void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& s, con
     });
 }
 
-void Form_Unload(const config::Settings& s, const config::RunState& run, GridTimers& t, MainValues& values,
-                 const GridMidi& m, const audio::EngineState& engine) {
+void Form_Unload(const config::Settings& s, GridState& g, const config::RunState& run, GridTimers& t,
+                 MainValues& values, const GridMidi& m, const audio::EngineState& engine) {
     Trap("frmMain.Form_Unload", [&] {
         SendMidi(m.OutReset, engine.MidiOutHandle);
         gridLinks().CloseMidiInDevice();
@@ -133,7 +133,7 @@ void Form_Unload(const config::Settings& s, const config::RunState& run, GridTim
         gridLinks().CloseMidiOutDevice(m.MidiOutFixedHandle);
 
         startup::ProgramValues& v = startup::programValues();
-        GridEdits& edits = grid().edits;
+        GridEdits& edits = g.edits;
         edits.ClipSource = edits.ClipTarget = -1;
         v.MainNotReady = 1;
         EndIdleRest(t.rest);                      // nothing wakes the timers below again
@@ -152,7 +152,6 @@ void Form_Unload(const config::Settings& s, const config::RunState& run, GridTim
 
         ErrLog("", "Program normal exit at " + timeNow(s), false);
 
-        const GridState& g = grid();
         // A session that is ending (or an error stop) starts nothing more.
         if (!g.ExitWithoutQuestion && g.UpdateReady == 0 && (s.ShutdownOnQuit == 1 || g.PowerOffArmed))
             PowerOff();
@@ -207,11 +206,11 @@ void btExit_MouseUp(ui::Timer& shutDown, const MainValues& values, int button) {
     });
 }
 
-void TimerShutDown_Timer(ui::Timer& shutDown, MainValues& values) {
+void TimerShutDown_Timer(ui::Timer& shutDown, MainValues& values, GridState& grid) {
     Trap("frmMain.TimerShutDown_Timer", [&] {
         shutDown.setEnabled(false);
         values.exitHoldFired = true;
-        grid().PowerOffArmed = true;
+        grid.PowerOffArmed = true;
         CloseMainWindow();
     });
 }

@@ -23,25 +23,30 @@ struct PaletteFileState;
 namespace sr::mainwindow {
 
 struct DisplayState;
+struct GridState;
 struct GridMidi;
 struct GridTimers;
 struct MainValues;
+struct ThemeState;
 
 // `cancel` non-zero keeps the window.
 // Both are handed the settings, the run state and the values the window was handed: the close saves the
 // palette and the settings into the run state's sr.ini (and ends a wait for the exit's name), the unload
 // reads the exit's options, starts the updater from the program folder, sends the reset LED text `midi`
 // reads, stops the grid's timers and marks the values unloaded. `display` is the window's, for the status
-// icon's action the close may run.
-void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& settings, config::RunState& run,
-                      DisplayState& display, GridTimers& timers, MainValues& values, int& cancel);
-void Form_Unload(const config::Settings& settings, const config::RunState& run, GridTimers& timers,
-                 MainValues& values, const GridMidi& midi, const audio::EngineState& engine);
+// icon's action the close may run; both act on the grid's state `grid` (the exit's flags, the pending cut).
+void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
+                      GridState& grid, config::RunState& run, DisplayState& display, GridTimers& timers,
+                      MainValues& values, int& cancel);
+void Form_Unload(const config::Settings& settings, GridState& grid, const config::RunState& run,
+                 GridTimers& timers, MainValues& values, const GridMidi& midi,
+                 const audio::EngineState& engine);
 
 // Exit's press and release and its hold, on the grid's TimerShutDown.
 void btExit_MouseDown(const config::Settings& settings, ui::Timer& shutDown, MainValues& values, int button);
 void btExit_MouseUp(ui::Timer& shutDown, const MainValues& values, int button);
-void TimerShutDown_Timer(ui::Timer& shutDown, MainValues& values);
+// The hold arms power-off in the grid's state `grid` for this close.
+void TimerShutDown_Timer(ui::Timer& shutDown, MainValues& values, GridState& grid);
 void TimerMainPos_Timer();
 
 // Closes the main window through its close request.

@@ -52,14 +52,15 @@ void LoadFormAtStart(config::Settings& settings, config::RunState& run, audio::E
     // attaches to it.
     if (formName == "frmMain")
         LoadMainWindow(settings, run, engine, state, values, timers, midi);
-    FormsLoad(settings, formName, splash);
+    FormsLoad(settings, state.theme, formName, splash);
     if (formName == "frmMain")
         AttachGrid(MainForm(), MainForm().fixed, settings, run, engine, state, timers, values, midi);
 }
 
 void DrawMainWindow(config::Settings& settings, const GridMidi& midi, const std::string& drawType) {
     FormDraw(settings, drawType);
-    ConnectJingleButtons(settings, MainForm().engine(), midi); // a rebuilt grid has new buttons
+    ConnectJingleButtons(settings, MainForm().theme(), MainForm().engine(),
+                         midi); // a rebuilt grid has new buttons
 }
 
 } // namespace sr::mainwindow

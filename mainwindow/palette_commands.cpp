@@ -54,21 +54,21 @@ int ask(const QString& prompt) {
                       GridForm());
 }
 
-void paintSaveButton(const config::Settings& settings, std::int32_t face) {
+void paintSaveButton(const config::Settings& settings, const ThemeState& theme, std::int32_t face) {
     if (auto* b = saveButton()) {
         b->setBackColor(face);
-        b->setForeColor(GetForeColor(settings, face, ""));
+        b->setForeColor(GetForeColor(settings, theme, face, ""));
     }
 }
 
 } // namespace
 
-void LeaveNamingMode(const config::Settings& settings) {
+void LeaveNamingMode(const config::Settings& settings, const ThemeState& theme) {
     const MainControls& c = GridControls();
     for (QWidget* b : {static_cast<QWidget*>(c.btDelPal), static_cast<QWidget*>(c.btNew)})
         if (b)
             b->setVisible(true);
-    paintSaveButton(settings, theme().ThemeBackColor);
+    paintSaveButton(settings, theme, theme.ThemeBackColor);
     for (QWidget* w : {static_cast<QWidget*>(c.PalNameCar), static_cast<QWidget*>(c.txtSave)})
         if (w)
             w->setVisible(false);
@@ -156,18 +156,20 @@ std::string PaletteNameProblem(const std::string& name) {
     return {};
 }
 
-bool SaveUnderTypedName(palette::PaletteFileState& files, config::Settings& settings) {
+bool SaveUnderTypedName(palette::PaletteFileState& files, config::Settings& settings,
+                        const ThemeState& theme) {
     const std::string typed = nameBox() ? nameBox()->Text().toStdString() : std::string();
     if (!saveUnderName(files, settings, typed))
         return false;
-    LeaveNamingMode(settings);
+    LeaveNamingMode(settings, theme);
     focusList();
     if (mainValues().exitAfterNaming && !ButtonEditsUnsaved())
         QTimer::singleShot(0, [] { CloseMainWindow(); }); // the exit's Yes waited for this name
     return true;
 }
 
-bool SettleUnsavedBeforeSwitch(palette::PaletteFileState& files, config::Settings& settings) {
+bool SettleUnsavedBeforeSwitch(palette::PaletteFileState& files, config::Settings& settings,
+                               const ThemeState& theme) {
     if (!ButtonEditsUnsaved())
         return true;
     const int answer = ui::MsgBox(
@@ -179,7 +181,8 @@ bool SettleUnsavedBeforeSwitch(palette::PaletteFileState& files, config::Setting
     if (answer == ui::vbYes) {
         const std::string open = settings.PaletteIndex;
         if (open.empty()) {
-            SavePal(files, settings, 1); // a palette without a name is named first, and stays open meanwhile
+            SavePal(files, settings, theme,
+                    1); // a palette without a name is named first, and stays open meanwhile
             return false;
         }
         palette::SaveOpenPalette(files, settings, open);
@@ -192,12 +195,13 @@ bool SettleUnsavedBeforeSwitch(palette::PaletteFileState& files, config::Setting
     return true;
 }
 
-bool NamingMode(const config::Settings& settings) {
+bool NamingMode(const config::Settings& settings, const ThemeState& theme) {
     auto* b = saveButton();
-    return b && b->BackColor() == settings.spColorShaded && b->BackColor() != theme().ThemeBackColor;
+    return b && b->BackColor() == settings.spColorShaded && b->BackColor() != theme.ThemeBackColor;
 }
 
-void SavePal(palette::PaletteFileState& files, config::Settings& settings, int mode) {
+void SavePal(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
+             int mode) {
     Trap("frmMain.SavePal", [&] {
         GridEdits& edits = grid().edits;
         GridState& g = grid();
@@ -211,13 +215,13 @@ void SavePal(palette::PaletteFileState& files, config::Settings& settings, int m
             return;
         }
         edits.LastCtrlName = "btSave";
-        if (NamingMode(settings)) {
-            if (SaveUnderTypedName(files, settings))
+        if (NamingMode(settings, theme)) {
+            if (SaveUnderTypedName(files, settings, theme))
                 g.ArmedToolCode.clear();
             return;
         }
         gridLinks().ResetJingles(-1);
-        paintSaveButton(settings, settings.spColorShaded);
+        paintSaveButton(settings, theme, settings.spColorShaded);
         g.ArmedToolCode = "sp";
         auto* hint = GridControls().PalNameCar;
         if (mode == 2) {
@@ -250,27 +254,28 @@ void SavePal(palette::PaletteFileState& files, config::Settings& settings, int m
     });
 }
 
-void NotSavePal(const config::Settings& settings) {
+void NotSavePal(const config::Settings& settings, const ThemeState& theme) {
     Trap("frmMain.NotSavePal", [&] {
-        if (!NamingMode(settings))
+        if (!NamingMode(settings, theme))
             return;
-        LeaveNamingMode(settings);
+        LeaveNamingMode(settings, theme);
         grid().ArmedToolCode.clear();
     });
 }
 
-void txtSave_KeyDown(palette::PaletteFileState& files, config::Settings& settings, int& keyCode, int) {
+void txtSave_KeyDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
+                     int& keyCode, int) {
     Trap("frmMain.txtSave_KeyPress", [&] {
         grid().edits.LastCtrlName = "txtSave";
         StatusIconTicks = 0;
         if (keyCode == ui::vbKeyEscape) {
             keyCode = 0;
             mainValues().exitAfterNaming = false; // the exit it waited for is given up
-            LeaveNamingMode(settings);
+            LeaveNamingMode(settings, theme);
             focusList();
         } else if (keyCode == ui::vbKeyReturn) {
             keyCode = 0;
-            SaveUnderTypedName(files, settings);
+            SaveUnderTypedName(files, settings, theme);
         }
     });
 }
@@ -310,19 +315,20 @@ void btNew_MouseUp(palette::PaletteFileState& files, config::Settings& settings,
     btNewTog(files, settings, engine, values);
 }
 
-void btSave_MouseUp(palette::PaletteFileState& files, config::Settings& settings, int button) {
-    SavePal(files, settings, button);
+void btSave_MouseUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
+                    int button) {
+    SavePal(files, settings, theme, button);
 }
 
 void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings,
-                      audio::EngineShared& engine, const MainValues& values, int) {
+                      audio::EngineShared& engine, const ThemeState& theme, const MainValues& values, int) {
     Trap("frmMain.btDelPal_MouseUp", [&] {
         GridEdits& edits = grid().edits;
         edits.LastCtrlName = "btDelpal";
         ui::ListBox* l = list();
         if (!l || l->ListCount() == 0)
             return;
-        if (ToggleOn(GridControls().ckAssign))
+        if (ToggleOn(theme, GridControls().ckAssign))
             gridLinks().CkAssignTog();
         const int selected = l->ListIndex();
         const std::string name = l->Text().toStdString();

@@ -21,29 +21,32 @@ struct PaletteFileState;
 namespace sr::mainwindow {
 
 struct MainValues;
+struct ThemeState;
 
 // mode 2 renames the open palette; any other value saves it.
-void SavePal(palette::PaletteFileState& files, config::Settings& settings, int mode);
+void SavePal(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme, int mode);
 // Leaves naming mode when it is on.
-void NotSavePal(const config::Settings& settings);
+void NotSavePal(const config::Settings& settings, const ThemeState& theme);
 // The steps every way out of naming mode shares: delete and new shown, the save button in its normal
 // colours, the hint and the name box hidden, keys previewed again.
-void LeaveNamingMode(const config::Settings& settings);
+void LeaveNamingMode(const config::Settings& settings, const ThemeState& theme);
 // Naming mode is on: the save button shows the shaded save colour.
-bool NamingMode(const config::Settings& settings);
+bool NamingMode(const config::Settings& settings, const ThemeState& theme);
 // Keeps the palette list's entry before its question in the values' PalListIndexAtNew, where deleting the
 // new palette finds it.
 void btNewTog(palette::PaletteFileState& files, config::Settings& settings, audio::EngineShared& engine,
               MainValues& values);
-
-void btSave_MouseUp(palette::PaletteFileState& files, config::Settings& settings, int button);
+void btSave_MouseUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
+                    int button);
 void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings,
-                      audio::EngineShared& engine, const MainValues& values, int button);
+                      audio::EngineShared& engine, const ThemeState& theme, const MainValues& values,
+                      int button);
 void btNew_MouseUp(palette::PaletteFileState& files, config::Settings& settings, audio::EngineShared& engine,
                    MainValues& values, int button);
 void btSearch_MouseDown(int button);
 void btSettings_MouseUp(int button);
-void txtSave_KeyDown(palette::PaletteFileState& files, config::Settings& settings, int& keyCode, int shift);
+void txtSave_KeyDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
+                     int& keyCode, int shift);
 // The grid's SaveTimer (`timer`) stops once it has run the pending report.
 void SaveTimer_Timer(ui::Timer& timer);
 
@@ -54,10 +57,12 @@ std::string PaletteNameProblem(const std::string& trimmedName);
 // Before another palette replaces the open one: when the buttons hold unsaved edits, asks as the exit
 // does. Yes saves them (an unnamed palette opens the name box instead), No drops them with the cut
 // removals their pastes paid for. False when the open palette stays (Cancel, a failed save, naming).
-bool SettleUnsavedBeforeSwitch(palette::PaletteFileState& files, config::Settings& settings);
+bool SettleUnsavedBeforeSwitch(palette::PaletteFileState& files, config::Settings& settings,
+                               const ThemeState& theme);
 
 // Writes the palette under the name typed into the name box and leaves naming mode; false when the
 // name was refused (the box stays open for another).
-bool SaveUnderTypedName(palette::PaletteFileState& files, config::Settings& settings);
+bool SaveUnderTypedName(palette::PaletteFileState& files, config::Settings& settings,
+                        const ThemeState& theme);
 
 } // namespace sr::mainwindow

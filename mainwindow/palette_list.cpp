@@ -54,25 +54,25 @@ void openPalette(const std::string& name) {
     startup::startupHooks().OpenFile(name);
 }
 
-bool pickerWaiting() {
+bool pickerWaiting(const ThemeState& theme) {
     auto* b = GridControls().b_tmAnJin;
-    if (!b || b->BackColor() == theme().ThemeBackColor)
+    if (!b || b->BackColor() == theme.ThemeBackColor)
         return false;
     return b->Caption() == QString::fromStdString(LangText("mb_tmAnJin")) || b->Caption() == "d";
 }
 
 // Steps shared by next and previous; `forward` picks the direction.
-void step(palette::PaletteFileState& files, config::Settings& s, const audio::EngineState& engine,
-          ui::Timer& loader, bool forward) {
+void step(palette::PaletteFileState& files, config::Settings& s, const ThemeState& theme,
+          const audio::EngineState& engine, ui::Timer& loader, bool forward) {
     ui::ListBox* l = list();
     if (engine.MIDILearn == 1 || !l || l->ListCount() == 0)
         return;
-    if (!SettleUnsavedBeforeSwitch(files, s))
+    if (!SettleUnsavedBeforeSwitch(files, s, theme))
         return;
     if (engine.CtrlDown == 0 && engine.ShiftDown == 0 && engine.AltDown == 0)
         clearPendingRemovals(files);
-    NotSavePal(s);
-    if (s.BringLstPal == 1 && !pickerWaiting())
+    NotSavePal(s, theme);
+    if (s.BringLstPal == 1 && !pickerWaiting(theme))
         ChangeTab(s, 0);
     grid().SearchBoxOpen = 0;
     gridLinks().hideSearchWindow();
@@ -80,7 +80,7 @@ void step(palette::PaletteFileState& files, config::Settings& s, const audio::En
     if (!l->isEnabled())
         return;
     gridLinks().ResetOption();
-    if (!pickerWaiting())
+    if (!pickerWaiting(theme))
         grid().ToolArmed = 0;
     const int n = l->ListCount();
     const int at = l->ListIndex();
@@ -108,9 +108,10 @@ void step(palette::PaletteFileState& files, config::Settings& s, const audio::En
     loader.setEnabled(true); // the count starts afresh: quick steps load only the last palette reached
 }
 
-void jumpTo(palette::PaletteFileState& files, config::Settings& settings, bool last) {
+void jumpTo(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
+            bool last) {
     ui::ListBox* l = list();
-    if (!l || l->ListCount() == 0 || !SettleUnsavedBeforeSwitch(files, settings))
+    if (!l || l->ListCount() == 0 || !SettleUnsavedBeforeSwitch(files, settings, theme))
         return;
     l->setListIndex(last ? l->ListCount() - 1 : 0);
     settings.PaletteIndex = l->Text().toStdString();
@@ -179,7 +180,8 @@ void lstPal_MouseDown(const config::Settings& settings, const GridMidi& midi, in
     });
 }
 
-void lstPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings, int button) {
+void lstPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
+                    int button) {
     Trap("frmMain.lstPal_MouseUp", [&] {
         ui::ListBox* l = list();
         if (button == 2 || !l || l->Text().isEmpty())
@@ -188,7 +190,7 @@ void lstPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings
         GridEdits& edits = grid().edits;
         g.FindJinglesBlinks = 0;
         edits.LastCtrlName = "lstpal";
-        if (!SettleUnsavedBeforeSwitch(files, settings)) {
+        if (!SettleUnsavedBeforeSwitch(files, settings, theme)) {
             SelectPalette(settings.PaletteIndex); // the open palette stays, and so does its entry
             return;
         }
@@ -196,7 +198,7 @@ void lstPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings
         if (auto* m = GridControls().lblDispMessage)
             m->setVisible(false);
         edits.SearchRunning = 0;
-        LeaveNamingMode(settings);
+        LeaveNamingMode(settings, theme);
 
         const std::string name = l->Text().toStdString();
         setPaletteName(name);
@@ -204,8 +206,8 @@ void lstPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings
         settings.PaletteIndex = name;
         g.LoadPalNext = 0;
         if (auto* fx = GridControls().ckFXI) {
-            fx->setBackColor(theme().ThemeBackColor);
-            fx->setForeColor(theme().ThemeForeColor);
+            fx->setBackColor(theme.ThemeBackColor);
+            fx->setForeColor(theme.ThemeForeColor);
             fx->setVisible(true);
         }
         edits.EditJingle = 99;
@@ -266,20 +268,20 @@ void CentreList() {
     l->setTopIndex(CentredTopIndex(l->ListIndex(), l->Height(), item));
 }
 
-void evBtDn(palette::PaletteFileState& files, config::Settings& settings, const audio::EngineState& engine,
-            ui::Timer& loader) {
-    Trap("frmMain.evBtDn", [&] { step(files, settings, engine, loader, true); });
+void evBtDn(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
+            const audio::EngineState& engine, ui::Timer& loader) {
+    Trap("frmMain.evBtDn", [&] { step(files, settings, theme, engine, loader, true); });
 }
 
-void evbtUp(palette::PaletteFileState& files, config::Settings& settings, const audio::EngineState& engine,
-            ui::Timer& loader) {
-    Trap("frmMain.evbtUp", [&] { step(files, settings, engine, loader, false); });
+void evbtUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
+            const audio::EngineState& engine, ui::Timer& loader) {
+    Trap("frmMain.evbtUp", [&] { step(files, settings, theme, engine, loader, false); });
 }
 
 // The previous/next buttons: a press (any button but the right one) lights the controller's LEDs and
 // steps at once, holding 500 ms jumps to the first or last palette; every release sends the idle LEDs. A
 // right press offers MIDI learning for the button while MIDI input is up.
-void paletteButtonDown(palette::PaletteFileState& files, config::Settings& settings,
+void paletteButtonDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
                        const audio::EngineState& engine, GridTimers& timers, const GridMidi& m, bool forward,
                        int button) {
     Trap(forward ? "frmMain.btDn_MouseDown" : "frmMain.btUp_MouseDown", [&] {
@@ -297,8 +299,8 @@ void paletteButtonDown(palette::PaletteFileState& files, config::Settings& setti
         if (!l || !l->isEnabled())
             return;
         (forward ? timers.Timerlstpalbot : timers.Timerlstpaltop).setEnabled(true);
-        forward ? evBtDn(files, settings, engine, timers.TimerLoadPal)
-                : evbtUp(files, settings, engine, timers.TimerLoadPal);
+        forward ? evBtDn(files, settings, theme, engine, timers.TimerLoadPal)
+                : evbtUp(files, settings, theme, engine, timers.TimerLoadPal);
     });
 }
 
@@ -310,13 +312,13 @@ void paletteButtonUp(const audio::EngineState& engine, GridTimers& timers, const
     });
 }
 
-void btDn_MouseDown(palette::PaletteFileState& files, config::Settings& settings,
+void btDn_MouseDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
                     const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button) {
-    paletteButtonDown(files, settings, engine, timers, midi, true, button);
+    paletteButtonDown(files, settings, theme, engine, timers, midi, true, button);
 }
-void btUp_MouseDown(palette::PaletteFileState& files, config::Settings& settings,
+void btUp_MouseDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
                     const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button) {
-    paletteButtonDown(files, settings, engine, timers, midi, false, button);
+    paletteButtonDown(files, settings, theme, engine, timers, midi, false, button);
 }
 void btDn_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int) {
     paletteButtonUp(engine, timers, midi, true);
@@ -366,14 +368,16 @@ void TimerLoadPal_Timer(palette::PaletteFileState& files, ui::Timer& loader, con
     });
 }
 
-void Timerlstpaltop_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings) {
+void Timerlstpaltop_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings,
+                          const ThemeState& theme) {
     hold.setEnabled(false);
-    jumpTo(files, settings, false);
+    jumpTo(files, settings, theme, false);
 }
 
-void Timerlstpalbot_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings) {
+void Timerlstpalbot_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings,
+                          const ThemeState& theme) {
     hold.setEnabled(false);
-    jumpTo(files, settings, true);
+    jumpTo(files, settings, theme, true);
 }
 
 } // namespace sr::mainwindow

@@ -23,13 +23,15 @@ namespace sr::mainwindow {
 
 struct GridMidi;
 struct GridTimers;
+struct ThemeState;
 
 void lstPalRefresh(palette::PaletteFileState& files);
 // Drops the removals that pending cuts wait to make in the palette's file.
 void clearPendingRemovals(palette::PaletteFileState& files);
 // A right press offers MIDI learning for the list while MIDI input is up (as `midi` reads it).
 void lstPal_MouseDown(const config::Settings& settings, const GridMidi& midi, int button);
-void lstPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings, int button);
+void lstPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
+                    int button);
 void lstPal_KeyDown(int& keyCode);
 void lstpaldel(palette::PaletteFileState& files, config::Settings& settings);
 
@@ -44,13 +46,13 @@ int CentredTopIndex(int selected, double listHeight, double itemHeight);
 // and release (a 500 ms hold on Timerlstpalbot or Timerlstpaltop jumps to the last or first), which send
 // the controller's LED texts. Both do nothing while MIDI learning is on; a step with no modifier held
 // clears the pending removals.
-void evBtDn(palette::PaletteFileState& files, config::Settings& settings, const audio::EngineState& engine,
-            ui::Timer& loader);
-void evbtUp(palette::PaletteFileState& files, config::Settings& settings, const audio::EngineState& engine,
-            ui::Timer& loader);
-void btDn_MouseDown(palette::PaletteFileState& files, config::Settings& settings,
+void evBtDn(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
+            const audio::EngineState& engine, ui::Timer& loader);
+void evbtUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
+            const audio::EngineState& engine, ui::Timer& loader);
+void btDn_MouseDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
                     const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button);
-void btUp_MouseDown(palette::PaletteFileState& files, config::Settings& settings,
+void btUp_MouseDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
                     const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button);
 void btDn_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button);
 void btUp_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button);
@@ -58,7 +60,9 @@ void btUp_MouseUp(const audio::EngineState& engine, GridTimers& timers, const Gr
 // The loader and the holds, each handed its own timer, which it stops.
 void TimerLoadPal_Timer(palette::PaletteFileState& files, ui::Timer& loader,
                         const config::Settings& settings);
-void Timerlstpaltop_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings);
-void Timerlstpalbot_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings);
+void Timerlstpaltop_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings,
+                          const ThemeState& theme);
+void Timerlstpalbot_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings,
+                          const ThemeState& theme);
 
 } // namespace sr::mainwindow

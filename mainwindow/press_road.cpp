@@ -78,7 +78,8 @@ void play(const PressRoad& r, int i) {
 
 } // namespace
 
-PressRoad pressRoad(config::Settings& settings, audio::EngineShared& engine, const GridMidi& midi) {
+PressRoad pressRoad(config::Settings& settings, const ThemeState& theme, audio::EngineShared& engine,
+                    const GridMidi& midi) {
     return {grid(),
             midi,
             engine.state,
@@ -86,7 +87,7 @@ PressRoad pressRoad(config::Settings& settings, audio::EngineShared& engine, con
             engine.slotTable.jingles,
             engine.slotTable.arrays,
             settings,
-            theme(),
+            theme,
             gridLinks()};
 }
 

@@ -41,9 +41,10 @@ struct PressRoad {
     const ThemeState& theme;    // a toggle is on while its face differs
     GridLinks& links;           // the tools and edits of the other subsystems
 };
-// The program's own objects with the settings, the engine's shared state and the MIDI texts the window's
-// handlers were handed.
-PressRoad pressRoad(config::Settings& settings, audio::EngineShared& engine, const GridMidi& midi);
+// The program's own objects with the settings, the theme, the engine's shared state and the MIDI texts the
+// window's handlers were handed.
+PressRoad pressRoad(config::Settings& settings, const ThemeState& theme, audio::EngineShared& engine,
+                    const GridMidi& midi);
 
 void b_jingle_MouseDown(const PressRoad& road, int index, int button, int shift);
 void b_jingle_MouseUp(const PressRoad& road, int index, int button, int shift);

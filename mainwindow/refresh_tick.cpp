@@ -112,15 +112,15 @@ void sendAvailable(audio::EngineShared& e, int i) {
     e.slotTable.arrays.OutJingleLast[std::size_t(i)] = msg;
 }
 
-void playingSlot(audio::EngineShared& e, const config::Settings& s, int i, const SlotControls& c,
-                 bool playing, ui::lvButtons_H* b, TickValues& v) {
-    const GridState& g = grid();
+void playingSlot(const GridState& g, audio::EngineShared& e, const config::Settings& s,
+                 const ThemeState& themeState, int i, const SlotControls& c, bool playing, ui::lvButtons_H* b,
+                 TickValues& v) {
     audio::JingleSlot& j = e.slotTable.jingles[std::size_t(i)];
     const audio::StreamHandle ch = j.play();
     if (playing && g.ToolArmed == 0 && b->BackColor() != s.PlayingColor) {
         if (j.ReloadPending != 0) {
             back(b, s.PlayingColorAnotherPal);
-            fore(b, GetForeColor(s, s.PlayingColorAnotherPal, ""));
+            fore(b, GetForeColor(s, themeState, s.PlayingColorAnotherPal, ""));
         } else {
             back(b, s.PlayingColor);
             fore(b, s.PlayingFColor);
@@ -151,9 +151,9 @@ void playingSlot(audio::EngineShared& e, const config::Settings& s, int i, const
     }
 }
 
-void idleSlot(audio::EngineShared& e, const config::Settings& s, int i, const SlotControls& c,
-              ui::lvButtons_H* b, bool resetEffects) {
-    const GridState& g = grid();
+void idleSlot(const GridState& g, audio::EngineShared& e, const config::Settings& s,
+              const ThemeState& themeState, int i, const SlotControls& c, ui::lvButtons_H* b,
+              bool resetEffects) {
     audio::JingleSlot& j = e.slotTable.jingles[std::size_t(i)];
     const palette::SlotLook& look = palette::slotLook(i);
     ui::PictureBox* bar = c.remaining;
@@ -163,7 +163,7 @@ void idleSlot(audio::EngineShared& e, const config::Settings& s, int i, const Sl
         visible(bar, false);
 
     if (g.ToolArmed == 0) {
-        const std::int32_t theme = mainwindow::theme().ThemeBackColor;
+        const std::int32_t theme = themeState.ThemeBackColor;
         // A file that is gone or cannot be read as audio is written in red on the theme.
         if (j.FileMissing == audio::kTrue || j.DecodeFailed == audio::kTrue) {
             if (!(b->BackColor() == theme && b->ForeColor() == 255)) {
@@ -206,9 +206,9 @@ void idleSlot(audio::EngineShared& e, const config::Settings& s, int i, const Sl
     companions(c, b);
 }
 
-std::vector<int> blinkingSlots() {
+std::vector<int> blinkingSlots(const GridState& g) {
     std::vector<int> out;
-    std::stringstream ss(grid().FindJinglesList);
+    std::stringstream ss(g.FindJinglesList);
     std::string item;
     while (std::getline(ss, item, ','))
         try {
@@ -218,17 +218,17 @@ std::vector<int> blinkingSlots() {
     return out;
 }
 
-std::string taJingleCaption(audio::EngineShared& e, const config::Settings& s) {
+std::string taJingleCaption(const GridState& g, audio::EngineShared& e, const config::Settings& s) {
     std::string c = audio::btCaption(e.state.TAJinglePath);
     if (s.JDispDuration == 1)
-        c += "\r\n (" + grid().TAJingleDuration + ")";
+        c += "\r\n (" + g.TAJingleDuration + ")";
     return c;
 }
 
 // Steps 1 and 2 of the second half: the announcement and the jingle after it.
-void announcement(audio::EngineShared& e, const config::Settings& s, TickValues& v) {
-    GridState& g = grid();
-    const std::int32_t theme = mainwindow::theme().ThemeBackColor;
+void announcement(GridState& g, audio::EngineShared& e, const config::Settings& s,
+                  const ThemeState& themeState, TickValues& v) {
+    const std::int32_t theme = themeState.ThemeBackColor;
     auto* ck = GridControls().ckTmAnn;
     const audio::StreamHandle ta = e.state.TAStream;
     if (!audio::StreamStopped(ta)) {
@@ -248,7 +248,7 @@ void announcement(audio::EngineShared& e, const config::Settings& s, TickValues&
         g.TAPlaying = audio::kFalse;
         gridLinks().TmAnnFormat();
         back(ck, s.taColorShaded);
-        fore(ck, GetForeColor(s, s.taColorShaded, ""));
+        fore(ck, GetForeColor(s, themeState, s.taColorShaded, ""));
     }
 
     auto* jb = GridControls().b_tmAnJin;
@@ -257,7 +257,7 @@ void announcement(audio::EngineShared& e, const config::Settings& s, TickValues&
     if (!audio::StreamStopped(tj)) {
         if (jb && jb->BackColor() != s.PlayingColor && annOn) {
             if (s.MinimalView != 1)
-                jb->setCaption(QString::fromStdString(taJingleCaption(e, s)));
+                jb->setCaption(QString::fromStdString(taJingleCaption(g, e, s)));
             back(jb, s.PlayingColor);
             fore(jb, s.PlayingFColor);
         }
@@ -273,16 +273,16 @@ void announcement(audio::EngineShared& e, const config::Settings& s, TickValues&
         const bool hasJingle = !e.state.TAJinglePath.empty();
         if (hasJingle && jb->BackColor() == s.taColorShaded && s.taColorShaded != theme) {
             if (s.MinimalView != 1) {
-                const QString c = QString::fromStdString(taJingleCaption(e, s));
+                const QString c = QString::fromStdString(taJingleCaption(g, e, s));
                 if (jb->Caption() != c)
                     jb->setCaption(c);
             }
             back(jb, s.taColorShaded);
-            fore(jb, GetForeColor(s, s.taColorShaded, ""));
+            fore(jb, GetForeColor(s, themeState, s.taColorShaded, ""));
         }
         if (annOn && hasJingle && jb->BackColor() != s.taColorShaded) {
             back(jb, s.taColorShaded);
-            fore(jb, GetForeColor(s, s.taColorShaded, ""));
+            fore(jb, GetForeColor(s, themeState, s.taColorShaded, ""));
         }
     }
 }
@@ -299,8 +299,7 @@ void leaveIdleClock(audio::EngineShared& e, DisplayState& d, ui::Timer& idleCloc
             sep->setCaption(".");
 }
 
-void warning(ui::Timer& warnBlink, const config::Settings& s, const TickValues& v) {
-    const GridState& g = grid();
+void warning(const GridState& g, ui::Timer& warnBlink, const config::Settings& s, const TickValues& v) {
     if (g.BlinkTest == 1) {
         if (!warnBlink.Enabled())
             warnBlink.setEnabled(true);
@@ -316,8 +315,7 @@ void warning(ui::Timer& warnBlink, const config::Settings& s, const TickValues& 
         StopWarning(warnBlink, s);
 }
 
-void announcementReset(audio::EngineShared& e) {
-    GridState& g = grid();
+void announcementReset(GridState& g, audio::EngineShared& e) {
     const audio::StreamHandle ta = e.state.TAStream;
     const audio::StreamHandle tj = e.state.TAJingleStream.load();
     if (audio::StreamPlaying(ta))
@@ -332,10 +330,10 @@ void announcementReset(audio::EngineShared& e) {
 }
 
 // A slot fading out to its stop (the announcement's auto mix among them) keeps its fade.
-void duckByTime(audio::EngineShared& e, const config::Settings& s) {
-    GridState& g = grid();
+void duckByTime(GridState& g, audio::EngineShared& e, const config::Settings& s,
+                const ThemeState& themeState) {
     const audio::StreamHandle live = e.state.LiveStream;
-    const bool mixByTa = ToggleOn(GridControls().ckMixByTa);
+    const bool mixByTa = ToggleOn(themeState, GridControls().ckMixByTa);
     const double volLive = s.VolLive.toNumber() * 0.01 * s.CoefVolLive.toNumber();
     if (g.AutoDuckActive == 1 && g.ForegroundRemaining * 1000 < s.FadeInAdvance) {
         g.AutoDuckActive = 0;
@@ -360,14 +358,14 @@ void duckByTime(audio::EngineShared& e, const config::Settings& s) {
     }
 }
 
-IdleKey idleKey(audio::EngineShared& e, const config::Settings& s, int last) {
-    const GridState& g = grid();
+IdleKey idleKey(const GridState& g, audio::EngineShared& e, const config::Settings& s,
+                const ThemeState& themeState, int last) {
     IdleKey k;
     k.audio = audio::PlayStateChanges();
     k.paint = ui::paintGeneration();
     k.controls = ui::controlTreeGeneration();
     k.form = GridForm();
-    k.theme = mainwindow::theme().ThemeBackColor;
+    k.theme = themeState.ThemeBackColor;
     k.lp = s.lpColorShaded;
     k.sq = s.sqColorShaded;
     k.fx = s.fxColorShaded;
@@ -394,8 +392,7 @@ IdleKey idleKey(audio::EngineShared& e, const config::Settings& s, int last) {
     return k;
 }
 
-bool quietAfter(audio::EngineShared& e, const GridTimers& t, const TickValues& v) {
-    const GridState& g = grid();
+bool quietAfter(const GridState& g, audio::EngineShared& e, const GridTimers& t, const TickValues& v) {
     const audio::StreamHandle live = e.state.LiveStream;
     return t.refreshTick.idle.settled && v.m <= 0 && !v.trigger && g.AutoDuckActive == 0 &&
            g.BlinkTest == 0 && g.TAPlaying == 0 && g.TAJinglePending == 0 && g.FindJinglesList.empty() &&
@@ -422,8 +419,8 @@ bool RefreshFoundIdle(const RefreshTickState& tick) {
     return tick.foundIdle;
 }
 
-void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& e, DisplayState& d,
-                                GridTimers& t) {
+void TimerDispAndJButtons_Timer(const config::Settings& s, const ThemeState& themeState, GridState& g,
+                                audio::EngineShared& e, DisplayState& d, GridTimers& t) {
     RefreshTickState& tick = t.refreshTick;
     tick.foundIdle = false;
     Trap("frmMain.TimerDispAndJButtons_Timer", [&] {
@@ -437,14 +434,13 @@ void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& 
                 ErrDisp("no", false,
                         f.lost ? OutputLostText(o != 0, f.device, false)
                                : OutputFailureText(o != 0, f.device, f.code, f.playingOn));
-        GridState& g = grid();
         TickValues v;
         g.AutoDuckTrigger = 0;
-        const std::vector<int> blinking = g.FindJinglesList.empty() ? std::vector<int>{} : blinkingSlots();
+        const std::vector<int> blinking = g.FindJinglesList.empty() ? std::vector<int>{} : blinkingSlots(g);
         const int last = std::min(audio::kSlotCount - 1, 95 + 2 * int(s.JinglesCols));
         IdlePass& idle = tick.idle;
         const std::int64_t now = ui::Clock::tickCount();
-        IdleKey before = idleKey(e, s, last);
+        IdleKey before = idleKey(g, e, s, themeState, last);
         const bool unchanged = idle.settled && before == idle.key;
         const bool skip = unchanged && blinking.empty() && now - idle.at < 1000;
         bool allIdle = true;
@@ -461,24 +457,24 @@ void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& 
             const audio::StreamHandle play = e.slotTable.jingles[std::size_t(i)].play();
             if (!audio::StreamStopped(play)) {
                 allIdle = false;
-                playingSlot(e, s, i, c, audio::StreamPlaying(play), b, v);
+                playingSlot(g, e, s, themeState, i, c, audio::StreamPlaying(play), b, v);
             } else {
                 // Effects of a slot found idle by a settled pass, with no play state changed since,
                 // have rendered nothing since that pass reset them.
-                idleSlot(e, s, i, c, b, !unchanged);
+                idleSlot(g, e, s, themeState, i, c, b, !unchanged);
             }
         }
         if (skip) {
             g.DispLoopIndex = last;
         } else {
             // Settled only when this pass changed nothing that the next one would read.
-            idle.settled = allIdle && blinking.empty() && idleKey(e, s, last) == before;
+            idle.settled = allIdle && blinking.empty() && idleKey(g, e, s, themeState, last) == before;
             idle.at = now;
             idle.key = std::move(before);
         }
         e.state.MinRemaining = v.m;
 
-        announcement(e, s, v);
+        announcement(g, e, s, themeState, v);
         g.ForegroundRemaining = v.fg;
         g.ShortestDuration = v.d;
         // Ducking is decided once, from the final foreground minimum, so it cannot flutter.
@@ -486,7 +482,7 @@ void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& 
             g.AutoDuckTrigger = 1;
 
         g.DispRemaining = v.m;
-        warning(t.TimerWarnBlink, s, v);
+        warning(g, t.TimerWarnBlink, s, v);
 
         // The settings dialog's warning test, while held, owns the big digits and their colours.
         const bool testHeld = g.BlinkTest == 1;
@@ -510,7 +506,7 @@ void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& 
                 ShowZeroAfterWarning(t.TimerWarnBlink, s, s.DispCSec == 1);
         }
 
-        announcementReset(e);
+        announcementReset(g, e);
 
         if (!gridLinks().liveSourceOn())
             if (auto* ps = GridControls().ckPlayStream)
@@ -518,8 +514,8 @@ void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& 
                     ps->setValue(false);
 
         if (s.AutoDuckMode == 1)
-            duckByTime(e, s);
-        tick.foundIdle = quietAfter(e, t, v);
+            duckByTime(g, e, s, themeState);
+        tick.foundIdle = quietAfter(g, e, t, v);
     });
 }
 

@@ -76,13 +76,15 @@ struct RefreshTickState {
     audio::LatePeriodWatch latePeriods;
 };
 
+struct GridState;
 struct GridTimers;
+struct ThemeState;
 
 // The tick of the grid's TimerDispAndJButtons, on the timers it belongs to (it keeps its memory in them and
-// starts and stops the warning blink and the idle clock). `d` is the window's: the tick leaves the idle
-// clock there.
-void TimerDispAndJButtons_Timer(const config::Settings& s, audio::EngineShared& engine, DisplayState& d,
-                                GridTimers& timers);
+// starts and stops the warning blink and the idle clock), over the grid's state `grid`. `d` is the
+// window's: the tick leaves the idle clock there.
+void TimerDispAndJButtons_Timer(const config::Settings& s, const ThemeState& theme, GridState& grid,
+                                audio::EngineShared& engine, DisplayState& d, GridTimers& timers);
 
 // Whether the last tick found the grid idle: nothing plays or blinks, no announcement, external source,
 // ducking or warning runs, and the slot pass had nothing left to change.

@@ -59,7 +59,7 @@ void ButtonPainter::SlotChanged(int slot, audio::SlotEvent event) {
     const audio::JingleSlot& j = engine().slotTable.jingles[std::size_t(slot)];
     palette::SlotLook& look = palette::slotLook(slot);
     const config::Settings& s = settings();
-    const ForeColourRule rule = CurrentForeColourRule(s);
+    const ForeColourRule rule = CurrentForeColourRule(s, theme());
     const auto face = [&] { return FaceColourFor(look.BTNCol, s.ShadeOffsetVal, rule.themeBack); };
     switch (event) {
     case E::KeysRead:
@@ -161,7 +161,8 @@ void ButtonPainter::finish(int slot) {
     const audio::EngineState& state = engine().state;
     const config::Settings& s = settings();
     if (state.TAJinglePickerArmed && state.TAJinglePath.empty() && !j.Path.empty() && j.FileMissing == 0)
-        paint(slot, s.taColorShaded, GetForeColor(s.taColorShaded, "jingle", CurrentForeColourRule(s)));
+        paint(slot, s.taColorShaded,
+              GetForeColor(s.taColorShaded, "jingle", CurrentForeColourRule(s, theme())));
     if (j.ReloadPending != 0)
         paint(slot, s.PlayingColorAnotherPal, s.PlayingFColor);
 }
@@ -172,6 +173,7 @@ class MainWindowButtons final : public ButtonPainter {
 protected:
     const config::Settings& settings() const override { return MainForm().settings(); }
     const audio::EngineShared& engine() const override { return MainForm().engine(); }
+    const ThemeState& theme() const override { return MainForm().theme(); }
     SlotGroup group(int slot) const override {
         const frmMain& f = MainForm();
         return f.groupExists(slot) ? f.groups[std::size_t(slot)] : SlotGroup{};
@@ -198,9 +200,9 @@ void PaintSlotText(int slot, std::int32_t text) {
         b->setForeColor(text);
 }
 
-std::int32_t SlotButtonBack(int slot) {
+std::int32_t SlotButtonBack(const ThemeState& theme, int slot) {
     auto* b = GridSlot(slot).b_jingle;
-    return b ? b->BackColor() : theme().ThemeBackColor;
+    return b ? b->BackColor() : theme.ThemeBackColor;
 }
 
 } // namespace sr::mainwindow

@@ -13,6 +13,8 @@ struct Settings;
 
 namespace sr::mainwindow {
 
+struct ThemeState;
+
 // Paints on the controls its subclass finds for a slot (nullptr: it has none).
 class ButtonPainter : public audio::SlotButtonView {
 public:
@@ -25,6 +27,8 @@ protected:
     // The settings of the window it paints on, and the engine whose slots it paints.
     virtual const config::Settings& settings() const = 0;
     virtual const audio::EngineShared& engine() const = 0;
+    // The theme of that window.
+    virtual const ThemeState& theme() const = 0;
     virtual SlotGroup group(int slot) const = 0;
     // A load left the button without a caption.
     virtual void emptied(ui::lvButtons_H&, int) {}
@@ -41,9 +45,9 @@ private:
 void BindEngineToMainWindow();
 
 // What the windows paint on a slot's button of the grid besides the engine's events (nothing where the
-// slot has no button); its face colour, the theme's where it has none.
+// slot has no button); its face colour, `theme`'s where it has none.
 void PaintSlotButton(int slot, std::int32_t back, std::int32_t text);
 void PaintSlotText(int slot, std::int32_t text);
-std::int32_t SlotButtonBack(int slot);
+std::int32_t SlotButtonBack(const ThemeState& theme, int slot);
 
 } // namespace sr::mainwindow

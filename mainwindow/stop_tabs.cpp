@@ -34,7 +34,7 @@ void keepFocusOutOfTabs() {
 
 } // namespace
 
-void evStop(const config::Settings& settings, const audio::EngineState& engine,
+void evStop(const config::Settings& settings, const ThemeState& theme, const audio::EngineState& engine,
             const std::array<audio::JingleSlot, audio::kSlotCount>& jingles) {
     Trap("frmMain.evStop", [&] {
         if (engine.MIDILearn == 1)
@@ -46,15 +46,15 @@ void evStop(const config::Settings& settings, const audio::EngineState& engine,
         GridLinks& l = gridLinks();
         if (l.timeAnnounceOn())
             l.CkTmAnnTog();
-        if (ToggleOn(GridControls().b_tmAnJin))
+        if (ToggleOn(theme, GridControls().b_tmAnJin))
             l.b_tmAnJinTog();
         if (l.liveSourceOn())
             l.StopPlayStream(false);
     });
 }
 
-void btStop_MouseDown(const config::Settings& settings, const audio::EngineShared& engine, const GridMidi& m,
-                      int button) {
+void btStop_MouseDown(const config::Settings& settings, const ThemeState& theme,
+                      const audio::EngineShared& engine, const GridMidi& m, int button) {
     Trap("frmMain.btStop_MouseDown", [&] {
         if (button == 2) {
             if (MidiMenuOffered(m, settings)) {
@@ -65,7 +65,7 @@ void btStop_MouseDown(const config::Settings& settings, const audio::EngineShare
         }
         SendMidi(m.OutStopAllPressed, engine.state.MidiOutHandle);
         SendMidi(m.MIDIOutFixedStopAllOn, m.MidiOutFixedHandle);
-        evStop(settings, engine.state, engine.slotTable.jingles);
+        evStop(settings, theme, engine.state, engine.slotTable.jingles);
     });
 }
 
@@ -76,16 +76,16 @@ void btStop_MouseUp(const audio::EngineState& engine, const GridMidi& m, int) {
     });
 }
 
-void ckTab_MouseDown(config::Settings& settings, int n) {
+void ckTab_MouseDown(config::Settings& settings, const ThemeState& theme, int n) {
     Trap("frmMain.ckTab_MouseDown", [&] {
         GridLinks& l = gridLinks();
-        if (ToggleOn(GridControls().ckAssign))
+        if (ToggleOn(theme, GridControls().ckAssign))
             l.CkAssignTog();
         const MainControls& c = GridControls();
         for (auto* b : {c.ckPlayStopI, c.ckAutoRepI, c.ckTouchI, c.ckNoStopI, c.ckLoopI, c.ckFXI, c.ckColorI})
             if (b) {
-                b->setBackColor(theme().ThemeBackColor);
-                b->setForeColor(theme().ThemeForeColor);
+                b->setBackColor(theme.ThemeBackColor);
+                b->setForeColor(theme.ThemeForeColor);
             }
         grid().ToolArmed = 0;
         l.ResetJingles(-1);

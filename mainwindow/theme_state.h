@@ -19,8 +19,4 @@ struct ThemeState {
     ThemedWindows* windows = nullptr;
 };
 
-ThemeState& theme();
-void InstallThemeState(ThemeState* state);
-ThemeState* InstalledThemeState();
-
 } // namespace sr::mainwindow

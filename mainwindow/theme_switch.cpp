@@ -112,7 +112,7 @@ void paintJingleButtons(frmMain& f, const config::Settings& s, const ThemeState&
         }
         const std::int32_t face = look.BTNCol == "vbButtonFace" ? t.ThemeBackColor : look.FaceColor;
         b->setBackColor(face);
-        look.TextColor = GetForeColor(s, face, "jingle");
+        look.TextColor = GetForeColor(s, t, face, "jingle");
         b->setForeColor(look.TextColor);
     }
 }
@@ -164,7 +164,7 @@ void SwitchDarkMode(config::Settings& s, const std::string& mode) {
     Trap("SwitchDarkMode (mainwindow/theme_switch.cpp)", [&] {
         const ThemeColours c = ThemeColoursFor(mode, s.DarkBackColor, s.DarkForeColor);
         s.DarkMode = c.dark ? 1 : 0;
-        ThemeState& t = theme();
+        ThemeState& t = f.theme();
         t.ThemeBackColor = c.back;
         t.ThemeForeColor = c.fore;
         t.ThemeBorderColor = c.border;
@@ -187,7 +187,7 @@ void ShadeToolColours(config::Settings& s) {
 void ReColorizeBtn(config::Settings& s) {
     Trap("ReColorizeBtn (mainwindow/theme_switch.cpp)", [&] {
         frmMain& f = MainForm();
-        const ThemeState& t = theme();
+        const ThemeState& t = f.theme();
         const GridState& g = grid();
         ShadeToolColours(s);
 
@@ -239,7 +239,7 @@ void ReColorizeBtn(config::Settings& s) {
                            m.b_tmAnJinAM, m.ckMixByTa, m.ckPlayStopI, m.ckAutoRepI, m.ckTouchI, m.ckNoStopI,
                            m.ckLoopI, m.ckFXI, m.ckColorI, m.ckAssign, m.btSave})
             if (isOn(c))
-                ui::setControlForeColor(c, GetForeColor(s, *ui::controlBackColor(c), ""));
+                ui::setControlForeColor(c, GetForeColor(s, t, *ui::controlBackColor(c), ""));
 
         auto& table = audio::Jingles();
         const std::int32_t labelColour = LabelColourValue(s.JLabelFontColor.toText());
@@ -264,12 +264,12 @@ void ReColorizeBtn(config::Settings& s) {
                     b->setBackColor(armedColour);
                 if (code == "ass")
                     b->setBackColor(s.assColorShaded);
-                b->setForeColor(GetForeColor(s, b->BackColor(), "jingle"));
+                b->setForeColor(GetForeColor(s, t, b->BackColor(), "jingle"));
             } else if (j.FileMissing == 0 && look.BTNCol != "vbButtonFace") {
                 const RGBColor rgb = HexToRGB(look.BTNCol);
                 look.FaceColor = ShadeColor(rgb.R + rgb.G * 256 + rgb.B * 65536, s.ShadeOffsetVal);
                 b->setBackColor(look.FaceColor);
-                look.TextColor = GetForeColor(s, b->BackColor(), "jingle");
+                look.TextColor = GetForeColor(s, t, b->BackColor(), "jingle");
                 b->setForeColor(look.TextColor);
             }
             if (j.Path.empty()) {

@@ -45,7 +45,8 @@ mainwindow::frmMain* mainForm() {
 }
 
 // The caption colour of plain-faced buttons again, for the slots `slots`.
-void recolourPlainButtons(const config::Settings& s, const std::vector<int>& slotList, bool withoutFileToo) {
+void recolourPlainButtons(const config::Settings& s, const mainwindow::ThemeState& theme,
+                          const std::vector<int>& slotList, bool withoutFileToo) {
     mainwindow::frmMain* m = mainForm();
     if (!m)
         return;
@@ -57,7 +58,7 @@ void recolourPlainButtons(const config::Settings& s, const std::vector<int>& slo
         if (look.BTNCol != "vbButtonFace" || j.FileMissing != 0 || (!withoutFileToo && j.Path.empty()))
             continue;
         ui::lvButtons_H* b = m->button(slot);
-        look.TextColor = mainwindow::GetForeColor(s, b->BackColor(), "jingle");
+        look.TextColor = mainwindow::GetForeColor(s, theme, b->BackColor(), "jingle");
         b->setForeColor(look.TextColor);
     }
 }
@@ -234,13 +235,13 @@ void frmSett::LabelColour_MouseDown(ui::PictureBox* box, int button) {
         box->setBackColor(colour);
         if (box == ColFt) {
             s.JLabelFontColor = config::SettingVariant::fromNumber(colour);
-            recolourPlainButtons(s, mainwindow::frmMain::slotsInUse(s), false);
+            recolourPlainButtons(s, themeState(), mainwindow::frmMain::slotsInUse(s), false);
         } else if (box == ColFtCB) {
             s.JLabelFontColorCB = config::SettingVariant::fromNumber(colour);
             std::vector<int> first100(100);
             for (int i = 0; i < 100; ++i)
                 first100[std::size_t(i)] = i;
-            recolourPlainButtons(s, first100, true);
+            recolourPlainButtons(s, themeState(), first100, true);
         } else if (box == ColPJ) {
             s.PlayingColor = colour;
         } else if (box == ColPJF) {

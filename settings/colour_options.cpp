@@ -97,7 +97,7 @@ void frmSett::ckDarkMode_Click() {
                 ui::lvButtons_H* b = m->groupExists(slot) ? m->button(slot) : nullptr;
                 if (!b || look.BTNCol != "vbButtonFace" || j.FileMissing != 0)
                     continue;
-                look.TextColor = mainwindow::GetForeColor(s, b->BackColor(), "jingle");
+                look.TextColor = mainwindow::GetForeColor(s, themeState(), b->BackColor(), "jingle");
                 b->setForeColor(look.TextColor);
             }
         startup::startupHooks().LnStrings("frmSett");

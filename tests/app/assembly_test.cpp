@@ -396,8 +396,8 @@ TEST_F(Assembly, TheMicrophonesCallersShareTheStateTheAssemblyBuilt) {
 // the same one.
 TEST_F(Assembly, TheUpdateWindowIsMadeWithTheLinksTheAssemblyBuilt) {
     sr::online::UpdateNewsLinks& links = sr::app::UpdateNewsLinksOf(*sr::testing::assembled);
-    ASSERT_NE(sr::mainwindow::theme().windows, nullptr);
-    QWidget* window = sr::mainwindow::theme().windows->updateWindow().window;
+    ASSERT_NE(sr::app::ProgramTheme(*sr::testing::assembled).windows, nullptr);
+    QWidget* window = sr::app::ProgramTheme(*sr::testing::assembled).windows->updateWindow().window;
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window, links.window().data());
     EXPECT_EQ(&sr::online::UpdateNews(links), window);
@@ -479,7 +479,8 @@ TEST_F(Assembly, MetersMoveWhileAJinglePlaysAndFallBackAfterIt) {
     // Generous: on a loaded machine the render and meter threads start late.
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return left->Level() > 30 && right->Level() > 30; }))
         << left->Level() << " " << right->Level();
-    sr::mainwindow::evStop(sr::config::settings(), sr::audio::engineState(), sr::audio::Jingles());
+    sr::mainwindow::evStop(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled),
+                           sr::audio::engineState(), sr::audio::Jingles());
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return left->Level() == 0 && right->Level() == 0; }))
         << left->Level() << " " << right->Level();
 }
@@ -496,7 +497,8 @@ TEST_F(Assembly, ADisplaySpeedOf115KeepsTheCountdownRunning) {
     ASSERT_TRUE(sr::testing::pumpUntil(2000, [&] { return !(first = seconds->Caption()).isEmpty(); }));
     EXPECT_TRUE(sr::testing::pumpUntil(3000, [&] { return seconds->Caption() != first; }))
         << "the countdown stayed at " << first.toStdString();
-    sr::mainwindow::evStop(sr::config::settings(), sr::audio::engineState(), sr::audio::Jingles());
+    sr::mainwindow::evStop(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled),
+                           sr::audio::engineState(), sr::audio::Jingles());
 }
 
 // The settings dialog's main volume and the audio-devices window's main-device slider show one value.
@@ -555,7 +557,8 @@ TEST_F(Assembly, AltXOpensTheConsoleAndAPlayPrintsItsTrace) {
     sr::testing::pumpUntil(300, [] { return false; });
     const QStringList lines = sr::startup::consoleWindow()->lines();
     EXPECT_TRUE(lines.filter(" clPlay ").size() >= 1) << lines.join("\n").toStdString();
-    sr::mainwindow::evStop(sr::config::settings(), sr::audio::engineState(), sr::audio::Jingles());
+    sr::mainwindow::evStop(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled),
+                           sr::audio::engineState(), sr::audio::Jingles());
 }
 
 // The device line of the display shows what MIDI supervision and the faders give it, on the real label.
@@ -613,7 +616,8 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
     EXPECT_TRUE(sr::testing::pumpUntil(5000, [&] { return button->BackColor() == playing; }))
         << "the pressed jingle shows playing";
     EXPECT_FALSE(IdleTimersResting(t.rest)) << "nothing rests while a jingle plays";
-    evStop(sr::config::settings(), sr::audio::engineState(), sr::audio::Jingles());
+    evStop(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled), sr::audio::engineState(),
+           sr::audio::Jingles());
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return button->BackColor() != playing; }));
 
     ASSERT_TRUE(sr::testing::pumpUntil(30000, resting)) << state();
@@ -621,7 +625,8 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
     sr::audio::clPlay(0, velocity);
     EXPECT_TRUE(sr::testing::pumpUntil(5000, awake)) << state();
     EXPECT_TRUE(sr::testing::pumpUntil(5000, [&] { return button->BackColor() == playing; }));
-    evStop(sr::config::settings(), sr::audio::engineState(), sr::audio::Jingles());
+    evStop(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled), sr::audio::engineState(),
+           sr::audio::Jingles());
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return button->BackColor() != playing; }));
 
     ASSERT_TRUE(sr::testing::pumpUntil(30000, resting)) << state();

@@ -194,8 +194,8 @@ TEST_F(MidiLearnAssembly, APaletteSaveThatHidesTheDialogEndsLearning) {
     icon->setCaption("f");
     icon->setVisible(true);
     mainwindow::ErrClick(app::ProgramPaletteFiles(*testing::assembled), config::settings(),
-                         app::ProgramRunState(*testing::assembled), mainwindow::MainForm().display(),
-                         app::ProgramGridTimers(*testing::assembled));
+                         app::ProgramRunState(*testing::assembled), mainwindow::MainForm().theme(),
+                         mainwindow::MainForm().display(), app::ProgramGridTimers(*testing::assembled));
     EXPECT_TRUE(testing::pumpUntil(5000, [] { return audio::engineState().MIDILearn == 0; }));
     EXPECT_FALSE(s.isVisible());
     EXPECT_EQ(MidiIni(), before);

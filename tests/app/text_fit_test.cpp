@@ -358,7 +358,8 @@ TEST_F(TextFit, TheMainWindowTabByTabAtItsOpeningSmallestAndLargeSizes) {
         main.resize(size);
         sr::testing::pumpUntil(5000, [&] { return main.size() == size; });
         for (int tab = 0; tab < 4; ++tab) {
-            sr::mainwindow::ckTab_MouseDown(sr::config::settings(), tab);
+            sr::mainwindow::ckTab_MouseDown(sr::config::settings(),
+                                            sr::app::ProgramTheme(*sr::testing::assembled), tab);
             for (sr::ui::Label* icon : {error, announce})
                 icon->setVisible(true);
             faults << measure(
@@ -369,7 +370,8 @@ TEST_F(TextFit, TheMainWindowTabByTabAtItsOpeningSmallestAndLargeSizes) {
     for (sr::ui::Label* icon : {error, announce})
         icon->setVisible(false);
     error->setCaption(errorCaption);
-    sr::mainwindow::ckTab_MouseDown(sr::config::settings(), 0);
+    sr::mainwindow::ckTab_MouseDown(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled),
+                                    0);
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 

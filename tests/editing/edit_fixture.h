@@ -52,11 +52,13 @@ struct EditGridLinks : TestGridLinks {
 // The window's painting of the engine's events on the fixture's own buttons, markers and bars left alone.
 class FormButtons : public mainwindow::ButtonPainter {
 public:
-    explicit FormButtons(const audio::EngineShared& engine) : m_engine(engine) {}
+    FormButtons(const audio::EngineShared& engine, const mainwindow::ThemeState& theme)
+        : m_engine(engine), m_theme(theme) {}
 
 protected:
     const config::Settings& settings() const override { return config::settings(); }
     const audio::EngineShared& engine() const override { return m_engine; }
+    const mainwindow::ThemeState& theme() const override { return m_theme; }
     mainwindow::SlotGroup group(int slot) const override {
         mainwindow::SlotGroup g;
         g.b_jingle = mainwindow::GridSlot(slot).b_jingle;
@@ -65,6 +67,7 @@ protected:
 
 private:
     const audio::EngineShared& m_engine;
+    const mainwindow::ThemeState& m_theme;
 };
 
 class EditFixture : public GridFixture {
@@ -95,8 +98,9 @@ protected:
         return path;
     }
     void Drop(int slot, const QStringList& files) {
-        mainwindow::b_jingle_OLEDragDrop(mainwindow::pressRoad(config::settings(), *engineShared, gridMidi),
-                                         slot, ui::DataObject::fromFiles(files));
+        mainwindow::b_jingle_OLEDragDrop(
+            mainwindow::pressRoad(config::settings(), theme, *engineShared, gridMidi), slot,
+            ui::DataObject::fromFiles(files));
     }
     void Assign(int slot, const std::string& path) { Drop(slot, {QString::fromStdString(path)}); }
     // The Path_ keys of section "Test" after a save, as "n=path".
@@ -112,11 +116,11 @@ protected:
 
     mainwindow::ModifierState editModifiers;
     // What the editing commands are handed: the fixture's own objects, the engine's values and the paths.
-    editing::EditContext edit{*freshGrid,          *freshTheme,   editModifiers,      gridMidi,
+    editing::EditContext edit{*freshGrid,          theme,         editModifiers,      gridMidi,
                               engineShared->state, *paletteState, config::runState(), *freshValues};
     EditGridLinks editLinks{edit}; // a test that routes more of the grid's calls installs its own over it
     const std::string& clipboard = editLinks.clipboard;
-    FormButtons buttons{*engineShared};
+    FormButtons buttons{*engineShared, theme};
     audio::SlotButtonView* buttonsBefore = nullptr;
     TestToggleLinks toggleLinks;
 };

@@ -80,7 +80,8 @@ TEST_F(PickerTest, EachCellStoresItsColourRedFirstAndPaintsItShaded) {
         EXPECT_EQ(palette::slotLook(1).BTNCol, c.stored) << c.cell;
         EXPECT_EQ(palette::slotLook(1).FaceColor, c.face) << c.cell;
         EXPECT_EQ(Button(1)->BackColor(), c.face) << c.cell;
-        EXPECT_EQ(Button(1)->ForeColor(), mainwindow::GetForeColor(config::settings(), c.face, "jingle"))
+        EXPECT_EQ(Button(1)->ForeColor(),
+                  mainwindow::GetForeColor(config::settings(), theme, c.face, "jingle"))
             << c.cell;
         EXPECT_EQ(SavedKey("BTNCol_1"), c.stored) << c.cell;
         EXPECT_FALSE(Picker().isVisible());

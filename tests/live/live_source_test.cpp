@@ -65,7 +65,7 @@ protected:
     }
     std::string Status() { return form->get<ui::TextBox>("txtConDisp")->Text().toStdString(); }
     ui::lvButtons_H* B(const char* name) { return form->get<ui::lvButtons_H>(name); }
-    bool On() { return B("ckPlayStream")->BackColor() != mainwindow::theme().ThemeBackColor; }
+    bool On() { return B("ckPlayStream")->BackColor() != theme.ThemeBackColor; }
     // Runs the window's timers in real time until `done` (a worker is connecting meanwhile).
     template <class F> bool StepUntil(int ms, F done) {
         for (int waited = 0; waited < ms; waited += 20) {
@@ -88,7 +88,7 @@ protected:
     } mixerLinks;
     mainwindow::DisplayState display;
     mainwindow::MainValues mainValues;
-    live::LiveSourceState liveState{LiveContextOver(display, mainValues, gridMidi), mixerLinks};
+    live::LiveSourceState liveState{LiveContextOver(display, mainValues, gridMidi, theme), mixerLinks};
 };
 
 TEST_F(LiveFixture, TheListHoldsTheFileThenTheDeviceBlock) {

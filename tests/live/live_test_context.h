@@ -15,9 +15,10 @@ namespace sr::testing {
 
 inline live::LiveContext LiveContextOver(mainwindow::DisplayState& display,
                                          mainwindow::MainValues& mainValues,
-                                         const mainwindow::GridMidi& gridMidi) {
+                                         const mainwindow::GridMidi& gridMidi,
+                                         const mainwindow::ThemeState& theme) {
     return {mainwindow::grid(),
-            mainwindow::theme(),
+            theme,
             audio::engineState(),
             audio::audioGraph(),
             startup::programValues(),

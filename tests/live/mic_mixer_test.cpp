@@ -72,7 +72,7 @@ protected:
     TestMicLinks micLinks;
     mainwindow::DisplayState display;
     mainwindow::MainValues mainValues;
-    live::LiveContext liveContext() { return LiveContextOver(display, mainValues, gridMidi); }
+    live::LiveContext liveContext() { return LiveContextOver(display, mainValues, gridMidi, theme); }
     live::MicState mic{micLinks, liveContext()};
 
     static float Level(HSTREAM h) {

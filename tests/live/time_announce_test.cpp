@@ -113,7 +113,7 @@ protected:
         s.JDispDuration = 0;
         s.taColorShaded = 0x00C0C0;
         s.PlayingColor = 0x0000C0;
-        mainwindow::theme().ThemeBackColor = kTheme;
+        theme.ThemeBackColor = kTheme;
         announce = dir.file("announce.wav");
         WriteTone(announce, 1.0, 440, 0.5);
         s.TimeAnnouncer = announce;
@@ -148,9 +148,11 @@ protected:
         return Peak(startMs + QTime(14, 10, 27).msecsTo(from), startMs + QTime(14, 10, 27).msecsTo(to));
     }
 
-    // The grid's display, as the program hands the live sources the window's, and the main window's values
-    // this test program installed for the run.
-    live::LiveContext liveContext() { return LiveContextOver(display, mainwindow::mainValues(), gridMidi); }
+    // The grid's display, as the program hands the live sources the window's, the main window's values
+    // this test program installed for the run and the fixture's theme.
+    live::LiveContext liveContext() {
+        return LiveContextOver(display, mainwindow::mainValues(), gridMidi, theme);
+    }
     std::string announce;
     double startMs = 0;
     std::vector<int> liveStopTimers;
@@ -162,7 +164,7 @@ protected:
     live::TimeAnnounceState announceState{settings, liveContext()};
     // The 1 s tick reaches the announcement, as in the player.
     struct Formatting : TestGridLinks {
-        explicit Formatting(live::TimeAnnounceState& s) : state(s) {}
+        explicit Formatting(live::TimeAnnounceState& s) : state(s) { theme = &s.context.theme; }
         void TmAnnFormat() override { live::TmAnnFormat(state); }
         live::TimeAnnounceState& state;
     } formatting{announceState};

@@ -14,8 +14,7 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshTheme, sr::testing::FreshGridState,
-                                  sr::testing::FreshMainValues>();
+    sr::testing::InstallForTheRun<sr::testing::FreshGridState, sr::testing::FreshMainValues>();
 } // namespace
 
 namespace sr::settings {

@@ -24,8 +24,8 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshMainValues, sr::testing::FreshTheme,
-                                  sr::testing::FreshGridState, sr::testing::FreshEngineShared>();
+    sr::testing::InstallForTheRun<sr::testing::FreshMainValues, sr::testing::FreshGridState,
+                                  sr::testing::FreshEngineShared>();
 } // namespace
 
 namespace sr::settings {
@@ -45,8 +45,8 @@ protected:
         startupCalls.window = []() -> QWidget* { return &mainwindow::MainForm(); };
         mainwindow::setGridForm(&mainwindow::MainForm(), &mainwindow::MainForm().fixed);
         audio::engineState().CtrlDown = audio::engineState().ShiftDown = 0;
-        mainwindow::theme().ThemeBackColor = 0xF0F0F0;
-        mainwindow::theme().ThemeForeColor = 0x000000;
+        dialog.ownTheme.ThemeBackColor = 0xF0F0F0;
+        dialog.ownTheme.ThemeForeColor = 0x000000;
     }
     void TearDown() override {
         audio::engineState().CtrlDown = audio::engineState().ShiftDown = 0;

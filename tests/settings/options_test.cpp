@@ -36,9 +36,8 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshMainValues, sr::testing::FreshTheme,
-                                  sr::testing::FreshGridState, sr::testing::FreshErrorTrap,
-                                  sr::testing::FreshEngineShared>();
+    sr::testing::InstallForTheRun<sr::testing::FreshMainValues, sr::testing::FreshGridState,
+                                  sr::testing::FreshErrorTrap, sr::testing::FreshEngineShared>();
 } // namespace
 
 namespace sr::settings {

@@ -9,6 +9,7 @@
 #include "app/assembly.h"
 #include "app/program_state.h"
 
+#include "app/program_state.h"
 #include "audio/engine_links.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
@@ -72,7 +73,7 @@ protected:
         f.Support.txtSuppUser->setText(QStringLiteral("jo"));
         f.Support.txtSuppPwd->setText(QStringLiteral("secret-pw"));
         ASSERT_EQ(config::settings().DarkMode, 1);
-        ASSERT_NE(mainwindow::theme().ThemeBackColor, ui::vbButtonFace);
+        ASSERT_NE(app::ProgramTheme(*testing::assembled).ThemeBackColor, ui::vbButtonFace);
     }
     static void reset() {
         if (settings::Sett().dialog().SettingsOpen == 0)
@@ -99,7 +100,7 @@ protected:
 
         // The main window shows the light theme and repaints: its update lock is gone.
         mainwindow::frmMain& m = mainwindow::MainForm();
-        EXPECT_EQ(mainwindow::theme().ThemeBackColor, ui::vbButtonFace);
+        EXPECT_EQ(app::ProgramTheme(*testing::assembled).ThemeBackColor, ui::vbButtonFace);
         EXPECT_EQ(ui::controlBackColor(&m).value_or(0), ui::vbButtonFace);
         EXPECT_EQ(ui::lockedWindow(), nullptr);
         EXPECT_TRUE(m.updatesEnabled());

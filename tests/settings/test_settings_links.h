@@ -20,10 +20,11 @@
 namespace sr::settings {
 
 // The dialog's state a test hands the dialog, with the program's objects the test has installed (none
-// for one it has not: a use of it ends the test naming it); the timers and the display's state are the
-// test's to hand.
+// for one it has not: a use of it ends the test naming it) and a theme of its own; the timers and the
+// display's state are the test's to hand.
 struct HandedDialogState : DialogState {
     HandedDialogState() { takeInstalled(); }
+    mainwindow::ThemeState ownTheme;
     // Again after the test installed objects of its own.
     void takeInstalled() {
         settings = config::InstalledSettings();
@@ -31,7 +32,7 @@ struct HandedDialogState : DialogState {
         program = startup::InstalledProgramValues();
         grid = mainwindow::InstalledGridState();
         mainValues = mainwindow::InstalledMainValues();
-        theme = mainwindow::InstalledThemeState();
+        theme = &ownTheme;
         audio::EngineShared* shared = audio::InstalledEngineShared();
         engine = shared ? &shared->state : nullptr;
     }

@@ -18,8 +18,6 @@ using FreshGridState =
     Fresh<mainwindow::GridState, mainwindow::InstallGridState, mainwindow::InstalledGridState>;
 using FreshMainValues =
     Fresh<mainwindow::MainValues, mainwindow::InstallMainValues, mainwindow::InstalledMainValues>;
-using FreshTheme =
-    Fresh<mainwindow::ThemeState, mainwindow::InstallThemeState, mainwindow::InstalledThemeState>;
 
 // What the live grid's code reads besides the grid itself: the settings (its timers and keys are handed).
 struct FreshGridSurroundings {

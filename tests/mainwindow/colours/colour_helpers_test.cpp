@@ -10,8 +10,7 @@
 
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
-[[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshTheme, sr::testing::FreshSettings>();
+[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<sr::testing::FreshSettings>();
 } // namespace
 
 using namespace sr;
@@ -110,8 +109,9 @@ TEST(MainwindowColours, CaptionColourTextsAndPlayModes) {
     s.JLabelFontColorCB = sr::config::SettingVariant::fromText("16777215");
     s.BrightThresh = 90;
     s.DarkMode = 0;
-    EXPECT_EQ(GetForeColor(s, theme().ThemeBackColor, "jingle"), 0); // black, and no failure
-    EXPECT_EQ(GetForeColor(s, 0x800000, "jingle"), 0xFFFFFF);
+    const ThemeState theme;
+    EXPECT_EQ(GetForeColor(s, theme, theme.ThemeBackColor, "jingle"), 0); // black, and no failure
+    EXPECT_EQ(GetForeColor(s, theme, 0x800000, "jingle"), 0xFFFFFF);
     EXPECT_EQ(LabelColourValue("255"), 255);
 
     s.arColorShaded = 1;

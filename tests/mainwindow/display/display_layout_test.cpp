@@ -189,7 +189,7 @@ TEST_F(DisplayTest, StatusIconClickOnANotificationOpensTheForumPage) {
     config::settings().MinimalView = 1;
     L("lblErr")->setCaption("x");
     L("lblErr")->setVisible(true);
-    mainwindow::ErrClick(*paletteState, config::settings(), config::runState(), display, timers);
+    mainwindow::ErrClick(*paletteState, config::settings(), config::runState(), theme, display, timers);
     EXPECT_TRUE(opened().size() == 1u);
     EXPECT_FALSE(L("lblErr")->Visible());
     EXPECT_TRUE(form->get<ui::Label>("lblPlayMode", 0)->Visible());

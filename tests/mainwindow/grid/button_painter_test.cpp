@@ -20,11 +20,13 @@ namespace {
 // The painter on the fixture's window, the play-mode markers included.
 class GridButtons : public mainwindow::ButtonPainter {
 public:
-    GridButtons(ui::Form& form, const audio::EngineShared& engine) : m_form(form), m_engine(engine) {}
+    GridButtons(ui::Form& form, const audio::EngineShared& engine, const mainwindow::ThemeState& theme)
+        : m_form(form), m_engine(engine), m_theme(theme) {}
 
 protected:
     const config::Settings& settings() const override { return config::settings(); }
     const audio::EngineShared& engine() const override { return m_engine; }
+    const mainwindow::ThemeState& theme() const override { return m_theme; }
     mainwindow::SlotGroup group(int slot) const override {
         return mainwindow::FindSlotGroup(m_form, slot, false);
     }
@@ -32,6 +34,7 @@ protected:
 private:
     ui::Form& m_form;
     const audio::EngineShared& m_engine;
+    const mainwindow::ThemeState& m_theme;
 };
 
 class MainwindowButtonPainter : public GridFixture {
@@ -40,7 +43,7 @@ protected:
         GridFixture::SetUp();
         for (int i = 0; i < 4; ++i)
             form->add<ui::PictureBox>("pm_Jingle", i);
-        painter = std::make_unique<GridButtons>(*form, *engineShared);
+        painter = std::make_unique<GridButtons>(*form, *engineShared, theme);
         before = audio::engineViews().buttons;
         audio::InstallButtons(painter.get());
         config::Settings& s = config::settings();
@@ -76,11 +79,11 @@ TEST_F(MainwindowButtonPainter, EachLoadPaintsTheFaceTheTextAndThePlayModeMarker
         bool playModeShown;
     } cases[] = {
         {"a coloured file shaded by the offset", "#FF8000", true, true, 0x0A8AFF,
-         mainwindow::GetForeColor(config::settings(), 0x0A8AFF, "jingle"), kTheme, true},
+         mainwindow::GetForeColor(config::settings(), theme, 0x0A8AFF, "jingle"), kTheme, true},
         {"an uncoloured file", "", true, true, kTheme, labelColour, kTheme, true},
         {"a missing file written in red", "#FF8000", false, true, kTheme, 255, kTheme, true},
         {"no file in the keys", "#FF8000", true, false, kTheme,
-         mainwindow::GetForeColor(config::settings(), kTheme, "jingle"), kTheme, false},
+         mainwindow::GetForeColor(config::settings(), theme, kTheme, "jingle"), kTheme, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,7 +132,8 @@ TEST_F(MainwindowButtonPainter, TheArmedAnnouncementPickerMarksTheLoadedFilesItC
     audio::engineState().TAJinglePickerArmed = true;
     LoadTone(2, 1);
     EXPECT_EQ(Button(2)->BackColor(), 0x3344CC);
-    EXPECT_EQ(Button(2)->ForeColor(), mainwindow::GetForeColor(config::settings(), 0x3344CC, "jingle"));
+    EXPECT_EQ(Button(2)->ForeColor(),
+              mainwindow::GetForeColor(config::settings(), theme, 0x3344CC, "jingle"));
     Key(3, "Path_", dir.file("gone.wav"));
     Load(3);
     EXPECT_EQ(Button(3)->BackColor(), kTheme) << "a missing file cannot be picked";

@@ -56,8 +56,9 @@ protected:
         auto& v = *freshValues;
         v.StartupDone = -1;
         engineLinks.midiOut = [this](const std::string& m, std::int32_t port) { midi.emplace_back(m, port); };
-        mainwindow::theme().ThemeBackColor = kTheme;
-        mainwindow::theme().ThemeForeColor = 0;
+        theme.ThemeBackColor = kTheme;
+        theme.ThemeForeColor = 0;
+        gridLinks.theme = &theme;
         config::Settings& s = config::settings();
         s.JRemLevPos = 1;
         BuildWindow();
@@ -101,7 +102,8 @@ protected:
                               "ckNoStopI", "ckColorI", "ckFXI", "ckLoopI", "ckPlayStream", "ckMixByTa"})
             form->get<ui::lvButtons_H>(n)->setBackColor(kTheme);
         mainwindow::AttachGrid(*form, controls, config::settings(), config::runState(), *engineShared,
-                               {display, modifiers, *paletteState}, timers, *freshMainValues, gridMidi);
+                               {display, modifiers, *paletteState, theme, *freshGrid}, timers,
+                               *freshMainValues, gridMidi);
     }
 
     // Moves both clocks on: the audio renders and the window's timers fire.
@@ -153,10 +155,10 @@ protected:
     // the program's holders.
     Fresh<mainwindow::MainValues, mainwindow::InstallMainValues, mainwindow::InstalledMainValues>
         freshMainValues;
-    Fresh<mainwindow::ThemeState, mainwindow::InstallThemeState, mainwindow::InstalledThemeState> freshTheme;
     // The window's own state, handed to the grid as the program hands frmMain's.
     mainwindow::DisplayState display;
     mainwindow::ModifierState modifiers;
+    mainwindow::ThemeState theme;
     TestDisplayLinks displayLinks;
     TestSaveHooks saveHooks;
     TestStartupHooks startupCalls;

@@ -146,7 +146,7 @@ TEST_F(GridKeys, TheKeyTable) {
         SCOPED_TRACE(r.what);
         Hold(r.held);
         mainwindow::ChangeTab(config::settings(), 0);
-        mainwindow::NotSavePal(config::settings());
+        mainwindow::NotSavePal(config::settings(), theme);
         log.clear();
         // A tab switch shows as the tab the window switched to, before what the key did next.
         config::settings().ActiveTab = 9;
@@ -165,9 +165,9 @@ TEST_F(GridKeys, TheKeyTable) {
     mainwindow::grid().SearchBoxOpen = 0;
     // S opens naming mode; the window stops previewing keys so typing reaches the name box.
     Press(Qt::Key_S);
-    EXPECT_TRUE(mainwindow::NamingMode(config::settings()));
+    EXPECT_TRUE(mainwindow::NamingMode(config::settings(), theme));
     EXPECT_FALSE(form->KeyPreview());
-    mainwindow::NotSavePal(config::settings());
+    mainwindow::NotSavePal(config::settings(), theme);
     EXPECT_TRUE(form->KeyPreview());
 }
 
@@ -248,7 +248,7 @@ TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher) {
         s.InhibSpBar = std::uint8_t(r.inhibit);
         J(3).setPlaying(r.playing ? audio::kTrue : audio::kFalse);
         mainwindow::grid().edits.LastCtrlName.clear();
-        mainwindow::PlayJing(config::settings(), *engineShared, gridMidi, 3);
+        mainwindow::PlayJing(config::settings(), theme, *engineShared, gridMidi, 3);
         EXPECT_EQ(mainwindow::grid().edits.LastCtrlName == "b_Jingle-3", r.plays);
     }
     // Through the key: a held Ctrl makes Space do the edit action (the clipboard gets the caption).
@@ -267,13 +267,13 @@ TEST_F(GridKeys, SpaceReleasedReplaysATouchJingle) {
     J(2).PlayMod = 2;
     mainwindow::grid().edits.LastCtrlName.clear();
     int code = ui::vbKeySpace;
-    mainwindow::frmMain_KeyUp(config::settings(), *engineShared, gridMidi, code, 0);
+    mainwindow::frmMain_KeyUp(config::settings(), theme, *engineShared, gridMidi, code, 0);
     EXPECT_EQ(code, 0);
     clicks += mainwindow::grid().edits.LastCtrlName == "b_Jingle-2";
     J(2).PlayMod = 0;
     mainwindow::grid().edits.LastCtrlName.clear();
     code = ui::vbKeySpace;
-    mainwindow::frmMain_KeyUp(config::settings(), *engineShared, gridMidi, code, 0);
+    mainwindow::frmMain_KeyUp(config::settings(), theme, *engineShared, gridMidi, code, 0);
     clicks += mainwindow::grid().edits.LastCtrlName == "b_Jingle-2";
     EXPECT_EQ(clicks, 1) << "only a touch jingle is played again on release";
 }

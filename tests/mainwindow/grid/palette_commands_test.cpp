@@ -84,15 +84,15 @@ TEST_F(GridPaletteCommands, PalettesAreListedAlphabeticallyWhateverTheFileOrder)
 TEST_F(GridPaletteCommands, SaveAsFromTheNameBoxWritesTheNewPaletteAndSelectsIt) {
     Palettes({"Morning"});
     Open("Morning");
-    mainwindow::SavePal(*paletteState, config::settings(), 1);
-    EXPECT_TRUE(mainwindow::NamingMode(config::settings()));
+    mainwindow::SavePal(*paletteState, config::settings(), theme, 1);
+    EXPECT_TRUE(mainwindow::NamingMode(config::settings(), theme));
     EXPECT_TRUE(NameBox()->Visible());
     EXPECT_EQ(NameBox()->Text(), "Morning") << "the box starts with the open palette's name";
     EXPECT_FALSE(form->get<QWidget>("btDelPal")->isVisibleTo(form));
     EXPECT_EQ(mainwindow::grid().ArmedToolCode, "sp");
     Type("  Neu ");
     EXPECT_EQ(KeyInBox(ui::vbKeyReturn), 0) << "Enter is consumed";
-    EXPECT_FALSE(mainwindow::NamingMode(config::settings()));
+    EXPECT_FALSE(mainwindow::NamingMode(config::settings(), theme));
     EXPECT_FALSE(NameBox()->Visible());
     EXPECT_TRUE(form->KeyPreview());
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Morning", "Neu"}));
@@ -114,19 +114,19 @@ TEST_F(GridPaletteCommands, NothingIsWrittenWithoutAName) {
     const Row rows[] = {
         {"Esc in the name box", [&] { Type("Other"), KeyInBox(ui::vbKeyEscape); }},
         {"second press with an empty box",
-         [&] { Type(""), mainwindow::SavePal(*paletteState, config::settings(), 1); }},
+         [&] { Type(""), mainwindow::SavePal(*paletteState, config::settings(), theme, 1); }},
         {"Enter with blanks only", [&] { Type("   "), KeyInBox(ui::vbKeyReturn); }},
         {"next palette while naming",
          [&] {
-             Type("Other"), mainwindow::evBtDn(*paletteState, config::settings(), engineShared->state,
+             Type("Other"), mainwindow::evBtDn(*paletteState, config::settings(), theme, engineShared->state,
                                                timers.TimerLoadPal);
          }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        mainwindow::SavePal(*paletteState, config::settings(), 1);
+        mainwindow::SavePal(*paletteState, config::settings(), theme, 1);
         r.act();
-        EXPECT_FALSE(mainwindow::NamingMode(config::settings()));
+        EXPECT_FALSE(mainwindow::NamingMode(config::settings(), theme));
         EXPECT_EQ(File(), before);
     }
 }
@@ -136,23 +136,23 @@ TEST_F(GridPaletteCommands, SavingOverAnotherPaletteAsksFirst) {
     Key(5, "Path_", tone, "Noon");
     Open("Morning");
     const std::string before = File();
-    mainwindow::SavePal(*paletteState, config::settings(), 1);
+    mainwindow::SavePal(*paletteState, config::settings(), theme, 1);
     Type("noon");
     ui::MsgBoxScript::push(ui::vbNo);
     KeyInBox(ui::vbKeyReturn);
     ASSERT_EQ(ui::MsgBoxScript::calls().size(), 1u);
     EXPECT_TRUE(ui::MsgBoxScript::calls()[0].buttons & ui::vbDefaultButton2) << "No is the default";
     EXPECT_EQ(File(), before);
-    EXPECT_TRUE(mainwindow::NamingMode(config::settings())) << "the box stays open for another name";
+    EXPECT_TRUE(mainwindow::NamingMode(config::settings(), theme)) << "the box stays open for another name";
     ui::MsgBoxScript::push(ui::vbYes);
     KeyInBox(ui::vbKeyReturn);
-    EXPECT_FALSE(mainwindow::NamingMode(config::settings()));
+    EXPECT_FALSE(mainwindow::NamingMode(config::settings(), theme));
     cImpulse ini(config::runState().PaletteIniPath);
     EXPECT_EQ(ini.ReadValue("Path_5", 0, "Noon", "gone"), "gone")
         << "the replaced palette is rewritten whole";
     // Saving the open palette under its own name asks nothing.
     ui::MsgBoxScript::clear();
-    mainwindow::SavePal(*paletteState, config::settings(), 1);
+    mainwindow::SavePal(*paletteState, config::settings(), theme, 1);
     KeyInBox(ui::vbKeyReturn);
     EXPECT_TRUE(ui::MsgBoxScript::calls().empty());
 }
@@ -161,14 +161,14 @@ TEST_F(GridPaletteCommands, RenameMovesThePaletteAndReplacesATargetWhole) {
     Palettes({"Morning", "Noon", "Night"});
     Key(7, "Path_", tone, "Night");
     Open("Morning");
-    mainwindow::SavePal(*paletteState, config::settings(), 2);
+    mainwindow::SavePal(*paletteState, config::settings(), theme, 2);
     EXPECT_EQ(palette::SaveMode, "rename");
     Type("Dawn");
     KeyInBox(ui::vbKeyReturn);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Dawn", "Night", "Noon"}));
     EXPECT_EQ(paletteListView()->Text(), "Dawn");
     // Onto an existing palette, confirmed: the target's own buttons do not survive.
-    mainwindow::SavePal(*paletteState, config::settings(), 2);
+    mainwindow::SavePal(*paletteState, config::settings(), theme, 2);
     Type("Night");
     ui::MsgBoxScript::push(ui::vbYes);
     KeyInBox(ui::vbKeyReturn);
@@ -185,12 +185,12 @@ TEST_F(GridPaletteCommands, NamesThatWouldBreakTheFileAreRefused) {
     for (const char* name : {"[Evening", "Eve]ning", ";Evening", "Eve\tning", "Eve\x7fning"}) {
         SCOPED_TRACE(name);
         ui::MsgBoxScript::clear();
-        mainwindow::SavePal(*paletteState, config::settings(), 1);
+        mainwindow::SavePal(*paletteState, config::settings(), theme, 1);
         Type(name);
         KeyInBox(ui::vbKeyReturn);
         EXPECT_EQ(ui::MsgBoxScript::calls().size(), 1u) << "the user is told why";
         EXPECT_EQ(File(), before);
-        mainwindow::NotSavePal(config::settings());
+        mainwindow::NotSavePal(config::settings(), theme);
     }
     for (const char* name : {"Evening; late", "Café «Nuit» & $HOME"})
         EXPECT_EQ(mainwindow::PaletteNameProblem(name), "") << name;
@@ -262,7 +262,7 @@ TEST_F(GridPaletteCommands, NewPaletteEmptiesTheButtonsOnlyAfterYes) {
     EXPECT_EQ(L("txtDisPal")->Caption(), "");
     EXPECT_EQ(freshMainValues->PalListIndexAtNew, 1);
     // The nameless palette is named when it is first saved.
-    mainwindow::SavePal(*paletteState, config::settings(), 1);
+    mainwindow::SavePal(*paletteState, config::settings(), theme, 1);
     EXPECT_EQ(NameBox()->Text(), "");
 }
 
@@ -272,14 +272,14 @@ TEST_F(GridPaletteCommands, MinimalViewSavesAtOnceOnlyWhenUnsaved) {
     config::settings().MinimalView = 1;
     Key(9, "Path_", tone, "a"); // on disk only: a save of the whole palette drops it
     ErrDisp("wait");
-    mainwindow::SavePal(*paletteState, config::settings(), 1);
+    mainwindow::SavePal(*paletteState, config::settings(), theme, 1);
     cImpulse ini(config::runState().PaletteIniPath);
     EXPECT_EQ(ini.ReadValue("Path_9", 0, "a", ""), tone) << "nothing unsaved: nothing written";
-    EXPECT_FALSE(mainwindow::NamingMode(config::settings()));
+    EXPECT_FALSE(mainwindow::NamingMode(config::settings(), theme));
     // Unsaved, and an audio warning shown over the save glyph since: the edit is saved all the same.
     ErrDisp("save");
     ErrDisp("no");
-    mainwindow::SavePal(*paletteState, config::settings(), 1);
+    mainwindow::SavePal(*paletteState, config::settings(), theme, 1);
     EXPECT_EQ(ini.ReadValue("Path_9", 0, "a", "gone"), "gone");
     EXPECT_FALSE(L("lblErr")->Visible());
 }

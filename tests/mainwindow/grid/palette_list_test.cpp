@@ -80,7 +80,8 @@ TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached) {
     Palettes({"a", "b", "c", "d"});
     mainwindow::SelectPalette("a");
     for (int k = 0; k < 3; ++k) {
-        mainwindow::evBtDn(*paletteState, config::settings(), engineShared->state, timers.TimerLoadPal);
+        mainwindow::evBtDn(*paletteState, config::settings(), theme, engineShared->state,
+                           timers.TimerLoadPal);
         Step(30);
     }
     EXPECT_EQ(loads, 0);
@@ -91,12 +92,12 @@ TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached) {
     EXPECT_TRUE(L("lblErr")->Caption().isEmpty()) << "the wait glyph goes once the palette is loaded";
     // At the end the list wraps with LoopLstPal, and stays without it.
     config::settings().LoopLstPal = 0;
-    mainwindow::evBtDn(*paletteState, config::settings(), engineShared->state, timers.TimerLoadPal);
+    mainwindow::evBtDn(*paletteState, config::settings(), theme, engineShared->state, timers.TimerLoadPal);
     EXPECT_EQ(paletteListView()->Text(), "d");
     config::settings().LoopLstPal = 1;
-    mainwindow::evBtDn(*paletteState, config::settings(), engineShared->state, timers.TimerLoadPal);
+    mainwindow::evBtDn(*paletteState, config::settings(), theme, engineShared->state, timers.TimerLoadPal);
     EXPECT_EQ(paletteListView()->Text(), "a");
-    mainwindow::evbtUp(*paletteState, config::settings(), engineShared->state, timers.TimerLoadPal);
+    mainwindow::evbtUp(*paletteState, config::settings(), theme, engineShared->state, timers.TimerLoadPal);
     EXPECT_EQ(paletteListView()->Text(), "d");
 }
 
@@ -137,10 +138,10 @@ TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputO
         mainwindow::lstPal_MouseDown(config::settings(), gridMidi, c.button);
         EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "lstPal");
         if (c.button == 2) {
-            mainwindow::btStop_MouseDown(config::settings(), *engineShared, gridMidi, c.button);
-            mainwindow::btUp_MouseDown(*paletteState, config::settings(), engineShared->state, timers,
+            mainwindow::btStop_MouseDown(config::settings(), theme, *engineShared, gridMidi, c.button);
+            mainwindow::btUp_MouseDown(*paletteState, config::settings(), theme, engineShared->state, timers,
                                        gridMidi, c.button);
-            mainwindow::btDn_MouseDown(*paletteState, config::settings(), engineShared->state, timers,
+            mainwindow::btDn_MouseDown(*paletteState, config::settings(), theme, engineShared->state, timers,
                                        gridMidi, c.button);
         }
         EXPECT_EQ(menus, c.menus) << int(c.open) << int(c.enabled) << c.device << c.button;

@@ -25,7 +25,7 @@ protected:
         links.calls = &calls;
     }
     void Click(int slot) {
-        mainwindow::btClic(mainwindow::pressRoad(config::settings(), *engineShared, gridMidi), slot);
+        mainwindow::btClic(mainwindow::pressRoad(config::settings(), theme, *engineShared, gridMidi), slot);
     }
     void Modifiers(bool ctrl, bool shift, bool alt) {
         audio::engineState().CtrlDown = ctrl ? -1 : 0;
@@ -137,7 +137,7 @@ TEST_F(GridPress, APressChangesTheObjectsItIsHandedAndNoOthers) {
     form->get<ui::lvButtons_H>("ckAutoRepI")->setBackColor(0x80FFFF);
     mainwindow::GridState grid;
     const mainwindow::PressRoad installed =
-        mainwindow::pressRoad(config::settings(), *engineShared, gridMidi);
+        mainwindow::pressRoad(config::settings(), theme, *engineShared, gridMidi);
     const mainwindow::PressRoad road{grid,
                                      installed.midi,
                                      installed.engine,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mainwindow/grid_state.h"
+#include "mainwindow/theme_state.h"
 #include "tests/support/installing.h"
 
 namespace sr::testing {
@@ -37,7 +38,9 @@ struct TestGridLinks : Holding<mainwindow::GridLinks, mainwindow::GridState, mai
     void b_tmAnJinTog() override {}
     void TmAnnFormat() override {}
     void StopPlayStream(bool) override {}
-    bool timeAnnounceOn() override { return mainwindow::ToggleOn(mainwindow::GridControls().ckTmAnn); }
+    bool timeAnnounceOn() override {
+        return theme && mainwindow::ToggleOn(*theme, mainwindow::GridControls().ckTmAnn);
+    }
     bool liveSourceOn() override { return mainwindow::grid().LiveStreamOn != 0; }
     void settingsOK() override {}
     bool settingsOpen() override { return false; }
@@ -50,6 +53,8 @@ struct TestGridLinks : Holding<mainwindow::GridLinks, mainwindow::GridState, mai
     void setClipboardText(const std::string& text) override { clipboard = text; }
 
     std::string clipboard;
+    // The theme the toggles are painted against (the fixture's); none reads the announcement as off.
+    const mainwindow::ThemeState* theme = nullptr;
 };
 
 } // namespace sr::testing

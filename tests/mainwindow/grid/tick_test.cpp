@@ -119,7 +119,7 @@ TEST_F(GridTick, ASettledIdleGridStillFollowsEveryChange) {
          [&] { return Button(1)->BackColor() == kTheme && Button(1)->ForeColor() == 255; }},
         {"the slot's file is readable again", [&] { J(1).DecodeFailed = audio::kFalse; },
          [&] { return Button(1)->BackColor() == green; }},
-        {"the theme changes", [&] { mainwindow::theme().ThemeBackColor = 0x202020; },
+        {"the theme changes", [&] { theme.ThemeBackColor = 0x202020; },
          [&] { return Button(0)->BackColor() == 0x123456 && Button(2)->BackColor() == 0x202020; }},
         {"a stray play state is reset", [&] { J(0).setState(audio::kPlayStarted); },
          [&] { return J(0).state() == audio::kPlayIdle; }},

@@ -104,18 +104,16 @@ TEST_F(MainFillTest, TheMainWindowTakesTheSettingsAndASecondFillCreatesNothing) 
               "DarkLstPal=0\r\nRevLstPalCol=1\r\nBlinkWarn=32\r\nVUspeed=7\r\nDispspeed=70\r\n"
               "MinimalView=0\r\nDispCSec=0\r\nVUMid=70\r\nVUHi=90\r\nVULowCol=oops\r\n");
     showMainWindow();
-    sr::testing::Fresh<ThemeState, InstallThemeState, InstalledThemeState> freshTheme;
-    freshTheme->windows = &otherWindows;
     mainwindow::mainValues().VUMax = 300;
     const std::size_t before = MainForm().controls().size();
-    FormsLoad(config::settings(), "frmMain");
+    FormsLoad(config::settings(), theme, "frmMain");
     const config::Settings& s = config::settings();
     frmMain& f = MainForm();
 
-    EXPECT_EQ(theme().ThemeBackColor, s.DarkBackColor);
+    EXPECT_EQ(theme.ThemeBackColor, s.DarkBackColor);
     EXPECT_EQ(s.Autorepeat, 0) << "touch play wins";
     EXPECT_EQ(ui::controlBackColor(f.control("ckTouch")).value(), s.tcColorShaded);
-    EXPECT_EQ(ui::controlBackColor(f.control("ckAutoRep")).value(), theme().ThemeBackColor);
+    EXPECT_EQ(ui::controlBackColor(f.control("ckAutoRep")).value(), theme.ThemeBackColor);
     EXPECT_EQ(ui::controlBackColor(f.control("ckAutoMix")).value(), s.amColorInvShaded);
     EXPECT_EQ(ui::controlBackColor(f.control("lstPal")).value(), 0);
     EXPECT_EQ(ui::controlForeColor(f.control("lstPal")).value(), 0xFFFFFF);
@@ -129,10 +127,10 @@ TEST_F(MainFillTest, TheMainWindowTakesTheSettingsAndASecondFillCreatesNothing) 
     EXPECT_FALSE(f.label("lblPosMisC")->Visible());
     EXPECT_EQ(f.label("lblErr")->Left(), 2820);
 
-    FormsLoad(config::settings(), "frmMain");
+    FormsLoad(config::settings(), theme, "frmMain");
     EXPECT_EQ(f.controls().size(), before) << "a second fill creates no control";
-    FormsLoad(config::settings(), "frmNoSuchWindow");
-    FormsLoad(config::settings(), "frmMIDISettings");
+    FormsLoad(config::settings(), theme, "frmNoSuchWindow");
+    FormsLoad(config::settings(), theme, "frmMIDISettings");
 }
 
 // The shortcut list takes its width and the height of its list and button; the update window comes back to
@@ -142,8 +140,7 @@ TEST(FormFill, ShortcutListAndUpdateWindow) {
     ui::Form list(QStringLiteral("frmShortcuts"));
     list.add<ui::PictureBox>("picIntContainer")->Move(0, 0, 11625, 3495);
     list.add<ui::lvButtons_H>("btOK")->Move(5760, 3600, 2775, 735);
-    struct Windows
-        : sr::testing::Holding<ThemedWindows, ThemeState, InstalledThemeState, &ThemeState::windows> {
+    struct Windows : ThemedWindows {
         SearchWindowControls searchWindow() override { return {}; }
         ShortcutListControls shortcutList() override { return list; }
         UpdateWindowControls updateWindow() override { return update; }
@@ -151,7 +148,9 @@ TEST(FormFill, ShortcutListAndUpdateWindow) {
         UpdateWindowControls update;
     } windows;
     windows.list = {&list, list.control("btOK"), list.control("picIntContainer")};
-    FormsLoad(config::settings(), "frmShortcuts");
+    ThemeState theme;
+    theme.windows = &windows;
+    FormsLoad(config::settings(), theme, "frmShortcuts");
     EXPECT_EQ(ui::geometry::width(&list), 11715);
     EXPECT_EQ(ui::geometry::height(&list), 4890);
 
@@ -179,12 +178,12 @@ TEST(FormFill, ShortcutListAndUpdateWindow) {
     check->hide();
     update.show();
 
-    theme().ThemeBackColor = 0x202020;
-    theme().ThemeForeColor = 0xFFFFFF;
+    theme.ThemeBackColor = 0x202020;
+    theme.ThemeForeColor = 0xFFFFFF;
     windows.update = {&update, ok, download, ignore, label, meter, check, page};
     for (const int checkUpdate : {0, 1}) {
         config::settings().CheckUpdate = std::uint8_t(checkUpdate);
-        FormsLoad(config::settings(), "frmUpdateNews");
+        FormsLoad(config::settings(), theme, "frmUpdateNews");
         EXPECT_EQ(check->isChecked(), checkUpdate == 1);
     }
     const std::pair<QWidget*, int> lefts[] = {{ok, 960}, {download, 4800}, {ignore, 8640}};

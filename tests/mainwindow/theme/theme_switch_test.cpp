@@ -21,8 +21,7 @@ namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
     sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshMainValues,
-                                  sr::testing::FreshTheme, sr::testing::FreshErrorTrap,
-                                  sr::testing::FreshEngineShared>();
+                                  sr::testing::FreshErrorTrap, sr::testing::FreshEngineShared>();
 } // namespace
 
 using namespace sr;
@@ -42,8 +41,8 @@ class ThemeTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        theme() = ThemeState{};
-        theme().windows = &otherWindows;
+        theme = ThemeState{};
+        theme.windows = &otherWindows;
         showMainWindow();
         setGridForm(&MainForm(), &MainForm().fixed);
         auto& j = audio::Jingles();
@@ -117,7 +116,7 @@ TEST_F(ThemeTest, DarkAndLightRepaintTheWindowAndKeepTheToggleThatIsOn) {
 
     // A mode text that is no number changes nothing.
     SwitchDarkMode(config::settings(), "dark");
-    EXPECT_EQ(theme().ThemeBackColor, kSystemButtonFace);
+    EXPECT_EQ(theme.ThemeBackColor, kSystemButtonFace);
     EXPECT_EQ(s.DarkMode, 0);
 }
 

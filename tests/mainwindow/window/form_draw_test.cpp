@@ -193,13 +193,15 @@ TEST_F(LayoutPassTest, MainwindowMeterSourceGlyphAndWindowValues) {
 }
 
 TEST_F(WindowTest, MainwindowStartUpProceduresReachTheWindow) {
-    LoadMainWindow(*freshSettings, *freshRun, *engineShared, {display, modifiers, *paletteFiles},
-                   installedValues(), timers, gridMidi);
+    LoadMainWindow(*freshSettings, *freshRun, *engineShared,
+                   {display, modifiers, *paletteFiles, theme, *freshGrid}, installedValues(), timers,
+                   gridMidi);
     config::settings().JinglesRows = 4;
     config::settings().JinglesCols = 4;
     config::settings().TotalJButtons = 24;
-    LoadFormAtStart(*freshSettings, *freshRun, *engineShared, {display, modifiers, *paletteFiles},
-                    installedValues(), timers, gridMidi,
+    LoadFormAtStart(*freshSettings, *freshRun, *engineShared,
+                    {display, modifiers, *paletteFiles, theme, *freshGrid}, installedValues(), timers,
+                    gridMidi,
                     "frmMain"); // creates the grid's groups
     EXPECT_EQ(audio::slotArrays().JButtonExists[15], 1);
     EXPECT_EQ(audio::slotArrays().JButtonExists[103], 1);

@@ -59,8 +59,7 @@ TEST_F(MainFormLoadTest, TheLoadStepsPrepareWhatTheLayoutAndStartUpRelyOn) {
     EXPECT_EQ(mask->geometry().topLeft(), QPoint(0, 0));
     EXPECT_EQ(mask->size(), QGuiApplication::primaryScreen()->geometry().size());
     {
-        const sr::testing::Fresh<ThemeState, InstallThemeState, InstalledThemeState> darkTheme;
-        theme().ThemeBackColor = 0x202020;
+        theme.ThemeBackColor = 0x202020;
         ShowStartupCover();
         EXPECT_TRUE(mask->isVisible());
         EXPECT_EQ(ui::controlBackColor(mask).value(), 0x202020);

@@ -64,7 +64,9 @@ protected:
         MainForm().handSettings(*freshSettings);
         MainForm().handRunState(*freshRun);
         MainForm().handEngine(*engineShared);
-        MainForm().handState({display, modifiers, *paletteFiles});
+        theme.windows = &otherWindows;
+        gridLinks.theme = &theme;
+        MainForm().handState({display, modifiers, *paletteFiles, theme, *freshGrid});
         MainForm().handTimers(timers);
         MainForm().handMidi(gridMidi);
         handInstalled();
@@ -91,8 +93,7 @@ protected:
     } dialog;
 
     // The windows besides the main one that follow the theme: none is open.
-    struct NoOtherWindows
-        : sr::testing::Holding<ThemedWindows, ThemeState, InstalledThemeState, &ThemeState::windows> {
+    struct NoOtherWindows : ThemedWindows {
         SearchWindowControls searchWindow() override { return {}; }
         ShortcutListControls shortcutList() override { return {}; }
         UpdateWindowControls updateWindow() override { return {}; }
@@ -112,8 +113,9 @@ protected:
     void showMainWindow() {
         ASSERT_TRUE(config::LoadSRini(config::settings(), *freshRun, loadHooks));
         frmMain& f = MainForm();
-        LoadMainWindow(*freshSettings, *freshRun, *engineShared, {display, modifiers, *paletteFiles},
-                       installedValues(), timers, gridMidi);
+        LoadMainWindow(*freshSettings, *freshRun, *engineShared,
+                       {display, modifiers, *paletteFiles, theme, *freshGrid}, installedValues(), timers,
+                       gridMidi);
         f.resize(1000, 720);
         f.show();
         DrawJButtons(config::settings(), 0);
@@ -132,6 +134,7 @@ protected:
     GridTimers timers;
     GridMidi gridMidi; // the MIDI texts the grid sends: none bound
     sr::testing::FreshPaletteFiles paletteFiles;
+    ThemeState theme;
     sr::testing::Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>
         freshValues;
     // The grid's state holds the links below.
