@@ -4,6 +4,7 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "mainwindow/frm_main.h"
+#include "platform/ui/window_ops.h"
 
 #include <QRect>
 #include <QWidget>
@@ -16,13 +17,9 @@ bool CFormBorder::Titlebar() const {
 void CFormBorder::setTitlebar(bool present) {
     if (!m_client || Titlebar() == present)
         return;
-    const bool shown = m_client->isVisible();
     const Qt::WindowStates state = m_client->windowState();
-    // Changing the flags takes the window off the screen: put it back as it was.
-    m_client->setWindowFlag(Qt::FramelessWindowHint, !present);
+    ui::changeWindowFlag(m_client, Qt::FramelessWindowHint, !present);
     m_client->setWindowState(state);
-    if (shown)
-        m_client->show();
 }
 
 CFormBorder& formBorder() {

@@ -17,6 +17,7 @@
 #include "platform/os/event_log.h"
 #include "platform/ui/control.h"
 #include "platform/ui/no_focus.h"
+#include "platform/ui/window_ops.h"
 
 namespace sr {
 namespace {
@@ -309,7 +310,7 @@ void QtErrorReportHost::ShowReportWindow(const ReportWindowTexts& texts) {
     if (m_main && w->parentWidget() != m_main)
         w->setParent(m_main, w->windowFlags());
     w->Fill(texts);
-    w->setWindowFlag(Qt::WindowStaysOnTopHint, texts.alwaysOnTop);
+    ui::changeWindowFlag(w, Qt::WindowStaysOnTopHint, texts.alwaysOnTop);
     if (m_main) {
         const QRect mg = m_main->geometry();
         w->move((mg.width() - w->width()) / 2 + mg.left(), (mg.height() - w->height()) / 2 + mg.top());

@@ -66,11 +66,8 @@ std::int32_t SetTopMostWindow(QWidget* window, std::uint8_t flag) {
         }
         if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
             const QRect geometry = window->geometry();
-            const bool visible = window->isVisible();
-            window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop); // hides a shown window
+            ui::changeWindowFlag(window, Qt::WindowStaysOnTopHint, onTop);
             window->setGeometry(geometry);
-            if (visible)
-                window->show();
         }
         return onTop ? 1 : 0;
     });

@@ -24,6 +24,7 @@
 #include "platform/os/atomic_file.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/shell.h"
+#include "platform/ui/window_ops.h"
 
 namespace sr::online {
 namespace {
@@ -308,7 +309,7 @@ void frmUpdateNews::GetLastVersionResult() {
         if (!isVisible())
             move(main->geometry().center() - rect().center());
     }
-    setWindowFlag(Qt::WindowStaysOnTopHint, s.AlwaysOnTop == 1);
+    ui::changeWindowFlag(this, Qt::WindowStaysOnTopHint, s.AlwaysOnTop == 1);
     show();
     raise();
     activateWindow();

@@ -44,6 +44,19 @@ bool startWindowResize(QWidget* window, Qt::Edges edges) {
     return h && h->startSystemResize(edges);
 }
 
+void changeWindowFlag(QWidget* window, Qt::WindowType flag, bool on) {
+    if (window->windowFlags().testFlag(flag) == on)
+        return;
+    QWindow* handle = window->windowHandle();
+    if (!window->isVisible() || !window->isWindow() || !handle) {
+        window->setWindowFlag(flag, on);
+        return;
+    }
+    const Qt::WindowFlags flags = on ? window->windowFlags() | flag : window->windowFlags() & ~flag;
+    window->overrideWindowFlags(flags);
+    handle->setFlags(flags);
+}
+
 void setAboveOwnerOnly(QWidget* window) {
     window->window()->setProperty("_sr_aboveOwnerOnly", true);
     window->window()->setWindowFlag(Qt::WindowStaysOnTopHint, false);
@@ -68,10 +81,7 @@ void setTopMost(QWidget* window, bool on) {
     }
     if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
         return;
-    const bool visible = w->isVisible();
-    w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (visible)
-        w->show(); // changing window flags hides a shown window
+    changeWindowFlag(w, Qt::WindowStaysOnTopHint, on);
 }
 
 bool isTopMost(const QWidget* window) {

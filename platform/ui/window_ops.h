@@ -22,6 +22,11 @@ bool startWindowResize(QWidget* window, Qt::Edges edges);
 // Places `window` with its frame centred over the frame of `owner`.
 void centreOver(QWidget& window, const QWidget& owner);
 
+// Sets or clears one of a window's flags. A shown window keeps its place on the screen: its frame changes in
+// place. Hidden and shown again, as the toolkit does by itself, it raced the window manager letting go of it,
+// and on a busy machine the show could be lost, leaving the program running with no window.
+void changeWindowFlag(QWidget* window, Qt::WindowType flag, bool on);
+
 void setTopMost(QWidget* window, bool on);
 bool isTopMost(const QWidget* window);
 // A window that stays above its owner only (a tool window such as the console): making it top-most raises

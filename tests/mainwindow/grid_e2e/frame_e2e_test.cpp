@@ -5,6 +5,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/types.h>
+
 using namespace sr::e2e;
 
 namespace {
@@ -251,6 +254,68 @@ TEST(FrameEndToEnd, AGripDragSizesTheWindowAndF11CyclesTheModes) {
         waitFor(5000, [&] { return !maximised(state = wmState(again)) && frameExtents(again).value(2) > 0; }))
         << "back to normal: " << state.toStdString();
     EXPECT_TRUE(exitPlayer(again));
+}
+
+// The frame changes in place as F11 cycles the modes: taking the window off the screen and showing it again
+// raced the window manager, which on a busy machine could drop the show and leave the program running with
+// no window at all. Here the manager is held still while full screen takes the title bar off, as a busy
+// machine would leave it, and the window's own events must show no unmap.
+TEST(FrameEndToEnd, F11ChangesTheFrameWithoutTakingTheWindowOffTheScreen) {
+    if (!Player::available() || !tool("/usr/bin/wmctrl") || !tool("/usr/bin/openbox") ||
+        !tool("/usr/bin/xwininfo") || !tool("/usr/bin/xprop") || !tool("/usr/bin/xev") ||
+        !tool("/usr/bin/stdbuf"))
+        GTEST_SKIP() << "Xvfb, openbox, wmctrl, xdotool, xwininfo, xprop, xev, stdbuf and the accessibility "
+                        "bus are needed";
+    QTemporaryDir dir;
+    Player player;
+    ASSERT_TRUE(startNormal(player, dir.path())) << "the main window never showed";
+    const QString id = player.window();
+    player.xdotool({"windowactivate", "--sync", player.findWindow()});
+    QProcess events;
+    events.setProcessEnvironment(player.env());
+    events.setStandardOutputFile(dir.filePath("xev.log"));
+    // Line-buffered: the test reads what xev printed while it runs.
+    events.start("/usr/bin/stdbuf", {"-oL", "/usr/bin/xev", "-id", id, "-event", "structure"});
+    ASSERT_TRUE(events.waitForStarted());
+    // xev listens once a resize reaches it; until then each try sizes the window again.
+    const auto xevSaw = [&](const char* what) {
+        QFile log(dir.filePath("xev.log"));
+        return log.open(QIODevice::ReadOnly) && log.readAll().contains(what);
+    };
+    int tries = 0;
+    ASSERT_TRUE(waitFor(10000, [&] {
+        player.xdotool({"windowsize", id, QString::number(1000 + 10 * (++tries % 2)), "700"});
+        QThread::msleep(200);
+        return xevSaw("ConfigureNotify");
+    })) << "xev saw no resize";
+
+    player.key("F11");
+    QString state;
+    ASSERT_TRUE(waitFor(5000, [&] { return maximised(state = wmState(player)); })) << state.toStdString();
+    const qint64 wm = player.windowManagerPid();
+    ASSERT_GT(wm, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(wm), SIGSTOP), 0);
+    player.key("F11");
+    // The player acts on the key at once; the manager sees what it did only when it runs again.
+    QThread::msleep(1500);
+    ::kill(static_cast<pid_t>(wm), SIGCONT);
+    EXPECT_TRUE(waitFor(
+        5000, [&] { return maximised(state = wmState(player)) && frameExtents(player).value(2) == 0; }))
+        << "full screen: " << state.toStdString();
+    saveScreenshot(player.display(), artefact("frame_e2e_fullscreen_lagging_manager.png"));
+    player.key("F11");
+    EXPECT_TRUE(waitFor(
+        5000, [&] { return !maximised(state = wmState(player)) && frameExtents(player).value(2) > 0; }))
+        << "back to normal: " << state.toStdString();
+    QThread::msleep(500);
+    events.terminate();
+    events.waitForFinished(3000);
+    EXPECT_FALSE(xevSaw("UnmapNotify")) << "the window left the screen";
+    EXPECT_FALSE(run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^Stingrack$"}, player.env())
+                     .trimmed()
+                     .isEmpty())
+        << "no window on the screen";
+    EXPECT_TRUE(exitPlayer(player)) << "Exit did not end the player";
 }
 
 // Each of the eight grips, dragged outwards, moves its edges of the window and only those.

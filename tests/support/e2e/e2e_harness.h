@@ -695,6 +695,8 @@ public:
 
     const QString& display() const { return m_display; }
     QProcess& app() { return m_app; }
+    // The window manager's process, for a test that holds it still (0 when none runs).
+    qint64 windowManagerPid() const { return m_wm.processId(); }
 
     // Ends everything started here, the player last asked to close itself first.
     void stop() {
