@@ -18,8 +18,18 @@ void CFormBorder::setTitlebar(bool present) {
     if (!m_client || Titlebar() == present)
         return;
     const Qt::WindowStates state = m_client->windowState();
-    ui::changeWindowFlag(m_client, Qt::FramelessWindowHint, !present);
+    if (!present) {
+        ui::changeWindowFlag(m_client, Qt::FramelessWindowHint, true);
+        m_client->setWindowState(state);
+        return;
+    }
+    // A title bar added in place would grow the frame above a window at the screen's top edge: the window
+    // is shown anew, and the window manager places the frame, title bar included, on the screen.
+    const bool shown = m_client->isVisible();
+    m_client->setWindowFlag(Qt::FramelessWindowHint, false);
     m_client->setWindowState(state);
+    if (shown)
+        m_client->show();
 }
 
 CFormBorder& formBorder() {

@@ -253,14 +253,23 @@ TEST(FrameEndToEnd, AGripDragSizesTheWindowAndF11CyclesTheModes) {
     EXPECT_TRUE(
         waitFor(5000, [&] { return !maximised(state = wmState(again)) && frameExtents(again).value(2) > 0; }))
         << "back to normal: " << state.toStdString();
+    // The title bar the window gained is on the screen, where a hand can take it.
+    int top = 0, title = 0;
+    EXPECT_TRUE(waitFor(5000,
+                        [&] {
+                            title = frameExtents(again).value(2);
+                            // The frame's outer border may lie just past the edge.
+                            return (top = clientRect(again).y()) >= title - 1;
+                        }))
+        << "the window's top at " << top << " leaves its title bar of " << title << " above the screen";
     EXPECT_TRUE(exitPlayer(again));
 }
 
-// The frame changes in place as F11 cycles the modes: taking the window off the screen and showing it again
-// raced the window manager, which on a busy machine could drop the show and leave the program running with
-// no window at all. Here the manager is held still while full screen takes the title bar off, as a busy
-// machine would leave it, and the window's own events must show no unmap.
-TEST(FrameEndToEnd, F11ChangesTheFrameWithoutTakingTheWindowOffTheScreen) {
+// Full screen takes the title bar off in place: taking the window off the screen and showing it again raced
+// the window manager, which on a busy machine could drop the show and leave the program running with no
+// window at all. Here the manager is held still while F11 goes into full screen, as a busy machine would
+// leave it, and the window's own events must show no unmap.
+TEST(FrameEndToEnd, FullScreenTakesTheTitleBarOffWithoutTakingTheWindowOffTheScreen) {
     if (!Player::available() || !tool("/usr/bin/wmctrl") || !tool("/usr/bin/openbox") ||
         !tool("/usr/bin/xwininfo") || !tool("/usr/bin/xprop") || !tool("/usr/bin/xev") ||
         !tool("/usr/bin/stdbuf"))
@@ -303,14 +312,15 @@ TEST(FrameEndToEnd, F11ChangesTheFrameWithoutTakingTheWindowOffTheScreen) {
         5000, [&] { return maximised(state = wmState(player)) && frameExtents(player).value(2) == 0; }))
         << "full screen: " << state.toStdString();
     saveScreenshot(player.display(), artefact("frame_e2e_fullscreen_lagging_manager.png"));
+    QThread::msleep(500);
+    EXPECT_FALSE(xevSaw("UnmapNotify")) << "the window left the screen";
+    // Back to normal, the title bar comes back on the screen.
     player.key("F11");
     EXPECT_TRUE(waitFor(
         5000, [&] { return !maximised(state = wmState(player)) && frameExtents(player).value(2) > 0; }))
         << "back to normal: " << state.toStdString();
-    QThread::msleep(500);
     events.terminate();
     events.waitForFinished(3000);
-    EXPECT_FALSE(xevSaw("UnmapNotify")) << "the window left the screen";
     EXPECT_FALSE(run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^Stingrack$"}, player.env())
                      .trimmed()
                      .isEmpty())
