@@ -8,13 +8,4 @@ namespace sr::config {
 // Call from inside the catch block that caught `e`.
 void trapError(const char* site, const std::exception& e);
 
-// Receives every trapped error before the common handler does (tests count reports with it).
-class TrapObserver {
-public:
-    virtual ~TrapObserver() = default;
-    virtual void trapped(const char* site, const std::exception& e) = 0;
-};
-// nullptr takes it away.
-void setTrapObserver(TrapObserver* observer);
-
 } // namespace sr::config

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -18,7 +19,9 @@
 #include "core/config/settings_load.h"
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
-#include "core/config/trap.h"
+#include "core/error_report_host.h"
+#include "core/error_trap.h"
+#include "core/error_trap_state.h"
 #include "platform/os/atomic_file.h"
 #include "tests/core/config/test_save_hooks.h"
 #include "tests/support/fresh_core_state.h"
@@ -93,7 +96,31 @@ private:
     }
 };
 
-class ConfigTest : public ::testing::Test, private TrapObserver {
+// Takes each report of the error handler apart into its site and what the error said.
+class ReportRecorder : public ErrorReportHost {
+public:
+    std::vector<std::string> sites, texts;
+
+    bool IsReportWindowVisible() const override { return false; }
+    void StopProgram(const std::string&) override {}
+    void CopyToClipboard(const std::string& report) override {
+        sites.push_back(line(report, "Function: "));
+        texts.push_back(line(report, "Error Description: "));
+    }
+    void WriteEventLog(const std::string&) override {}
+    void ShowReportWindow(const ReportWindowTexts&) override {}
+
+private:
+    static std::string line(const std::string& report, const std::string& label) {
+        const auto from = report.find(label);
+        if (from == std::string::npos)
+            return {};
+        const auto start = from + label.size();
+        return report.substr(start, report.find("\r\n", start) - start);
+    }
+};
+
+class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
@@ -101,10 +128,12 @@ protected:
         BindIniObjects(*freshRun, m_folder);
         m_load.fonts = {"DejaVu Sans"};
         applyDefaults(settings(), *freshRun, false, m_load);
-        setTrapObserver(this);
+        m_errorTrap->host = &m_recorder;
+        m_errorCountBefore = ErrorCount;
+        ErrorCount = 0; // the reports of earlier tests must not reach the stop
     }
     void TearDown() override {
-        setTrapObserver(nullptr);
+        ErrorCount = m_errorCountBefore;
         setDataProtector(nullptr);
     }
 
@@ -118,18 +147,15 @@ protected:
 
     QTemporaryDir m_dir;
     std::string m_folder;
-    std::vector<std::string> m_reports;
-    std::vector<std::string> m_reportTexts; // what each report says
+    sr::testing::FreshErrorTrap m_errorTrap;
+    ReportRecorder m_recorder;
+    std::int16_t m_errorCountBefore = 0;
+    std::vector<std::string>& m_reports = m_recorder.sites;
+    std::vector<std::string>& m_reportTexts = m_recorder.texts; // what each report says
     sr::testing::FreshRunState freshRun;
     sr::testing::Fresh<Settings, InstallSettings, InstalledSettings> freshSettings;
     sr::testing::TestSaveHooks m_save;
     sr::testing::TestLoadHooks m_load;
-
-private:
-    void trapped(const char* site, const std::exception& e) override {
-        m_reports.push_back(site);
-        m_reportTexts.push_back(e.what());
-    }
 };
 
 } // namespace sr::config::testing
