@@ -141,7 +141,8 @@ void bindMainWindow(Assembly& parts, QtErrorReportHost& reportHost) {
     // An error report raised during start-up stands above the splash, and above the main window once it
     // shows; an owner-less one would lie hidden under the main window.
     reportHost.SetMainWindow(&startup::splash(ProgramStartupWindows(parts)));
-    config::InstallSaveHooks(&parts.make<ProgramSaveHooks>(ProgramMonitors(parts), ProgramMainValues(parts)));
+    ProgramDialogState(parts).save =
+        &parts.makeOne<ProgramSaveHooks>(ProgramMonitors(parts), ProgramMainValues(parts));
 }
 
 // The grid's MIDI texts are read from the MIDI subsystem that loads them.
@@ -245,7 +246,6 @@ Check checkAll(Assembly& player) {
            holds(mainwindow::InstalledMainValues(), &mainwindow::MainValues::frameLoops));
     c.flag("MainTextState", "installed",
            holds(&ProgramLanguage(player), &language::LanguageValues::mainText));
-    c.flag("SaveHooks", "installed", config::SaveHooksInstalled());
     c.flag("DisplayLinks", "installed",
            holds(mainwindow::InstalledGridState(), &mainwindow::GridState::displayLinks));
     c.flag("SettingsLinks", "installed", holds(&dialog, &settings::DialogState::links));
@@ -262,6 +262,7 @@ Check checkAll(Assembly& player) {
         SR_PTR("DialogState", dialog, theme);
         SR_PTR("DialogState", dialog, display);
         SR_PTR("DialogState", dialog, engine);
+        SR_PTR("DialogState", dialog, save);
     }
     {
         const mainwindow::GridMidi& o = ProgramGridMidi(player);
@@ -331,6 +332,10 @@ void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     BindOnlineServices(parts, reportHost);
     BindMainWindowViews(parts);
     BindMainWindowLinks(parts, midiState, announce);
+}
+
+config::SaveHooks& SaveHooksOf(Assembly& player) {
+    return player.one<ProgramSaveHooks>();
 }
 
 void DisassemblePlayer(Assembly& player) {

@@ -15,6 +15,10 @@
 
 #include "core/installed.h"
 
+namespace sr::config {
+class SaveHooks;
+}
+
 namespace sr::app {
 
 // What one assembly built: the subsystems' state objects and the implementations it handed to them (the
@@ -75,6 +79,10 @@ private:
 // `leaveOut` names a state object to leave uninstalled (see InstallProgramState): the assembly test's
 // only use.
 void AssemblePlayer(Assembly& player, std::string_view leaveOut = {});
+
+// What the settings save reads of the main window, made by AssemblePlayer and handed to each save (the
+// main window's close, the settings dialog's, the backup's).
+config::SaveHooks& SaveHooksOf(Assembly& player);
 
 // Ends what the assembly bound that must go before the application object (the error report host, the
 // backup commands and their windows).

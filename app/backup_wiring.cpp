@@ -89,10 +89,11 @@ class ProgramBackup final : public backup::BackupProgram,
                             public backup::PurgeHost {
 public:
     ProgramBackup(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi,
-                  config::RunState& run, config::LoadHooks& load, palette::PaletteFileState& files,
-                  live::TimeAnnounceState& announce, const double& partLimit)
-        : m_panel(panel), m_guard(guard), m_midi(midi), m_run(run), m_load(load), m_files(files),
-          m_announce(announce), m_partLimit(partLimit) {}
+                  config::RunState& run, config::LoadHooks& load, config::SaveHooks& save,
+                  palette::PaletteFileState& files, live::TimeAnnounceState& announce,
+                  const double& partLimit)
+        : m_panel(panel), m_guard(guard), m_midi(midi), m_run(run), m_load(load), m_save(save),
+          m_files(files), m_announce(announce), m_partLimit(partLimit) {}
 
     // The program's keeping.
     backup::SelectionInput selectionInput() override {
@@ -126,7 +127,7 @@ public:
     }
     backup::PathPlaces pathPlaces() override { return currentPlaces(); }
     double maxPartSize() override { return m_partLimit > 0 ? m_partLimit : backup::kMaxPartSize; }
-    void saveSettings() override { config::SaveSRini(config::settings(), m_run); }
+    void saveSettings() override { config::SaveSRini(config::settings(), m_run, m_save); }
     void stopAll() override {
         mainwindow::evStop(config::settings(), m_announce.context.theme, m_midi.engine, m_midi.jingles);
     }
@@ -243,6 +244,7 @@ private:
     const midi::MidiContext m_midi;
     config::RunState& m_run;
     config::LoadHooks& m_load;
+    config::SaveHooks& m_save;
     palette::PaletteFileState& m_files;
     live::TimeAnnounceState& m_announce;
     const double& m_partLimit;
@@ -309,9 +311,11 @@ struct BoundCommands {
 
 std::unique_ptr<backup::BackupCommands>
 MakeBackupCommands(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi,
-                   config::RunState& run, config::LoadHooks& load, palette::PaletteFileState& files,
-                   live::TimeAnnounceState& announce, const double& partLimit) {
-    auto program = std::make_unique<ProgramBackup>(panel, guard, midi, run, load, files, announce, partLimit);
+                   config::RunState& run, config::LoadHooks& load, config::SaveHooks& save,
+                   palette::PaletteFileState& files, live::TimeAnnounceState& announce,
+                   const double& partLimit) {
+    auto program =
+        std::make_unique<ProgramBackup>(panel, guard, midi, run, load, save, files, announce, partLimit);
     return std::make_unique<OwnedCommands>(panel, std::move(program));
 }
 
@@ -320,12 +324,13 @@ namespace {
 // The close guard over the main window and the settings window's commands, made at their first use
 // (their windows are made with them).
 struct BackupParts {
-    BackupParts(const midi::MidiContext& m, config::RunState& r, config::LoadHooks& l,
+    BackupParts(const midi::MidiContext& m, config::RunState& r, config::LoadHooks& l, config::SaveHooks& s,
                 palette::PaletteFileState& f, live::TimeAnnounceState& a, const mainwindow::GridState& grid)
-        : midi(m), run(r), load(l), files(f), announce(a), host(grid) {}
+        : midi(m), run(r), load(l), save(s), files(f), announce(a), host(grid) {}
     const midi::MidiContext midi;
     config::RunState& run;
     config::LoadHooks& load;
+    config::SaveHooks& save;
     palette::PaletteFileState& files;
     live::TimeAnnounceState& announce;
     ProgramCloseGuardHost host;
@@ -337,7 +342,7 @@ struct BackupParts {
         if (!bound) {
             bound = std::make_unique<BoundCommands>(guard);
             bound->commands =
-                MakeBackupCommands(bound->panel, guard, midi, run, load, files, announce, partLimit);
+                MakeBackupCommands(bound->panel, guard, midi, run, load, save, files, announce, partLimit);
         }
         return *bound;
     }
@@ -364,9 +369,9 @@ private:
 } // namespace
 
 void BindBackupCommands(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
-    BackupParts& backup =
-        parts.makeOne<BackupParts>(midi, ProgramRunState(parts), ProgramSettingsLoad(parts),
-                                   ProgramPaletteFiles(parts), announce, ProgramGrid(parts));
+    BackupParts& backup = parts.makeOne<BackupParts>(midi, ProgramRunState(parts), ProgramSettingsLoad(parts),
+                                                     SaveHooksOf(parts), ProgramPaletteFiles(parts), announce,
+                                                     ProgramGrid(parts));
     ProgramDialogState(parts).backupButtons = &parts.make<ProgramBackupButtons>(backup);
     QCoreApplication::instance()->installEventFilter(&backup.guard);
 }

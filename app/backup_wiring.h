@@ -14,6 +14,7 @@ struct MidiContext;
 }
 namespace sr::config {
 class LoadHooks;
+class SaveHooks;
 struct RunState;
 } // namespace sr::config
 namespace sr::live {
@@ -28,13 +29,14 @@ namespace sr::app {
 class Assembly;
 
 // The commands of the settings window's Backup, Restore and Purge buttons, over the real program; a
-// restore loads the settings again with `load`, reloads the palette list and the open palette of `files`
-// and opens the announce sound of `announce` again, and an archive closes a part at `partLimit` bytes
-// (read at each backup).
+// backup saves the settings first through `save`, a restore loads them again with `load`, reloads the palette
+// list and the open palette of `files` and opens the announce sound of `announce` again, and an archive
+// closes a part at `partLimit` bytes (read at each backup).
 std::unique_ptr<backup::BackupCommands>
 MakeBackupCommands(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi,
-                   config::RunState& run, config::LoadHooks& load, palette::PaletteFileState& files,
-                   live::TimeAnnounceState& announce, const double& partLimit);
+                   config::RunState& run, config::LoadHooks& load, config::SaveHooks& save,
+                   palette::PaletteFileState& files, live::TimeAnnounceState& announce,
+                   const double& partLimit);
 
 // Binds the settings window's Backup, Restore and Purge buttons to the commands (made on first use) and
 // keeps the main window from closing while a backup or restore runs: a close then cancels the run and

@@ -173,10 +173,10 @@ public:
     }
     QWidget* mainWindow() override { return &mainwindow::MainForm(); }
     void FormsLoad(const std::string& formName) override {
-        mainwindow::LoadFormAtStart(config::settings(), ProgramRunState(m_player),
-                                    Handed(audio::InstalledEngineShared()), ProgramWindowState(m_player),
-                                    ProgramMainValues(m_player), ProgramGridTimers(m_player),
-                                    ProgramGridMidi(m_player), formName, &m_groupProgress);
+        mainwindow::LoadFormAtStart(
+            config::settings(), ProgramRunState(m_player), Handed(audio::InstalledEngineShared()),
+            ProgramWindowState(m_player), ProgramMainValues(m_player), ProgramGridTimers(m_player),
+            ProgramGridMidi(m_player), SaveHooksOf(m_player), formName, &m_groupProgress);
         FillEffectsEditorOnLoad(m_player, formName);
         FillLiveSourcesOnLoad(m_player, formName);
         AttachTimeAnnounceOnLoad(m_player, formName);

@@ -51,9 +51,10 @@ public:
     CloseFilter(QObject* parent, palette::PaletteFileState& files, config::Settings& settings,
                 const ThemeState& theme, GridState& grid, config::RunState& run, DisplayState& display,
                 GridTimers& timers, MainValues& values, const GridMidi& midi,
-                const audio::EngineState& engine)
+                const audio::EngineState& engine, config::SaveHooks& save)
         : QObject(parent), m_files(files), m_settings(settings), m_theme(theme), m_grid(grid), m_run(run),
-          m_display(display), m_timers(timers), m_values(values), m_midi(midi), m_engine(engine) {}
+          m_display(display), m_timers(timers), m_values(values), m_midi(midi), m_engine(engine),
+          m_save(save) {}
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -62,7 +63,8 @@ protected:
         if (m_closing)
             return false;
         int cancel = 0;
-        Form_QueryUnload(m_files, m_settings, m_theme, m_grid, m_run, m_display, m_timers, m_values, cancel);
+        Form_QueryUnload(m_files, m_settings, m_theme, m_grid, m_run, m_display, m_timers, m_values, m_save,
+                         cancel);
         if (cancel != 0) {
             e->ignore();
             return true;
@@ -83,6 +85,7 @@ private:
     MainValues& m_values;
     const GridMidi& m_midi;
     const audio::EngineState& m_engine;
+    config::SaveHooks& m_save;
     bool m_closing = false;
 };
 
@@ -250,7 +253,7 @@ void ConnectJingleButtons(config::Settings& settings, const ThemeState& theme, a
 
 void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& settings,
                 config::RunState& run, audio::EngineShared& engine, const MainWindowState& state,
-                GridTimers& timers, MainValues& values, const GridMidi& midi) {
+                GridTimers& timers, MainValues& values, const GridMidi& midi, config::SaveHooks& save) {
     const bool first = GridForm() != &form;
     setGridForm(&form, &controls);
     ConnectJingleButtons(settings, state.theme, engine, midi);
@@ -330,7 +333,7 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
     };
     form.setKeyPreview(true);
     form.installEventFilter(new CloseFilter(&form, files, settings, theme, state.grid, run, state.display,
-                                            timers, values, midi, engine.state));
+                                            timers, values, midi, engine.state, save));
 
     bindPaletteFiles(files);
     bindTimers(settings, engine, state, timers, values);

@@ -12,6 +12,7 @@
 namespace sr::config {
 struct Settings;
 struct RunState;
+class SaveHooks;
 } // namespace sr::config
 namespace sr::audio {
 struct EngineShared;
@@ -40,10 +41,11 @@ void HandStartValuesToEngine(audio::EngineState& engine, const DisplayState& dis
 // Attaches the grid to a window and its fixed controls: connects the events, binds `timers` to their
 // handlers and starts the refresh tick and the flash timers. Attaching again reconnects new grid buttons.
 // The handlers and timers read and change `settings`, `engine`, the window's `state` and `values` and send
-// the LED texts `midi` reads; all must outlive the window. The close saves the settings into `run`'s sr.ini.
+// the LED texts `midi` reads; all must outlive the window. The close saves the settings into `run`'s sr.ini,
+// reading the window's monitor and state through `save`.
 void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& settings,
                 config::RunState& run, audio::EngineShared& engine, const MainWindowState& state,
-                GridTimers& timers, MainValues& values, const GridMidi& midi);
+                GridTimers& timers, MainValues& values, const GridMidi& midi, config::SaveHooks& save);
 // Connects the events of every jingle button the window has now (after the grid was rebuilt); a press sends
 // the LED texts `midi` reads.
 void ConnectJingleButtons(config::Settings& settings, const ThemeState& theme, audio::EngineShared& engine,

@@ -67,7 +67,7 @@ bool saveButtons(palette::PaletteFileState& files, config::Settings& settings) {
 
 void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& s, const ThemeState& theme,
                       GridState& g, config::RunState& run, DisplayState& display, GridTimers& timers,
-                      MainValues& values, int& cancel) {
+                      MainValues& values, config::SaveHooks& save, int& cancel) {
     Trap("frmMain.Form_QueryUnload", [&] {
         cancel = -1;
         gridLinks().settingsOK();
@@ -118,7 +118,7 @@ void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& s, con
             cancel = 0;
         }
         if (cancel == 0)
-            config::SaveSRini(s, run);
+            config::SaveSRini(s, run, save);
         else
             g.PowerOffArmed = false; // the window stays: the hold's power-off does not outlive this close
     });

@@ -11,6 +11,7 @@ struct EngineState;
 namespace sr::config {
 struct Settings;
 struct RunState;
+class SaveHooks;
 } // namespace sr::config
 namespace sr::ui {
 class Timer;
@@ -35,9 +36,10 @@ struct ThemeState;
 // reads the exit's options, starts the updater from the program folder, sends the reset LED text `midi`
 // reads, stops the grid's timers and marks the values unloaded. `display` is the window's, for the status
 // icon's action the close may run; both act on the grid's state `grid` (the exit's flags, the pending cut).
+// The settings save reads the window's monitor and state through `save`.
 void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
                       GridState& grid, config::RunState& run, DisplayState& display, GridTimers& timers,
-                      MainValues& values, int& cancel);
+                      MainValues& values, config::SaveHooks& save, int& cancel);
 void Form_Unload(const config::Settings& settings, GridState& grid, const config::RunState& run,
                  GridTimers& timers, MainValues& values, const GridMidi& midi,
                  const audio::EngineState& engine);

@@ -47,14 +47,15 @@ void ShowMainWindowAtStart() {
 
 void LoadFormAtStart(config::Settings& settings, config::RunState& run, audio::EngineShared& engine,
                      const MainWindowState& state, MainValues& values, GridTimers& timers,
-                     const GridMidi& midi, const std::string& formName, GroupProgress* splash) {
+                     const GridMidi& midi, config::SaveHooks& save, const std::string& formName,
+                     GroupProgress* splash) {
     // The main window is loaded first and its grid's groups created without the slots; then the grid
     // attaches to it.
     if (formName == "frmMain")
         LoadMainWindow(settings, run, engine, state, values, timers, midi);
     FormsLoad(settings, state.theme, formName, splash);
     if (formName == "frmMain")
-        AttachGrid(MainForm(), MainForm().fixed, settings, run, engine, state, timers, values, midi);
+        AttachGrid(MainForm(), MainForm().fixed, settings, run, engine, state, timers, values, midi, save);
 }
 
 void DrawMainWindow(config::Settings& settings, const GridMidi& midi, const std::string& drawType) {

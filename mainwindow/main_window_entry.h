@@ -7,6 +7,7 @@
 namespace sr::config {
 struct Settings;
 struct RunState;
+class SaveHooks;
 } // namespace sr::config
 namespace sr::audio {
 struct EngineShared;
@@ -30,10 +31,11 @@ void LoadMainWindow(config::Settings& settings, config::RunState& run, audio::En
 void ShowMainWindowAtStart();
 // The form filling's main-window part: frmMain is loaded first (handed the settings, run state, engine,
 // window's state, values, timers and the MIDI texts the grid sends) and the grid attached once it is
-// filled; its grid's build advances `splash`.
+// filled (its close saving the settings through `save`); its grid's build advances `splash`.
 void LoadFormAtStart(config::Settings& settings, config::RunState& run, audio::EngineShared& engine,
                      const MainWindowState& state, MainValues& values, GridTimers& timers,
-                     const GridMidi& midi, const std::string& formName, GroupProgress* splash = nullptr);
+                     const GridMidi& midi, config::SaveHooks& save, const std::string& formName,
+                     GroupProgress* splash = nullptr);
 // The layout of the main window, the events of a rebuilt grid's buttons connected (a press sends the LED
 // texts `midi` reads).
 void DrawMainWindow(config::Settings& settings, const GridMidi& midi, const std::string& drawType);

@@ -18,6 +18,7 @@ struct EngineState;
 namespace sr::config {
 struct Settings;
 struct RunState;
+class SaveHooks;
 } // namespace sr::config
 namespace sr::mainwindow {
 struct GridState;
@@ -66,6 +67,7 @@ struct DialogState {
     mainwindow::ThemeState* theme = nullptr;
     mainwindow::DisplayState* display = nullptr;
     audio::EngineState* engine = nullptr;
+    config::SaveHooks* save = nullptr; // what the close's settings save reads of the main window
 };
 
 // The opener's steps on the parts.

@@ -280,7 +280,7 @@ void frmSett::closeDialog(FocusAfterClose focus) {
         gridState().ToolArmed = 0;
         // What was changed survives a crash of the session: the file is rewritten atomically, changed keys
         // only.
-        config::SaveSRini(s, run());
+        config::SaveSRini(s, run(), Handed(v.save));
         if (focus == FocusAfterClose::NextWindow)
             return; // the caller hides the dialog once the next window has shown
         Hide();

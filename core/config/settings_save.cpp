@@ -16,7 +16,6 @@
 #include "core/config/settings_load.h"
 #include "core/config/settings_values.h"
 #include "core/config/trap.h"
-#include "core/installed.h"
 #include "core/path_utils.h"
 #include "core/vb_strings.h"
 #include "platform/ini/ini_document.h"
@@ -27,7 +26,8 @@ namespace {
 // One save of the settings into the run's sr.ini, knowing what the last load read.
 class SrIniSave {
 public:
-    SrIniSave(RunState& run, const SettingsLoadRecord& loaded) : m_run(run), m_loaded(loaded) {}
+    SrIniSave(RunState& run, const SettingsLoadRecord& loaded, SaveHooks& hooks)
+        : m_run(run), m_loaded(loaded), m_hooks(hooks) {}
 
     std::string rd(const char* key) { return m_run.SRini.ReadValue(key, 0, "", ""); }
     void wr(const char* key, const std::string& value) {
@@ -221,10 +221,10 @@ public:
               "CheckUpdate",       "UpdateChannel",  "AutoMix",        "PosTop",         "PosLeft",
               "WinWidth",          "WinHeight"})
             saveByTable(s, n);
-        if (const auto monitor = saveHooks().mainWindowMonitor())
+        if (const auto monitor = m_hooks.mainWindowMonitor())
             saveNumeric("Monitor", *monitor);
         if (s.FullScreen != 1)
-            saveNumeric("WinState", saveHooks().curWinState());
+            saveNumeric("WinState", m_hooks.curWinState());
         for (const char* n :
              {"PaletteIndex", "TimeAnnMin", "TimeAnnSec", "TimeAnnDel", "ActiveTab", "LiveAutoDuck",
               "NoAutomixLive", "VUchan", "VolLive", "CoefVolLive", "StreamPoint"})
@@ -250,6 +250,7 @@ public:
 private:
     RunState& m_run;
     const SettingsLoadRecord& m_loaded;
+    SaveHooks& m_hooks;
 };
 
 // Lower case without accents, the order in which the settings lines are sorted.
@@ -279,29 +280,16 @@ std::optional<std::string_view> sectionName(std::string_view line) {
 
 } // namespace
 
-namespace {
-SaveHooks* g_hooks = nullptr;
-}
-void InstallSaveHooks(SaveHooks* hooks) {
-    g_hooks = hooks;
-}
-bool SaveHooksInstalled() {
-    return g_hooks != nullptr;
-}
-SaveHooks& saveHooks() {
-    return Installed(g_hooks);
-}
-
 bool settingsLineLess(const std::string& a, const std::string& b) {
     return sortKey(a) < sortKey(b);
 }
 
-void SaveSRini(Settings& s, RunState& run) {
+void SaveSRini(Settings& s, RunState& run, SaveHooks& hooks) {
     try {
         // One rewrite for the whole save (and its sorting): a crash leaves the old file or the new one.
         IniWriteBatch batch(run.SRini);
         const std::string before = run.SRini.FileText();
-        SrIniSave(run, s.loaded).saveSteps(s);
+        SrIniSave(run, s.loaded, hooks).saveSteps(s);
         if (run.SRiniTimeNs < fileTimeNs(run.SRiniPath) || run.SRini.FileText() != before)
             SortSRini(run.SRiniPath);
         batch.Commit();

@@ -21,14 +21,10 @@ public:
     // The main window's state as the layout last took it (0 normal, 2 maximised).
     virtual int curWinState() = 0;
 };
-// Installed by the assembly before the first save (nullptr takes it away).
-void InstallSaveHooks(SaveHooks* hooks);
-bool SaveHooksInstalled();
-SaveHooks& saveHooks();
 
 // Errors end the save at the failing key ("SaveSRini (core/config/settings_save.cpp)"); the file is then not
-// sorted.
-void SaveSRini(Settings& s, RunState& run);
+// sorted. `hooks` gives the main window's monitor and state.
+void SaveSRini(Settings& s, RunState& run, SaveHooks& hooks);
 
 // Rewrites sr.ini as one "[Settings]" header followed by the settings lines (those before any header
 // and those of every [Settings] section) sorted accent- and case-blind, then every other section whole,

@@ -407,7 +407,7 @@ TEST_F(Assembly, TheSettingsSaveReadsTheMainWindowsStateAsTheLayoutTookIt) {
     auto& state = sr::app::ProgramMainValues(*sr::testing::assembled).CurWinState;
     const auto kept = state;
     state = 2;
-    EXPECT_EQ(sr::config::saveHooks().curWinState(), 2);
+    EXPECT_EQ(sr::app::SaveHooksOf(*sr::testing::assembled).curWinState(), 2);
     state = kept;
 }
 
@@ -416,7 +416,7 @@ TEST_F(Assembly, TheSettingsSaveReadsTheMainWindowsStateAsTheLayoutTookIt) {
 TEST_F(Assembly, TheSettingsSaveFindsTheWindowsMonitorInTheTableStartUpBuilt) {
     const sr::mainwindow::MonitorTable& table = sr::app::ProgramMonitors(*sr::testing::assembled);
     ASSERT_EQ(table.MonitorCount(), int(QGuiApplication::screens().size()));
-    const auto monitor = sr::config::saveHooks().mainWindowMonitor();
+    const auto monitor = sr::app::SaveHooksOf(*sr::testing::assembled).mainWindowMonitor();
     ASSERT_TRUE(monitor.has_value());
     EXPECT_EQ(table.Monitors[std::size_t(*monitor)].hMonitor,
               sr::mainwindow::MonitorFromWindow(sr::mainwindow::GridForm()));

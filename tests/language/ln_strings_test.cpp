@@ -80,7 +80,7 @@ TEST_F(DispatchTest, AChosenLanguageWithoutItsProbeTextGivesEnglishAndIsSavedAsE
     EXPECT_EQ(config::settings().Language, "English");
     EXPECT_EQ(LangText("mTabCt1", "dflt", config::settings().Language), "Announce");
 
-    config::SaveSRini(config::settings(), config::runState());
+    config::SaveSRini(config::settings(), config::runState(), m_save);
     EXPECT_EQ(config::runState().SRini.ReadValue("Language", 0, "", ""), "English");
 }
 

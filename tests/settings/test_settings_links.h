@@ -15,16 +15,18 @@
 #include "midi/midi_state.h"
 #include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
+#include "tests/core/config/test_save_hooks.h"
 #include "tests/support/test_midi_actions.h"
 
 namespace sr::settings {
 
 // The dialog's state a test hands the dialog, with the program's objects the test has installed (none
-// for one it has not: a use of it ends the test naming it) and a theme of its own; the timers and the
-// display's state are the test's to hand.
+// for one it has not: a use of it ends the test naming it), and a theme and a save's view of the main
+// window of its own; the timers and the display's state are the test's to hand.
 struct HandedDialogState : DialogState {
     HandedDialogState() { takeInstalled(); }
     mainwindow::ThemeState ownTheme;
+    sr::testing::TestSaveHooks ownSave;
     // Again after the test installed objects of its own.
     void takeInstalled() {
         settings = config::InstalledSettings();
@@ -33,6 +35,7 @@ struct HandedDialogState : DialogState {
         grid = mainwindow::InstalledGridState();
         mainValues = mainwindow::InstalledMainValues();
         theme = &ownTheme;
+        save = &ownSave;
         audio::EngineShared* shared = audio::InstalledEngineShared();
         engine = shared ? &shared->state : nullptr;
     }

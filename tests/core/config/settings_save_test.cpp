@@ -33,13 +33,13 @@ protected:
 
 TEST_F(SaveTest, AnUnchangedRunLeavesTheFileByteIdentical) {
     start(); // the first run writes the defaults, the language and the absolute sample folder
-    SaveSRini(settings(), *freshRun);
+    SaveSRini(settings(), *freshRun, m_save);
     start();
-    SaveSRini(settings(), *freshRun);
+    SaveSRini(settings(), *freshRun, m_save);
     start();
     const std::string before = srIni();
     const long long time = fileTimeNs(path("sr.ini"));
-    SaveSRini(settings(), *freshRun);
+    SaveSRini(settings(), *freshRun, m_save);
     EXPECT_EQ(srIni(), before);
     EXPECT_EQ(fileTimeNs(path("sr.ini")), time);
     EXPECT_TRUE(m_reports.empty());
@@ -47,13 +47,13 @@ TEST_F(SaveTest, AnUnchangedRunLeavesTheFileByteIdentical) {
 
 TEST_F(SaveTest, AChangedRunEndsWithTheHeaderAndSortedLines) {
     start();
-    SaveSRini(settings(), *freshRun);
+    SaveSRini(settings(), *freshRun, m_save);
     start();
-    SaveSRini(settings(), *freshRun);
+    SaveSRini(settings(), *freshRun, m_save);
     const std::string afterLoad = srIni();
     start();
     settings().DarkMode = 1;
-    SaveSRini(settings(), *freshRun);
+    SaveSRini(settings(), *freshRun, m_save);
     const std::string after = srIni();
     ASSERT_EQ(after.rfind("[Settings]\r\n", 0), 0u);
     const auto keys = keysOf(after);
@@ -66,14 +66,14 @@ TEST_F(SaveTest, AChangedRunEndsWithTheHeaderAndSortedLines) {
 // Many changed keys and the sort: still one rewrite of sr.ini, so a crash leaves the old or the new file.
 TEST_F(SaveTest, TheSaveAndItsSortAreOneRewrite) {
     start();
-    SaveSRini(settings(), *freshRun);
+    SaveSRini(settings(), *freshRun, m_save);
     start();
     settings().DarkMode = 1;
     settings().JinglesRows = 8;
     settings().SupportUsername = "ann";
     settings().PaletteIndex = "Evening";
     testing::RewriteCounter rewrites;
-    SaveSRini(settings(), *freshRun);
+    SaveSRini(settings(), *freshRun, m_save);
     EXPECT_EQ(rewrites.of("sr.ini"), 1);
     EXPECT_EQ(rewrites.of("account.ini"), 1);
     EXPECT_EQ(fileValue("PaletteIndex"), "Evening");
@@ -83,7 +83,7 @@ TEST_F(SaveTest, TheSaveAndItsSortAreOneRewrite) {
 // kill -9 during exit saves: sr.ini and account.ini are each the old save or the new one, byte for byte.
 TEST_F(SaveTest, AnExitSaveKilledAtAnyMomentLeavesTheOldOrTheNewFiles) {
     start();
-    SaveSRini(settings(), *freshRun);
+    SaveSRini(settings(), *freshRun, m_save);
     auto version = [&](int v) {
         settings().DarkMode = std::uint8_t(v);
         settings().JinglesRows = std::uint8_t(6 + v);
@@ -94,7 +94,7 @@ TEST_F(SaveTest, AnExitSaveKilledAtAnyMomentLeavesTheOldOrTheNewFiles) {
     std::string sr[2], account[2];
     for (int v : {0, 1}) {
         version(v);
-        SaveSRini(settings(), *freshRun);
+        SaveSRini(settings(), *freshRun, m_save);
         sr[v] = srIni();
         account[v] = testing::readFile(path("account.ini"));
     }
@@ -106,7 +106,7 @@ TEST_F(SaveTest, AnExitSaveKilledAtAnyMomentLeavesTheOldOrTheNewFiles) {
         test::KillDuringSaves(
             [&](int i) {
                 version(i % 2);
-                SaveSRini(settings(), *freshRun);
+                SaveSRini(settings(), *freshRun, m_save);
             },
             1, unsigned(random() % 3000));
         const std::string nowSr = srIni(), nowAccount = testing::readFile(path("account.ini"));
@@ -127,7 +127,7 @@ TEST_F(SaveTest, TheSaveKeepsARefusedValueUntilTheSettingIsChanged) {
     freshRun->SRiniTimeNs = fileTimeNs(path("sr.ini"));
     settings().WinWidth = 9000;
     settings().DeviceVolume[1] = 40; // changed: the user's new choice replaces the refused line
-    SaveSRini(settings(), *freshRun);
+    SaveSRini(settings(), *freshRun, m_save);
     EXPECT_EQ(fileValue("Touch"), "abc");
     EXPECT_EQ(fileValue("Volume"), "300");
     EXPECT_EQ(fileValue("MixerFreq"), "fast"); // a default the save would remove
@@ -141,7 +141,7 @@ TEST_F(SaveTest, TheSaveKeepsARefusedValueUntilTheSettingIsChanged) {
     setSrIni("JinglesRows=7\r\n");
     ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     settings().JinglesRows = 8;
-    SaveSRini(settings(), *freshRun);
+    SaveSRini(settings(), *freshRun, m_save);
     EXPECT_EQ(fileValue("JinglesRows"), "8");
 }
 
@@ -160,7 +160,7 @@ TEST_F(SaveTest, AfterAFailedLoadTheSaveKeepsTheKeysTheLoadNeverRead) {
     m_load.failMidiFixedLoad = false;
     freshRun->SRiniTimeNs = fileTimeNs(path("sr.ini"));
     settings().WinWidth = 9000; // read before the failing step: saved
-    SaveSRini(settings(), *freshRun);
+    SaveSRini(settings(), *freshRun, m_save);
     EXPECT_EQ(fileValue("JinglesRows"), "7");
     EXPECT_EQ(fileValue("ConfirmExit"), "0");
     EXPECT_EQ(fileValue("DarkMode"), "1");
@@ -177,7 +177,7 @@ TEST_F(SaveTest, AfterAFailedLoadTheSaveKeepsTheKeysTheLoadNeverRead) {
     setSrIni("JinglesRows=7\r\n");
     ASSERT_TRUE(LoadSRini(settings(), *freshRun, m_load));
     settings().JinglesRows = 8;
-    SaveSRini(settings(), *freshRun);
+    SaveSRini(settings(), *freshRun, m_save);
     EXPECT_EQ(fileValue("JinglesRows"), "8");
 }
 
@@ -196,7 +196,7 @@ TEST_F(SaveTest, RulesOfTheirOwn) {
     settings().DeviceName = "Desk Out";
     settings().FadeInAdvance = 250;
     settings().VUMid = SettingVariant::fromNumber(75);
-    SaveSRini(settings(), *freshRun);
+    SaveSRini(settings(), *freshRun, m_save);
     EXPECT_EQ(fileValue("DispBackCol"), "70"); // text of the number
     EXPECT_EQ(fileValue("BlinkWarn"), "070");  // numeric: equal, untouched
     EXPECT_EQ(fileValue("DeviceSingle"), "<missing>");
@@ -217,7 +217,7 @@ TEST_F(SaveTest, RulesOfTheirOwn) {
     settings().SavDevBy = "ID";
     settings().DeviceSingle = 1;
     settings().MixerFreq = 48000;
-    SaveSRini(settings(), *freshRun);
+    SaveSRini(settings(), *freshRun, m_save);
     EXPECT_EQ(fileValue("TimeAnnouncer"), "/elsewhere/Top.wav");
     EXPECT_EQ(fileValue("SampleDir"), m_folder + "-other/Audio_Sample");
     EXPECT_EQ(fileValue("LastcmDlgDir"), m_folder); // the program folder itself is stored whole
@@ -232,12 +232,12 @@ TEST_F(SaveTest, WindowStateAndMonitorFollowTheMainWindow) {
     m_save.winState = 0;
     m_save.monitor.reset();
     settings().FullScreen = 1;
-    SaveSRini(settings(), *freshRun);
+    SaveSRini(settings(), *freshRun, m_save);
     EXPECT_EQ(fileValue("WinState"), "2"); // untouched in full screen
     EXPECT_EQ(fileValue("Monitor"), "0");  // no monitor matched: untouched
     settings().FullScreen = 0;
     m_save.monitor = 1;
-    SaveSRini(settings(), *freshRun);
+    SaveSRini(settings(), *freshRun, m_save);
     EXPECT_EQ(fileValue("WinState"), "0");
     EXPECT_EQ(fileValue("Monitor"), "1");
 }
@@ -246,7 +246,7 @@ TEST_F(SaveTest, AValueEmptiedOrReplacedByTextIsRewritten) {
     start();
     freshRun->SRini.WriteValue("RemainWarn", 0, "", "", "soon");
     freshRun->SRini.WriteValue("ProcPriority", 0, "", "", "");
-    SaveSRini(settings(), *freshRun);
+    SaveSRini(settings(), *freshRun, m_save);
     EXPECT_EQ(fileValue("RemainWarn"), "3");
     EXPECT_EQ(fileValue("ProcPriority"), "32");
 }

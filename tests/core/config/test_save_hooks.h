@@ -5,11 +5,10 @@
 
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
-#include "tests/support/installing.h"
 
 namespace sr::testing {
 
-struct TestSaveHooks : Installing<config::SaveHooks, config::InstallSaveHooks> {
+struct TestSaveHooks : config::SaveHooks {
     std::optional<int> mainWindowMonitor() override { return monitor; }
     int curWinState() override { return winState ? *winState : config::settings().WinState; }
 

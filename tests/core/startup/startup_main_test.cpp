@@ -248,7 +248,7 @@ TEST_F(MainTest, AClearTextPasswordIsStoredProtectedAtExitAndReadsEmptyWithoutTh
     }
     ASSERT_EQ(run(), StartResult::Running);
     EXPECT_EQ(config::settings().SupportPassword, "pa$$ wörd");
-    config::SaveSRini(*freshSettings, *freshRun); // what the main window's close saves
+    config::SaveSRini(*freshSettings, *freshRun, m_save); // what the main window's close saves
     for (const auto& [name, bytes] : files())
         EXPECT_EQ(bytes.find("pa$$ wörd"), std::string::npos) << name;
     EXPECT_NE(readFile(path("account.ini")).find("SupportUsername=Zoé & Co"), std::string::npos);
@@ -364,7 +364,7 @@ TEST_F(MainTest, AfterADamagedSettingTheExitStillSavesAndProtectsThePassword) {
     ASSERT_EQ(run(), StartResult::Running);
     EXPECT_EQ(config::settings().ErrorLog.toText(), "1") << "the file's ErrorLog is kept";
     config::settings().WinWidth = 9000;
-    config::SaveSRini(*freshSettings, *freshRun); // what the main window's close saves
+    config::SaveSRini(*freshSettings, *freshRun, m_save); // what the main window's close saves
     const std::string sr = readFile(path("sr.ini"));
     EXPECT_NE(sr.find("WinWidth=9000"), std::string::npos) << sr;
     EXPECT_NE(sr.find("Volume=55"), std::string::npos) << sr;

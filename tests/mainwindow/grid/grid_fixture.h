@@ -103,7 +103,7 @@ protected:
             form->get<ui::lvButtons_H>(n)->setBackColor(kTheme);
         mainwindow::AttachGrid(*form, controls, config::settings(), config::runState(), *engineShared,
                                {display, modifiers, *paletteState, theme, *freshGrid}, timers,
-                               *freshMainValues, gridMidi);
+                               *freshMainValues, gridMidi, saveHooks);
     }
 
     // Moves both clocks on: the audio renders and the window's timers fire.

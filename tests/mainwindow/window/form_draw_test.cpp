@@ -201,7 +201,7 @@ TEST_F(WindowTest, MainwindowStartUpProceduresReachTheWindow) {
     config::settings().TotalJButtons = 24;
     LoadFormAtStart(*freshSettings, *freshRun, *engineShared,
                     {display, modifiers, *paletteFiles, theme, *freshGrid}, installedValues(), timers,
-                    gridMidi,
+                    gridMidi, saveHooks,
                     "frmMain"); // creates the grid's groups
     EXPECT_EQ(audio::slotArrays().JButtonExists[15], 1);
     EXPECT_EQ(audio::slotArrays().JButtonExists[103], 1);
