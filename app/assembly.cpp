@@ -178,8 +178,9 @@ void bindMidi(Assembly& parts, const midi::MidiContext& midiState) {
 
 void bindLanguage(Assembly& parts) {
     language::LanguageValues& languages = ProgramLanguage(parts);
-    language::RegisterLanguageWindow(
-        languages, "frmMain", [] { return dynamic_cast<ui::Form*>(startup::startupHooks().mainWindow()); });
+    language::RegisterLanguageWindow(languages, "frmMain", [&hooks = StartupHooksOf(parts)] {
+        return dynamic_cast<ui::Form*>(hooks.mainWindow());
+    });
     language::RegisterLanguageWindow(
         languages, "frmSett",
         [&state = ProgramDialogState(parts)]() -> ui::Form* { return &settings::Sett(state); });
@@ -263,6 +264,7 @@ Check checkAll(Assembly& player) {
         SR_PTR("DialogState", dialog, display);
         SR_PTR("DialogState", dialog, engine);
         SR_PTR("DialogState", dialog, save);
+        SR_PTR("DialogState", dialog, startup);
     }
     {
         const mainwindow::GridMidi& o = ProgramGridMidi(player);

@@ -90,10 +90,10 @@ class ProgramBackup final : public backup::BackupProgram,
 public:
     ProgramBackup(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi,
                   config::RunState& run, config::LoadHooks& load, config::SaveHooks& save,
-                  palette::PaletteFileState& files, live::TimeAnnounceState& announce,
-                  const double& partLimit)
+                  startup::StartupHooks& startup, palette::PaletteFileState& files,
+                  live::TimeAnnounceState& announce, const double& partLimit)
         : m_panel(panel), m_guard(guard), m_midi(midi), m_run(run), m_load(load), m_save(save),
-          m_files(files), m_announce(announce), m_partLimit(partLimit) {}
+          m_startup(startup), m_files(files), m_announce(announce), m_partLimit(partLimit) {}
 
     // The program's keeping.
     backup::SelectionInput selectionInput() override {
@@ -199,7 +199,7 @@ public:
     void putSettingsWindowAside() override { settings::SettAsideForReload(); }
     void reloadSettings() override { config::LoadSRini(config::settings(), m_run, m_load); }
     void reloadMainWindow() override {
-        startup::startupHooks().FormsLoad("frmMain");
+        m_startup.FormsLoad("frmMain");
         mainwindow::FormDraw(config::settings(), "init");
     }
     void reloadMidiPresets() override { midi::LoadMIDIPresets(m_midi.tables, m_midi.actions); }
@@ -245,6 +245,7 @@ private:
     config::RunState& m_run;
     config::LoadHooks& m_load;
     config::SaveHooks& m_save;
+    startup::StartupHooks& m_startup;
     palette::PaletteFileState& m_files;
     live::TimeAnnounceState& m_announce;
     const double& m_partLimit;
@@ -312,10 +313,10 @@ struct BoundCommands {
 std::unique_ptr<backup::BackupCommands>
 MakeBackupCommands(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi,
                    config::RunState& run, config::LoadHooks& load, config::SaveHooks& save,
-                   palette::PaletteFileState& files, live::TimeAnnounceState& announce,
-                   const double& partLimit) {
-    auto program =
-        std::make_unique<ProgramBackup>(panel, guard, midi, run, load, save, files, announce, partLimit);
+                   startup::StartupHooks& startup, palette::PaletteFileState& files,
+                   live::TimeAnnounceState& announce, const double& partLimit) {
+    auto program = std::make_unique<ProgramBackup>(panel, guard, midi, run, load, save, startup, files,
+                                                   announce, partLimit);
     return std::make_unique<OwnedCommands>(panel, std::move(program));
 }
 
@@ -325,12 +326,14 @@ namespace {
 // (their windows are made with them).
 struct BackupParts {
     BackupParts(const midi::MidiContext& m, config::RunState& r, config::LoadHooks& l, config::SaveHooks& s,
-                palette::PaletteFileState& f, live::TimeAnnounceState& a, const mainwindow::GridState& grid)
-        : midi(m), run(r), load(l), save(s), files(f), announce(a), host(grid) {}
+                startup::StartupHooks& st, palette::PaletteFileState& f, live::TimeAnnounceState& a,
+                const mainwindow::GridState& grid)
+        : midi(m), run(r), load(l), save(s), startup(st), files(f), announce(a), host(grid) {}
     const midi::MidiContext midi;
     config::RunState& run;
     config::LoadHooks& load;
     config::SaveHooks& save;
+    startup::StartupHooks& startup;
     palette::PaletteFileState& files;
     live::TimeAnnounceState& announce;
     ProgramCloseGuardHost host;
@@ -341,8 +344,8 @@ struct BackupParts {
     BoundCommands& commands() {
         if (!bound) {
             bound = std::make_unique<BoundCommands>(guard);
-            bound->commands =
-                MakeBackupCommands(bound->panel, guard, midi, run, load, save, files, announce, partLimit);
+            bound->commands = MakeBackupCommands(bound->panel, guard, midi, run, load, save, startup, files,
+                                                 announce, partLimit);
         }
         return *bound;
     }
@@ -369,9 +372,9 @@ private:
 } // namespace
 
 void BindBackupCommands(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
-    BackupParts& backup = parts.makeOne<BackupParts>(midi, ProgramRunState(parts), ProgramSettingsLoad(parts),
-                                                     SaveHooksOf(parts), ProgramPaletteFiles(parts), announce,
-                                                     ProgramGrid(parts));
+    BackupParts& backup = parts.makeOne<BackupParts>(
+        midi, ProgramRunState(parts), ProgramSettingsLoad(parts), SaveHooksOf(parts), StartupHooksOf(parts),
+        ProgramPaletteFiles(parts), announce, ProgramGrid(parts));
     ProgramDialogState(parts).backupButtons = &parts.make<ProgramBackupButtons>(backup);
     QCoreApplication::instance()->installEventFilter(&backup.guard);
 }

@@ -23,20 +23,24 @@ struct TimeAnnounceState;
 namespace sr::palette {
 struct PaletteFileState;
 }
+namespace sr::startup {
+class StartupHooks;
+}
 
 namespace sr::app {
 
 class Assembly;
 
 // The commands of the settings window's Backup, Restore and Purge buttons, over the real program; a
-// backup saves the settings first through `save`, a restore loads them again with `load`, reloads the palette
-// list and the open palette of `files` and opens the announce sound of `announce` again, and an archive
-// closes a part at `partLimit` bytes (read at each backup).
+// backup saves the settings first through `save`, a restore loads them again with `load`, loads the main
+// window again through start-up's `startup`, reloads the palette list and the open palette of `files`
+// and opens the announce sound of `announce` again, and an archive closes a part at `partLimit` bytes
+// (read at each backup).
 std::unique_ptr<backup::BackupCommands>
 MakeBackupCommands(backup::BackupPanel& panel, backup::CloseGuard& guard, const midi::MidiContext& midi,
                    config::RunState& run, config::LoadHooks& load, config::SaveHooks& save,
-                   palette::PaletteFileState& files, live::TimeAnnounceState& announce,
-                   const double& partLimit);
+                   startup::StartupHooks& startup, palette::PaletteFileState& files,
+                   live::TimeAnnounceState& announce, const double& partLimit);
 
 // Binds the settings window's Backup, Restore and Purge buttons to the commands (made on first use) and
 // keeps the main window from closing while a backup or restore runs: a close then cancels the run and

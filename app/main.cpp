@@ -7,6 +7,7 @@
 #include "app/assembly.h"
 #include "app/program_state.h"
 #include "app/session_exit.h"
+#include "app/startup_wiring.h"
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_main.h"
 #include "core/version.h"
@@ -28,14 +29,18 @@ int main(int argc, char** argv) {
         sr::app::AssemblePlayer(player);
 
     std::vector<std::string> args(argv + 1, argv + argc);
+    // Without the assembly start-up runs on the plain hooks, which say what is missing.
+    sr::startup::PlainStartupHooks plain;
+    plain.run = &sr::app::ProgramRunState(player);
+    sr::startup::StartupHooks& hooks = audio ? sr::app::StartupHooksOf(player) : plain;
     // Two copies on one folder would interleave their writes to the same files.
     // The session end is watched first: the box that tells of another copy also ends on SIGTERM.
-    sr::app::InstallSessionEnd(sr::app::ProgramMainValues(player));
+    sr::app::InstallSessionEnd(sr::app::ProgramMainValues(player), hooks);
     sr::os::InstanceLock folderLock;
     if (!sr::app::LockProgramFolder(folder, folderLock))
         return 1;
-    if (sr::startup::Main(sr::app::ProgramSettings(player), sr::app::ProgramRunState(player), args, folder) ==
-            sr::startup::StartResult::EndAtOnce ||
+    if (sr::startup::Main(hooks, sr::app::ProgramSettings(player), sr::app::ProgramRunState(player), args,
+                          folder) == sr::startup::StartResult::EndAtOnce ||
         !audio)
         return 1;
     sr::app::StartFinished();

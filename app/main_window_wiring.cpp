@@ -165,14 +165,17 @@ public:
         : m_toggles(toggles), m_settingsDialog(settingsDialog), m_edit(edit), m_display(display),
           m_timers(timers) {}
     void ShowShortcutList() override {
-        settings::ShowShortcutList(Handed(m_settingsDialog.settings), Handed(m_settingsDialog.run));
+        settings::ShowShortcutList(Handed(m_settingsDialog.settings), Handed(m_settingsDialog.run),
+                                   Handed(m_settingsDialog.startup).mainWindow());
     }
     void OpenSettings() override { settings::OpenSettings(m_settingsDialog); }
     void JingSearch() override { editing::JingSearch(m_edit, config::settings()); }
     void CloseSearchBox() override { editing::CloseSearchBox(m_edit.grid); }
     void btMinimalView_Click() override { settings::Sett(m_settingsDialog).btMinimalView_Click(); }
     void showHotJinglesPos(int index) override { settings::showHotJinglesPos(index); }
-    void FormDraw(const std::string& drawType) override { startup::startupHooks().FormDraw(drawType); }
+    void FormDraw(const std::string& drawType) override {
+        Handed(m_settingsDialog.startup).FormDraw(drawType);
+    }
     void ChangeWindowMode() override { mainwindow::ChangeWindowMode(config::settings()); }
     void setFullScreenBox(int value) override { settings::setFullScreenBox(value); }
     void DeleteObj() override { mainwindow::DeleteObj(m_edit.paletteFiles, config::settings()); }

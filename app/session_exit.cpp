@@ -25,7 +25,7 @@ bool g_startFinished = false;
 // Runs every 100 ms from the first signal until the program has ended: a close can be refused or held
 // (a backup under way, a question open) and an exit asked from inside another event loop ends only that
 // loop, so the session end counts as done only when the program is gone.
-void exitWhenReady(const mainwindow::MainValues& values) {
+void exitWhenReady(const mainwindow::MainValues& values, startup::StartupHooks& hooks) {
     // The start-up runs event loops of its own; the close waits until it has returned to the main one.
     if (g_startFinished) {
         if (!g_logged) { // once the settings say whether there is a log
@@ -38,7 +38,7 @@ void exitWhenReady(const mainwindow::MainValues& values) {
             QCoreApplication::exit(0);
         } else if (startup::programValues().StartupDone != -1) {
             // The start failed and no main window will come: nothing to save, free the audio and end.
-            startup::startupHooks().FreeBASS();
+            hooks.FreeBASS();
             QCoreApplication::exit(0);
             return;
         } else {
@@ -49,7 +49,7 @@ void exitWhenReady(const mainwindow::MainValues& values) {
         // answered as by Esc, so that the start-up goes on to its end or to its stop.
         box->reject();
     }
-    QTimer::singleShot(100, [&values] { exitWhenReady(values); });
+    QTimer::singleShot(100, [&values, &hooks] { exitWhenReady(values, hooks); });
 }
 
 } // namespace
@@ -70,12 +70,12 @@ void StartFinished() {
     g_startFinished = true;
 }
 
-void InstallSessionEnd(const mainwindow::MainValues& values) {
-    os::WatchSessionEndSignals([&values](int signal) {
+void InstallSessionEnd(const mainwindow::MainValues& values, startup::StartupHooks& hooks) {
+    os::WatchSessionEndSignals([&values, &hooks](int signal) {
         if (g_signal != 0)
             return;
         g_signal = signal;
-        exitWhenReady(values);
+        exitWhenReady(values, hooks);
     });
 }
 

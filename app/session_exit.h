@@ -9,6 +9,9 @@
 namespace sr::mainwindow {
 struct MainValues;
 }
+namespace sr::startup {
+class StartupHooks;
+}
 
 namespace sr::app {
 
@@ -20,8 +23,9 @@ bool LockProgramFolder(const std::string& folder, os::InstanceLock& lock);
 // for InstallSessionEnd.
 void CatchSessionEndEarly();
 // From now on SIGTERM and SIGHUP close the program as a session end does; during start-up the exit
-// waits until the main window is up, and ends once the main window's `values` say it was unloaded.
-void InstallSessionEnd(const mainwindow::MainValues& values);
+// waits until the main window is up, and ends once the main window's `values` say it was unloaded; after a
+// failed start it frees the audio through start-up's `hooks`.
+void InstallSessionEnd(const mainwindow::MainValues& values, startup::StartupHooks& hooks);
 // Start-up has returned (with or without a main window): a session end after a failed start then ends the
 // program instead of waiting for a main window.
 void StartFinished();

@@ -55,6 +55,7 @@
 #include "online/services/update_window.h"
 #include "palette/palette_open.h"
 #include "settings/dialog_fill.h"
+#include "settings/dialog_state.h"
 #include "settings/midi_options.h"
 
 namespace sr::app {
@@ -287,11 +288,17 @@ private:
 void BindStartup(Assembly& parts, QtErrorReportHost& reportHost, const midi::MidiContext& midi) {
     errorTrapState().hooks = &parts.make<ProgramCoreHooks>(ProgramRunState(parts));
     config::LoadHooks& load = parts.makeOne<ProgramLoadHooks>(midi, ProgramDialogState(parts));
-    startup::InstallStartupHooks(&parts.make<ProgramStartupHooks>(parts, reportHost, midi, load));
+    ProgramStartupHooks& hooks = parts.makeOne<ProgramStartupHooks>(parts, reportHost, midi, load);
+    ProgramDialogState(parts).startup = &hooks;
+    startup::InstallStartupHooks(&hooks);
 }
 
 config::LoadHooks& ProgramSettingsLoad(Assembly& parts) {
     return parts.one<ProgramLoadHooks>();
+}
+
+startup::StartupHooks& StartupHooksOf(Assembly& parts) {
+    return parts.one<ProgramStartupHooks>();
 }
 
 } // namespace sr::app

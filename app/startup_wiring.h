@@ -7,6 +7,9 @@ class QtErrorReportHost;
 namespace config {
 class LoadHooks;
 }
+namespace startup {
+class StartupHooks;
+}
 namespace midi {
 struct MidiContext;
 }
@@ -21,5 +24,8 @@ class Assembly;
 void BindStartup(Assembly& parts, QtErrorReportHost& reportHost, const midi::MidiContext& midi);
 // What the settings' defaults and load read of the program, which BindStartup made.
 config::LoadHooks& ProgramSettingsLoad(Assembly& parts);
+// What start-up calls in the subsystems, which BindStartup made: handed to start-up's Main and to the
+// settings dialog's reset.
+startup::StartupHooks& StartupHooksOf(Assembly& parts);
 
 } // namespace sr::app

@@ -179,7 +179,7 @@ void frmSett::ChangetmSound() {
         const long length = audio::StreamSeconds(stream);
         g.TALength = std::int32_t(length);
         if (length > 0) {
-            auto* m = dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow());
+            auto* m = dynamic_cast<mainwindow::frmMain*>(startup().mainWindow());
             QWidget* delay = m ? m->fixed.DTDelay : nullptr;
             const std::optional<long> shown =
                 delay ? NumberValue(ui::controlCaption(delay).toStdString()) : std::nullopt;

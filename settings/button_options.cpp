@@ -36,18 +36,18 @@ template <class F> auto guarded(const frmSett& f, const char* site, F body) {
     };
 }
 
-void relayout(const char* kind) {
-    startup::startupHooks().FormDraw(kind);
+void relayout(const frmSett& f, const char* kind) {
+    f.startup().FormDraw(kind);
 }
 
-mainwindow::frmMain* mainForm() {
-    return dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow());
+mainwindow::frmMain* mainForm(const frmSett& f) {
+    return dynamic_cast<mainwindow::frmMain*>(f.startup().mainWindow());
 }
 
 // The caption colour of plain-faced buttons again, for the slots `slots`.
-void recolourPlainButtons(const config::Settings& s, const mainwindow::ThemeState& theme,
+void recolourPlainButtons(const frmSett& f, const config::Settings& s, const mainwindow::ThemeState& theme,
                           const std::vector<int>& slotList, bool withoutFileToo) {
-    mainwindow::frmMain* m = mainForm();
+    mainwindow::frmMain* m = mainForm(f);
     if (!m)
         return;
     for (int slot : slotList) {
@@ -71,15 +71,15 @@ void frmSett::connectButtons() {
     btRecallSRP->Click.connect([this] { btRecallSRP_Click(); });
     cmbHotJinglesPos->Click.connect(guarded(*this, "frmSett.cmbHotJinglesPos_Click", [this] {
         values().HotJinglesPos = std::uint8_t(std::max(0, cmbHotJinglesPos->ListIndex()));
-        relayout("init");
+        relayout(*this, "init");
     }));
     cmbHotJinglesRows->Click.connect(guarded(*this, "frmSett.cmbHotJinglesRows_Click", [this] {
         values().HotJinglesRows = std::uint8_t(cmbHotJinglesRows->Text().toInt());
-        relayout("init");
+        relayout(*this, "init");
     }));
     cmbHotJinglesHeight->Click.connect(guarded(*this, "frmSett.cmbHotJinglesHeight_Click", [this] {
         values().HotJinglesHeight = std::int16_t(cmbHotJinglesHeight->Text().toInt());
-        relayout("init");
+        relayout(*this, "init");
         mainwindow::UpdateJLblFont(values());
     }));
     ckJoinedJButtons->Click.connect(guarded(*this, "frmSett.ckJoinedJButtons_Click", [this] {
@@ -87,7 +87,7 @@ void frmSett::connectButtons() {
         values().JoinedJButtons = joined ? 1 : 0;
         values().HotJinglesGap = joined ? 60 : 0;
         windowValues().ButtonGap = joined ? 0 : 120;
-        relayout("");
+        relayout(*this, "");
     }));
     cmbJLblFrmt->Click.connect(guarded(*this, "frmSett.cmbJLblFrmt_Click", [this] {
         values().JLabelFormat =
@@ -133,7 +133,7 @@ void frmSett::connectButtons() {
     }));
     cmbJNumbPos->Click.connect(guarded(*this, "frmSett.cmbJNumbPos_Click", [this] {
         values().JNumbPos = std::uint8_t(std::max(0, cmbJNumbPos->ListIndex()));
-        relayout("");
+        relayout(*this, "");
     }));
     cmbJRemLevPos->Click.connect(guarded(*this, "frmSett.cmbJRemLevPos_Click", [this] {
         values().JRemLevPos = std::int16_t(std::max(0, cmbJRemLevPos->ListIndex()));
@@ -186,7 +186,7 @@ void frmSett::GridSize_Click(bool rows) {
         ui::ComboBox* list = rows ? cmbJingRows : cmbJingCols;
         (rows ? values().JinglesRows : values().JinglesCols) = std::uint8_t(list->Text().toInt());
         mainwindow::DrawJButtons(values(), 1);
-        relayout("");
+        relayout(*this, "");
     });
 }
 
@@ -235,13 +235,13 @@ void frmSett::LabelColour_MouseDown(ui::PictureBox* box, int button) {
         box->setBackColor(colour);
         if (box == ColFt) {
             s.JLabelFontColor = config::SettingVariant::fromNumber(colour);
-            recolourPlainButtons(s, themeState(), mainwindow::frmMain::slotsInUse(s), false);
+            recolourPlainButtons(*this, s, themeState(), mainwindow::frmMain::slotsInUse(s), false);
         } else if (box == ColFtCB) {
             s.JLabelFontColorCB = config::SettingVariant::fromNumber(colour);
             std::vector<int> first100(100);
             for (int i = 0; i < 100; ++i)
                 first100[std::size_t(i)] = i;
-            recolourPlainButtons(s, themeState(), first100, true);
+            recolourPlainButtons(*this, s, themeState(), first100, true);
         } else if (box == ColPJ) {
             s.PlayingColor = colour;
         } else if (box == ColPJF) {

@@ -90,7 +90,7 @@ void frmSett::ckDarkMode_Click() {
             s.JLabelFontColorCB = config::SettingVariant::fromNumber(next.coloured);
         }
         // Buttons in the plain face get their caption colour for the new mode.
-        if (auto* m = dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow()))
+        if (auto* m = dynamic_cast<mainwindow::frmMain*>(startup().mainWindow()))
             for (int slot : mainwindow::frmMain::slotsInUse(s)) {
                 const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
                 palette::SlotLook& look = palette::slotLook(slot);
@@ -100,7 +100,7 @@ void frmSett::ckDarkMode_Click() {
                 look.TextColor = mainwindow::GetForeColor(s, themeState(), b->BackColor(), "jingle");
                 b->setForeColor(look.TextColor);
             }
-        startup::startupHooks().LnStrings("frmSett");
+        startup().LnStrings("frmSett");
         recolour(*this);
     });
 }

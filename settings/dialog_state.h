@@ -29,7 +29,8 @@ struct DisplayState;
 } // namespace sr::mainwindow
 namespace sr::startup {
 struct ProgramValues;
-}
+class StartupHooks;
+} // namespace sr::startup
 namespace sr::ui {
 class CheckBox;
 class ComboBox;
@@ -67,7 +68,8 @@ struct DialogState {
     mainwindow::ThemeState* theme = nullptr;
     mainwindow::DisplayState* display = nullptr;
     audio::EngineState* engine = nullptr;
-    config::SaveHooks* save = nullptr; // what the close's settings save reads of the main window
+    config::SaveHooks* save = nullptr;        // what the close's settings save reads of the main window
+    startup::StartupHooks* startup = nullptr; // what the reset's start-up calls in the subsystems
 };
 
 // The opener's steps on the parts.

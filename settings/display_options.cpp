@@ -130,7 +130,7 @@ void frmSett::connectDisplay() {
             return;
         Trap("frmSett.ckDisPalName_Click", [this] {
             values().DisPalName = isTicked(ckDisPalName) ? 1 : 0;
-            startup::startupHooks().FormDraw("init");
+            startup().FormDraw("init");
         });
     });
     ckLockDisPalName->Click.connect([this] {

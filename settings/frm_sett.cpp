@@ -210,7 +210,7 @@ void frmSett::Form_KeyDown(int& keyCode, int shift) {
                 s.HotJinglesGap = 60;
                 v.ButtonGap = 0;
             }
-            startup::startupHooks().FormDraw("");
+            startup().FormDraw("");
         } else if (keyCode == ui::vbKeyF1 + 9) {
             s.HotJinglesPos = std::uint8_t(s.HotJinglesPos >= 2 ? 0 : s.HotJinglesPos + 1);
             cmbHotJinglesPos->setListIndex(s.HotJinglesPos);
@@ -274,7 +274,7 @@ void frmSett::closeDialog(FocusAfterClose focus) {
         s.VUHi = config::SettingVariant::fromText(std::to_string(repair(TxtVUHi, {"90", 2, 99})));
         ckTestVU->setValue(ui::vbUnchecked);
         s.ActiveSTab = std::uint8_t(TabSt->Tab());
-        if (QWidget* main = startup::startupHooks().mainWindow())
+        if (QWidget* main = startup().mainWindow())
             SetTopMostWindow(main, s.AlwaysOnTop);
         v.SettingsOpen = 0;
         gridState().ToolArmed = 0;
@@ -284,7 +284,7 @@ void frmSett::closeDialog(FocusAfterClose focus) {
         if (focus == FocusAfterClose::NextWindow)
             return; // the caller hides the dialog once the next window has shown
         Hide();
-        if (QWidget* main = startup::startupHooks().mainWindow()) {
+        if (QWidget* main = startup().mainWindow()) {
             main->raise();
             main->activateWindow();
         }
@@ -316,6 +316,9 @@ config::Settings& frmSett::values() const {
 }
 config::RunState& frmSett::run() const {
     return Handed(m_state->run);
+}
+startup::StartupHooks& frmSett::startup() const {
+    return Handed(m_state->startup);
 }
 startup::ProgramValues& frmSett::program() const {
     return Handed(m_state->program);

@@ -55,6 +55,7 @@ public:
     mainwindow::ThemeState& themeState() const;
     mainwindow::DisplayState& display() const;
     audio::EngineState& engine() const;
+    startup::StartupHooks& startup() const; // the main window, its layout and texts
     SettingsLinks& links() const;
     BackupButtonLinks& backupLinks() const;
     SupportLinks& supportLinks() const;

@@ -210,7 +210,7 @@ void frmShortcuts::btOK_Click() {
         // let a key act there in between.
         const bool handedBack = GivesFocusBack();
         Hide();
-        if (QWidget* main = startup::startupHooks().mainWindow(); main && !handedBack) {
+        if (QWidget* main = m_main.data(); main && !handedBack) {
             main->raise();
             main->activateWindow();
         }
@@ -238,11 +238,10 @@ frmShortcuts& Shortcuts() {
     return ui::form<frmShortcuts>();
 }
 
-void ShowShortcutList(const config::Settings& settings, const config::RunState& run) {
-    Trap("frmMain.ShowShortcutList", [&settings, &run] {
+void ShowShortcutList(const config::Settings& settings, const config::RunState& run, QWidget* main) {
+    Trap("frmMain.ShowShortcutList", [&settings, &run, main] {
         frmShortcuts& w = Shortcuts();
-        w.hand(run);
-        QWidget* main = startup::startupHooks().mainWindow();
+        w.hand(run, main);
         if (!w.isVisible()) {
             const bool first = !w.property("_sr_placed").toBool();
             w.Show(ui::vbModeless, main);

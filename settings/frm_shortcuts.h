@@ -5,6 +5,7 @@
 // showing to the next. Every key pressed in it is swallowed; F1 opens the manual and Esc hides it.
 //
 // Thread contract: user-interface thread only.
+#include <QPointer>
 #include <string>
 
 #include "platform/ui/form.h"
@@ -34,8 +35,12 @@ public:
     // The number of rows of the list (row 27 is never shown).
     static constexpr int kRows = 28;
 
-    // The run state the command that showed the window handed it (the manual is in its program folder).
-    void hand(const config::RunState& run) { m_run = &run; }
+    // The run state (the manual is in its program folder) and the main window (none before it exists)
+    // the command that showed the window handed it.
+    void hand(const config::RunState& run, QWidget* main) {
+        m_run = &run;
+        m_main = main;
+    }
 
 protected:
     void Form_Load() override;
@@ -44,14 +49,15 @@ protected:
 private:
     void openManual();
     const config::RunState* m_run = nullptr;
+    QPointer<QWidget> m_main;
 };
 
 // The one window, created and loaded (hidden) on first use.
 frmShortcuts& Shortcuts();
 
-// The main window's F1 and the settings dialog's Help: shown without blocking, owned by the main window,
-// top-most by AlwaysOnTop (the console top-most again after it), with the focus.
-void ShowShortcutList(const config::Settings& settings, const config::RunState& run);
+// The main window's F1 and the settings dialog's Help: shown without blocking, owned by the main window
+// `main`, top-most by AlwaysOnTop (the console top-most again after it), with the focus.
+void ShowShortcutList(const config::Settings& settings, const config::RunState& run, QWidget* main);
 
 // The manual, an HTML page opened in the desktop's browser: the program folder, "Stingrack", the language's
 // manual suffix and ".html". A suffix that holds anything but letters, digits, "_" and "-" is left out.

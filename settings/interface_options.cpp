@@ -37,8 +37,8 @@ void storeOnly(const frmSett& f, ui::CheckBox* box, std::uint8_t config::Setting
     });
 }
 
-mainwindow::frmMain* mainForm() {
-    return dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow());
+mainwindow::frmMain* mainForm(const frmSett& f) {
+    return dynamic_cast<mainwindow::frmMain*>(f.startup().mainWindow());
 }
 
 } // namespace
@@ -77,7 +77,7 @@ void frmSett::ckFullScreen_Click() {
         return;
     Trap("frmSett.ckFullScreen_Click", [this] {
         config::Settings& s = values();
-        mainwindow::frmMain* m = mainForm();
+        mainwindow::frmMain* m = mainForm(*this);
         if (ckFullScreen->Value() == ui::vbChecked) {
             PreFullScreenState = std::uint8_t(m ? m->WindowState() : 0);
             s.FullScreen = 1;
@@ -97,7 +97,7 @@ void frmSett::ckShutdownOnQuit_Click() {
         config::Settings& s = values();
         s.ShutdownOnQuit = ticked(ckShutdownOnQuit);
         if (s.MinimalView != 1)
-            startup::startupHooks().LnStrings("frmMain");
+            startup().LnStrings("frmMain");
     });
 }
 
@@ -106,7 +106,7 @@ void frmSett::ckDisplayJingleSearch_Click() {
         return;
     Trap("frmSett.ckDisplayJingleSearch_Click", [this] {
         config::Settings& s = values();
-        mainwindow::frmMain* m = mainForm();
+        mainwindow::frmMain* m = mainForm(*this);
         if (!m)
             return;
         {
@@ -128,7 +128,7 @@ void frmSett::ckDisplayJingleSearch_Click() {
                 }
             }
         }
-        startup::startupHooks().FormDraw("init");
+        startup().FormDraw("init");
     });
 }
 
@@ -146,7 +146,7 @@ void ApplyPaletteListColours(const frmSett& f) {
     const config::Settings& s = f.values();
     const PaletteListColours c =
         PaletteListColoursFor(s.DarkLstPal, s.RevLstPalCol, s.DispBackCol, s.PalColor);
-    if (mainwindow::frmMain* m = mainForm()) {
+    if (mainwindow::frmMain* m = mainForm(f)) {
         if (ui::ListBox* list = m->fixed.lstPal) {
             list->setBackColor(c.back);
             list->setForeColor(c.fore);
@@ -186,13 +186,13 @@ void frmSett::MinimalViewTog() {
     Trap("frmSett.MinimalViewTog", [this] {
         config::Settings& s = values();
         audio::EngineState& links = engine();
-        mainwindow::frmMain* m = mainForm();
+        mainwindow::frmMain* m = mainForm(*this);
         auto* clockBox0 = ckClockEnabled[0];
         auto* clockBox1 = ckClockEnabled[1];
         if (s.MinimalView == 1) {
             if (s.ClockEnabled == 1)
                 links.IdleClockShown = 1;
-            startup::startupHooks().startClock();
+            startup().startClock();
             if (clockBox0)
                 clockBox0->setEnabled(true);
             if (clockBox1)
@@ -207,7 +207,7 @@ void frmSett::MinimalViewTog() {
                 if (b)
                     b->setEnabled(false);
         }
-        startup::startupHooks().FormDraw("init");
+        startup().FormDraw("init");
         if (s.CenterLstPal == 1)
             mainwindow::CentreList();
     });
@@ -228,7 +228,7 @@ void frmSett::cmbLang_Click() {
         return;
     Trap("frmSett.cmbLang_Click", [this] {
         values().Language = cmbLang->Text().toStdString();
-        startup::startupHooks().LnStrings("");
+        startup().LnStrings("");
         SettingsLinks& l = links();
         l.TmAnnFormat();
         l.DTDelay_Change();

@@ -24,8 +24,8 @@ namespace sr::settings {
 namespace {
 
 // Runs `apply` on VuL and then VuR.
-template <class F> void meters(F apply) {
-    auto* m = dynamic_cast<mainwindow::frmMain*>(startup::startupHooks().mainWindow());
+template <class F> void meters(const frmSett& f, F apply) {
+    auto* m = dynamic_cast<mainwindow::frmMain*>(f.startup().mainWindow());
     if (!m)
         return;
     for (peakbar::Glowbar* bar : {m->fixed.VuL, m->fixed.VuR})
@@ -37,8 +37,8 @@ void zoneMarks(const frmSett& f) {
     const double full = f.windowValues().VUMax;
     const int mid = int(std::nearbyint(f.values().VUMid.toNumber() * full / 100.0));
     const int hi = int(std::nearbyint(f.values().VUHi.toNumber() * full / 100.0));
-    meters([mid](peakbar::Glowbar& b) { b.setMidLevel(mid); });
-    meters([hi](peakbar::Glowbar& b) { b.setHiLevel(hi); });
+    meters(f, [mid](peakbar::Glowbar& b) { b.setMidLevel(mid); });
+    meters(f, [hi](peakbar::Glowbar& b) { b.setHiLevel(hi); });
 }
 
 struct VUColourBox {
@@ -61,7 +61,7 @@ const VUColourBox* colourBoxOf(const ui::PictureBox* box) {
 }
 void applyColour(const frmSett& f, const VUColourBox& b, std::int32_t colour) {
     f.values().*(b.value) = config::SettingVariant::fromNumber(colour);
-    meters([&b, colour](peakbar::Glowbar& bar) { (bar.*(b.property))(colour); });
+    meters(f, [&b, colour](peakbar::Glowbar& bar) { (bar.*(b.property))(colour); });
 }
 
 void setMeterTick(const frmSett& f) {
@@ -82,7 +82,7 @@ void frmSett::connectMeters() {
                 return;
             Trap(site, [&] {
                 const bool on = isTicked(box);
-                meters([&](peakbar::Glowbar& b) { (b.*property)(on); });
+                meters(*this, [&](peakbar::Glowbar& b) { (b.*property)(on); });
                 values().*value = on ? 1 : 0;
             });
         });
@@ -138,14 +138,14 @@ void frmSett::btVUPos_Click() {
         if (at != std::string::npos)
             pos = std::string(1, kCycle[(at + 1) % kCycle.size()]);
         if (pos == "d") {
-            meters([](peakbar::Glowbar& b) { b.setShowPeak(false); });
+            meters(*this, [](peakbar::Glowbar& b) { b.setShowPeak(false); });
             ckVUpeak->setValue(ui::vbUnchecked);
             ckVUpeak->setEnabled(false);
         } else if (pos == "n") {
             for (QWidget* w : VUOptions)
                 w->setVisible(false);
         }
-        startup::startupHooks().FormDraw("init");
+        startup().FormDraw("init");
     });
 }
 
@@ -172,7 +172,7 @@ void frmSett::TxtVUPeakDelay_Change() {
         if (text.empty() || held != *v)
             TxtVUPeakDelay->setText(QString::number(held));
         values().VUPeakDelay = config::SettingVariant::fromText(std::to_string(held));
-        meters([held](peakbar::Glowbar& b) { b.setPeakDelay(int(held)); });
+        meters(*this, [held](peakbar::Glowbar& b) { b.setPeakDelay(int(held)); });
     });
 }
 

@@ -209,7 +209,7 @@ void frmSett::ckMIDIEnable_Click(int index) {
             midi::TimerMIDI().setEnabled(false);
             midi::TimerMIDIDevices().setEnabled(false);
         }
-        startup::startupHooks().FormDraw("init");
+        startup().FormDraw("init");
     });
 }
 

@@ -123,7 +123,7 @@ void OpenSettings(DialogState& state) {
         OpenSupportTab(f); // the account buttons
         RefreshOnOpening(f);
 
-        QWidget* main = startup::startupHooks().mainWindow();
+        QWidget* main = f.startup().mainWindow();
         if (!f.isVisible()) {
             f.Show(ui::vbModeless, main);
             if (main) { // centred on the owner
@@ -146,7 +146,7 @@ void OpenSettingsOnAnnounceFile(DialogState& state) {
         f.dialog().SettingsOpen = 1;
         if (f.btSound)
             f.btSound->setForeColor(kRed);
-        QWidget* main = startup::startupHooks().mainWindow();
+        QWidget* main = f.startup().mainWindow();
         if (!f.isVisible())
             f.Show(ui::vbModeless, main);
         if (main) {

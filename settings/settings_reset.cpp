@@ -5,6 +5,7 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_main.h"
 #include "core/widgets/window_utils.h"
@@ -86,7 +87,7 @@ void windowDefaults(frmSett& f, mainwindow::frmMain& m) {
         s.PosLeft = 600;
         ui::geometry::setLeft(&m, s.PosLeft);
     }
-    startup::startupHooks().FormDraw("init");
+    f.startup().FormDraw("init");
 }
 
 } // namespace
@@ -101,7 +102,7 @@ void btResetSett_Click() {
         SetTopMostWindow(&m, s.AlwaysOnTop);
         f.dialog().SettingsOpen = 0;
         f.Hide();
-        startup::ResetSettings(s, f.run(), [&f, &m] {
+        startup::ResetSettings(Handed(f.dialog().startup), s, f.run(), [&f, &m] {
             const config::Settings& fresh = f.values();
             mainWindowDefaults(m, fresh);
             dialogDefaults(f, fresh);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/config/load_hooks.h"
+#include "core/startup/splash_window.h"
 #include "core/startup/startup_windows.h"
 
 class QWidget;
@@ -24,9 +25,11 @@ struct MonitorRect {
     double left = 0, top = 0, width = 0, height = 0;
 };
 
-class StartupHooks {
+// Start-up hands the hooks to the splash as its unload handler: the unload reveals the main window's
+// controls (hideStartupCover).
+class StartupHooks : public SplashUnloadHandler {
 public:
-    virtual ~StartupHooks() = default;
+    void splashUnloaded() final { hideStartupCover(); }
 
     // The audio layer: its library file in the program folder ("" when the player links it), whether the
     // file is there and the version it reports.

@@ -40,21 +40,15 @@ using config::inProgramFolder;
 
 constexpr uint32_t kAudioLibraryVersion = 0x0204; // the library's major and minor version, 2.4
 
-StartupHooks& hooks() {
-    return startupHooks();
+void pump(StartupHooks& h) {
+    h.pump();
 }
-// The splash and the console of the run, which the program's hooks were made with.
-StartupWindows& runWindows() {
-    return hooks().windows();
+// On the splash of the run, which the program's hooks were made with.
+void stage(StartupHooks& h, const char* text) {
+    splash(h.windows()).setStage(QString::fromUtf8(text));
 }
-void pump() {
-    hooks().pump();
-}
-void stage(const char* text) {
-    splash(runWindows()).setStage(QString::fromUtf8(text));
-}
-void bar(double percent) {
-    splash(runWindows()).setPercent(percent);
+void bar(StartupHooks& h, double percent) {
+    splash(h.windows()).setPercent(percent);
 }
 
 bool argsAskForTrace(const std::vector<std::string>& args) {
@@ -72,20 +66,20 @@ void setStartingValues(config::Settings& s) {
     s.InputEnabled = 1;
 }
 
-void setLaterValues(config::Settings& s, config::RunState& run) {
+void setLaterValues(StartupHooks& h, config::Settings& s, config::RunState& run) {
     run.SiteUrl = IsCompiled() ? kPublicSiteUrl : kDevelopmentSiteUrl;
     // The setting "SiteUrl" names another site (a mirror, a test server): an https address only, so that
     // the account never travels in the clear.
     const std::string site = run.SRini.ReadValue("SiteUrl");
     if (site.rfind("https://", 0) == 0 && site.find_first_of(" /?#@", 8) == std::string::npos)
         run.SiteUrl = site;
-    hooks().resetWorkingValues();
+    h.resetWorkingValues();
     s.ShadeOffsetVal = 32;
 }
 
 // Step 17: the monitor the program starts on, and the splash centred on it.
-void placeOnMonitor(config::Settings& s, config::RunState& run) {
-    const std::vector<MonitorRect> monitors = hooks().LoadMonitors();
+void placeOnMonitor(StartupHooks& h, config::Settings& s, config::RunState& run) {
+    const std::vector<MonitorRect> monitors = h.LoadMonitors();
     config::LoadMonitorKey(s, run, static_cast<int>(monitors.size()));
     run.MonitorOriginLeft = run.MonitorOriginTop = 0;
     const int m = s.Monitor;
@@ -93,7 +87,7 @@ void placeOnMonitor(config::Settings& s, config::RunState& run) {
         const MonitorRect& r = monitors[static_cast<std::size_t>(m)];
         run.MonitorOriginLeft = static_cast<int32_t>(r.left);
         run.MonitorOriginTop = static_cast<int32_t>(r.top);
-        splash(runWindows())
+        splash(h.windows())
             .moveTwips((r.width - kSplashWidthTwips) / 2 + r.left,
                        (r.height - kSplashHeightTwips) / 2 + r.top);
     }
@@ -101,7 +95,8 @@ void placeOnMonitor(config::Settings& s, config::RunState& run) {
 
 // A damaged data file is kept aside before anything reads it, so that neither the settings nor the
 // palette backups take its garbage; the user is told once the main window shows.
-std::vector<std::pair<std::string, std::string>> setAsideDamagedFiles(const config::RunState& r) {
+std::vector<std::pair<std::string, std::string>> setAsideDamagedFiles(StartupHooks& h,
+                                                                      const config::RunState& r) {
     std::vector<std::pair<std::string, std::string>> damaged;
     for (const std::string* path :
          {&r.SRiniPath, &r.PaletteIniPath, &r.HotJinglesIniPath, &r.MIDIiniPath, &r.LanguageIniPath}) {
@@ -110,7 +105,7 @@ std::vector<std::pair<std::string, std::string>> setAsideDamagedFiles(const conf
             continue;
         const std::string name = QFileInfo(QString::fromStdString(*path)).fileName().toStdString();
         damaged.emplace_back(name, aside);
-        hooks().ErrLog(name, " " + name + " was damaged: kept as " + aside, true);
+        h.ErrLog(name, " " + name + " was damaged: kept as " + aside, true);
         // The shipped language file replaces a damaged one whole (what is left of it could mix languages).
         const std::string shipped = inProgramFolder(r, "language_original.ini");
         if (path == &r.LanguageIniPath && fileExists(shipped))
@@ -119,36 +114,36 @@ std::vector<std::pair<std::string, std::string>> setAsideDamagedFiles(const conf
     return damaged;
 }
 
-void dataFilesAndSettings(config::Settings& s, config::RunState& run, StartupTrace& trace) {
+void dataFilesAndSettings(StartupHooks& h, config::Settings& s, config::RunState& run, StartupTrace& trace) {
     const std::string& folder = run.programFolder;
     const bool resetting = run.ResettingSettings == 1;
 
-    bar(2);
-    stage("Loading ini files");
+    bar(h, 2);
+    stage(h, "Loading ini files");
     // The settings start from their defaults before any key is read, so that the keys read here
     // (Monitor, ErrorLog) keep the values the file holds.
-    config::applyDefaults(s, run, resetting, hooks().settingsLoad());
+    config::applyDefaults(s, run, resetting, h.settingsLoad());
     // Every key that the start writes into sr.ini (Monitor, ErrorLog, the load's defaults) reaches the
     // disk in one rewrite: a start cut short leaves the old file or the new one.
     IniWriteBatch settingsWrites(run.SRini);
     run.SRiniTimeNs = fileTimeNs(run.SRiniPath);
     trace.fill("sr.ini");
 
-    placeOnMonitor(s, run);
+    placeOnMonitor(h, s, run);
     if (!resetting)
-        splash(runWindows()).show();
+        splash(h.windows()).show();
 
     config::LoadErrorLogKey(s, run);
-    hooks().ErrLog("", "---8<-------8<-------8<-------8<-------8<-------8<-------8<---", false);
-    hooks().ErrLog("", "Starting program", false);
-    pump();
+    h.ErrLog("", "---8<-------8<-------8<-------8<-------8<-------8<-------8<---", false);
+    h.ErrLog("", "Starting program", false);
+    pump(h);
 
     const std::string shippedLanguage = inProgramFolder(run, "language_original.ini");
     if (fileExists(shippedLanguage))
         config::RefreshLanguageFile(run.LanguageIniPath, shippedLanguage);
     else if (fileExists(run.LanguageIniPath))
-        hooks().ErrLog("language_original.ini",
-                       " language_original.ini does not exist: language.ini is used as it is", true);
+        h.ErrLog("language_original.ini",
+                 " language_original.ini does not exist: language.ini is used as it is", true);
     else
         throw MissingShippedFile{"language_original.ini"};
     trace.fill("language.ini");
@@ -162,13 +157,13 @@ void dataFilesAndSettings(config::Settings& s, config::RunState& run, StartupTra
     config::MakePaletteVersionCopy(folder);
     config::RotateBackups(folder, "palette");
     trace.fill("palette.ini");
-    hooks().preparePlaylistFile(folder);
+    h.preparePlaylistFile(folder);
 
     const std::string urls = inProgramFolder(run, "urls.txt");
     config::CreateUrlsFileIfMissing(urls);
     const std::string program = inProgramFolder(run, kProgramName);
     if (fileExists(program) && fileTimeNs(program) > fileTimeNs(urls))
-        hooks().SortURLs();
+        h.SortURLs();
     trace.fill("urls.txt");
 
     config::CreateDISPpresetsIfMissing(run.DISPpresetsPath);
@@ -178,163 +173,164 @@ void dataFilesAndSettings(config::Settings& s, config::RunState& run, StartupTra
     config::CreateFXpresetsIfMissing(run.FXpresetsPath);
     trace.fill("FXpresets.ini");
 
-    bar(6);
-    pump();
-    stage("Loading settings");
-    pump();
-    config::LoadSRini(s, run, hooks().settingsLoad());
+    bar(h, 6);
+    pump(h);
+    stage(h, "Loading settings");
+    pump(h);
+    config::LoadSRini(s, run, h.settingsLoad());
     settingsWrites.Commit();
-    pump();
+    pump(h);
     trace.fill("LoadSRini");
-    bar(7);
-    pump();
+    bar(h, 7);
+    pump(h);
 
     config::createEmptyIfMissing(run.HotJinglesIniPath);
     config::RotateBackups(folder, "HotJingles");
     trace.fill("HotJingles.ini");
 }
 
-void midiAndTexts(const config::Settings& s, const config::RunState& run, StartupTrace& trace) {
-    stage("Loading MIDI settings");
-    pump();
-    pump();
+void midiAndTexts(StartupHooks& h, const config::Settings& s, const config::RunState& run,
+                  StartupTrace& trace) {
+    stage(h, "Loading MIDI settings");
+    pump(h);
+    pump(h);
     trace.fill("LnStrings(frmMain)");
-    bar(18);
-    pump();
+    bar(h, 18);
+    pump(h);
 
     config::createEmptyIfMissing(run.MIDIiniPath);
     if (s.MIDIEnabled == 1) {
-        hooks().EnableDisableMIDIInOut("in", true);
-        hooks().loadMainWindow();
-        hooks().startMIDIDeviceTimer();
-        hooks().TimerMIDIDevices_Timer();
-        hooks().LoadMIDIPresets();
+        h.EnableDisableMIDIInOut("in", true);
+        h.loadMainWindow();
+        h.startMIDIDeviceTimer();
+        h.TimerMIDIDevices_Timer();
+        h.LoadMIDIPresets();
     } else {
-        hooks().EnableDisableMIDIInOut("in", false);
+        h.EnableDisableMIDIInOut("in", false);
     }
     if (s.MIDIOutFixedEnabled == 1) {
-        hooks().EnableDisableMIDIInOut("out", true);
-        hooks().loadMainWindow();
-        hooks().startMIDIDeviceTimer();
-        hooks().TimerMIDIDevices_Timer();
-        hooks().SetMIDIOutFixedDevice();
+        h.EnableDisableMIDIInOut("out", true);
+        h.loadMainWindow();
+        h.startMIDIDeviceTimer();
+        h.TimerMIDIDevices_Timer();
+        h.SetMIDIOutFixedDevice();
     } else {
-        hooks().EnableDisableMIDIInOut("out", false);
+        h.EnableDisableMIDIInOut("out", false);
     }
     trace.fill("MIDI.ini");
 
-    stage("Loading Time announce file");
-    pump();
+    stage(h, "Loading Time announce file");
+    pump(h);
     trace.fill("Time announce file");
-    bar(18);
-    pump();
+    bar(h, 18);
+    pump(h);
     if (!s.TimeAnnouncer.empty() && QFileInfo::exists(QString::fromStdString(s.TimeAnnouncer)) &&
         QFileInfo(QString::fromStdString(s.TimeAnnouncer)).isFile()) {
-        hooks().markTimeAnnouncerFound();
+        h.markTimeAnnouncerFound();
     } else {
-        hooks().loadMainWindow();
-        hooks().markTimeAnnouncerMissing();
+        h.loadMainWindow();
+        h.markTimeAnnouncerMissing();
     }
 
-    stage("Loading main window language");
-    pump();
+    stage(h, "Loading main window language");
+    pump(h);
     for (const char* form : {"frmMain", "frmShortcuts", "frmRenameFile"}) {
-        hooks().LnStrings(form);
-        pump();
+        h.LnStrings(form);
+        pump(h);
         trace.fill(std::string("LnStrings(") + form + ")");
-        pump();
+        pump(h);
     }
-    bar(23);
-    pump();
-    stage("Loading settings window language");
-    pump();
+    bar(h, 23);
+    pump(h);
+    stage(h, "Loading settings window language");
+    pump(h);
     for (const char* form : {"frmSett", "frmMixer", "frmMIDI"}) {
-        hooks().LnStrings(form);
-        pump();
+        h.LnStrings(form);
+        pump(h);
         trace.fill(std::string("LnStrings(") + form + ")");
-        pump();
+        pump(h);
     }
-    bar(30);
-    pump();
+    bar(h, 30);
+    pump(h);
 }
 
-void windows(StartupTrace& trace) {
-    stage("Loading main interface");
-    pump();
-    hooks().loadMainWindow();
-    pump();
+void windows(StartupHooks& h, StartupTrace& trace) {
+    stage(h, "Loading main interface");
+    pump(h);
+    h.loadMainWindow();
+    pump(h);
     trace.fill("Load frmMain");
-    bar(30);
-    pump();
+    bar(h, 30);
+    pump(h);
 
-    stage("Building main interface");
-    pump();
-    hooks().FormsLoad("frmMain");
-    pump();
-    hooks().FormsLoad("frmShortcuts");
-    pump();
+    stage(h, "Building main interface");
+    pump(h);
+    h.FormsLoad("frmMain");
+    pump(h);
+    h.FormsLoad("frmShortcuts");
+    pump(h);
     trace.fill("FormsLoad frmMain");
-    bar(70);
-    pump();
+    bar(h, 70);
+    pump(h);
 
-    stage("Building settings interface");
-    pump();
+    stage(h, "Building settings interface");
+    pump(h);
     for (const char* form : {"frmMixer", "frmSett", "frmMinViewElmts", "frmMIDISettings"})
-        hooks().FormsLoad(form);
-    pump();
+        h.FormsLoad(form);
+    pump(h);
     trace.fill("FormsLoad frmSett");
-    bar(75);
-    pump();
+    bar(h, 75);
+    pump(h);
 
-    stage("Building other interfaces");
-    pump();
-    hooks().FormsLoad("frmSearchJing");
-    pump();
+    stage(h, "Building other interfaces");
+    pump(h);
+    h.FormsLoad("frmSearchJing");
+    pump(h);
     trace.fill("FormsLoad frmSearchJing");
-    pump();
-    hooks().FormsLoad("frmFX");
-    pump();
+    pump(h);
+    h.FormsLoad("frmFX");
+    pump(h);
     trace.fill("FormsLoad frmFX");
-    bar(90);
-    pump();
+    bar(h, 90);
+    pump(h);
 }
 
-void audioAndMainWindow(config::Settings& s, config::RunState& run, std::int16_t CtrlDown,
+void audioAndMainWindow(StartupHooks& h, config::Settings& s, config::RunState& run, std::int16_t CtrlDown,
                         StartupTrace& trace) {
     if (run.ResettingSettings != 1) {
-        stage("Starting audio devices");
-        bar(95);
-        pump();
-        hooks().ListOutDev();
+        stage(h, "Starting audio devices");
+        bar(h, 95);
+        pump(h);
+        h.ListOutDev();
         if (s.DeviceSingleActive == 1)
-            hooks().bassini(0);
+            h.bassini(0);
         else
-            hooks().SetupMixers();
-        hooks().ListInDev();
+            h.SetupMixers();
+        h.ListInDev();
         if (s.InputEnabled == 1)
-            hooks().OpenMic();
+            h.OpenMic();
     }
     if (s.ClockEnabled == 1 && s.MinimalView == 1) {
-        hooks().requestIdleClock();
-        hooks().startClock();
+        h.requestIdleClock();
+        h.startClock();
     }
-    pump();
-    stage("Enjoy!");
-    bar(100);
-    pump();
+    pump(h);
+    stage(h, "Enjoy!");
+    bar(h, 100);
+    pump(h);
 
-    hooks().showMainWindow();
-    hooks().lstPalRefresh();
-    s.PaletteIndex = hooks().CheckSection(s.PaletteIndex);
-    hooks().selectPalette(s.PaletteIndex);
+    h.showMainWindow();
+    h.lstPalRefresh();
+    s.PaletteIndex = h.CheckSection(s.PaletteIndex);
+    h.selectPalette(s.PaletteIndex);
     programValues().MainNotReady = 0;
-    hooks().FormDraw("init");
-    hooks().startMainPositionTimer();
+    h.FormDraw("init");
+    h.startMainPositionTimer();
     if (s.CenterLstPal == 1)
-        hooks().centrePaletteList();
+        h.centrePaletteList();
     trace.fill("frmMain.Show");
     if (s.AlwaysOnTop == 1)
-        hooks().makeMainWindowTopMost();
+        h.makeMainWindowTopMost();
 
     // Ctrl held through start-up selects the development site only in a development build, so that
     // the support account is never sent to another host by a released program.
@@ -342,119 +338,112 @@ void audioAndMainWindow(config::Settings& s, config::RunState& run, std::int16_t
         run.SiteUrl = kDevelopmentSiteUrl;
 
     if (s.CheckUpdate == 1) {
-        hooks().prepareUpdateWindow();
-        hooks().IsUpToDate("start");
+        h.prepareUpdateWindow();
+        h.IsUpToDate("start");
         AccountAction = "notif";
-        hooks().CheckNotif();
+        h.CheckNotif();
     }
 }
 
-// The splash's unload reveals the main window's controls.
-class CoverOnSplashUnload final : public SplashUnloadHandler {
-public:
-    void splashUnloaded() override { hooks().hideStartupCover(); }
-};
-
 } // namespace
 
-StartResult Main(config::Settings& settings, config::RunState& run, const std::vector<std::string>& args,
-                 const std::string& programFolder) {
+StartResult Main(StartupHooks& h, config::Settings& settings, config::RunState& run,
+                 const std::vector<std::string>& args, const std::string& programFolder) {
     const bool resetting = run.ResettingSettings == 1;
     config::BindIniObjects(run, programFolder);
     // The splash's unload reveals the main window's controls.
-    static CoverOnSplashUnload cover;
-    runWindows().splashUnloaded = &cover;
+    h.windows().splashUnloaded = &h;
     ErrorCount = 0;
     ErrorCountMax = 4;
     // Ctrl as held when the program starts, before any window reads the keyboard (-1 held, 0 not).
-    const std::int16_t CtrlDown = hooks().ctrlHeld() ? -1 : 0;
+    const std::int16_t CtrlDown = h.ctrlHeld() ? -1 : 0;
     setStartingValues(settings);
     const bool traceWanted = argsAskForTrace(args) || !IsCompiled();
-    splash(runWindows()).setVersionCaption(QString::fromStdString(versionCaption()));
+    splash(h.windows()).setVersionCaption(QString::fromStdString(versionCaption()));
     run.DefaultLabelFont = "MS Sans Serif";
-    stage("Starting Stingrack");
-    bar(0);
+    stage(h, "Starting Stingrack");
+    bar(h, 0);
     programValues().MainNotReady = 1;
     // Each run of start-up times its own steps.
     StartupTrace trace;
     trace.reset();
     trace.fill("Start");
 
-    const std::string libraryFile = hooks().audioLibraryFile();
+    const std::string libraryFile = h.audioLibraryFile();
     if (!libraryFile.empty()) {
         const std::string libraryPath = inProgramFolder(run, libraryFile);
-        if (!hooks().audioLibraryPresent(libraryPath)) {
-            unloadSplash(runWindows());
-            hooks().ErrLog(libraryFile, " " + libraryFile + " does not exist!", false);
-            hooks().fatalMessage("The file " + libraryFile + " does not exist!", libraryFile);
+        if (!h.audioLibraryPresent(libraryPath)) {
+            unloadSplash(h.windows());
+            h.ErrLog(libraryFile, " " + libraryFile + " does not exist!", false);
+            h.fatalMessage("The file " + libraryFile + " does not exist!", libraryFile);
             return StartResult::EndAtOnce;
         }
-        if ((hooks().BASS_GetVersion() >> 16) != kAudioLibraryVersion) {
-            unloadSplash(runWindows());
-            hooks().ErrLog(libraryFile, " BASS version 2.4 was not loaded", false);
-            hooks().fatalMessage("BASS module version  2.4 was not loaded", libraryFile);
+        if ((h.BASS_GetVersion() >> 16) != kAudioLibraryVersion) {
+            unloadSplash(h.windows());
+            h.ErrLog(libraryFile, " BASS version 2.4 was not loaded", false);
+            h.fatalMessage("BASS module version  2.4 was not loaded", libraryFile);
             return StartResult::EndAtOnce;
         }
     }
 
     try {
         if (!resetting)
-            hooks().FreeBASS();
+            h.FreeBASS();
         if (!libraryFile.empty())
-            run.BassVersion = hooks().audioLibraryFileVersion(inProgramFolder(run, libraryFile));
+            run.BassVersion = h.audioLibraryFileVersion(inProgramFolder(run, libraryFile));
         Console("Bass : " + run.BassVersion, 0);
         trace.fill("BASS");
-        bar(80);
-        pump();
-        const auto damaged = setAsideDamagedFiles(run);
-        setLaterValues(settings, run);
+        bar(h, 80);
+        pump(h);
+        const auto damaged = setAsideDamagedFiles(h, run);
+        setLaterValues(h, settings, run);
         QDir::setCurrent(QString::fromStdString(programFolder));
         // Writes that a crash or a kill cut short leave their temporary files beside the data files, and a
         // restore beside the files it put back, wherever it put them.
         if (const int stale = os::RemoveStaleTempFilesOf(programFolder))
             Console("Removed " + std::to_string(stale) + " temporary files of unfinished writes", 0);
-        dataFilesAndSettings(settings, run, trace);
-        midiAndTexts(settings, run, trace);
-        windows(trace);
-        audioAndMainWindow(settings, run, CtrlDown, trace);
+        dataFilesAndSettings(h, settings, run, trace);
+        midiAndTexts(h, settings, run, trace);
+        windows(h, trace);
+        audioAndMainWindow(h, settings, run, CtrlDown, trace);
 
-        hooks().streamCaretToEnd();
-        pump();
+        h.streamCaretToEnd();
+        pump(h);
         programValues().StartupDone = -1;
-        unloadSplash(runWindows());
-        hooks().OpenFile(settings.PaletteIndex);
-        hooks().OpenFileHotJingles();
+        unloadSplash(h.windows());
+        h.OpenFile(settings.PaletteIndex);
+        h.OpenFileHotJingles();
         if (ConsoleOpen() && consoleWindow())
             consoleWindow()->raise();
-        hooks().focusMainWindow(CtrlDown);
+        h.focusMainWindow(CtrlDown);
         if (!damaged.empty())
-            hooks().noticeMessage(config::DamagedFilesNotice(programFolder, damaged));
+            h.noticeMessage(config::DamagedFilesNotice(programFolder, damaged));
         if (resetting)
             return StartResult::Running;
 
-        hooks().loadSearchWindow();
-        hooks().startLevelMeterTimer();
+        h.loadSearchWindow();
+        h.startLevelMeterTimer();
         if (traceWanted)
             trace.write(inProgramFolder(run, "Trace_start.log"));
     } catch (const MissingShippedFile& missing) {
-        unloadSplash(runWindows());
-        hooks().ErrLog(missing.name, " " + missing.name + " does not exist!", false);
-        hooks().fatalMessage("The file " + missing.name + " does not exist! Install " + kProgramName +
-                                 " again to restore it.",
-                             kProgramName);
+        unloadSplash(h.windows());
+        h.ErrLog(missing.name, " " + missing.name + " does not exist!", false);
+        h.fatalMessage("The file " + missing.name + " does not exist! Install " + kProgramName +
+                           " again to restore it.",
+                       kProgramName);
         return StartResult::EndAtOnce;
     } catch (const std::exception& e) {
         // The always-on-top splash would cover the report, and stay when the start goes no further.
-        unloadSplash(runWindows());
-        hooks().ErrorTrap("Main (core/startup/startup_main.cpp)", e);
+        unloadSplash(h.windows());
+        h.ErrorTrap("Main (core/startup/startup_main.cpp)", e);
     } catch (...) {
-        unloadSplash(runWindows());
-        hooks().ErrorTrap("Main (core/startup/startup_main.cpp)", VbError(51, "Internal error"));
+        unloadSplash(h.windows());
+        h.ErrorTrap("Main (core/startup/startup_main.cpp)", VbError(51, "Internal error"));
     }
     return StartResult::Running;
 }
 
-bool ResetSettings(config::Settings& settings, config::RunState& run,
+bool ResetSettings(StartupHooks& hooks, config::Settings& settings, config::RunState& run,
                    const std::function<void()>& afterStart) {
     struct EndOfReset {
         config::RunState& run;
@@ -467,7 +456,7 @@ bool ResetSettings(config::Settings& settings, config::RunState& run,
         if (QFileInfo::exists(file) && !QFile::remove(file))
             throw VbError(75, "Path/File access error: " + *path);
     }
-    Main(settings, run, {}, run.programFolder);
+    Main(hooks, settings, run, {}, run.programFolder);
     if (programValues().StartupDone != -1)
         return false; // start-up stopped on an error it has reported
     if (afterStart)

@@ -13,6 +13,7 @@
 
 #include "app/assembly.h"
 #include "app/program_state.h"
+#include "app/startup_wiring.h"
 #include "core/installed.h"
 #include "core/startup/startup_main.h"
 #include "settings/dialog_state.h"
@@ -68,8 +69,9 @@ inline startup::StartResult startPlayer(QTemporaryDir& folder, const QByteArray&
     writeText(folder.filePath("palette.ini"), palette);
     assembled = new app::Assembly;
     app::AssemblePlayer(*assembled, leaveOut);
-    const startup::StartResult r = startup::Main(
-        app::ProgramSettings(*assembled), app::ProgramRunState(*assembled), {}, folder.path().toStdString());
+    const startup::StartResult r =
+        startup::Main(app::StartupHooksOf(*assembled), app::ProgramSettings(*assembled),
+                      app::ProgramRunState(*assembled), {}, folder.path().toStdString());
     pumpUntil(1500, [] { return false; }); // the palette opens after the window shows
     return r;
 }

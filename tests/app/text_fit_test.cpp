@@ -25,6 +25,7 @@
 #include "backup/backup_busy.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
+#include "core/startup/startup_hooks.h"
 #include "editing/search_window.h"
 #include "effects/frm_fx.h"
 #include "live/frm_mixer.h"
@@ -396,7 +397,7 @@ TEST_F(TextFit, TheSettingsDialogTabByTabAndTheWindowsItOpens) {
     faults << measureWhile([&] { sett.btExport->simulateClick(); },
                            [] { return &sr::app::boundBackupCommands(*sr::testing::assembled).chooser(); },
                            "backup chooser");
-    sr::settings::ShowShortcutList(sett.values(), sett.run());
+    sr::settings::ShowShortcutList(sett.values(), sett.run(), sett.startup().mainWindow());
     faults << measure(&sr::settings::Shortcuts(), "shortcut list");
     sr::settings::Shortcuts().close();
     sr::mainwindow::ShowMinViewEditor(&sett, sett.values(), sett.x(), sett.y());

@@ -88,7 +88,7 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
         return main.get();
     });
 
-    ASSERT_EQ(startup::Main(*settings, *run, {}, folder), startup::StartResult::Running);
+    ASSERT_EQ(startup::Main(h, *settings, *run, {}, folder), startup::StartResult::Running);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(ErrorCount, 0);
     EXPECT_EQ(config::settings().Language, "Fran\u00e7ais");

@@ -36,6 +36,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         dialog.takeInstalled();
+        dialog.startup = &startupCalls;
         dialog.timers = &timers;
         dialog.display = &display;
         dialog.SettingsOpen = 0;

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 
 #include "app/online_wiring.h"
+#include "app/startup_wiring.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
@@ -325,7 +326,7 @@ TEST_F(SupportTabTest, TheAboutSectionShowsTheCreditsAndTheLicenceUnderTheAboutT
         "button.\r\n\r\nProvided as is, without warranty of any kind.";
     for (int run = 0; run < 2; ++run) {
         if (run == 1)
-            startup::startupHooks().LnStrings("frmSett");
+            app::StartupHooksOf(*testing::assembled).LnStrings("frmSett");
         EXPECT_EQ(caption("lblDescription", 1), "Created by: the Stingrack developers");
         EXPECT_EQ(caption("lblDescription", 2), "Website");
         EXPECT_EQ(caption("lblDescription", 3), "Edited by: the Stingrack project");
@@ -367,12 +368,14 @@ TEST_F(SupportTabTest, TheShortcutListShowsItsRowsSwallowsKeysAndKeepsItsScrollP
     EXPECT_FALSE(w.isVisible());
 
     // Scrolled to the end, hidden and opened again: still at the end.
-    ShowShortcutList(config::settings(), config::runState());
+    ShowShortcutList(config::settings(), config::runState(),
+                     app::StartupHooksOf(*testing::assembled).mainWindow());
     w.ucScrollbarV->setValue(1000);
     EXPECT_DOUBLE_EQ(w.picIntFrame->Top(), -6285);
     w.btOK_Click();
     EXPECT_FALSE(w.isVisible());
-    ShowShortcutList(config::settings(), config::runState());
+    ShowShortcutList(config::settings(), config::runState(),
+                     app::StartupHooksOf(*testing::assembled).mainWindow());
     EXPECT_EQ(w.ucScrollbarV->Value(), 1000);
     EXPECT_DOUBLE_EQ(w.picIntFrame->Top(), -6285);
 
@@ -385,7 +388,8 @@ TEST_F(SupportTabTest, TheShortcutListShowsItsRowsSwallowsKeysAndKeepsItsScrollP
     EXPECT_TRUE(ui::MsgBoxScript::calls().back().prompt.contains(folder->filePath("Stingrack.html")))
         << ui::MsgBoxScript::calls().back().prompt.toStdString();
     testing::writeText(folder->filePath("Stingrack.html"), "<html></html>");
-    ShowShortcutList(config::settings(), config::runState());
+    ShowShortcutList(config::settings(), config::runState(),
+                     app::StartupHooksOf(*testing::assembled).mainWindow());
     key(&w, Qt::Key_F1);
     EXPECT_FALSE(w.isVisible());
     ASSERT_EQ(ui::ShellRecorder::requests().size(), 1u);

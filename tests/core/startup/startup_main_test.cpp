@@ -79,7 +79,7 @@ protected:
     // A new run of the program: the settings in memory start empty.
     StartResult run(const std::vector<std::string>& args = {}) {
         *freshSettings = config::Settings{};
-        return Main(*freshSettings, *freshRun, args, m_folder);
+        return Main(m_hooks, *freshSettings, *freshRun, args, m_folder);
     }
 
     QTemporaryDir m_dir;
@@ -198,7 +198,7 @@ TEST_F(MainTest, ResetSettingsRecreatesTheFilesAndKeepsTheGridSize) {
     config::settings().JinglesRows = 7;
     config::settings().JinglesCols = 10;
     const int freeBefore = m_freeCalls, mixersBefore = m_mixerCalls;
-    ResetSettings(*freshSettings, *freshRun);
+    ResetSettings(m_hooks, *freshSettings, *freshRun);
     EXPECT_EQ(freshRun->ResettingSettings, 0);
     EXPECT_EQ(m_freeCalls, freeBefore);
     EXPECT_EQ(m_mixerCalls, mixersBefore);
@@ -291,7 +291,7 @@ TEST_F(MainTest, AFirstStartKilledAtAnyMomentLeavesEachFileMissingOrWhole) {
     };
     auto startIn = [&](const std::string& folder) {
         *freshSettings = config::Settings{};
-        return Main(*freshSettings, *freshRun, {}, folder);
+        return Main(m_hooks, *freshSettings, *freshRun, {}, folder);
     };
     ASSERT_EQ(startIn(folders[0]), StartResult::Running);
     clear(folders[0]);
