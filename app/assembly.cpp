@@ -106,7 +106,7 @@ public:
     void openForum() override { OpenSupportForum(ProgramRunState(m_parts)); }
     void beforeKill() override { config::settings().ConfirmExit = 0; }
     void endProgram() override { EndProcessNow(); }
-    bool exitWithoutQuestion() override { return mainwindow::ExitWithoutQuestion(); }
+    bool exitWithoutQuestion() override { return mainwindow::ExitWithoutQuestion(ProgramGrid(m_parts)); }
     void showStopMessage(QWidget* owner, const std::string& message) override {
         ShowStopMessageBox(owner, message);
     }
@@ -320,7 +320,7 @@ void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     BindStartup(parts, reportHost, midiState);
     bindMainWindow(parts, reportHost);
     mainwindow::InstallIdleRest(config::settings(), Handed(audio::InstalledEngineShared()),
-                                ProgramTheme(parts), ProgramWindowState(parts).modifiers,
+                                ProgramTheme(parts), ProgramGrid(parts), ProgramWindowState(parts).modifiers,
                                 ProgramGridTimers(parts));
     bindMidi(parts, midiState);
     bindLanguage(parts);

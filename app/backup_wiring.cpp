@@ -58,15 +58,15 @@ namespace {
 // The main window's close held while a backup or restore runs.
 class ProgramCloseGuardHost final : public backup::CloseGuardHost {
 public:
-    explicit ProgramCloseGuardHost(const mainwindow::GridState& grid) : m_grid(grid) {}
+    explicit ProgramCloseGuardHost(mainwindow::GridState& grid) : m_grid(grid) {}
     QObject* mainWindow() override { return mainwindow::GridForm(); }
     void cancelRun() override { settings::Sett().CancelBackup = true; }
     bool sessionEnding() override { return m_grid.ExitWithoutQuestion; }
-    bool exitWithoutQuestion() override { return mainwindow::ExitWithoutQuestion(); }
+    bool exitWithoutQuestion() override { return mainwindow::ExitWithoutQuestion(m_grid); }
     void closeMainWindow() override { mainwindow::CloseMainWindow(); }
 
 private:
-    const mainwindow::GridState& m_grid;
+    mainwindow::GridState& m_grid;
 };
 
 double sizeOf(const std::string& path) {
@@ -129,7 +129,8 @@ public:
     double maxPartSize() override { return m_partLimit > 0 ? m_partLimit : backup::kMaxPartSize; }
     void saveSettings() override { config::SaveSRini(config::settings(), m_run, m_save); }
     void stopAll() override {
-        mainwindow::evStop(config::settings(), m_announce.context.theme, m_midi.engine, m_midi.jingles);
+        mainwindow::evStop(config::settings(), m_announce.context.theme, m_announce.context.grid,
+                           m_midi.engine, m_midi.jingles);
     }
     bool alwaysOnTop() override { return config::settings().AlwaysOnTop == 1; }
     backup::RestoreHost& restoreHost() override { return *this; }
@@ -194,8 +195,10 @@ public:
     void refreshDialogPresets() override { mainwindow::OpenDialogPresetsRefresh(); }
     void reloadStreamList() override { audio::engineLinks().ListPlayStreams(); }
     void reloadAnnounceSound() override { live::ReloadAnnounceSound(m_announce, storedTimeAnnouncer()); }
-    void refreshPaletteList() override { mainwindow::lstPalRefresh(m_files); }
-    void showFirstStopTab() override { mainwindow::ChangeTab(config::settings(), 0); }
+    void refreshPaletteList() override { mainwindow::lstPalRefresh(m_files, m_announce.context.grid); }
+    void showFirstStopTab() override {
+        mainwindow::ChangeTab(config::settings(), m_announce.context.grid, 0);
+    }
     void putSettingsWindowAside() override { settings::SettAsideForReload(); }
     void reloadSettings() override { config::LoadSRini(config::settings(), m_run, m_load); }
     void reloadMainWindow() override {
@@ -327,7 +330,7 @@ namespace {
 struct BackupParts {
     BackupParts(const midi::MidiContext& m, config::RunState& r, config::LoadHooks& l, config::SaveHooks& s,
                 startup::StartupHooks& st, palette::PaletteFileState& f, live::TimeAnnounceState& a,
-                const mainwindow::GridState& grid)
+                mainwindow::GridState& grid)
         : midi(m), run(r), load(l), save(s), startup(st), files(f), announce(a), host(grid) {}
     const midi::MidiContext midi;
     config::RunState& run;

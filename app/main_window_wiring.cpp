@@ -176,9 +176,9 @@ public:
     void FormDraw(const std::string& drawType) override {
         Handed(m_settingsDialog.startup).FormDraw(drawType);
     }
-    void ChangeWindowMode() override { mainwindow::ChangeWindowMode(config::settings()); }
+    void ChangeWindowMode() override { mainwindow::ChangeWindowMode(config::settings(), m_edit.grid); }
     void setFullScreenBox(int value) override { settings::setFullScreenBox(value); }
-    void DeleteObj() override { mainwindow::DeleteObj(m_edit.paletteFiles, config::settings()); }
+    void DeleteObj() override { mainwindow::DeleteObj(m_edit.paletteFiles, config::settings(), m_edit.grid); }
     void ShowConsole() override { startup::ShowConsole(&mainwindow::MainForm()); }
     void ckAutoRepTog() override { editing::ckAutoRepTog(m_edit, m_toggles, config::settings()); }
     void ckTouchTog() override { editing::ckTouchTog(m_edit, m_toggles, config::settings()); }
@@ -187,8 +187,8 @@ public:
     void ckLoopITog() override { editing::ckLoopITog(m_edit, config::settings()); }
     void CopyAllJings() override { editing::CopyAllJings(m_edit, config::settings()); }
     void ErrClick() override {
-        mainwindow::ErrClick(m_edit.paletteFiles, config::settings(), m_edit.run, m_edit.theme, m_display,
-                             m_timers);
+        mainwindow::ErrClick(m_edit.paletteFiles, config::settings(), m_edit.run, m_edit.theme, m_edit.grid,
+                             m_display, m_timers);
     }
 
 private:

@@ -54,16 +54,17 @@ public:
     bool paletteListEnabled() override { return list() ? list()->isEnabled() : false; }
     void evbtUp() override {
         mainwindow::evbtUp(ProgramPaletteFiles(m_parts), m_midi->settings, ProgramTheme(m_parts),
-                           m_midi->engine, ProgramGridTimers(m_parts).TimerLoadPal);
+                           ProgramGrid(m_parts), m_midi->engine, ProgramGridTimers(m_parts).TimerLoadPal);
     }
     void evBtDn() override {
         mainwindow::evBtDn(ProgramPaletteFiles(m_parts), m_midi->settings, ProgramTheme(m_parts),
-                           m_midi->engine, ProgramGridTimers(m_parts).TimerLoadPal);
+                           ProgramGrid(m_parts), m_midi->engine, ProgramGridTimers(m_parts).TimerLoadPal);
     }
     void startPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(true); }
     void stopPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(false); }
     void evStop() override {
-        mainwindow::evStop(config::settings(), ProgramTheme(m_parts), m_midi->engine, m_midi->jingles);
+        mainwindow::evStop(config::settings(), ProgramTheme(m_parts), ProgramGrid(m_parts), m_midi->engine,
+                           m_midi->jingles);
     }
     void ckAutoRepTog() override {
         editing::ckAutoRepTog(ProgramEditing(m_parts), ToggleLinksOf(m_parts), m_midi->settings);

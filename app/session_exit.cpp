@@ -25,7 +25,8 @@ bool g_startFinished = false;
 // Runs every 100 ms from the first signal until the program has ended: a close can be refused or held
 // (a backup under way, a question open) and an exit asked from inside another event loop ends only that
 // loop, so the session end counts as done only when the program is gone.
-void exitWhenReady(const mainwindow::MainValues& values, startup::StartupHooks& hooks) {
+void exitWhenReady(const mainwindow::MainValues& values, startup::StartupHooks& hooks,
+                   mainwindow::GridState& grid) {
     // The start-up runs event loops of its own; the close waits until it has returned to the main one.
     if (g_startFinished) {
         if (!g_logged) { // once the settings say whether there is a log
@@ -42,14 +43,14 @@ void exitWhenReady(const mainwindow::MainValues& values, startup::StartupHooks& 
             QCoreApplication::exit(0);
             return;
         } else {
-            mainwindow::ExitWithoutQuestion();
+            mainwindow::ExitWithoutQuestion(grid);
         }
     } else if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
         // A message box of the start-up (a missing file, a damaged one) waits for a user who is gone: it is
         // answered as by Esc, so that the start-up goes on to its end or to its stop.
         box->reject();
     }
-    QTimer::singleShot(100, [&values, &hooks] { exitWhenReady(values, hooks); });
+    QTimer::singleShot(100, [&values, &hooks, &grid] { exitWhenReady(values, hooks, grid); });
 }
 
 } // namespace
@@ -70,12 +71,13 @@ void StartFinished() {
     g_startFinished = true;
 }
 
-void InstallSessionEnd(const mainwindow::MainValues& values, startup::StartupHooks& hooks) {
-    os::WatchSessionEndSignals([&values, &hooks](int signal) {
+void InstallSessionEnd(const mainwindow::MainValues& values, startup::StartupHooks& hooks,
+                       mainwindow::GridState& grid) {
+    os::WatchSessionEndSignals([&values, &hooks, &grid](int signal) {
         if (g_signal != 0)
             return;
         g_signal = signal;
-        exitWhenReady(values, hooks);
+        exitWhenReady(values, hooks, grid);
     });
 }
 

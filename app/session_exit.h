@@ -7,8 +7,9 @@
 #include "platform/os/instance_lock.h"
 
 namespace sr::mainwindow {
+struct GridState;
 struct MainValues;
-}
+} // namespace sr::mainwindow
 namespace sr::startup {
 class StartupHooks;
 }
@@ -24,8 +25,9 @@ bool LockProgramFolder(const std::string& folder, os::InstanceLock& lock);
 void CatchSessionEndEarly();
 // From now on SIGTERM and SIGHUP close the program as a session end does; during start-up the exit
 // waits until the main window is up, and ends once the main window's `values` say it was unloaded; after a
-// failed start it frees the audio through start-up's `hooks`.
-void InstallSessionEnd(const mainwindow::MainValues& values, startup::StartupHooks& hooks);
+// failed start it frees the audio through start-up's `hooks`; the close asks nothing (`grid`).
+void InstallSessionEnd(const mainwindow::MainValues& values, startup::StartupHooks& hooks,
+                       mainwindow::GridState& grid);
 // Start-up has returned (with or without a main window): a session end after a failed start then ends the
 // program instead of waiting for a main window.
 void StartFinished();

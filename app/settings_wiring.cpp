@@ -7,6 +7,7 @@
 #include "audio/engine_links.h"
 #include "core/config/load_hooks.h"
 #include "core/config/settings_values.h"
+#include "core/installed.h"
 #include "core/startup/startup_hooks.h"
 #include "editing/search_window.h"
 #include "live/frm_mixer.h"
@@ -32,28 +33,28 @@ class ProgramSettingsLinks final : public settings::SettingsLinks {
 public:
     ProgramSettingsLinks(config::Settings& settings, const midi::MidiContext& midi,
                          live::TimeAnnounceState& announce, live::LiveSourceState& liveSource,
-                         mainwindow::DisplayState& display)
+                         mainwindow::DisplayState& display, mainwindow::GridState& grid)
         : m_settings(settings), m_midi(midi), m_announce(announce), m_liveSource(liveSource),
-          m_display(display) {}
+          m_display(display), m_grid(grid) {}
     void SwitchDarkMode(const std::string& mode) override { mainwindow::SwitchDarkMode(m_settings, mode); }
     void ReColorizeBtn() override { mainwindow::ReColorizeBtn(m_settings); }
     void showMinimalViewEditor(QWidget* owner, config::Settings& settings, double left, double top) override {
         mainwindow::ShowMinViewEditor(owner, settings, left, top);
     }
-    void hideMinimalViewEditor() override { mainwindow::gridLinks().hideMinimalViewEditor(); }
-    void TmAnnFormat() override { mainwindow::gridLinks().TmAnnFormat(); }
+    void hideMinimalViewEditor() override { mainwindow::gridLinks(m_grid).hideMinimalViewEditor(); }
+    void TmAnnFormat() override { mainwindow::gridLinks(m_grid).TmAnnFormat(); }
     void DTDelay_Change() override { live::DTDelay_Change(m_announce); }
     void ListPlayStreams() override { audio::engineLinks().ListPlayStreams(); }
-    void ShowShortcutList() override { mainwindow::windowActions().ShowShortcutList(); }
-    void JingSearch() override { mainwindow::windowActions().JingSearch(); }
+    void ShowShortcutList() override { Installed(m_grid.actions).ShowShortcutList(); }
+    void JingSearch() override { Installed(m_grid.actions).JingSearch(); }
     // Hidden directly, its timers left running: the search window's own close would give the main window
     // the focus on the way to the settings dialog.
-    void closeSearchWindow() override { mainwindow::gridLinks().hideSearchWindow(); }
+    void closeSearchWindow() override { mainwindow::gridLinks(m_grid).hideSearchWindow(); }
     void colourSearchWindow(std::int32_t back, std::int32_t fore) override {
         editing::ColourSearchLists(back, fore);
     }
-    void DateTimeUpdate() override { mainwindow::DateTimeUpdate(m_settings); }
-    void ClockUpdate() override { mainwindow::ClockUpdate(m_settings, m_midi.engine, m_display); }
+    void DateTimeUpdate() override { mainwindow::DateTimeUpdate(m_settings, m_grid); }
+    void ClockUpdate() override { mainwindow::ClockUpdate(m_settings, m_grid, m_midi.engine, m_display); }
     void showAudioDevices() override { live::ShowMixer(m_liveSource); }
     void showMixerVolume(int percent) override { live::Mixer(m_liveSource).ShowMainVolume(percent); }
     midi::MidiContext midiControl() override { return m_midi; }
@@ -64,6 +65,7 @@ private:
     live::TimeAnnounceState& m_announce;
     live::LiveSourceState& m_liveSource;
     mainwindow::DisplayState& m_display;
+    mainwindow::GridState& m_grid;
 };
 
 } // namespace
@@ -71,7 +73,7 @@ private:
 void BindSettingsDialog(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
     ProgramDialogState(parts).links = &parts.make<ProgramSettingsLinks>(
         ProgramSettings(parts), midi, announce, parts.one<live::LiveSourceState>(),
-        ProgramWindowState(parts).display);
+        ProgramWindowState(parts).display, ProgramGrid(parts));
 }
 
 } // namespace sr::app

@@ -193,7 +193,9 @@ public:
         m_reportHost.SetMainWindow(&mainwindow::MainForm());
     }
     void hideStartupCover() override { mainwindow::HideStartupCover(); }
-    void lstPalRefresh() override { mainwindow::lstPalRefresh(ProgramPaletteFiles(m_player)); }
+    void lstPalRefresh() override {
+        mainwindow::lstPalRefresh(ProgramPaletteFiles(m_player), ProgramGrid(m_player));
+    }
     void selectPalette(const std::string& palette) override { mainwindow::SelectPalette(palette); }
     void centrePaletteList() override { mainwindow::CentreList(); }
     void startMainPositionTimer() override {
@@ -201,7 +203,8 @@ public:
     }
     void requestIdleClock() override { ProgramWindowState(m_player).display.IdleClockShown = 1; }
     void startClock() override {
-        mainwindow::StartClock(config::settings(), Handed(audio::InstalledEngineShared()).state,
+        mainwindow::StartClock(config::settings(), ProgramGrid(m_player),
+                               Handed(audio::InstalledEngineShared()).state,
                                ProgramWindowState(m_player).display, ProgramGridTimers(m_player).TimerClock);
     }
     void makeMainWindowTopMost() override { SetTopMostWindow(&mainwindow::MainForm(), 1); }

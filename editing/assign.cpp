@@ -28,8 +28,8 @@ void paintTool(ui::lvButtons_H* b, std::int32_t face, std::int32_t text) {
 }
 
 void disarm(const EditContext& ed) {
-    paintTool(mainwindow::GridControls().ckAssign, ed.theme.ThemeBackColor, ed.theme.ThemeForeColor);
-    mainwindow::gridLinks().ResetOption();
+    paintTool(mainwindow::GridControls(ed.grid).ckAssign, ed.theme.ThemeBackColor, ed.theme.ThemeForeColor);
+    mainwindow::gridLinks(ed.grid).ResetOption();
     ed.grid.ToolArmed = 0;
     ed.grid.ArmedToolCode.clear();
 }
@@ -40,23 +40,23 @@ void CkAssignTog(const EditContext& ed, const config::Settings& settings) {
     Trap("frmMain.CkAssignTog", [&] {
         mainwindow::GridEdits& edits = ed.grid.edits;
         edits.LastCtrlName = "ckAssign";
-        auto* tool = mainwindow::GridControls().ckAssign;
+        auto* tool = mainwindow::GridControls(ed.grid).ckAssign;
         const std::int32_t theme = ed.theme.ThemeBackColor;
         const bool off = !tool || tool->BackColor() == theme;
         if (off) {
             const std::int32_t shade = settings.assColorShaded;
             paintTool(tool, shade, mainwindow::GetForeColor(settings, ed.theme, shade, ""));
             StatusIconTicks = 0;
-            paintTool(mainwindow::GridControls().ckLoopI, theme, ed.theme.ThemeForeColor);
-            paintTool(mainwindow::GridControls().ckFXI, theme, ed.theme.ThemeForeColor);
+            paintTool(mainwindow::GridControls(ed.grid).ckLoopI, theme, ed.theme.ThemeForeColor);
+            paintTool(mainwindow::GridControls(ed.grid).ckFXI, theme, ed.theme.ThemeForeColor);
             edits.LoopToolMode = 0;
-            if (auto* loop = mainwindow::GridControls().ckLoopI)
+            if (auto* loop = mainwindow::GridControls(ed.grid).ckLoopI)
                 loop->setCaption(QString::fromStdString(mainwindow::LangText("mckLoopI")));
             ed.grid.ToolArmed = audio::kTrue;
             ed.grid.ArmedToolCode = "ass";
             for (int i = 0; i < audio::kSlotCount; ++i)
                 if (mainwindow::InUseSlot(settings, i) && J(i).playing() == 0)
-                    paintTool(mainwindow::GridSlot(i).b_jingle, shade,
+                    paintTool(mainwindow::GridSlot(ed.grid, i).b_jingle, shade,
                               mainwindow::GetForeColor(settings, ed.theme, shade, "jingle"));
             return;
         }
@@ -67,7 +67,7 @@ void CkAssignTog(const EditContext& ed, const config::Settings& settings) {
             if (!mainwindow::InUseSlot(settings, i) || J(i).playing() != 0)
                 continue;
             const std::int32_t face = palette::slotLook(i).FaceColor;
-            auto* b = mainwindow::GridSlot(i).b_jingle;
+            auto* b = mainwindow::GridSlot(ed.grid, i).b_jingle;
             if (J(i).FileMissing == audio::kTrue)
                 paintTool(b, theme, 0x0000FF);
             else
@@ -88,7 +88,7 @@ void clAssign(const EditContext& ed, config::Settings& st, int s) {
     // From here a failure or Cancel leaves the slot as it was, without a report.
     try {
         mainwindow::GridEdits& edits = ed.grid.edits;
-        ui::CommonDialog d(mainwindow::GridForm());
+        ui::CommonDialog d(mainwindow::GridForm(ed.grid));
         d.Flags = ui::cdlOFNFileMustExist | ui::cdlOFNHideReadOnly;
         d.Filter = QString::fromStdString(mainwindow::LangText("mDlgType") + "|" + audio::AudioFileFilter());
         d.DialogTitle = QString::fromStdString(mainwindow::LangText("mDlgAsBu"));
@@ -109,8 +109,8 @@ void clAssign(const EditContext& ed, config::Settings& st, int s) {
 
         audio::JingleSlot& j = J(s);
         j.Path = file;
-        const QString hint = mainwindow::GridControls().lblDispMessage
-                                 ? mainwindow::GridControls().lblDispMessage->Caption()
+        const QString hint = mainwindow::GridControls(ed.grid).lblDispMessage
+                                 ? mainwindow::GridControls(ed.grid).lblDispMessage->Caption()
                                  : QString();
         // A cut or copied jingle waiting for this target keeps the target's effects.
         if (hint.isEmpty() || hint != QString::fromStdString(mainwindow::LangText("mlblSelBtarget")))
@@ -131,7 +131,7 @@ void clAssign(const EditContext& ed, config::Settings& st, int s) {
         palette::slotLook(s).BTNCol = "vbButtonFace";
 
         HideMarkers(s);
-        if (auto* b = mainwindow::GridSlot(s).b_jingle) {
+        if (auto* b = mainwindow::GridSlot(ed.grid, s).b_jingle) {
             b->setBackColor(ed.theme.ThemeBackColor);
             b->setForeColor(std::int32_t(st.JLabelFontColor.toNumber()));
         }

@@ -131,13 +131,13 @@ void takeClip(const EditContext& ed, Clip& c, int s, const std::string& mode) {
     ed.modifiers.ClipSelected = std::uint8_t(box(s) && box(s)->Value() == 1 ? 1 : 0);
     if (j.SlotType == 0)
         return;
-    if (auto* hint = mainwindow::GridControls().lblDispMessage)
+    if (auto* hint = mainwindow::GridControls(ed.grid).lblDispMessage)
         hint->setCaption(QString::fromStdString(mainwindow::LangText("mlblSelBtarget")));
     mainwindow::GridEdits& edits = ed.grid.edits;
     c.palette = ed.paletteFiles.displayPaletteName;
     edits.ClipSource = std::int16_t(s);
     c.mode = mode;
-    auto* b = mainwindow::GridSlot(s).b_jingle;
+    auto* b = mainwindow::GridSlot(ed.grid, s).b_jingle;
     c.caption = b ? b->Caption().toStdString() : CaptionOf(s);
     c.ref = j.SlotType == 2 ? j.Playlist : j.Path;
     if (c.ref.find('.') != std::string::npos) {
@@ -153,7 +153,7 @@ void paste(const EditContext& ed, Clip& c, int t) {
     if (open == c.palette && t == edits.ClipSource)
         return;
     audio::JingleSlot& j = J(t);
-    auto* b = mainwindow::GridSlot(t).b_jingle;
+    auto* b = mainwindow::GridSlot(ed.grid, t).b_jingle;
     if (b && !b->Caption().isEmpty() && isPlaying(j))
         return;
     if (auto* sel = box(t))

@@ -253,7 +253,7 @@ void clColorSet(const EditContext& ed, const config::Settings& settings, int slo
             std::vector<int> ticked;
             for (int i = 0; i < audio::kSlotCount; ++i)
                 if (mainwindow::InUseSlot(settings, i))
-                    if (auto* box = mainwindow::GridSlot(i).ckJingSel; box && box->Value() == 1)
+                    if (auto* box = mainwindow::GridSlot(ed.grid, i).ckJingSel; box && box->Value() == 1)
                         ticked.push_back(i);
             if (ticked.size() >= 2)
                 g.SelectedJings = ticked;
@@ -262,7 +262,7 @@ void clColorSet(const EditContext& ed, const config::Settings& settings, int slo
             return;
         g.edits.EditJID = std::int16_t(slot);
         frmColPick& picker = ui::form<frmColPick>(ed, settings);
-        if (QWidget* main = mainwindow::GridForm()) {
+        if (QWidget* main = mainwindow::GridForm(ed.grid)) {
             // Centred over the main window's inner area, not kept on the screen.
             const QRect inner = main->geometry();
             const QSize mine = picker.size();
@@ -272,13 +272,13 @@ void clColorSet(const EditContext& ed, const config::Settings& settings, int slo
         if (colourToolArmed(ed.theme))
             ResetJingles(ed, settings, slot);
         armCloser(ed);
-        if (auto* b = mainwindow::GridSlot(slot).b_jingle) {
+        if (auto* b = mainwindow::GridSlot(ed.grid, slot).b_jingle) {
             b->setBackColor(palette::slotLook(slot).FaceColor);
             b->setForeColor(palette::slotLook(slot).TextColor);
         }
         ui::setTopMost(&picker, true);
         shown = true;
-        picker.Show(ui::vbModal, mainwindow::GridForm());
+        picker.Show(ui::vbModal, mainwindow::GridForm(ed.grid));
     });
     // A pick marks the palette itself; a close without one leaves it as it was.
     if (shown)

@@ -19,10 +19,10 @@ namespace sr::editing {
 
 void ConnectEditingControls(const EditContext& ed, config::Settings& settings, ToggleLinks& toggles,
                             PlaylistState& playlists) {
-    ui::Form* f = mainwindow::GridForm();
+    ui::Form* f = mainwindow::GridForm(ed.grid);
     if (!f)
         return;
-    const mainwindow::MainControls& c = mainwindow::GridControls();
+    const mainwindow::MainControls& c = mainwindow::GridControls(ed.grid);
     for (auto [b, name] : {std::pair{c.ckAutoRep, "ckAutoRep"}, std::pair{c.ckTouch, "ckTouch"},
                            std::pair{c.ckAutoMix, "ckAutoMix"}})
         if (b) {
@@ -46,7 +46,7 @@ void ConnectEditingControls(const EditContext& ed, config::Settings& settings, T
     if (auto* b = c.ckLoopI)
         b->MouseDown = [&ed, &settings](int, int, float, float) { ckLoopITog(ed, settings); };
     for (int i = 0; i < audio::kSlotCount; ++i) {
-        const mainwindow::SlotGroup g = mainwindow::GridSlot(i);
+        const mainwindow::SlotGroup g = mainwindow::GridSlot(ed.grid, i);
         if (auto* marker = g.lblPlaylist)
             marker->DblClick = [&ed, &settings, &playlists, i] {
                 lblPlaylist_DblClick(ed, settings, playlists, i);

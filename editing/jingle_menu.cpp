@@ -126,13 +126,13 @@ int editSlot(const EditContext& ed) {
 
 void copyCaptionThenMove(const EditContext& ed, const std::string& mode) {
     const int s = editSlot(ed);
-    mainwindow::gridLinks().setClipboardText(CaptionOf(s));
-    mainwindow::gridLinks().clMove(s, mode);
+    mainwindow::gridLinks(ed.grid).setClipboardText(CaptionOf(s));
+    mainwindow::gridLinks(ed.grid).clMove(s, mode);
 }
 
 void forSelection(const EditContext& ed, void (mainwindow::GridLinks::*setter)(int)) {
     // The setters work on the selection the menu was opened for.
-    (mainwindow::gridLinks().*setter)(editSlot(ed));
+    (mainwindow::gridLinks(ed.grid).*setter)(editSlot(ed));
 }
 
 // The file manager shows a folder through the desktop's default opener (an argument, never a command line).
@@ -165,14 +165,14 @@ void install(const EditContext& ed, const JingleMenuItems& m, config::Settings& 
     on(m.mnuSeq, [ed] { forSelection(ed, &GridLinks::clSeqSet); });
     on(m.mnuFX, [ed, &settings] {
         const int s = editSlot(ed);
-        auto* b = mainwindow::GridSlot(s).b_jingle;
+        auto* b = mainwindow::GridSlot(ed.grid, s).b_jingle;
         if (!b || b->Caption().isEmpty())
             return;
         ed.grid.ToolArmed = audio::kTrue;
         const std::int32_t shade = settings.fxColorShaded;
         b->setBackColor(shade);
         b->setForeColor(mainwindow::GetForeColor(settings, ed.theme, shade, "jingle"));
-        gridLinks().clFXSet(s);
+        gridLinks(ed.grid).clFXSet(s);
     });
     on(m.mnuCol, [ed, &settings] {
         ed.grid.ToolArmed = audio::kTrue;
@@ -180,18 +180,18 @@ void install(const EditContext& ed, const JingleMenuItems& m, config::Settings& 
         clColorSet(ed, settings, editSlot(ed));
     });
     on(m.mnuTa, [ed, &settings] {
-        mainwindow::ChangeTab(settings, 1);
-        auto* ta = mainwindow::GridControls().ckTmAnn;
+        mainwindow::ChangeTab(settings, ed.grid, 1);
+        auto* ta = mainwindow::GridControls(ed.grid).ckTmAnn;
         if (ta && ta->BackColor() == ed.theme.ThemeBackColor)
-            gridLinks().CkTmAnnTog();
-        gridLinks().clTmAn(editSlot(ed), true);
+            gridLinks(ed.grid).CkTmAnnTog();
+        gridLinks(ed.grid).clTmAn(editSlot(ed), true);
     });
     on(m.mnuAss, [ed, &settings] { clAssign(ed, settings, editSlot(ed)); });
     on(m.mnuCopy, [ed] { copyCaptionThenMove(ed, "copy"); });
     on(m.mnuCut, [ed] { copyCaptionThenMove(ed, "cut"); });
-    on(m.mnuPaste, [ed] { gridLinks().clMove(editSlot(ed), "paste"); });
-    on(m.mnuRename, [ed] { gridLinks().clRename(editSlot(ed)); });
-    on(m.mnuReloc, [ed] { gridLinks().clReloc(editSlot(ed)); });
+    on(m.mnuPaste, [ed] { gridLinks(ed.grid).clMove(editSlot(ed), "paste"); });
+    on(m.mnuRename, [ed] { gridLinks(ed.grid).clRename(editSlot(ed)); });
+    on(m.mnuReloc, [ed] { gridLinks(ed.grid).clReloc(editSlot(ed)); });
     on(m.mnuJPath, [ed] {
         const std::string path = absolute(J(editSlot(ed)).Path);
         if (!path.empty())
@@ -244,7 +244,7 @@ void OpenJingleMenu(const EditContext& ed, MenuLinks& links, config::Settings& s
         }
         g.SelectedJings = {i};
 
-        auto* fx = mainwindow::GridSlot(i).fx_Jingle;
+        auto* fx = mainwindow::GridSlot(ed.grid, i).fx_Jingle;
         check(m.mnuFX, fx && fx->Visible());
         if (j.PlayMod <= 4) {
             const auto modes = modeItems(m);
@@ -289,7 +289,7 @@ void OpenJingleMenu(const EditContext& ed, MenuLinks& links, config::Settings& s
                 show(n, true);
             for (ui::MenuItem* n : {m.mnuLoop, m.mnuSeq, m.mnuAss, m.mnuCut, m.mnuPaste})
                 enable(n, false);
-            auto* pic = mainwindow::GridSlot(i).picPlaylist;
+            auto* pic = mainwindow::GridSlot(ed.grid, i).picPlaylist;
             if (!(lockedMarker && pic && pic->Visible())) {
                 show(m.mnuLockedBy, false);
                 enable(m.mnuClr, true);
@@ -338,7 +338,7 @@ void OpenJingleMenu(const EditContext& ed, MenuLinks& links, config::Settings& s
                     break;
                 }
         }
-        popUp(m.mnuSR, fromKeyboard ? mainwindow::GridSlot(i).b_jingle : nullptr);
+        popUp(m.mnuSR, fromKeyboard ? mainwindow::GridSlot(ed.grid, i).b_jingle : nullptr);
     });
 }
 
@@ -429,7 +429,7 @@ void CopyAllJings(const EditContext& ed, const config::Settings& settings) {
         std::string text;
         for (std::size_t k = 0; k < lines.size(); ++k)
             text += (k ? "\r\n" : "") + lines[k];
-        mainwindow::gridLinks().setClipboardText(text);
+        mainwindow::gridLinks(ed.grid).setClipboardText(text);
     });
 }
 

@@ -340,7 +340,7 @@ void EditPlaylist(const EditContext& ed, config::Settings& settings, PlaylistSta
             return;
         frmPlaylistSelector& selector = PlaylistSelector();
         selector.SetContext(selector.lblJIDplaylist, J(slot).SlotType);
-        auto* marker = mainwindow::GridSlot(slot).lblPlaylist;
+        auto* marker = mainwindow::GridSlot(ed.grid, slot).lblPlaylist;
         if (marker && marker->Caption() == QLatin1String("K")) {
             clLockedBy(ed, settings, playlists, slot);
             return;
@@ -362,7 +362,7 @@ void EditPlaylist(const EditContext& ed, config::Settings& settings, PlaylistSta
         w.ColourLists();
         w.ShowId();
         CentreOver(w);
-        w.Show(ui::vbModeless, mainwindow::GridForm());
+        w.Show(ui::vbModeless, mainwindow::GridForm(ed.grid));
         SetTopMostWindow(&w, settings.AlwaysOnTop);
         if (startup::ConsoleOpen())
             if (QWidget* console = startup::consoleWindow())

@@ -163,8 +163,9 @@ void clReloc(const EditContext& ed, const config::Settings& settings, int s) {
         found()->Clear();
         const std::string name = NameFromPath(J(s).Path);
         const std::string start = window.LastRelocDir.empty() ? ed.run.programFolder : window.LastRelocDir;
-        const std::string folder = BrowseForFolder(mainwindow::GridForm(), mainwindow::LangText("mSrchTitle"),
-                                                   mainwindow::LangText("mSrchStr") + "\n" + name, start);
+        const std::string folder =
+            BrowseForFolder(mainwindow::GridForm(ed.grid), mainwindow::LangText("mSrchTitle"),
+                            mainwindow::LangText("mSrchStr") + "\n" + name, start);
         if (folder.empty())
             return;
         window.LastRelocDir = folder;
@@ -177,7 +178,7 @@ void clReloc(const EditContext& ed, const config::Settings& settings, int s) {
             return; // a palette-list action ended the search: nothing is shown
         if (hits.empty()) {
             ui::MsgBox(QString::fromStdString(mainwindow::LangText("sfFileNotFound")), ui::vbOKOnly,
-                       ui::AppTitle(), mainwindow::GridForm());
+                       ui::AppTitle(), mainwindow::GridForm(ed.grid));
             return;
         }
         for (const std::string& h : hits)
@@ -186,7 +187,7 @@ void clReloc(const EditContext& ed, const config::Settings& settings, int s) {
             found()->setListIndex(0);
         SetTopMostWindow(&window, settings.AlwaysOnTop);
         CentreOver(window);
-        window.Show(ui::vbModal, mainwindow::GridForm());
+        window.Show(ui::vbModal, mainwindow::GridForm(ed.grid));
     });
 }
 

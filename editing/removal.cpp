@@ -103,18 +103,18 @@ void DelJing(const EditContext& ed, const config::Settings& settings, int slot, 
             if (!why.empty())
                 ui::MsgBox(QString::fromStdString(absolute(j.Path) + "\r\n" + why),
                            ui::vbOKOnly | ui::vbCritical, QStringLiteral("Stingrack"),
-                           mainwindow::GridForm());
+                           mainwindow::GridForm(ed.grid));
         }
         emptyButton(slot);
         audio::EmptySlotFields(std::int16_t(slot));
         look.FaceColor = ed.theme.ThemeBackColor;
         look.TextColor = labelColour(settings);
-        if (auto* n = mainwindow::GridSlot(slot).lblbtnumber)
+        if (auto* n = mainwindow::GridSlot(ed.grid, slot).lblbtnumber)
             n->setForeColor(labelColour(settings));
         HideMarkers(slot);
-        if (auto* pm = mainwindow::GridSlot(slot).pm_Jingle)
+        if (auto* pm = mainwindow::GridSlot(ed.grid, slot).pm_Jingle)
             pm->setVisible(false);
-        if (auto* b = mainwindow::GridSlot(slot).b_jingle) {
+        if (auto* b = mainwindow::GridSlot(ed.grid, slot).b_jingle) {
             b->setBackColor(look.FaceColor);
             b->setForeColor(look.TextColor);
         }
@@ -129,9 +129,9 @@ void ClearSelection(const EditContext& ed, const config::Settings& settings) {
         for (int s : selection) {
             if (!ValidSlot(s))
                 continue;
-            auto* b = mainwindow::GridSlot(s).b_jingle;
-            auto* marker = mainwindow::GridSlot(s).lblPlaylist;
-            auto* pic = mainwindow::GridSlot(s).picPlaylist;
+            auto* b = mainwindow::GridSlot(ed.grid, s).b_jingle;
+            auto* marker = mainwindow::GridSlot(ed.grid, s).lblPlaylist;
+            auto* pic = mainwindow::GridSlot(ed.grid, s).picPlaylist;
             if (marker && pic && pic->Visible() && marker->Caption() == "P")
                 list += (b ? b->Caption().toStdString() : std::string()) + "\r\n";
             else if (b && !b->Caption().isEmpty())
@@ -162,16 +162,16 @@ void ClearSelection(const EditContext& ed, const config::Settings& settings) {
             j.setPlay(0);
             j.setSource(0);
             j.Volm = 100;
-            if (auto* marker = mainwindow::GridSlot(s).lblPlaylist)
+            if (auto* marker = mainwindow::GridSlot(ed.grid, s).lblPlaylist)
                 marker->setCaption(QString());
-            if (auto* pic = mainwindow::GridSlot(s).picPlaylist)
+            if (auto* pic = mainwindow::GridSlot(ed.grid, s).picPlaylist)
                 pic->setVisible(false);
             HideMarkers(s);
-            if (auto* b = mainwindow::GridSlot(s).b_jingle) {
+            if (auto* b = mainwindow::GridSlot(ed.grid, s).b_jingle) {
                 b->setBackColor(look.FaceColor);
                 b->setForeColor(text);
             }
-            if (auto* n = mainwindow::GridSlot(s).lblbtnumber)
+            if (auto* n = mainwindow::GridSlot(ed.grid, s).lblbtnumber)
                 n->setForeColor(text);
         }
         MarkPaletteChanged(ed.paletteFiles);
@@ -184,7 +184,7 @@ void ResetJingles(const EditContext& ed, const config::Settings& settings, int e
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (i == except || !mainwindow::InUseSlot(settings, i) || J(i).playing() != 0)
                 continue;
-            auto* b = mainwindow::GridSlot(i).b_jingle;
+            auto* b = mainwindow::GridSlot(ed.grid, i).b_jingle;
             if (!b)
                 continue;
             const audio::JingleSlot& j = J(i);

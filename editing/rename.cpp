@@ -237,10 +237,10 @@ void clRename(const EditContext& ed, config::Settings& settings, int s) {
         const audio::JingleSlot& j = J(s);
         if (j.playing() != 0 || j.Path.empty())
             return;
-        for (auto* l : {mainwindow::GridControls().lblDate, mainwindow::GridControls().lblTime})
+        for (auto* l : {mainwindow::GridControls(ed.grid).lblDate, mainwindow::GridControls(ed.grid).lblTime})
             if (l)
                 l->setVisible(true);
-        if (auto* hint = mainwindow::GridControls().lblDispMessage)
+        if (auto* hint = mainwindow::GridControls(ed.grid).lblDispMessage)
             hint->setVisible(false);
         enablePaletteList(false);
         edits.RenameIndex = std::int16_t(s);
@@ -255,11 +255,11 @@ void clRename(const EditContext& ed, config::Settings& settings, int s) {
         w.lblNewFilename->setCaption(QString::fromStdString(w.RenameOrigName));
         w.txtFilename->setText(QString::fromStdString(w.RenameOrigName));
         w.txtFilename_Change();
-        if (QWidget* main = mainwindow::GridForm()) {
+        if (QWidget* main = mainwindow::GridForm(ed.grid)) {
             const QRect m = main->geometry();
             w.move(m.left() + (m.width() - w.width()) / 2, m.top() + (m.height() - w.height()) / 2);
         }
-        w.Show(ui::vbModeless, mainwindow::GridForm());
+        w.Show(ui::vbModeless, mainwindow::GridForm(ed.grid));
         SetTopMostWindow(&w, settings.AlwaysOnTop);
         if (startup::ConsoleOpen())
             if (QWidget* console = startup::consoleWindow())

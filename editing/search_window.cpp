@@ -114,7 +114,7 @@ void beforeChoice() {
         files.lstSection.clear();
         files.lstJID.clear();
     }
-    NotSavePal(windowSettings(), windowEdit().theme);
+    NotSavePal(windowSettings(), windowEdit().theme, windowEdit().grid);
 }
 
 std::string pathOf(const std::string& palette, int button) {
@@ -123,7 +123,8 @@ std::string pathOf(const std::string& palette, int button) {
 }
 
 void openAndBlink() {
-    if (!SettleUnsavedBeforeSwitch(windowEdit().paletteFiles, windowSettings(), windowEdit().theme))
+    if (!SettleUnsavedBeforeSwitch(windowEdit().paletteFiles, windowSettings(), windowEdit().theme,
+                                   windowEdit().grid))
         return;
     const std::string palette = pals()->Text().toStdString();
     SelectPalette(palette);
@@ -453,14 +454,14 @@ void ColourSearchLists(std::int32_t back, std::int32_t fore) {
 
 void JingSearch(const EditContext& ed, config::Settings& settings) {
     Trap("frmMain.JingSearch", [&] {
-        if (gridLinks().settingsOpen())
-            gridLinks().settingsOK();
+        if (gridLinks(ed.grid).settingsOpen())
+            gridLinks(ed.grid).settingsOK();
         frmSearchJing& w = SearchWindow();
         w.settings = &settings;
         w.edit = &ed;
-        QWidget* main = GridForm();
+        QWidget* main = GridForm(ed.grid);
         double listWidth = 3135;
-        if (auto* l = GridControls().lstPal)
+        if (auto* l = GridControls(ed.grid).lstPal)
             listWidth = l->Width();
         pals()->setWidth(listWidth);
         const double width = listWidth + 8535 + W().btKbUp->Width() + 270;
@@ -510,7 +511,7 @@ void CloseSearchBox(GridState& grid) {
         if (ui::formLoaded<frmSearchJing>())
             SearchWindow().Hide();
         grid.SearchBoxOpen = 0;
-        if (QWidget* main = GridForm())
+        if (QWidget* main = GridForm(grid))
             main->activateWindow();
     });
 }

@@ -60,7 +60,7 @@ bool learning(const EditContext& ed) {
 void exclusiveToggle(const EditContext& ed, ToggleLinks& links, config::Settings& s, bool autoRepeat) {
     std::uint8_t& mine = autoRepeat ? s.Autorepeat : s.Touch;
     std::uint8_t& other = autoRepeat ? s.Touch : s.Autorepeat;
-    const mainwindow::MainControls& c = mainwindow::GridControls();
+    const mainwindow::MainControls& c = mainwindow::GridControls(ed.grid);
     ui::lvButtons_H* me = autoRepeat ? c.ckAutoRep : c.ckTouch;
     ui::lvButtons_H* them = autoRepeat ? c.ckTouch : c.ckAutoRep;
     const std::string kind = autoRepeat ? "AutoRepeat" : "TouchPlay";
@@ -109,17 +109,17 @@ void ckAutoMixTog(const EditContext& ed, ToggleLinks& links, config::Settings& s
         switch (s.AutoMix) {
         case 0:
             s.AutoMix = 1;
-            paintOn(s, ed.theme, mainwindow::GridControls().ckAutoMix, s.amColorShaded);
+            paintOn(s, ed.theme, mainwindow::GridControls(ed.grid).ckAutoMix, s.amColorShaded);
             sendFixed(ed, links, "MIDIOutFixedAutoMixOn");
             break;
         case 1:
             s.AutoMix = 2;
-            paintOn(s, ed.theme, mainwindow::GridControls().ckAutoMix, s.amColorInvShaded);
+            paintOn(s, ed.theme, mainwindow::GridControls(ed.grid).ckAutoMix, s.amColorInvShaded);
             sendFixed(ed, links, "MIDIOutFixedAutoMixOn");
             break;
         case 2:
             s.AutoMix = 0;
-            paintOff(ed.theme, mainwindow::GridControls().ckAutoMix);
+            paintOff(ed.theme, mainwindow::GridControls(ed.grid).ckAutoMix);
             sendFixed(ed, links, "MIDIOutFixedAutoMixOff");
             break;
         default:

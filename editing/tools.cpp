@@ -167,7 +167,7 @@ void ToolPress(const EditContext& ed, const config::Settings& settings, const st
         if (!armedName.empty() && armedName != name)
             paintOffNamed(ed.theme, armedName);
         armedName = name;
-        auto* b = mainwindow::GridControls().*(d->button);
+        auto* b = mainwindow::GridControls(ed.grid).*(d->button);
         if (!b || b->BackColor() == ed.theme.ThemeBackColor) {
             arm(ed, settings, d->button, d->code, settings.*(d->colour), d->rule);
             return;
@@ -194,22 +194,22 @@ void ckLoopITog(const EditContext& ed, const config::Settings& s) {
         armedName = "ckLoopI";
         if (edits.LoopToolMode == 0) {
             edits.LoopToolMode = 1;
-            setLed(mainwindow::GridControls().lp_LED, true);
-            setLed(mainwindow::GridControls().sq_LED, false);
+            setLed(mainwindow::GridControls(ed.grid).lp_LED, true);
+            setLed(mainwindow::GridControls(ed.grid).sq_LED, false);
             loopCaption("mmnuLoop");
             arm(ed, s, &MainControls::ckLoopI, "lp", s.lpColorShaded, Rule::Loop);
         } else if (edits.LoopToolMode == 1) {
             edits.LoopToolMode = 2;
-            setLed(mainwindow::GridControls().lp_LED, false);
-            setLed(mainwindow::GridControls().sq_LED, true);
+            setLed(mainwindow::GridControls(ed.grid).lp_LED, false);
+            setLed(mainwindow::GridControls(ed.grid).sq_LED, true);
             loopCaption("mmnuSeq");
             paintTool(s, ed.theme, &MainControls::ckLoopI, s.sqColorShaded);
             paintJingles(ed.theme, s, Rule::Loop, s.sqColorShaded);
             g.ArmedToolCode = "sq";
         } else {
             edits.LoopToolMode = 0;
-            setLed(mainwindow::GridControls().lp_LED, true);
-            setLed(mainwindow::GridControls().sq_LED, false);
+            setLed(mainwindow::GridControls(ed.grid).lp_LED, true);
+            setLed(mainwindow::GridControls(ed.grid).sq_LED, false);
             loopCaption("mckLoopI");
             PaintToolOff(ed.theme, &MainControls::ckLoopI);
             armedName.clear();
@@ -228,7 +228,7 @@ void ResetOption(const EditContext& ed, const config::Settings& settings) {
             PaintToolOff(ed.theme, member);
         edits.LastCtrlName.clear();
         // A chosen time-announce jingle ends any armed state; otherwise the caller decides.
-        auto* ta = mainwindow::GridControls().b_tmAnJin;
+        auto* ta = mainwindow::GridControls(ed.grid).b_tmAnJin;
         if (ta && ta->Caption() != QString::fromStdString(mainwindow::LangText("mb_tmAnJin")) &&
             ta->BackColor() == settings.taColorShaded)
             ed.grid.ToolArmed = 0;

@@ -185,7 +185,7 @@ bool frmFX::Fill(const FxContext& context, config::Settings& settings, int s) {
         hb_sleep(100);
         mainwindow::GridEdits& edits = context.grid.edits;
         edits.EditJID = std::int16_t(s);
-        mainwindow::gridLinks().ResetJingles(s);
+        mainwindow::gridLinks(context.grid).ResetJingles(s);
 
         clearPresetBox();
         btAddFXpreset->setEnabled(false);

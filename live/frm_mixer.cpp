@@ -6,6 +6,7 @@
 #include "audio/audio_devices.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/startup/console_window.h"
 #include "core/widgets/scrolled_panel.h"
 #include "core/widgets/window_utils.h"
@@ -403,7 +404,7 @@ void frmMixer::cmbDev_Click(int i) {
             (i == 0 ? S().Device : S().DeviceAux) = g.OutDevice[std::size_t(i)];
         else
             (i == 0 ? S().DeviceName : S().DeviceAuxName) = mine->Text().toStdString();
-        mainwindow::windowActions().FormDraw("init");
+        Installed(m_live.context.grid.actions).FormDraw("init");
     });
 }
 
@@ -450,7 +451,7 @@ void frmMixer::ckInputEnable_Click() {
                 mic->setVisible(false);
             m_live.mixerLinks.TimerTOrelease().setEnabled(true);
         }
-        mainwindow::windowActions().FormDraw("init");
+        Installed(m_live.context.grid.actions).FormDraw("init");
     });
 }
 
@@ -570,7 +571,7 @@ void frmMixer::btOK_Click() {
         Timer1.setEnabled(false);
         // The settings dialog shows before this window hides, so the focus passes straight to it: hidden
         // first, this window's focus would go to the main window for a moment.
-        mainwindow::windowActions().OpenSettings();
+        Installed(m_live.context.grid.actions).OpenSettings();
         HideWhenCovered();
         m_live.context.grid.MixerOpen = 0;
     });

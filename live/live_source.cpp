@@ -136,7 +136,7 @@ void finishUrlOpen(LiveSourceState& st, config::Settings& s, UrlOpen& op) {
     setStatus(LangText("mStrPla1") + HttpForm(st.openingText) + LangText("mStrPla2"));
     UrlAdd(st, s, st.openingText);
     s.StreamPoint = s.StreamChoice;
-    if (auto* b = GridControls().btRemUrl)
+    if (auto* b = GridControls(st.context.grid).btRemUrl)
         b->setEnabled(true);
     if (s.DeviceSingleActive == 1)
         audio::StartStream(op.handle);
@@ -424,7 +424,7 @@ void btRemUrl_MouseUp(LiveSourceState& st, config::Settings& settings) {
         const std::string source = c->Text().toStdString();
         const int answer = ui::MsgBox(QString::fromStdString(LangText("mMsRemUrl") + " " + source),
                                       ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2, "Stingrack",
-                                      mainwindow::GridForm());
+                                      mainwindow::GridForm(st.context.grid));
         if (answer != ui::vbYes)
             return;
         if (playButtonOn(st))
@@ -448,10 +448,12 @@ void btCoefVolLive_MouseUp(const LiveSourceState& st, config::Settings& s, int b
         if (coef > 8)
             coef = 1;
         s.CoefVolLive = config::SettingVariant::fromNumber(coef);
-        if (auto* b = GridControls().btCoefVolLive)
+        if (auto* b = GridControls(st.context.grid).btCoefVolLive)
             b->setCaption(QString("x%1").arg(coef));
-        const int position = GridControls().SlideVolLive ? GridControls().SlideVolLive->Value() : 0;
-        if (auto* l = GridControls().lblVolLive)
+        const int position = GridControls(st.context.grid).SlideVolLive
+                                 ? GridControls(st.context.grid).SlideVolLive->Value()
+                                 : 0;
+        if (auto* l = GridControls(st.context.grid).lblVolLive)
             l->setCaption(QString("%1 %").arg(coef * position));
         audio::SlideLevel(st.context.engine.LiveStream, float(LiveLevel(s)), 50);
     });
@@ -461,7 +463,7 @@ void SlideVolLive_Scroll(LiveSourceState& st, config::Settings& s, int position)
     Trap("frmMain.SlideVolLive_Scroll", [&] {
         st.context.grid.edits.LastCtrlName = "SlideVolLive";
         const double coef = s.CoefVolLive.toNumber();
-        if (auto* l = GridControls().lblVolLive)
+        if (auto* l = GridControls(st.context.grid).lblVolLive)
             l->setCaption(QString("%1 %").arg(coef * position));
         audio::SlideLevel(st.context.engine.LiveStream, float(coef * (position * 0.01)), 10);
         s.VolLive = config::SettingVariant::fromNumber(position);
@@ -470,7 +472,7 @@ void SlideVolLive_Scroll(LiveSourceState& st, config::Settings& s, int position)
 
 void SlideVolLive_DblClick(LiveSourceState& st, config::Settings& settings) {
     Trap("frmMain.SlideVolLive_DblClick", [&] {
-        if (auto* slider = GridControls().SlideVolLive)
+        if (auto* slider = GridControls(st.context.grid).SlideVolLive)
             slider->setValue(100);
         SlideVolLive_Scroll(st, settings, 100);
     });
@@ -480,7 +482,7 @@ void ckMixByTa_MouseDown(LiveSourceState& st, const config::Settings& s) {
     Trap("frmMain.ckMixByTa_MouseDown", [&] {
         st.context.grid.edits.LastCtrlName = "ckMixByTa";
         auto* c = combo();
-        auto* b = GridControls().ckMixByTa;
+        auto* b = GridControls(st.context.grid).ckMixByTa;
         if (!c || !b || c->Text().isEmpty())
             return;
         const bool on = b->BackColor() != themeBack(st);
@@ -526,38 +528,38 @@ void AttachLiveSource(LiveSourceState& state, config::Settings& settings) {
 
     if (auto* b = playButton())
         b->MouseUp = [st, s](int, int, float, float) { SubPlayStream(*st, *s); };
-    if (auto* b = GridControls().btRemUrl)
+    if (auto* b = GridControls(state.context.grid).btRemUrl)
         b->MouseUp = [st, s](int, int, float, float) { btRemUrl_MouseUp(*st, *s); };
-    if (auto* b = GridControls().btCoefVolLive)
+    if (auto* b = GridControls(state.context.grid).btCoefVolLive)
         b->MouseUp = [st, s](int button, int, float, float) { btCoefVolLive_MouseUp(*st, *s, button); };
-    if (auto* b = GridControls().ckMixByTa)
+    if (auto* b = GridControls(state.context.grid).ckMixByTa)
         b->MouseDown = [st, s](int, int, float, float) { ckMixByTa_MouseDown(*st, *s); };
-    if (auto* slider = GridControls().SlideVolLive) {
+    if (auto* slider = GridControls(state.context.grid).SlideVolLive) {
         slider->Scroll = [st, s](int position) { SlideVolLive_Scroll(*st, *s, position); };
         slider->DblClick = [st, s] { SlideVolLive_DblClick(*st, *s); };
     }
-    if (auto* box = GridControls().ckAutoDuckLive)
+    if (auto* box = GridControls(state.context.grid).ckAutoDuckLive)
         box->Click = [box, s] { s->LiveAutoDuck = box->Value() == 1 ? 1 : 0; };
-    if (auto* box = GridControls().ckNoAutomixLive)
+    if (auto* box = GridControls(state.context.grid).ckNoAutomixLive)
         box->Click = [box, s] { s->NoAutomixLive = box->Value() == 1 ? 1 : 0; };
     if (auto* c = combo()) {
         c->Change = [s] { comboChanged(*s); };
         c->Click = [s] { comboChanged(*s); };
         c->GotFocus = [st] {
             st->context.grid.edits.LastCtrlName = "CmbStream";
-            if (auto* f = mainwindow::GridForm())
+            if (auto* f = mainwindow::GridForm(st->context.grid))
                 f->setKeyPreview(false);
         };
-        c->LostFocus = [] {
-            if (auto* f = mainwindow::GridForm())
+        c->LostFocus = [st] {
+            if (auto* f = mainwindow::GridForm(st->context.grid))
                 f->setKeyPreview(true);
         };
         // The box takes the keys while an address is typed, but STOP ALL and the tab keys type nothing
         // into an address: they stay the window's.
         // The window's own handler, with the state its attach bound it to.
-        c->KeyDown = [](int& key, int shift) {
+        c->KeyDown = [st](int& key, int shift) {
             if (key == ui::vbKeyEscape || (key >= ui::vbKeyF1 + 4 && key <= ui::vbKeyF1 + 7))
-                if (auto* f = mainwindow::GridForm())
+                if (auto* f = mainwindow::GridForm(st->context.grid))
                     f->KeyDown.raise(key, shift);
         };
     }

@@ -31,13 +31,13 @@ void paintOff(const MicState& mic, ui::lvButtons_H* b) {
 
 // The buttons' colours are their state; without the window the flags stand in.
 bool talkOverShownOn(const MicState& mic, const config::Settings& s) {
-    if (auto* b = mainwindow::GridControls().btMicTO)
+    if (auto* b = mainwindow::GridControls(mic.context.grid).btMicTO)
         return b->BackColor() == s.toColorShaded;
     return mic.TalkOverOn == 1;
 }
 
 bool pushShownOff(const MicState& mic) {
-    if (auto* b = mainwindow::GridControls().btMicPush)
+    if (auto* b = mainwindow::GridControls(mic.context.grid).btMicPush)
         return b->BackColor() == mic.context.theme.ThemeBackColor;
     return mic.MicPushed == 0;
 }
@@ -79,7 +79,7 @@ void MicPush(MicState& mic, const config::Settings& s) {
             slide(g.PlayerSplit[std::size_t(i)], s.AttnVol / 100.0, s.FadeOutSpeed);
             slide(g.InputSplit[std::size_t(i)], s.InputVolume[i] / 100.0, kMicSlideMs);
         }
-        paintOn(mic, s, mainwindow::GridControls().btMicPush, s.moColorShaded);
+        paintOn(mic, s, mainwindow::GridControls(mic.context.grid).btMicPush, s.moColorShaded);
         send(mic, "OutMicONPressed", false);
         send(mic, "MIDIOutFixedMicOn", true);
     });
@@ -88,7 +88,7 @@ void MicPush(MicState& mic, const config::Settings& s) {
 void MicRelease(MicState& mic, const config::Settings& s) {
     Trap("frmMain.MicRelease", [&] {
         mic.MicPushed = 0;
-        paintOff(mic, mainwindow::GridControls().btMicPush);
+        paintOff(mic, mainwindow::GridControls(mic.context.grid).btMicPush);
         if (talkOverShownOn(mic, s))
             return; // latched: the programme stays ducked and the microphone open
         restore(mic, s, kMicSlideMs);
@@ -100,13 +100,13 @@ void MicRelease(MicState& mic, const config::Settings& s) {
 void TalkOverTog(MicState& mic, const config::Settings& s) {
     Trap("frmMain.TalkOverTog", [&] {
         if (mic.TalkOverOn == 0) {
-            paintOn(mic, s, mainwindow::GridControls().btMicTO, s.toColorShaded);
+            paintOn(mic, s, mainwindow::GridControls(mic.context.grid).btMicTO, s.toColorShaded);
             mic.TalkOverOn = 1;
             send(mic, "OutTalkOverPressed", false);
             send(mic, "MIDIOutFixedTalkOverOn", true);
             return;
         }
-        paintOff(mic, mainwindow::GridControls().btMicTO);
+        paintOff(mic, mainwindow::GridControls(mic.context.grid).btMicTO);
         mic.TalkOverOn = 0;
         mic.TimerTOrelease.setEnabled(false);
         if (pushShownOff(mic))
@@ -145,7 +145,7 @@ void AttachMicButtons(MicState& mic, const config::Settings& settings) {
         Trap("frmMain.TimerTOrelease_Timer", [&] {
             m->TimerTOrelease.setEnabled(false);
             if (m->TalkOverOn == 1) {
-                paintOn(*m, *s, mainwindow::GridControls().btMicTO, s->toColorShaded);
+                paintOn(*m, *s, mainwindow::GridControls(m->context.grid).btMicTO, s->toColorShaded);
                 send(*m, "OutTalkOverPressed", false);
             }
             if (!pushShownOff(*m))
@@ -153,11 +153,11 @@ void AttachMicButtons(MicState& mic, const config::Settings& settings) {
             restore(*m, *s, 10);
         });
     };
-    if (auto* b = mainwindow::GridControls().btMicPush) {
+    if (auto* b = mainwindow::GridControls(mic.context.grid).btMicPush) {
         b->MouseDown = [m, s](int mouse, int, float, float) { btMicPush_MouseDown(*m, *s, mouse); };
         b->MouseUp = [m, s](int, int, float, float) { btMicPush_MouseUp(*m, *s); };
     }
-    if (auto* b = mainwindow::GridControls().btMicTO)
+    if (auto* b = mainwindow::GridControls(mic.context.grid).btMicTO)
         b->MouseDown = [m, s](int mouse, int, float, float) { btMicTO_MouseDown(*m, *s, mouse); };
 }
 

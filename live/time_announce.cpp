@@ -129,7 +129,7 @@ bool openSound(const LiveContext& c, const std::string& fullPath) {
 // A delay longer than the sound is cut to it (the box's rule sets the delay and the jingle time).
 void limitDelayToSound(TimeAnnounceState& state) {
     const std::int32_t length = state.context.grid.TALength;
-    auto* box = GridControls().DTDelay;
+    auto* box = GridControls(state.context.grid).DTDelay;
     if (length <= 0 || !box)
         return;
     bool ok = false;
@@ -166,11 +166,11 @@ void startAnnouncement(const LiveContext& c, const config::Settings& s) {
     const audio::StreamHandle ta = l.TAStream;
     audio::SeekStream(ta, 0);
     audio::SetVolume(ta, 1.0f);
-    if (ToggleOn(c.theme, GridControls().ckMixByTa) && audio::StreamPlaying(l.LiveStream)) {
+    if (ToggleOn(c.theme, GridControls(c.grid).ckMixByTa) && audio::StreamPlaying(l.LiveStream)) {
         audio::FadeOutLevel(l.LiveStream, std::uint32_t(std::max<int>(s.AutoMixTime, 0)));
         audio::engineLinks().StartAutoMixStreamTimer(s.AutoMixTime);
     }
-    if (ToggleOn(c.theme, GridControls().ckTmAnnAM))
+    if (ToggleOn(c.theme, GridControls(c.grid).ckTmAnnAM))
         fadePlayingSlots(s);
     c.grid.TAJinglePending = audio::kTrue;
     audio::StartStream(ta);
@@ -184,7 +184,7 @@ void startJingleAfter(const TimeAnnounceState& st) {
     const audio::StreamHandle tj = l.TAJingleStream.load();
     audio::SeekStream(tj, 0);
     audio::SetVolume(tj, 1.0f);
-    if (ToggleOn(st.context.theme, GridControls().b_tmAnJinAM)) {
+    if (ToggleOn(st.context.theme, GridControls(st.context.grid).b_tmAnJinAM)) {
         fadePlayingSlots(s);
         if (audio::StreamPlaying(l.TAStream))
             audio::FadeOutStream(l.TAStream, std::uint32_t(std::max<int>(s.AutoMixTime, 0)));
@@ -207,14 +207,14 @@ void CkTmAnnTog(TimeAnnounceState& state) {
         mainwindow::GridState& g = state.context.grid;
         edits.LastCtrlName = "CkTmAnn";
         freeAnnouncement(state.context.engine);
-        if (!ToggleOn(state.context.theme, GridControls().ckTmAnn)) {
+        if (!ToggleOn(state.context.theme, GridControls(state.context.grid).ckTmAnn)) {
             if (openSound(state.context, GetFullPath(s.TimeAnnouncer))) {
-                paint(state, GridControls().ckTmAnn, true);
+                paint(state, GridControls(state.context.grid).ckTmAnn, true);
                 TmAnnFormat(state);
-                enable(GridControls().ckTmAnnAM, true);
+                enable(GridControls(state.context.grid).ckTmAnnAM, true);
                 for (QWidget* w : delayEntry())
                     enable(w, true);
-                show(GridControls().lblTa, true);
+                show(GridControls(state.context.grid).lblTa, true);
                 limitDelayToSound(state);
             } else {
                 Error_(LangText("mLoadTAError"));
@@ -225,18 +225,18 @@ void CkTmAnnTog(TimeAnnounceState& state) {
         }
         audio::EngineState& l = state.context.engine;
         l.TAJinglePath.clear();
-        paint(state, GridControls().ckTmAnn, false);
+        paint(state, GridControls(state.context.grid).ckTmAnn, false);
         g.TAPlaying = audio::kFalse;
         if (s.MinimalView != 1)
-            setCaption(GridControls().ckTmAnn, LangText("mckTmAnn"));
-        paint(state, GridControls().ckTmAnnAM, false);
+            setCaption(GridControls(state.context.grid).ckTmAnn, LangText("mckTmAnn"));
+        paint(state, GridControls(state.context.grid).ckTmAnnAM, false);
         for (QWidget* w : delayEntry())
             enable(w, false);
-        show(GridControls().lblTa, false);
+        show(GridControls(state.context.grid).lblTa, false);
         if (s.MinimalView != 1)
-            setCaption(GridControls().b_tmAnJin, LangText("mb_tmAnJin"));
-        paint(state, GridControls().b_tmAnJin, false);
-        paint(state, GridControls().b_tmAnJinAM, false);
+            setCaption(GridControls(state.context.grid).b_tmAnJin, LangText("mb_tmAnJin"));
+        paint(state, GridControls(state.context.grid).b_tmAnJin, false);
+        paint(state, GridControls(state.context.grid).b_tmAnJinAM, false);
         l.TAJinglePickerArmed = false;
         for (ui::PictureBox* led : jingleLeds())
             show(led, false);
@@ -249,8 +249,9 @@ void CkTmAnnTog(TimeAnnounceState& state) {
 void ckTmAnnAM_MouseDown(const TimeAnnounceState& state) {
     Trap("frmMain.ckTmAnnAM_MouseDown", [&state] {
         state.context.grid.edits.LastCtrlName = "ckTmAnnAM";
-        if (ToggleOn(state.context.theme, GridControls().ckTmAnn))
-            paint(state, GridControls().ckTmAnnAM, !ToggleOn(state.context.theme, GridControls().ckTmAnnAM));
+        if (ToggleOn(state.context.theme, GridControls(state.context.grid).ckTmAnn))
+            paint(state, GridControls(state.context.grid).ckTmAnnAM,
+                  !ToggleOn(state.context.theme, GridControls(state.context.grid).ckTmAnnAM));
     });
 }
 
@@ -260,14 +261,14 @@ void b_tmAnJinTog(TimeAnnounceState& state) {
         mainwindow::GridState& g = state.context.grid;
         audio::EngineState& l = state.context.engine;
         g.edits.LastCtrlName = "b_tmAnJin";
-        if (!ToggleOn(state.context.theme, GridControls().ckTmAnn))
+        if (!ToggleOn(state.context.theme, GridControls(state.context.grid).ckTmAnn))
             return;
-        if (ToggleOn(state.context.theme, GridControls().b_tmAnJin)) {
-            paint(state, GridControls().b_tmAnJin, false);
+        if (ToggleOn(state.context.theme, GridControls(state.context.grid).b_tmAnJin)) {
+            paint(state, GridControls(state.context.grid).b_tmAnJin, false);
             g.ToolArmed = 0;
             if (s.MinimalView != 1)
-                setCaption(GridControls().b_tmAnJin, LangText("mb_tmAnJin"));
-            paint(state, GridControls().b_tmAnJinAM, false);
+                setCaption(GridControls(state.context.grid).b_tmAnJin, LangText("mb_tmAnJin"));
+            paint(state, GridControls(state.context.grid).b_tmAnJinAM, false);
             audio::FreeAfterJingleStream(l);
             for (ui::PictureBox* led : jingleLeds())
                 show(led, false);
@@ -278,9 +279,9 @@ void b_tmAnJinTog(TimeAnnounceState& state) {
         }
         StatusIconTicks = 0;
         g.ToolArmed = audio::kTrue;
-        for (auto* tool : {GridControls().ckLoopI, GridControls().ckFXI})
+        for (auto* tool : {GridControls(state.context.grid).ckLoopI, GridControls(state.context.grid).ckFXI})
             paint(state, tool, false);
-        paint(state, GridControls().b_tmAnJin, true);
+        paint(state, GridControls(state.context.grid).b_tmAnJin, true);
         l.TAJinglePickerArmed = true;
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!mainwindow::InUseSlot(s, i))
@@ -299,9 +300,9 @@ void b_tmAnJinTog(TimeAnnounceState& state) {
 void b_tmAnJinAM_MouseDown(const TimeAnnounceState& state) {
     Trap("frmMain.b_tmAnJinAM_MouseDown", [&state] {
         state.context.grid.edits.LastCtrlName = "b_tmAnJinAM";
-        if (ToggleOn(state.context.theme, GridControls().b_tmAnJin))
-            paint(state, GridControls().b_tmAnJinAM,
-                  !ToggleOn(state.context.theme, GridControls().b_tmAnJinAM));
+        if (ToggleOn(state.context.theme, GridControls(state.context.grid).b_tmAnJin))
+            paint(state, GridControls(state.context.grid).b_tmAnJinAM,
+                  !ToggleOn(state.context.theme, GridControls(state.context.grid).b_tmAnJinAM));
     });
 }
 
@@ -333,11 +334,11 @@ void clTmAn(TimeAnnounceState& state, int slot, bool arm) {
             std::string caption = audio::btCaption(l.TAJinglePath);
             if (s.JDispDuration == 1)
                 caption += "\r\n (" + g.TAJingleDuration + ")";
-            setCaption(GridControls().b_tmAnJin, caption);
+            setCaption(GridControls(state.context.grid).b_tmAnJin, caption);
         }
         g.ToolArmed = 0;
         if (arm) {
-            paint(state, GridControls().b_tmAnJin, true);
+            paint(state, GridControls(state.context.grid).b_tmAnJin, true);
             l.TAJinglePickerArmed = true;
         }
         const audio::AfterJingle made = audio::OpenAfterJingleStream(state.context.engineShared, j);
@@ -348,13 +349,13 @@ void clTmAn(TimeAnnounceState& state, int slot, bool arm) {
         st.jingleReverbFX = made.reverbFX;
         st.jingleVolFX = made.volFX;
         g.tmJnEndOffset = made.endOffset;
-        const mainwindow::SlotGroup group = mainwindow::GridSlot(slot);
+        const mainwindow::SlotGroup group = mainwindow::GridSlot(state.context.grid, slot);
         const ui::PictureBox* const marks[] = {group.fx_Jingle, group.lp_Jingle, group.sq_Jingle};
         const auto leds = jingleLeds();
         for (std::size_t k = 0; k < leds.size(); ++k)
             show(leds[k], marks[k] && !marks[k]->isHidden());
         if (l.TAJingleStream.load() != 0)
-            paint(state, GridControls().b_tmAnJin, true);
+            paint(state, GridControls(state.context.grid).b_tmAnJin, true);
         else
             Error_(LangText("mLoadJingError"));
     });
@@ -366,14 +367,14 @@ void CheckAnnouncementTime(TimeAnnounceState& state, const QDateTime& now) {
         [&] {
             const config::Settings& s = state.links.playerSettings();
             TimeAnnounceState& st = state;
-            if (ToggleOn(state.context.theme, GridControls().ckTmAnn))
+            if (ToggleOn(state.context.theme, GridControls(state.context.grid).ckTmAnn))
                 if (const std::optional<qint64> due =
                         dueNow(st.lastTick, now, s.TimeAnnMin, s.TimeAnnSec, st.announcedAt)) {
                     st.announcedAt = *due;
                     startAnnouncement(st.context, s);
                 }
             const HourSecond at = JingleTime(st);
-            if (ToggleOn(state.context.theme, GridControls().b_tmAnJin) &&
+            if (ToggleOn(state.context.theme, GridControls(state.context.grid).b_tmAnJin) &&
                 st.context.grid.TAJinglePending != 0)
                 if (const std::optional<qint64> due =
                         dueNow(st.lastTick, now, at.minute, at.second, st.jingleStartedAt)) {
@@ -423,16 +424,16 @@ void MarkTimeAnnouncerMissing() {
 
 void AttachTimeAnnounce(TimeAnnounceState& state) {
     TimeAnnounceState* st = &state;
-    if (auto* b = GridControls().ckTmAnn)
+    if (auto* b = GridControls(state.context.grid).ckTmAnn)
         b->MouseDown = [st](int, int, float, float) { CkTmAnnTog(*st); };
-    if (auto* b = GridControls().ckTmAnnAM)
+    if (auto* b = GridControls(state.context.grid).ckTmAnnAM)
         b->MouseDown = [st](int, int, float, float) { ckTmAnnAM_MouseDown(*st); };
-    if (auto* b = GridControls().b_tmAnJin)
+    if (auto* b = GridControls(state.context.grid).b_tmAnJin)
         b->MouseDown = [st](int, int, float, float) { b_tmAnJinTog(*st); };
-    if (auto* b = GridControls().b_tmAnJinAM)
+    if (auto* b = GridControls(state.context.grid).b_tmAnJinAM)
         b->MouseDown = [st](int, int, float, float) { b_tmAnJinAM_MouseDown(*st); };
     for (QWidget* w : delayEntry())
-        enable(w, ToggleOn(state.context.theme, GridControls().ckTmAnn));
+        enable(w, ToggleOn(state.context.theme, GridControls(state.context.grid).ckTmAnn));
     AttachTimeEntry(state);
 }
 

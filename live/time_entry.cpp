@@ -202,13 +202,15 @@ HourSecond JingleTime(const TimeAnnounceState& state) {
 
 void DTMinute_Change(TimeAnnounceState& state) {
     Trap("frmMain.DTMinute_Change", [&state] {
-        minuteSecondRule(state, GridControls().DTMinute, state.links.playerSettings().TimeAnnMin);
+        minuteSecondRule(state, GridControls(state.context.grid).DTMinute,
+                         state.links.playerSettings().TimeAnnMin);
     });
 }
 
 void DTSecond_Change(TimeAnnounceState& state) {
     Trap("frmMain.DTSecond_Change", [&state] {
-        minuteSecondRule(state, GridControls().DTSecond, state.links.playerSettings().TimeAnnSec);
+        minuteSecondRule(state, GridControls(state.context.grid).DTSecond,
+                         state.links.playerSettings().TimeAnnSec);
     });
 }
 
@@ -218,16 +220,16 @@ void DTDelay_Change(TimeAnnounceState& state) {
         config::Settings& s = state.links.playerSettings();
         const mainwindow::GridState& g = state.context.grid;
         if (g.TALength > 0)
-            if (auto* box = GridControls().DTDelay) {
+            if (auto* box = GridControls(state.context.grid).DTDelay) {
                 const std::optional<int> v = DelayValue(box->Text().toStdString(), g.TALength);
                 if (!v) {
                     showValue(box, s.TimeAnnDel);
                     return;
                 }
                 showValue(box, *v);
-                if (auto* jingle = GridControls().b_tmAnJin;
-                    jingle &&
-                    mainwindow::ToggleOn(state.context.theme, mainwindow::GridControls().b_tmAnJin)) {
+                if (auto* jingle = GridControls(state.context.grid).b_tmAnJin;
+                    jingle && mainwindow::ToggleOn(state.context.theme,
+                                                   mainwindow::GridControls(state.context.grid).b_tmAnJin)) {
                     std::string caption = audio::btCaption(state.context.engine.TAJinglePath);
                     if (s.JDispDuration == 1)
                         caption += "\r\n (" + g.TAJingleDuration + ")";
@@ -243,7 +245,7 @@ void DTChange(TimeAnnounceState& state) {
     Trap("frmMain.DTChange", [&state] {
         const config::Settings& s = state.links.playerSettings();
         state.jingleTime = JingleAfterTime(s.TimeAnnMin, s.TimeAnnSec, s.TimeAnnDel);
-        if (mainwindow::ToggleOn(state.context.theme, mainwindow::GridControls().ckTmAnn))
+        if (mainwindow::ToggleOn(state.context.theme, mainwindow::GridControls(state.context.grid).ckTmAnn))
             TmAnnFormat(state);
     });
 }
@@ -253,7 +255,7 @@ void TmAnnFormat(const TimeAnnounceState& state) {
         const config::Settings& s = state.links.playerSettings();
         const mainwindow::GridState& g = state.context.grid;
         if (state.context.values.MainNotReady != 0 ||
-            !mainwindow::ToggleOn(state.context.theme, mainwindow::GridControls().ckTmAnn))
+            !mainwindow::ToggleOn(state.context.theme, mainwindow::GridControls(state.context.grid).ckTmAnn))
             return;
         std::string caption = audio::btCaption(s.TimeAnnouncer);
         if (s.JDispDuration == 1)
@@ -265,7 +267,7 @@ void TmAnnFormat(const TimeAnnounceState& state) {
         next = NextAnnouncementTime(now.hour(), now.minute(), now.second(), s.TimeAnnMin, s.TimeAnnSec,
                                     s.TimeFormat);
         if (s.MinimalView != 1)
-            if (auto* ck = GridControls().ckTmAnn)
+            if (auto* ck = GridControls(state.context.grid).ckTmAnn)
                 ck->setCaption(QString::fromStdString(caption + "\r\n/ " + next));
     });
 }
@@ -282,7 +284,7 @@ void btPlus5_Click() {
 }
 
 void AttachTimeEntry(TimeAnnounceState& state) {
-    const mainwindow::MainControls& c = GridControls();
+    const mainwindow::MainControls& c = GridControls(state.context.grid);
     struct Box {
         ui::TextBox* box;
         ui::UpDown* spin;
@@ -300,7 +302,7 @@ void AttachTimeEntry(TimeAnnounceState& state) {
         attachKeys(state.context.grid, b.box, b.name, b.nameOnClick, b.nameOnFocus);
         attachSpin(state.context.grid, b.spin, b.box, b.name, b.max);
     }
-    if (auto* plus = GridControls().btPlus5)
+    if (auto* plus = GridControls(state.context.grid).btPlus5)
         plus->Click = [] { btPlus5_Click(); };
     // The boxes were filled from the settings before their rules were connected.
     DTMinute_Change(state);

@@ -35,7 +35,7 @@ void TimerWarnBlink_Timer(const config::Settings& s, GridState& g) {
                 for (int i = 0; i < audio::kSlotCount; ++i) {
                     if (!InUseSlot(s, i))
                         continue;
-                    auto* bar = GridSlot(i).JRemLev;
+                    auto* bar = GridSlot(g, i).JRemLev;
                     if (!bar)
                         continue;
                     const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
@@ -79,10 +79,10 @@ void TimerControlFlash_Timer(ui::Timer& notif, const config::Settings& s, const 
             const double p = double(audio::StreamPosition(j.play()));
             const std::uint8_t st = j.state();
             if (p > j.LoopIn && looping && p < j.LoopOut && st != 0 && st != 4)
-                back(GridSlot(i).sq_Jingle, g.FlashPhase ? s.sqColorShaded : s.lpColorShaded);
+                back(GridSlot(g, i).sq_Jingle, g.FlashPhase ? s.sqColorShaded : s.lpColorShaded);
         }
 
-        auto* icon = GridControls().lblErr;
+        auto* icon = GridControls(g).lblErr;
         if (icon && icon->Visible()) {
             if (StatusIconBlink) {
                 if (g.StatusIconPhase == 1) {
@@ -102,8 +102,8 @@ void TimerControlFlash_Timer(ui::Timer& notif, const config::Settings& s, const 
                 ++StatusIconTicks;
         }
 
-        if (!ToggleOn(theme, GridControls().ckPlayStream)) {
-            if (auto* t = GridControls().txtConDisp) {
+        if (!ToggleOn(theme, GridControls(g).ckPlayStream)) {
+            if (auto* t = GridControls(g).txtConDisp) {
                 const QString noCo = QString::fromStdString(LangText("mStrNoCo"));
                 if (t->Text() != noCo) {
                     if (g.ConnTextTicks == 10)
@@ -127,9 +127,9 @@ void TimerFadeOutLED_Timer(const config::Settings& s, GridState& g) {
             const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
             if (j.state() != audio::kPlayStopping || j.source() == 0)
                 continue;
-            auto* lp = GridSlot(i).lp_Jingle;
-            auto* sq = GridSlot(i).sq_Jingle;
-            auto* fx = GridSlot(i).fx_Jingle;
+            auto* lp = GridSlot(g, i).lp_Jingle;
+            auto* sq = GridSlot(g, i).sq_Jingle;
+            auto* fx = GridSlot(g, i).fx_Jingle;
             if (g.FadeLedPhase == 1) {
                 back(lp, s.lpColorShaded);
                 back(sq, s.sqColorShaded);

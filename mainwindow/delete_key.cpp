@@ -30,15 +30,15 @@ DeleteTarget DeleteTargetFor(const std::string& last, int activeTab, int lastSlo
     return {};
 }
 
-void DeleteObj(palette::PaletteFileState& files, config::Settings& settings) {
+void DeleteObj(palette::PaletteFileState& files, config::Settings& settings, GridState& grid) {
     Trap("DeleteObj (mainwindow/delete_key.cpp)", [&] {
         const DeleteTarget t =
-            DeleteTargetFor(grid().edits.LastCtrlName, settings.ActiveTab, grid().DeleteTargetSlot);
+            DeleteTargetFor(grid.edits.LastCtrlName, settings.ActiveTab, grid.DeleteTargetSlot);
         if (t.kind == DeleteTarget::Jingle) {
             if (t.slot >= 0 && t.slot < audio::kSlotCount)
-                gridLinks().DelJing(t.slot, false);
+                gridLinks(grid).DelJing(t.slot, false);
         } else if (t.kind == DeleteTarget::Palette)
-            lstpaldel(files, settings);
+            lstpaldel(files, settings, grid);
     });
 }
 

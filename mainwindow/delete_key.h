@@ -13,6 +13,8 @@ struct PaletteFileState;
 
 namespace sr::mainwindow {
 
+struct GridState;
+
 // What the key acts on for the last control used, the tab shown and the slot of the last press or release
 // on a jingle button (-1 for none).
 struct DeleteTarget {
@@ -21,7 +23,8 @@ struct DeleteTarget {
 };
 DeleteTarget DeleteTargetFor(const std::string& lastCtrlName, int activeTab, int lastSlot);
 
-// The Palettes tab is told by the settings' ActiveTab; a deleted palette leaves the next one open there.
-void DeleteObj(palette::PaletteFileState& files, config::Settings& settings);
+// The Palettes tab is told by the settings' ActiveTab, the target by `grid`'s last control and press; a
+// deleted palette leaves the next one open there.
+void DeleteObj(palette::PaletteFileState& files, config::Settings& settings, GridState& grid);
 
 } // namespace sr::mainwindow

@@ -127,14 +127,14 @@ Names namesForDisplay() {
     return n;
 }
 
-void writeDateAndTime(const config::Settings& s, const DateParts& parts, const std::string& timeText,
-                      double timeLeft) {
+void writeDateAndTime(const config::Settings& s, const GridState& grid, const DateParts& parts,
+                      const std::string& timeText, double timeLeft) {
     bool known = true;
     std::string line = DateLine(parts, s.DateFormat, &known);
     if (!known)
-        displayLinks().selectDateFormat("yyyy mmmm dd ddd");
-    auto* d = GridControls().lblDate;
-    auto* t = GridControls().lblTime;
+        displayLinks(grid).selectDateFormat("yyyy mmmm dd ddd");
+    auto* d = GridControls(grid).lblDate;
+    auto* t = GridControls(grid).lblTime;
     // A changed caption repaints with the window's next paint (the date once a day, the time once a
     // second) rather than at once, so a tick costs one flush to the display, none when nothing changed.
     if (d) {
@@ -156,9 +156,9 @@ std::string two(int n) {
 
 } // namespace
 
-void ClockUpdate(const config::Settings& s, const audio::EngineState& engine, const DisplayState& d) {
+void ClockUpdate(const config::Settings& s, const GridState& g, const audio::EngineState& engine,
+                 const DisplayState& d) {
     Trap("frmMain.ClockUpdate", [&] {
-        const GridState& g = grid();
         if (g.DispRemaining > 0 || g.BlinkTest == 1)
             return;
         const QDateTime now = ui::Clock::now();
@@ -176,7 +176,7 @@ void ClockUpdate(const config::Settings& s, const audio::EngineState& engine, co
         }
         if (engine.IdleClockShown != 1)
             return;
-        const MainControls& c = GridControls();
+        const MainControls& c = GridControls(g);
         shown(c.lblClock[0], true);
         NameDisplayDigits("Clock");
         for (ui::Label* l : c.timeDigits())
@@ -199,51 +199,52 @@ void ClockUpdate(const config::Settings& s, const audio::EngineState& engine, co
     });
 }
 
-void TimerIdleClock_Timer(const config::Settings& s, audio::EngineState& engine, DisplayState& d,
-                          ui::Timer& clock) {
+void TimerIdleClock_Timer(const config::Settings& s, const GridState& grid, audio::EngineState& engine,
+                          DisplayState& d, ui::Timer& clock) {
     Trap("frmMain.TimerIdleClock_Timer", [&] {
         if (engine.IdleClockShown == 1)
             return;
         setIdleClockShown(engine, d, 1);
-        ClockUpdate(s, engine, d);
+        ClockUpdate(s, grid, engine, d);
         clock.setEnabled(true);
     });
 }
 
-void TimerClock_Timer(const config::Settings& s, const audio::EngineState& engine, DisplayState& d,
-                      ui::Timer& releaseSep) {
+void TimerClock_Timer(const config::Settings& s, const GridState& grid, const audio::EngineState& engine,
+                      DisplayState& d, ui::Timer& releaseSep) {
     Trap("frmMain.TimerClock_Timer", [&] {
         d.ClockSepOn = 1;
         releaseSep.setEnabled(true);
-        ClockUpdate(s, engine, d);
+        ClockUpdate(s, grid, engine, d);
     });
 }
 
-void TimerReleaseSep_Timer(DisplayState& d, ui::Timer& releaseSep) {
+void TimerReleaseSep_Timer(const GridState& grid, DisplayState& d, ui::Timer& releaseSep) {
     Trap("frmMain.TimerReleaseSep_Timer", [&] {
         d.ClockSepOn = 0;
-        if (grid().BlinkTest == 1)
+        if (grid.BlinkTest == 1)
             return;
         releaseSep.setEnabled(false);
-        if (auto* sep = GridControls().sepsd; sep && sep->Caption() == ":") {
-            caption(GridControls().sepms, "");
+        if (auto* sep = GridControls(grid).sepsd; sep && sep->Caption() == ":") {
+            caption(GridControls(grid).sepms, "");
             caption(sep, "");
         }
     });
 }
 
-void TimerTimeAndTA_Timer(const config::Settings& s) {
-    DateTimeUpdate(s);
-    displayLinks().checkAnnouncementTime();
+void TimerTimeAndTA_Timer(const config::Settings& s, const GridState& grid) {
+    DateTimeUpdate(s, grid);
+    displayLinks(grid).checkAnnouncementTime();
 }
 
-void StartClock(const config::Settings& s, audio::EngineState& engine, DisplayState& d, ui::Timer& clock) {
+void StartClock(const config::Settings& s, const GridState& grid, audio::EngineState& engine, DisplayState& d,
+                ui::Timer& clock) {
     Trap("frmMain.StartClock", [&] {
         if (d.IdleClockShown == 1)
             engine.IdleClockShown = 1;
         d.IdleClockShown = engine.IdleClockShown;
         clock.setEnabled(true);
-        ClockUpdate(s, engine, d);
+        ClockUpdate(s, grid, engine, d);
     });
 }
 
@@ -261,7 +262,7 @@ void ClearIdleClock(audio::EngineState& engine, DisplayState& d, GridTimers& t) 
     });
 }
 
-void DateTimeUpdate(const config::Settings& s) {
+void DateTimeUpdate(const config::Settings& s, const GridState& grid) {
     Trap("frmMain.DateTimeUpdate", [&] {
         if (s.MinimalView == 1)
             return;
@@ -271,26 +272,30 @@ void DateTimeUpdate(const config::Settings& s) {
         const DateParts parts{n.days[std::size_t(d.dayOfWeek() % 7)], n.months[std::size_t(d.month() - 1)],
                               two(d.day()), std::to_string(d.year())};
         const QTime t = now.time();
-        writeDateAndTime(s, parts, FormatClockTime(t.hour(), t.minute(), t.second(), s.TimeFormat),
+        writeDateAndTime(s, grid, parts, FormatClockTime(t.hour(), t.minute(), t.second(), s.TimeFormat),
                          n.timeLeft);
     });
 }
 
-void DateTimeDemo(const config::Settings& s) {
+void DateTimeDemo(const config::Settings& s, const GridState& grid) {
     Trap("frmMain.DateTimeDemo", [&] {
         const Names n = namesForDisplay();
         const QDate d = ui::Clock::now().date();
         const DateParts parts{n.days[6], n.months[std::size_t(d.month() - 1)], "32", "2042"};
-        writeDateAndTime(s, parts, FormatClockTime(1, 42, 19, s.TimeFormat), n.timeLeft);
+        writeDateAndTime(s, grid, parts, FormatClockTime(1, 42, 19, s.TimeFormat), n.timeLeft);
     });
 }
 
-void ConnectClockTimers(const config::Settings& s, audio::EngineState& engine, DisplayState& d,
-                        GridTimers& t) {
-    t.TimerIdleClock.Tick = [&s, &engine, &d, &t] { TimerIdleClock_Timer(s, engine, d, t.TimerClock); };
-    t.TimerClock.Tick = [&s, &engine, &d, &t] { TimerClock_Timer(s, engine, d, t.TimerReleaseSep); };
-    t.TimerReleaseSep.Tick = [&d, &t] { TimerReleaseSep_Timer(d, t.TimerReleaseSep); };
-    t.TimerTimeAndTA.Tick = [&s] { TimerTimeAndTA_Timer(s); };
+void ConnectClockTimers(const config::Settings& s, const GridState& grid, audio::EngineState& engine,
+                        DisplayState& d, GridTimers& t) {
+    t.TimerIdleClock.Tick = [&s, &grid, &engine, &d, &t] {
+        TimerIdleClock_Timer(s, grid, engine, d, t.TimerClock);
+    };
+    t.TimerClock.Tick = [&s, &grid, &engine, &d, &t] {
+        TimerClock_Timer(s, grid, engine, d, t.TimerReleaseSep);
+    };
+    t.TimerReleaseSep.Tick = [&grid, &d, &t] { TimerReleaseSep_Timer(grid, d, t.TimerReleaseSep); };
+    t.TimerTimeAndTA.Tick = [&s, &grid] { TimerTimeAndTA_Timer(s, grid); };
 }
 
 } // namespace sr::mainwindow

@@ -17,38 +17,42 @@ class Timer;
 namespace sr::mainwindow {
 
 struct DisplayState;
+struct GridState;
 struct GridTimers;
 
 // What a screen reader calls the display's digits: "Remaining time", or what they show instead.
 void NameDisplayDigits(const char* name);
 
 // Draws the clock, the date or the next announcement time into the digit labels (nothing while a
-// countdown runs or the warning test is held); `d` says what is held and the separators' phase, `engine`
-// whether the idle clock is up.
-void ClockUpdate(const config::Settings& s, const audio::EngineState& engine, const DisplayState& d);
+// countdown of `grid` runs or its warning test is held); `d` says what is held and the separators' phase,
+// `engine` whether the idle clock is up.
+void ClockUpdate(const config::Settings& s, const GridState& grid, const audio::EngineState& engine,
+                 const DisplayState& d);
 // The clock's ticks, each handed the grid's timer it starts or stops (TimerClock, TimerReleaseSep).
-void TimerIdleClock_Timer(const config::Settings& s, audio::EngineState& engine, DisplayState& d,
-                          ui::Timer& clock);
-void TimerClock_Timer(const config::Settings& s, const audio::EngineState& engine, DisplayState& d,
-                      ui::Timer& releaseSep);
-void TimerReleaseSep_Timer(DisplayState& d, ui::Timer& releaseSep);
+void TimerIdleClock_Timer(const config::Settings& s, const GridState& grid, audio::EngineState& engine,
+                          DisplayState& d, ui::Timer& clock);
+void TimerClock_Timer(const config::Settings& s, const GridState& grid, const audio::EngineState& engine,
+                      DisplayState& d, ui::Timer& releaseSep);
+void TimerReleaseSep_Timer(const GridState& grid, DisplayState& d, ui::Timer& releaseSep);
 // The 1 s time tick: the date and time lines, then the announcement's own check.
-void TimerTimeAndTA_Timer(const config::Settings& s);
+void TimerTimeAndTA_Timer(const config::Settings& s, const GridState& grid);
 
 // Start-up in minimal view and entering minimal view: the clock tick on and the clock drawn once.
-void StartClock(const config::Settings& s, audio::EngineState& engine, DisplayState& d, ui::Timer& clock);
+void StartClock(const config::Settings& s, const GridState& grid, audio::EngineState& engine, DisplayState& d,
+                ui::Timer& clock);
 // A jingle starts or minimal view is left: the clock's timers off, its symbols hidden, "." between the
 // seconds and tenths again.
 void ClearIdleClock(audio::EngineState& engine, DisplayState& d, GridTimers& timers);
 
-// The date and time lines of the normal view.
-void DateTimeUpdate(const config::Settings& s);
+// The date and time lines of the normal view; a date format the lines do not know is replaced through
+// `grid`'s display links.
+void DateTimeUpdate(const config::Settings& s, const GridState& grid);
 // A fixed sample date and time on the display (the settings opener's demonstration), in either view.
-void DateTimeDemo(const config::Settings& s);
+void DateTimeDemo(const config::Settings& s, const GridState& grid);
 
-// Attaches the clock's timers of `timers` (once); they read `s` and keep the clock's part of `d` and
-// `engine` at each tick.
-void ConnectClockTimers(const config::Settings& s, audio::EngineState& engine, DisplayState& d,
-                        GridTimers& timers);
+// Attaches the clock's timers of `timers` (once); they read `s` and `grid` and keep the clock's part of `d`
+// and `engine` at each tick.
+void ConnectClockTimers(const config::Settings& s, const GridState& grid, audio::EngineState& engine,
+                        DisplayState& d, GridTimers& timers);
 
 } // namespace sr::mainwindow

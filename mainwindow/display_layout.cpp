@@ -94,8 +94,8 @@ std::string NotificationsPage(const std::string& siteUrl) {
     return siteUrl + "/support/ucp.php?i=ucp_notifications";
 }
 
-DisplayLinks& displayLinks() {
-    return Installed(grid().displayLinks);
+DisplayLinks& displayLinks(const GridState& grid) {
+    return Installed(grid.displayLinks);
 }
 
 namespace {
@@ -238,9 +238,9 @@ void ChangeVUchan(config::Settings& s) {
 }
 
 void ErrClick(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,
-              const ThemeState& theme, DisplayState& d, GridTimers& timers) {
+              const ThemeState& theme, GridState& grid, DisplayState& d, GridTimers& timers) {
     Trap("frmMain.ErrClick", [&] {
-        auto* icon = GridControls().lblErr;
+        auto* icon = GridControls(grid).lblErr;
         if (!icon)
             return;
         const QString c = icon->Caption();
@@ -248,22 +248,22 @@ void ErrClick(palette::PaletteFileState& files, config::Settings& s, const confi
         if (c == "f" || (ButtonEditsUnsaved() && c != "j" && c != "b")) {
             timers.SaveTimer.setEnabled(false);
             palette::SaveMode = "save";
-            grid().SearchBoxOpen = 0;
-            gridLinks().hideSearchWindow();
-            if (gridLinks().settingsOpen())
-                gridLinks().settingsOK();
-            QWidget* main = GridForm();
+            grid.SearchBoxOpen = 0;
+            gridLinks(grid).hideSearchWindow();
+            if (gridLinks(grid).settingsOpen())
+                gridLinks(grid).settingsOK();
+            QWidget* main = GridForm(grid);
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w != main && w->isWindow() && w->isVisible() && !w->inherits("QMenu"))
                     w->hide();
             // Under the palette the buttons now hold: after New that is none, and the user names it.
-            auto* list = GridControls().lstPal;
+            auto* list = GridControls(grid).lstPal;
             const std::string& palette = s.PaletteIndex;
             if (list && !list->Text().isEmpty() && !palette.empty()) {
                 palette::SaveOpenPalette(files, s, palette);
-            } else if (auto* box = GridControls().txtSave; !box || box->isHidden()) {
-                ChangeTab(s, 0);
-                SavePal(files, s, theme, 1);
+            } else if (auto* box = GridControls(grid).txtSave; !box || box->isHidden()) {
+                ChangeTab(s, grid, 0);
+                SavePal(files, s, theme, grid, 1);
             }
         } else if (c == "j" || c == "b") {
             timers.TimerNotif.setEnabled(false);
@@ -275,60 +275,66 @@ void ErrClick(palette::PaletteFileState& files, config::Settings& s, const confi
         icon->setCaption(QString());
         if (s.MinimalView == 1)
             for (int i = 0; i < 2; ++i)
-                if (auto* p = GridControls().lblPlayMode[std::size_t(i)])
+                if (auto* p = GridControls(grid).lblPlayMode[std::size_t(i)])
                     p->setVisible(true);
     });
 }
 
-void switchDisPalName(config::Settings& s, const audio::EngineState& engine, DisplayState& d) {
+void switchDisPalName(config::Settings& s, const GridState& grid, const audio::EngineState& engine,
+                      DisplayState& d) {
     Trap("frmMain.switchDisPalName", [&] {
         if (s.MinimalView != 1 && s.LockDisPalName == 1)
             return;
         if (s.MinimalView == 1 && s.DateEnabled == 1) {
             d.DateHeld = 1;
-            ClockUpdate(s, engine, d);
+            ClockUpdate(s, grid, engine, d);
         } else {
             s.DisPalName = s.DisPalName == 1 ? 0 : 1;
-            displayLinks().setDisPalNameBox(s.DisPalName);
+            displayLinks(grid).setDisPalNameBox(s.DisPalName);
         }
         relayout();
     });
 }
 
-void switchDisPalNameRelease(const config::Settings& s, const audio::EngineState& engine, DisplayState& d) {
+void switchDisPalNameRelease(const config::Settings& s, const GridState& grid,
+                             const audio::EngineState& engine, DisplayState& d) {
     Trap("frmMain.switchDisPalNameRelease", [&] {
         if (s.MinimalView == 1 && s.DateEnabled == 1) {
             d.DateHeld = 0;
-            ClockUpdate(s, engine, d);
+            ClockUpdate(s, grid, engine, d);
         }
     });
 }
 
-void lblTa_MouseDown(const config::Settings& s, const audio::EngineState& engine, DisplayState& d) {
+void lblTa_MouseDown(const config::Settings& s, const GridState& grid, const audio::EngineState& engine,
+                     DisplayState& d) {
     Trap("frmMain.lblTa_MouseDown", [&] {
         if (s.MinimalView != 1)
             return;
         d.TaLabelHeld = -1;
-        ClockUpdate(s, engine, d);
+        ClockUpdate(s, grid, engine, d);
     });
 }
 
-void lblTa_MouseUp(const config::Settings& s, const audio::EngineState& engine, DisplayState& d) {
+void lblTa_MouseUp(const config::Settings& s, const GridState& grid, const audio::EngineState& engine,
+                   DisplayState& d) {
     Trap("frmMain.lblTa_MouseUp", [&] {
         if (s.MinimalView != 1)
             return;
         d.TaLabelHeld = 0;
-        ClockUpdate(s, engine, d);
+        ClockUpdate(s, grid, engine, d);
     });
 }
 
 void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,
-                    audio::EngineShared& engine, const ThemeState& theme, DisplayState& d,
+                    audio::EngineShared& engine, const ThemeState& theme, GridState& grid, DisplayState& d,
                     GridTimers& timers) {
-    const MainControls& c = GridControls();
+    const MainControls& c = GridControls(grid);
     const audio::EngineState& values = engine.state;
-    auto press = [&s, &values, &d](int, int, float, float) { switchDisPalName(s, values, d); };
-    auto release = [&s, &values, &d](int, int, float, float) { switchDisPalNameRelease(s, values, d); };
+    auto press = [&s, &grid, &values, &d](int, int, float, float) { switchDisPalName(s, grid, values, d); };
+    auto release = [&s, &grid, &values, &d](int, int, float, float) {
+        switchDisPalNameRelease(s, grid, values, d);
+    };
     auto both = [&](ui::MouseEvents* m) {
         if (!m)
             return;
@@ -343,14 +349,16 @@ void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, const
     for (ui::Label* l : c.lblPlayMode)
         both(l);
     if (auto* e = c.lblErr) {
-        e->MouseDown = [&files, &s, &run, &theme, &d, &timers](int, int, float, float) {
-            ErrClick(files, s, run, theme, d, timers);
+        e->MouseDown = [&files, &s, &run, &theme, &grid, &d, &timers](int, int, float, float) {
+            ErrClick(files, s, run, theme, grid, d, timers);
         };
         e->MouseUp = release;
     }
     if (auto* ta = c.lblTa) {
-        ta->MouseDown = [&s, &values, &d](int, int, float, float) { lblTa_MouseDown(s, values, d); };
-        ta->MouseUp = [&s, &values, &d](int, int, float, float) { lblTa_MouseUp(s, values, d); };
+        ta->MouseDown = [&s, &grid, &values, &d](int, int, float, float) {
+            lblTa_MouseDown(s, grid, values, d);
+        };
+        ta->MouseUp = [&s, &grid, &values, &d](int, int, float, float) { lblTa_MouseUp(s, grid, values, d); };
     }
     for (ui::Label* l : {c.txtDisPal, c.lblDate, c.lblTime})
         if (l)

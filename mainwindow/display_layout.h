@@ -29,6 +29,7 @@ struct PaletteFileState;
 namespace sr::mainwindow {
 
 struct GridMidi;
+struct GridState;
 struct GridTimers;
 struct ThemeState;
 
@@ -92,9 +93,8 @@ public:
     virtual void selectDateFormat(const std::string& format) = 0;
     virtual void checkAnnouncementTime() = 0; // the time announcement's part of the 1 s tick
 };
-// Installed by the assembly before the window is filled (nullptr takes it away).
 // The grid state's display links (GridState::displayLinks); none there ends the program naming them.
-DisplayLinks& displayLinks();
+DisplayLinks& displayLinks(const GridState& grid);
 
 // The display's state `d` is the window's (the assembly's; a test's own); `midi` says whether the MIDI
 // line shows.
@@ -104,16 +104,20 @@ void ChangeVUchan(config::Settings& s);
 // The status icon's click: saves pending edits (the grid's SaveTimer stops) or opens the notifications
 // page of `run`'s site (TimerNotif stops).
 void ErrClick(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,
-              const ThemeState& theme, DisplayState& d, GridTimers& timers);
-void switchDisPalName(config::Settings& s, const audio::EngineState& engine, DisplayState& d);
-void switchDisPalNameRelease(const config::Settings& s, const audio::EngineState& engine, DisplayState& d);
-void lblTa_MouseDown(const config::Settings& s, const audio::EngineState& engine, DisplayState& d);
-void lblTa_MouseUp(const config::Settings& s, const audio::EngineState& engine, DisplayState& d);
+              const ThemeState& theme, GridState& grid, DisplayState& d, GridTimers& timers);
+void switchDisPalName(config::Settings& s, const GridState& grid, const audio::EngineState& engine,
+                      DisplayState& d);
+void switchDisPalNameRelease(const config::Settings& s, const GridState& grid,
+                             const audio::EngineState& engine, DisplayState& d);
+void lblTa_MouseDown(const config::Settings& s, const GridState& grid, const audio::EngineState& engine,
+                     DisplayState& d);
+void lblTa_MouseUp(const config::Settings& s, const GridState& grid, const audio::EngineState& engine,
+                   DisplayState& d);
 // Attaches the display's press and release handlers and the VU source clicks on the grid's window (once
 // per window); they keep `d`, the VU source clicks `engine`, and the status icon's click stops `timers`'
 // save and notification timers.
 void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,
-                    audio::EngineShared& engine, const ThemeState& theme, DisplayState& d,
+                    audio::EngineShared& engine, const ThemeState& theme, GridState& grid, DisplayState& d,
                     GridTimers& timers);
 
 } // namespace sr::mainwindow

@@ -53,6 +53,9 @@ ModifierState& frmMain::modifiers() const {
 ThemeState& frmMain::theme() const {
     return Handed(m_theme);
 }
+GridState& frmMain::grid() const {
+    return Handed(m_grid);
+}
 
 void frmMain::bindGroup(int slot) {
     groups.at(std::size_t(slot)) = FindSlotGroup(*this, slot, true);

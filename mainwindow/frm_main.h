@@ -33,6 +33,7 @@ struct EngineShared;
 namespace sr::mainwindow {
 
 struct GridMidi;
+struct GridState;
 struct GridTimers;
 struct MainValues;
 
@@ -68,10 +69,12 @@ public:
         m_display = &s.display;
         m_modifiers = &s.modifiers;
         m_theme = &s.theme;
+        m_grid = &s.grid;
     }
     DisplayState& display() const;
     ModifierState& modifiers() const;
     ThemeState& theme() const;
+    GridState& grid() const;
     // The window's values and the grid's timers, handed with the settings; the fill, the layout and the
     // window's own handlers read them.
     void handValues(MainValues& v) { m_values = &v; }
@@ -134,6 +137,7 @@ private:
     DisplayState* m_display = nullptr;
     ModifierState* m_modifiers = nullptr;
     ThemeState* m_theme = nullptr;
+    GridState* m_grid = nullptr;
     MainValues* m_values = nullptr;
     GridTimers* m_timers = nullptr;
     const GridMidi* m_midi = nullptr;

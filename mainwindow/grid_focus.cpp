@@ -116,8 +116,8 @@ ui::lvButtons_H* neighbour(const ui::lvButtons_H* from, Group g, int dx, int dy)
     return best;
 }
 
-bool focusKey(config::Settings* settings, const ThemeState* theme, audio::EngineShared* engine,
-              const GridMidi* midi, int code, int shift) {
+bool focusKey(config::Settings* settings, const ThemeState* theme, GridState* grid,
+              audio::EngineShared* engine, const GridMidi* midi, int code, int shift) {
     int slot = -1;
     const Group at = groupOf(QApplication::focusWidget(), &slot);
     if (code == ui::vbKeyTab) {
@@ -156,7 +156,8 @@ bool focusKey(config::Settings* settings, const ThemeState* theme, audio::Engine
         return true;
     }
     if (code == ui::vbKeyApps) {
-        b_jingle_MenuKey(pressRoad(Handed(settings), Handed(theme), Handed(engine), Handed(midi)), slot);
+        b_jingle_MenuKey(
+            pressRoad(Handed(settings), Handed(theme), Handed(grid), Handed(engine), Handed(midi)), slot);
         return true;
     }
     const int dx = code == ui::vbKeyRight ? 1 : code == ui::vbKeyLeft ? -1 : 0;
@@ -170,13 +171,13 @@ bool focusKey(config::Settings* settings, const ThemeState* theme, audio::Engine
 
 } // namespace
 
-bool GridFocusKey(config::Settings& settings, const ThemeState& theme, audio::EngineShared& engine,
-                  const GridMidi& midi, int code, int shift) {
-    return focusKey(&settings, &theme, &engine, &midi, code, shift);
+bool GridFocusKey(config::Settings& settings, const ThemeState& theme, GridState& grid,
+                  audio::EngineShared& engine, const GridMidi& midi, int code, int shift) {
+    return focusKey(&settings, &theme, &grid, &engine, &midi, code, shift);
 }
 
 bool GridTabKey(bool back) {
-    return focusKey(nullptr, nullptr, nullptr, nullptr, ui::vbKeyTab, back ? ui::vbShiftMask : 0);
+    return focusKey(nullptr, nullptr, nullptr, nullptr, nullptr, ui::vbKeyTab, back ? ui::vbShiftMask : 0);
 }
 
 } // namespace sr::mainwindow

@@ -15,13 +15,14 @@ struct EngineShared;
 namespace sr::mainwindow {
 
 struct GridMidi;
+struct GridState;
 struct ThemeState;
 
 // Handles `code` (a key code) with `shift` (the modifier bits) when it is one of the keys above and the
 // focus is where that key acts; false leaves the key to the key table. The menu key's press reads the
-// settings, the theme and the engine's shared state, and sends the LED texts `midi` reads.
-bool GridFocusKey(config::Settings& settings, const ThemeState& theme, audio::EngineShared& engine,
-                  const GridMidi& midi, int code, int shift);
+// settings, the theme, the grid's state and the engine's shared state, and sends the LED texts `midi` reads.
+bool GridFocusKey(config::Settings& settings, const ThemeState& theme, GridState& grid,
+                  audio::EngineShared& engine, const GridMidi& midi, int code, int shift);
 // Tab or Shift+Tab alone: the walk reads no settings, so a focus change before the window has them walks.
 bool GridTabKey(bool back);
 

@@ -44,24 +44,36 @@ void SendMidi(const std::string& message, std::int32_t port) {
 GridLinks& gridLinks() {
     return Installed(grid().links);
 }
+GridLinks& gridLinks(const GridState& g) {
+    return Installed(g.links);
+}
 
 ui::Form* GridForm() {
     const GridState* g = InstalledGridState();
     return g ? g->form.data() : nullptr;
 }
-void setGridForm(ui::Form* form, const MainControls* controls) {
-    GridState& g = grid();
+ui::Form* GridForm(const GridState& g) {
+    return g.form.data();
+}
+void setGridForm(GridState& g, ui::Form* form, const MainControls* controls) {
     g.form = form;
     g.controls = form ? controls : nullptr;
 }
 const MainControls& GridControls() {
-    static const MainControls none;
     const GridState* g = InstalledGridState();
-    return g && g->form && g->controls ? *g->controls : none;
+    return g ? GridControls(*g) : GridControls(GridState{});
+}
+const MainControls& GridControls(const GridState& g) {
+    static const MainControls none;
+    return g.form && g.controls ? *g.controls : none;
 }
 
 SlotGroup GridSlot(int slot) {
-    const ui::Form* f = GridForm();
+    const GridState* g = InstalledGridState();
+    return g ? GridSlot(*g, slot) : SlotGroup{};
+}
+SlotGroup GridSlot(const GridState& g, int slot) {
+    const ui::Form* f = GridForm(g);
     if (f == nullptr || slot < 0 || slot >= audio::kSlotCount)
         return {};
     if (const auto* main = dynamic_cast<const frmMain*>(f))

@@ -161,17 +161,21 @@ public:
 };
 // The grid state's links; none there ends the program naming GridLinks.
 GridLinks& gridLinks();
+GridLinks& gridLinks(const GridState& grid);
 
 // The window the grid works on (frmMain; tests give their own) and its fixed controls, which live as long
 // as the window; kept in the grid's state, so none without one installed.
 ui::Form* GridForm();
-void setGridForm(ui::Form* form, const MainControls* controls);
+ui::Form* GridForm(const GridState& grid);
+void setGridForm(GridState& grid, ui::Form* form, const MainControls* controls);
 // The fixed controls of that window; all nullptr without one.
 const MainControls& GridControls();
+const MainControls& GridControls(const GridState& grid);
 
 // The controls of a slot's group on that window; all nullptr without the window, for a slot out of range
 // and before the group is made.
 SlotGroup GridSlot(int slot);
+SlotGroup GridSlot(const GridState& grid, int slot);
 
 // A control of that window by a name the caller computes (nullptr when it has none).
 template <class T> T* Ctl(const char* name, int index = -1) {

@@ -60,7 +60,8 @@ bool anyStopFade(const config::Settings& s, const audio::EngineShared& engine) {
 void followModifiers(GridTimers& t) {
     for (int key : {ui::vbKeyControl, ui::vbKeyShift, ui::vbKeyMenu})
         (void)ui::InputState::GetAsyncKeyState(key);
-    TimerKeyModifiers_Timer(Handed(t.rest.settings), Handed(t.rest.engine), Handed(t.rest.modifiers));
+    TimerKeyModifiers_Timer(Handed(t.rest.settings), Handed(t.rest.grid), Handed(t.rest.engine),
+                            Handed(t.rest.modifiers));
     AfterModifierLook(t);
 }
 
@@ -147,7 +148,7 @@ public:
 } // namespace
 
 void InstallIdleRest(const config::Settings& settings, audio::EngineShared& engine, const ThemeState& theme,
-                     ModifierState& modifiers, GridTimers& timers) {
+                     GridState& grid, ModifierState& modifiers, GridTimers& timers) {
     IdleRestState& r = timers.rest;
     // The wake-up filter is a child of the application, found again by its name: one per application,
     // bound to the timers of the last install.
@@ -172,6 +173,7 @@ void InstallIdleRest(const config::Settings& settings, audio::EngineShared& engi
     r.settings = &settings;
     r.engine = &engine;
     r.theme = &theme;
+    r.grid = &grid;
     r.modifiers = &modifiers;
     r.installed = true;
     r.audio = audio::PlayStateChanges();

@@ -19,6 +19,7 @@ struct Settings;
 
 namespace sr::mainwindow {
 
+struct GridState;
 struct ModifierState;
 struct ThemeState;
 
@@ -37,6 +38,7 @@ struct IdleRestState {
     const config::Settings* settings = nullptr; // handed by the install
     audio::EngineShared* engine = nullptr;      // the slots and modifier flags, handed by the install
     const ThemeState* theme = nullptr;          // handed by the install
+    GridState* grid = nullptr;                  // the grid's state, handed by the install
     ModifierState* modifiers = nullptr;         // the window's, handed by the install
 };
 
@@ -44,9 +46,9 @@ struct GridTimers;
 
 // Installs the wake-ups of `timers` (the filter is made once per application and follows the timers of
 // the last install, which must outlive its events) and the modifier following, which read `settings` and
-// `engine` and `theme` and keep the window's `modifiers`.
+// `engine`, `theme` and `grid` and keep the window's `modifiers`.
 void InstallIdleRest(const config::Settings& settings, audio::EngineShared& engine, const ThemeState& theme,
-                     ModifierState& modifiers, GridTimers& timers);
+                     GridState& grid, ModifierState& modifiers, GridTimers& timers);
 bool IdleRestInstalled(const IdleRestState& rest);
 // Every resting timer back to its running pace; the settle time counts afresh.
 void WakeIdleTimers(GridTimers& timers);

@@ -45,47 +45,49 @@ bool focusedControlKey(int code) {
     return false;
 }
 
-void showTab(config::Settings& settings, int n) {
-    auto* f = GridControls().fraTab[std::size_t(n)];
+void showTab(config::Settings& settings, GridState& grid, int n) {
+    auto* f = GridControls(grid).fraTab[std::size_t(n)];
     if (f && f->isHidden())
-        ChangeTab(settings, n);
+        ChangeTab(settings, grid, n);
 }
 
 void paletteKey(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                const audio::EngineState& engine, GridTimers& timers, MainValues& values, int keyCode,
-                bool forward) {
-    if (auto* b = forward ? GridControls().btDn : GridControls().btUp)
+                GridState& grid, const audio::EngineState& engine, GridTimers& timers, MainValues& values,
+                int keyCode, bool forward) {
+    if (auto* b = forward ? GridControls(grid).btDn : GridControls(grid).btUp)
         b->setFocus();
     if (settings.BringLstPal == 1)
-        ChangeTab(settings, 0);
-    auto* l = GridControls().lstPal;
+        ChangeTab(settings, grid, 0);
+    auto* l = GridControls(grid).lstPal;
     if (keyCode == values.LastPalKey || !l || !l->isEnabled())
         return;
     timers.TimerPgUpDnPalLst.setEnabled(true);
     values.LastPalKey = keyCode;
-    forward ? evBtDn(files, settings, theme, engine, timers.TimerLoadPal)
-            : evbtUp(files, settings, theme, engine, timers.TimerLoadPal);
+    forward ? evBtDn(files, settings, theme, grid, engine, timers.TimerLoadPal)
+            : evbtUp(files, settings, theme, grid, engine, timers.TimerLoadPal);
 }
 
-void functionKeys(config::Settings& s, GridTimers& timers, MainValues& v, int keyCode, bool altEvent) {
+void functionKeys(config::Settings& s, GridState& grid, GridTimers& timers, MainValues& v, int keyCode,
+                  bool altEvent) {
     if (keyCode == ui::vbKeyF1)
-        WindowAction(&WindowActions::ShowShortcutList);
+        WindowAction(grid, &WindowActions::ShowShortcutList);
     if (keyCode == ui::vbKeyF1 + 1)
-        WindowAction(&WindowActions::OpenSettings);
+        WindowAction(grid, &WindowActions::OpenSettings);
     if (keyCode == ui::vbKeyF1 + 2)
-        WindowAction(grid().SearchBoxOpen != 0 ? &WindowActions::CloseSearchBox : &WindowActions::JingSearch);
+        WindowAction(grid,
+                     grid.SearchBoxOpen != 0 ? &WindowActions::CloseSearchBox : &WindowActions::JingSearch);
     if (keyCode == ui::vbKeyF1 + 3 && altEvent) {
         timers.TimerShutDown.setEnabled(false);
-        if (QWidget* f = GridForm())
+        if (QWidget* f = GridForm(grid))
             f->close(); // the close request and the unload run as for any close
         return;
     }
     for (int n = 0; n < 4; ++n)
         if (keyCode == ui::vbKeyF1 + 4 + n)
-            ChangeTab(s, n);
+            ChangeTab(s, grid, n);
     if (keyCode == ui::vbKeyF1 + 8) {
         if (!altEvent) {
-            WindowAction(&WindowActions::btMinimalView_Click);
+            WindowAction(grid, &WindowActions::btMinimalView_Click);
         } else {
             if (s.JoinedJButtons == 1) {
                 s.JoinedJButtons = 0;
@@ -96,36 +98,37 @@ void functionKeys(config::Settings& s, GridTimers& timers, MainValues& v, int ke
                 s.HotJinglesGap = 60;
                 v.ButtonGap = 0;
             }
-            WindowAction(&WindowActions::FormDraw, "");
+            WindowAction(grid, &WindowActions::FormDraw, "");
         }
     }
     if (keyCode == ui::vbKeyF1 + 9) {
         s.HotJinglesPos = std::uint8_t(s.HotJinglesPos >= 2 ? 0 : s.HotJinglesPos + 1);
-        WindowAction(&WindowActions::showHotJinglesPos, int(s.HotJinglesPos));
-        WindowAction(&WindowActions::FormDraw, "init");
+        WindowAction(grid, &WindowActions::showHotJinglesPos, int(s.HotJinglesPos));
+        WindowAction(grid, &WindowActions::FormDraw, "init");
     }
     if (keyCode == ui::vbKeyF1 + 10)
-        WindowAction(&WindowActions::ChangeWindowMode);
+        WindowAction(grid, &WindowActions::ChangeWindowMode);
 }
 
 void otherKeys(palette::PaletteFileState& files, config::Settings& settings, const config::RunState& run,
-               const ThemeState& theme, audio::EngineShared& engine, const ModifierState& modifiers,
-               GridTimers& timers, MainValues& values, const GridMidi& midi, int keyCode) {
-    GridLinks& g = gridLinks();
+               const ThemeState& theme, GridState& grid, audio::EngineShared& engine,
+               const ModifierState& modifiers, GridTimers& timers, MainValues& values, const GridMidi& midi,
+               int keyCode) {
+    GridLinks& g = gridLinks(grid);
     const audio::EngineState& state = engine.state;
     const bool ctrlHeld = state.CtrlDown != 0, altHeld = state.AltDown != 0;
     switch (keyCode) {
     case ui::vbKeyDelete:
-        return WindowAction(&WindowActions::DeleteObj);
+        return WindowAction(grid, &WindowActions::DeleteObj);
     case ui::vbKeyEscape:
-        return evStop(settings, theme, state, engine.slotTable.jingles);
+        return evStop(settings, theme, grid, state, engine.slotTable.jingles);
     case ui::vbKeyPageUp:
-        return paletteKey(files, settings, theme, state, timers, values, keyCode, false);
+        return paletteKey(files, settings, theme, grid, state, timers, values, keyCode, false);
     case ui::vbKeyPageDown:
-        return paletteKey(files, settings, theme, state, timers, values, keyCode, true);
+        return paletteKey(files, settings, theme, grid, state, timers, values, keyCode, true);
     case ui::vbKeySpace:
         if (state.LastPlayedJID >= 0)
-            PlayJing(settings, theme, engine, midi, state.LastPlayedJID);
+            PlayJing(settings, theme, grid, engine, midi, state.LastPlayedJID);
         return;
     default:
         break;
@@ -135,35 +138,35 @@ void otherKeys(palette::PaletteFileState& files, config::Settings& settings, con
     switch (letter) {
     case 'X':
         if (altHeld)
-            WindowAction(&WindowActions::ShowConsole);
+            WindowAction(grid, &WindowActions::ShowConsole);
         return;
     case 'R':
-        return WindowAction(&WindowActions::ckAutoRepTog);
+        return WindowAction(grid, &WindowActions::ckAutoRepTog);
     case 'T':
-        return WindowAction(&WindowActions::ckTouchTog);
+        return WindowAction(grid, &WindowActions::ckTouchTog);
     case 'M':
-        return WindowAction(&WindowActions::ckAutoMixTog);
+        return WindowAction(grid, &WindowActions::ckAutoMixTog);
     case 'E':
-        return showTab(settings, 0), btNewTog(files, settings, engine, values);
+        return showTab(settings, grid, 0), btNewTog(files, settings, grid, engine, values);
     case 'A':
         if (ctrlHeld)
             return SelectAllJings(settings, modifiers);
-        return showTab(settings, 0), g.CkAssignTog();
+        return showTab(settings, grid, 0), g.CkAssignTog();
     case 'S':
-        return ChangeTab(settings, 0), SavePal(files, settings, theme, 0);
+        return ChangeTab(settings, grid, 0), SavePal(files, settings, theme, grid, 0);
     case 'F':
-        return showTab(settings, 3), WindowAction(&WindowActions::ckFXITog);
+        return showTab(settings, grid, 3), WindowAction(grid, &WindowActions::ckFXITog);
     case 'L':
-        return showTab(settings, 3), WindowAction(&WindowActions::ckLoopITog);
+        return showTab(settings, grid, 3), WindowAction(grid, &WindowActions::ckLoopITog);
     case 'N':
-        return showTab(settings, 1), g.CkTmAnnTog();
+        return showTab(settings, grid, 1), g.CkTmAnnTog();
     case 'C':
         if (altHeld && !ctrlHeld)
             return void(RunUserScript(run));
         if (!altHeld && !ctrlHeld)
-            return showTab(settings, 1), g.b_tmAnJinTog();
+            return showTab(settings, grid, 1), g.b_tmAnJinTog();
         if (ctrlHeld && !altHeld)
-            return WindowAction(&WindowActions::CopyAllJings);
+            return WindowAction(grid, &WindowActions::CopyAllJings);
         return; // Ctrl+Alt+C
     default:
         return;
@@ -172,18 +175,14 @@ void otherKeys(palette::PaletteFileState& files, config::Settings& settings, con
 
 } // namespace
 
-WindowActions& windowActions() {
-    return Installed(grid().actions);
-}
-bool WindowActionsInstalled() {
-    const GridState* g = InstalledGridState();
-    return g != nullptr && g->actions != nullptr;
+WindowActions* GridActions(const GridState& grid) {
+    return grid.actions;
 }
 
 void frmMain_KeyDown(palette::PaletteFileState& files, config::Settings& settings,
-                     const config::RunState& run, const ThemeState& theme, audio::EngineShared& engine,
-                     const ModifierState& modifiers, GridTimers& timers, MainValues& values,
-                     const GridMidi& midi, int& keyCode, int shift) {
+                     const config::RunState& run, const ThemeState& theme, GridState& grid,
+                     audio::EngineShared& engine, const ModifierState& modifiers, GridTimers& timers,
+                     MainValues& values, const GridMidi& midi, int& keyCode, int shift) {
     Trap(
         "frmMain.Form_KeyDown",
         [&] {
@@ -191,18 +190,18 @@ void frmMain_KeyDown(palette::PaletteFileState& files, config::Settings& setting
             if (focusedControlKey(code))
                 return;
             keyCode = 0; // whatever the key, no control acts on it
-            if (GridFocusKey(settings, theme, engine, midi, code, shift))
+            if (GridFocusKey(settings, theme, grid, engine, midi, code, shift))
                 return;
             if (code >= ui::vbKeyF1 && code <= ui::vbKeyF1 + 10)
-                functionKeys(settings, timers, values, code, (shift & ui::vbAltMask) != 0);
+                functionKeys(settings, grid, timers, values, code, (shift & ui::vbAltMask) != 0);
             else
-                otherKeys(files, settings, run, theme, engine, modifiers, timers, values, midi, code);
+                otherKeys(files, settings, run, theme, grid, engine, modifiers, timers, values, midi, code);
         },
         [&] { keyCode = 0; });
 }
 
-void frmMain_KeyUp(config::Settings& settings, const ThemeState& theme, audio::EngineShared& engine,
-                   const GridMidi& midi, int& keyCode, int) {
+void frmMain_KeyUp(config::Settings& settings, const ThemeState& theme, GridState& grid,
+                   audio::EngineShared& engine, const GridMidi& midi, int& keyCode, int) {
     Trap(
         "frmMain.Form_KeyUp",
         [&] {
@@ -210,22 +209,22 @@ void frmMain_KeyUp(config::Settings& settings, const ThemeState& theme, audio::E
                 const int last = engine.state.LastPlayedJID;
                 if (last >= 0 && last < audio::kSlotCount &&
                     engine.slotTable.jingles[std::size_t(last)].PlayMod == 2)
-                    PlayJing(settings, theme, engine, midi, last);
+                    PlayJing(settings, theme, grid, engine, midi, last);
             }
             keyCode = 0;
         },
         [&] { keyCode = 0; });
 }
 
-void PlayJing(config::Settings& s, const ThemeState& theme, audio::EngineShared& engine, const GridMidi& midi,
-              int slot) {
+void PlayJing(config::Settings& s, const ThemeState& theme, GridState& grid, audio::EngineShared& engine,
+              const GridMidi& midi, int slot) {
     Trap("frmMain.PlayJing", [&] {
         if (s.InhibSpBar != 0 || slot < 0 || slot >= audio::kSlotCount)
             return;
         if (s.Touch == 0)
-            btClic(pressRoad(s, theme, engine, midi), slot);
+            btClic(pressRoad(s, theme, grid, engine, midi), slot);
         else if (s.Touch == 1 && engine.slotTable.jingles[std::size_t(slot)].playing() == 0)
-            btClic(pressRoad(s, theme, engine, midi), slot);
+            btClic(pressRoad(s, theme, grid, engine, midi), slot);
     });
 }
 

@@ -23,6 +23,7 @@ namespace sr::mainwindow {
 struct GridMidi;
 struct GridTimers;
 struct MainValues;
+struct GridState;
 struct ModifierState;
 struct ThemeState;
 
@@ -33,14 +34,14 @@ struct ThemeState;
 // A key that plays a jingle sends the LED texts `midi` reads; Alt+C runs the user's script from `run`'s
 // program folder.
 void frmMain_KeyDown(palette::PaletteFileState& files, config::Settings& settings,
-                     const config::RunState& run, const ThemeState& theme, audio::EngineShared& engine,
-                     const ModifierState& modifiers, GridTimers& timers, MainValues& values,
-                     const GridMidi& midi, int& keyCode, int shift);
-void frmMain_KeyUp(config::Settings& settings, const ThemeState& theme, audio::EngineShared& engine,
-                   const GridMidi& midi, int& keyCode, int shift);
+                     const config::RunState& run, const ThemeState& theme, GridState& grid,
+                     audio::EngineShared& engine, const ModifierState& modifiers, GridTimers& timers,
+                     MainValues& values, const GridMidi& midi, int& keyCode, int shift);
+void frmMain_KeyUp(config::Settings& settings, const ThemeState& theme, GridState& grid,
+                   audio::EngineShared& engine, const GridMidi& midi, int& keyCode, int shift);
 // Plays a slot from the keyboard through the click dispatcher (an armed tool or a held modifier apply).
-void PlayJing(config::Settings& settings, const ThemeState& theme, audio::EngineShared& engine,
-              const GridMidi& midi, int slot);
+void PlayJing(config::Settings& settings, const ThemeState& theme, GridState& grid,
+              audio::EngineShared& engine, const GridMidi& midi, int slot);
 // TimerPgUpDnPalLst (`timer`): clears the values' LastPalKey and stops.
 void TimerPgUpDnPalLst_Timer(ui::Timer& timer, MainValues& values);
 

@@ -115,7 +115,7 @@ void restoreHomes(frmMain& f, config::Settings& s) {
     f.fixed.fraPanelBorder->Move(0, 0);
     f.fixed.fraPanel->setVisible(true);
     f.fixed.fraMic->setVisible(true);
-    ChangeTab(s, s.ActiveTab);
+    ChangeTab(s, f.grid(), s.ActiveTab);
     startup::startupHooks().LnStrings("frmMain");
 }
 

@@ -93,6 +93,7 @@ private:
 class WindowPaletteList : public palette::PaletteListView {
 public:
     palette::PaletteFileState* files = nullptr; // those of the last grid attached
+    GridState* grid = nullptr;                  // that grid's state
     std::string Text() const override { return list() ? list()->Text().toStdString() : std::string(); }
     void SetText(const std::string& name) override { SelectPalette(name); }
     int ListIndex() const override { return list() ? list()->ListIndex() : -1; }
@@ -109,7 +110,7 @@ public:
         if (list())
             list()->setTopIndex(row);
     }
-    void Refresh() override { lstPalRefresh(Handed(files)); }
+    void Refresh() override { lstPalRefresh(Handed(files), Handed(grid)); }
 
 private:
     static ui::ListBox* list() { return GridControls().lstPal; }
@@ -130,15 +131,15 @@ void bindTimers(config::Settings& s, audio::EngineShared& engine, const MainWind
     t.TimerControlFlash.Tick = [&s, &theme, &g, &t] { TimerControlFlash_Timer(t.TimerNotif, s, theme, g); };
     t.TimerFadeOutLED.Tick = [&s, &g] { TimerFadeOutLED_Timer(s, g); };
     t.TimerNotif.Tick = [] { TimerNotif_Timer(); };
-    t.TimerLoadPal.Tick = [&files, &s, &t] { TimerLoadPal_Timer(files, t.TimerLoadPal, s); };
-    t.Timerlstpaltop.Tick = [&files, &s, &theme, &t] {
-        Timerlstpaltop_Timer(files, t.Timerlstpaltop, s, theme);
+    t.TimerLoadPal.Tick = [&files, &g, &s, &t] { TimerLoadPal_Timer(files, g, t.TimerLoadPal, s); };
+    t.Timerlstpaltop.Tick = [&files, &s, &theme, &g, &t] {
+        Timerlstpaltop_Timer(files, t.Timerlstpaltop, s, theme, g);
     };
-    t.Timerlstpalbot.Tick = [&files, &s, &theme, &t] {
-        Timerlstpalbot_Timer(files, t.Timerlstpalbot, s, theme);
+    t.Timerlstpalbot.Tick = [&files, &s, &theme, &g, &t] {
+        Timerlstpalbot_Timer(files, t.Timerlstpalbot, s, theme, g);
     };
     t.TimerShutDown.Tick = [&t, &values, &g] { TimerShutDown_Timer(t.TimerShutDown, values, g); };
-    t.TimerMainPos.Tick = [] { TimerMainPos_Timer(); };
+    t.TimerMainPos.Tick = [&g] { TimerMainPos_Timer(g); };
     t.TimerVU.Tick = [&engine, &t] {
         audio::TimerVU_Timer(engine);
         if (engine.state.TimerVUFDEnabled)
@@ -149,12 +150,12 @@ void bindTimers(config::Settings& s, audio::EngineShared& engine, const MainWind
         if (!engine.state.TimerVUFDEnabled)
             t.TimerVUFD.setEnabled(false);
     };
-    t.TimerKeyModifiers.Tick = [&s, &engine, &m, &t] {
-        TimerKeyModifiers_Timer(s, engine, m);
+    t.TimerKeyModifiers.Tick = [&s, &g, &engine, &m, &t] {
+        TimerKeyModifiers_Timer(s, g, engine, m);
         AfterModifierLook(t);
     };
     t.TimerPgUpDnPalLst.Tick = [&t, &values] { TimerPgUpDnPalLst_Timer(t.TimerPgUpDnPalLst, values); };
-    t.SaveTimer.Tick = [&t] { SaveTimer_Timer(t.SaveTimer); };
+    t.SaveTimer.Tick = [&g, &t] { SaveTimer_Timer(g, t.SaveTimer); };
     t.TimerKeyModifiers.setEnabled(!IdleRestInstalled(t.rest)); // the program follows the keys' events
     t.TimerDispAndJButtons.setInterval(TimerIntervalMs(RefreshInterval(s.Dispspeed)));
     t.TimerDispAndJButtons.setEnabled(true);
@@ -205,10 +206,11 @@ private:
     bool m_noticeShown = false;
 };
 
-void bindPaletteFiles(palette::PaletteFileState& files) {
+void bindPaletteFiles(palette::PaletteFileState& files, GridState& grid) {
     static WindowPaletteList view;
     static WindowPaletteLinks links;
     view.files = &files;
+    view.grid = &grid;
     links.files = &files;
     files.links = &links;
     files.paletteList = &view;
@@ -224,27 +226,27 @@ void onPressRelease(B* b, const std::function<void(int)>& down, const std::funct
 
 } // namespace
 
-void ConnectJingleButtons(config::Settings& settings, const ThemeState& theme, audio::EngineShared& engine,
-                          const GridMidi& midi) {
-    ui::Form* f = GridForm();
+void ConnectJingleButtons(config::Settings& settings, const ThemeState& theme, GridState& grid,
+                          audio::EngineShared& engine, const GridMidi& midi) {
+    ui::Form* f = GridForm(grid);
     if (!f)
         return;
     for (int i = 0; i < audio::kSlotCount; ++i) {
-        auto* b = GridSlot(i).b_jingle;
+        auto* b = GridSlot(grid, i).b_jingle;
         if (!b)
             continue;
-        b->MouseDown = [i, &settings, &theme, &engine, &midi](int button, int shift, float, float) {
-            b_jingle_MouseDown(pressRoad(settings, theme, engine, midi), i, button, shift);
+        b->MouseDown = [i, &settings, &theme, &grid, &engine, &midi](int button, int shift, float, float) {
+            b_jingle_MouseDown(pressRoad(settings, theme, grid, engine, midi), i, button, shift);
         };
-        b->MouseUp = [i, &settings, &theme, &engine, &midi](int button, int shift, float, float) {
-            b_jingle_MouseUp(pressRoad(settings, theme, engine, midi), i, button, shift);
+        b->MouseUp = [i, &settings, &theme, &grid, &engine, &midi](int button, int shift, float, float) {
+            b_jingle_MouseUp(pressRoad(settings, theme, grid, engine, midi), i, button, shift);
         };
-        b->KeyDown = [i, &settings, &theme, &engine, &midi](int& key, int shift) {
-            b_jingle_KeyDown(pressRoad(settings, theme, engine, midi), i, key, shift);
+        b->KeyDown = [i, &settings, &theme, &grid, &engine, &midi](int& key, int shift) {
+            b_jingle_KeyDown(pressRoad(settings, theme, grid, engine, midi), i, key, shift);
         };
-        b->OLEDragDrop = [i, &settings, &theme, &engine, &midi](const ui::DataObject& data, int&, int, int,
-                                                                float, float) {
-            b_jingle_OLEDragDrop(pressRoad(settings, theme, engine, midi), i, data);
+        b->OLEDragDrop = [i, &settings, &theme, &grid, &engine, &midi](const ui::DataObject& data, int&, int,
+                                                                       int, float, float) {
+            b_jingle_OLEDragDrop(pressRoad(settings, theme, grid, engine, midi), i, data);
         };
         if (b->OLEDropMode() == 0)
             b->setOLEDropMode(1);
@@ -254,91 +256,93 @@ void ConnectJingleButtons(config::Settings& settings, const ThemeState& theme, a
 void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& settings,
                 config::RunState& run, audio::EngineShared& engine, const MainWindowState& state,
                 GridTimers& timers, MainValues& values, const GridMidi& midi, config::SaveHooks& save) {
-    const bool first = GridForm() != &form;
-    setGridForm(&form, &controls);
-    ConnectJingleButtons(settings, state.theme, engine, midi);
+    const bool first = GridForm(state.grid) != &form;
+    setGridForm(state.grid, &form, &controls);
+    ConnectJingleButtons(settings, state.theme, state.grid, engine, midi);
     if (!first)
         return;
     palette::PaletteFileState& files = state.paletteFiles;
 
     const ThemeState& theme = state.theme;
+    GridState& grid = state.grid;
     if (auto* l = GridControls().lstPal) {
         l->setSorted(true);
-        l->MouseDown = [&settings, &midi](int button, int, float, float) {
-            lstPal_MouseDown(settings, midi, button);
+        l->MouseDown = [&settings, &grid, &midi](int button, int, float, float) {
+            lstPal_MouseDown(settings, grid, midi, button);
         };
-        l->MouseUp = [&files, &settings, &theme](int button, int, float, float) {
-            lstPal_MouseUp(files, settings, theme, button);
+        l->MouseUp = [&files, &settings, &theme, &grid](int button, int, float, float) {
+            lstPal_MouseUp(files, settings, theme, grid, button);
         };
-        l->KeyDown = [](int& key, int) { lstPal_KeyDown(key); };
+        l->KeyDown = [&grid](int& key, int) { lstPal_KeyDown(grid, key); };
     }
     onPressRelease(
         GridControls().btStop,
-        [&settings, &theme, &engine, &midi](int button) {
-            btStop_MouseDown(settings, theme, engine, midi, button);
+        [&settings, &theme, &grid, &engine, &midi](int button) {
+            btStop_MouseDown(settings, theme, grid, engine, midi, button);
         },
         [&engine, &midi](int button) { btStop_MouseUp(engine.state, midi, button); });
     onPressRelease(
         GridControls().btExit,
-        [&settings, &timers, &values](int button) {
-            btExit_MouseDown(settings, timers.TimerShutDown, values, button);
+        [&settings, &grid, &timers, &values](int button) {
+            btExit_MouseDown(settings, grid, timers.TimerShutDown, values, button);
         },
         [&timers, &values](int button) { btExit_MouseUp(timers.TimerShutDown, values, button); });
     onPressRelease(
         GridControls().btDn,
-        [&files, &settings, &theme, &engine, &timers, &midi](int button) {
-            btDn_MouseDown(files, settings, theme, engine.state, timers, midi, button);
+        [&files, &settings, &theme, &grid, &engine, &timers, &midi](int button) {
+            btDn_MouseDown(files, settings, theme, grid, engine.state, timers, midi, button);
         },
         [&engine, &timers, &midi](int button) { btDn_MouseUp(engine.state, timers, midi, button); });
     onPressRelease(
         GridControls().btUp,
-        [&files, &settings, &theme, &engine, &timers, &midi](int button) {
-            btUp_MouseDown(files, settings, theme, engine.state, timers, midi, button);
+        [&files, &settings, &theme, &grid, &engine, &timers, &midi](int button) {
+            btUp_MouseDown(files, settings, theme, grid, engine.state, timers, midi, button);
         },
         [&engine, &timers, &midi](int button) { btUp_MouseUp(engine.state, timers, midi, button); });
     for (int n = 0; n < 4; ++n)
         if (auto* t = GridControls().ckTab[std::size_t(n)])
-            t->MouseDown = [n, &settings, &theme](int, int, float, float) {
-                ckTab_MouseDown(settings, theme, n);
+            t->MouseDown = [n, &settings, &theme, &grid](int, int, float, float) {
+                ckTab_MouseDown(settings, theme, grid, n);
             };
     if (auto* b = GridControls().btSave)
-        b->MouseUp = [&files, &settings, &theme](int button, int, float, float) {
-            btSave_MouseUp(files, settings, theme, button);
+        b->MouseUp = [&files, &settings, &theme, &grid](int button, int, float, float) {
+            btSave_MouseUp(files, settings, theme, grid, button);
         };
     if (auto* b = GridControls().btDelPal)
-        b->MouseUp = [&files, &settings, &engine, &theme, &values](int button, int, float, float) {
-            btDelPal_MouseUp(files, settings, engine, theme, values, button);
+        b->MouseUp = [&files, &settings, &grid, &engine, &theme, &values](int button, int, float, float) {
+            btDelPal_MouseUp(files, settings, grid, engine, theme, values, button);
         };
     if (auto* b = GridControls().btNew)
-        b->MouseUp = [&files, &settings, &engine, &values](int button, int, float, float) {
-            btNew_MouseUp(files, settings, engine, values, button);
+        b->MouseUp = [&files, &settings, &grid, &engine, &values](int button, int, float, float) {
+            btNew_MouseUp(files, settings, grid, engine, values, button);
         };
     if (auto* b = GridControls().btSearch)
-        b->MouseDown = [](int button, int, float, float) { btSearch_MouseDown(button); };
+        b->MouseDown = [&grid](int button, int, float, float) { btSearch_MouseDown(grid, button); };
     if (auto* b = GridControls().btSettings)
-        b->MouseUp = [](int button, int, float, float) { btSettings_MouseUp(button); };
+        b->MouseUp = [&grid](int button, int, float, float) { btSettings_MouseUp(grid, button); };
     if (auto* box = GridControls().txtSave)
-        box->KeyDown = [&files, &settings, &theme](int& key, int shift) {
-            txtSave_KeyDown(files, settings, theme, key, shift);
+        box->KeyDown = [&files, &settings, &theme, &grid](int& key, int shift) {
+            txtSave_KeyDown(files, settings, theme, grid, key, shift);
         };
 
     // The window previews every key: the shortcuts act, and no control sees a key-down.
     ModifierState& modifiers = state.modifiers;
-    form.KeyDown = [&files, &settings, &run, &theme, &engine, &modifiers, &timers, &values,
+    form.KeyDown = [&files, &settings, &run, &theme, &grid, &engine, &modifiers, &timers, &values,
                     &midi](int& key, int shift) {
-        frmMain_KeyDown(files, settings, run, theme, engine, modifiers, timers, values, midi, key, shift);
+        frmMain_KeyDown(files, settings, run, theme, grid, engine, modifiers, timers, values, midi, key,
+                        shift);
     };
-    form.KeyUp = [&settings, &theme, &engine, &midi](int& key, int shift) {
-        frmMain_KeyUp(settings, theme, engine, midi, key, shift);
+    form.KeyUp = [&settings, &theme, &grid, &engine, &midi](int& key, int shift) {
+        frmMain_KeyUp(settings, theme, grid, engine, midi, key, shift);
     };
     form.setKeyPreview(true);
     form.installEventFilter(new CloseFilter(&form, files, settings, theme, state.grid, run, state.display,
                                             timers, values, midi, engine.state, save));
 
-    bindPaletteFiles(files);
+    bindPaletteFiles(files, grid);
     bindTimers(settings, engine, state, timers, values);
-    ConnectDisplay(files, settings, run, engine, theme, state.display, timers);
-    ConnectClockTimers(settings, engine.state, state.display, timers);
+    ConnectDisplay(files, settings, run, engine, theme, grid, state.display, timers);
+    ConnectClockTimers(settings, grid, engine.state, state.display, timers);
     timers.TimerTimeAndTA.setEnabled(true);
 }
 

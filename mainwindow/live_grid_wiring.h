@@ -26,6 +26,7 @@ class Timer;
 namespace sr::mainwindow {
 
 struct GridMidi;
+struct GridState;
 struct GridTimers;
 struct MainValues;
 struct ThemeState;
@@ -46,9 +47,9 @@ void HandStartValuesToEngine(audio::EngineState& engine, const DisplayState& dis
 void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& settings,
                 config::RunState& run, audio::EngineShared& engine, const MainWindowState& state,
                 GridTimers& timers, MainValues& values, const GridMidi& midi, config::SaveHooks& save);
-// Connects the events of every jingle button the window has now (after the grid was rebuilt); a press sends
-// the LED texts `midi` reads.
-void ConnectJingleButtons(config::Settings& settings, const ThemeState& theme, audio::EngineShared& engine,
-                          const GridMidi& midi);
+// Connects the events of every jingle button the window has now (after the grid was rebuilt); a press acts
+// on `grid` and sends the LED texts `midi` reads.
+void ConnectJingleButtons(config::Settings& settings, const ThemeState& theme, GridState& grid,
+                          audio::EngineShared& engine, const GridMidi& midi);
 
 } // namespace sr::mainwindow

@@ -70,9 +70,9 @@ void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& s, con
                       MainValues& values, config::SaveHooks& save, int& cancel) {
     Trap("frmMain.Form_QueryUnload", [&] {
         cancel = -1;
-        gridLinks().settingsOK();
+        gridLinks(g).settingsOK();
         g.SearchBoxOpen = 0;
-        gridLinks().markSettingsClosed();
+        gridLinks(g).markSettingsClosed();
         g.MixerOpen = 0;
         // The exit's Yes named the palette first: this close is the one it asked for.
         bool confirmed = std::exchange(values.exitAfterNaming, false) && !unsavedButtons();
@@ -85,7 +85,7 @@ void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& s, con
             } else {
                 const int answer = ui::MsgBox(QString::fromStdString(LangText("mMsSaveAtExit")),
                                               ui::vbYesNoCancel | ui::vbExclamation,
-                                              QStringLiteral("Stingrack"), GridForm());
+                                              QStringLiteral("Stingrack"), GridForm(g));
                 if (answer == ui::vbCancel) {
                     g.PowerOffArmed = false;
                     return;
@@ -95,10 +95,10 @@ void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& s, con
                     // A palette without a name is named first; naming it ends the program.
                     values.exitAfterNaming = true;
                     if (NamingMode(s, theme)) {
-                        if (auto* box = GridControls().txtSave)
+                        if (auto* box = GridControls(g).txtSave)
                             box->setFocus();
                     } else {
-                        ErrClick(files, s, run, theme, display, timers);
+                        ErrClick(files, s, run, theme, g, display, timers);
                     }
                     g.PowerOffArmed = false;
                     return;
@@ -128,9 +128,9 @@ void Form_Unload(const config::Settings& s, GridState& g, const config::RunState
                  MainValues& values, const GridMidi& m, const audio::EngineState& engine) {
     Trap("frmMain.Form_Unload", [&] {
         SendMidi(m.OutReset, engine.MidiOutHandle);
-        gridLinks().CloseMidiInDevice();
-        gridLinks().CloseMidiOutDevice(engine.MidiOutHandle);
-        gridLinks().CloseMidiOutDevice(m.MidiOutFixedHandle);
+        gridLinks(g).CloseMidiInDevice();
+        gridLinks(g).CloseMidiOutDevice(engine.MidiOutHandle);
+        gridLinks(g).CloseMidiOutDevice(m.MidiOutFixedHandle);
 
         startup::ProgramValues& v = startup::programValues();
         GridEdits& edits = g.edits;
@@ -139,15 +139,15 @@ void Form_Unload(const config::Settings& s, GridState& g, const config::RunState
         EndIdleRest(t.rest);                      // nothing wakes the timers below again
         t.TimerDispAndJButtons.setEnabled(false); // the tick must not run on a freed engine
 
-        if (QWidget* w = GridForm())
+        if (QWidget* w = GridForm(g))
             w->hide();
         startup::startupHooks().FreeBASS();
-        RemoveMinSize(GridForm());
+        RemoveMinSize(GridForm(g));
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != GridForm() && w->isVisible())
+            if (w != GridForm(g) && w->isVisible())
                 w->hide();
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != GridForm())
+            if (w != GridForm(g))
                 ui::RemCtrlFocus(w, "Unload");
 
         ErrLog("", "Program normal exit at " + timeNow(s), false);
@@ -172,8 +172,8 @@ void CloseMainWindow() {
         w->close();
 }
 
-bool ExitWithoutQuestion() {
-    QWidget* w = GridForm();
+bool ExitWithoutQuestion(GridState& grid) {
+    QWidget* w = GridForm(grid);
     if (!w || startup::programValues().StartupDone != -1)
         return false;
     // A question still open (the quit question itself, a dialog) runs its own event loop: dismiss it
@@ -182,15 +182,16 @@ bool ExitWithoutQuestion() {
         modal->close();
         return false;
     }
-    grid().ExitWithoutQuestion = true;
+    grid.ExitWithoutQuestion = true;
     w->close();
     return true;
 }
 
-void btExit_MouseDown(const config::Settings& settings, ui::Timer& shutDown, MainValues& values, int button) {
+void btExit_MouseDown(const config::Settings& settings, const GridState& grid, ui::Timer& shutDown,
+                      MainValues& values, int button) {
     Trap("frmMain.btExit_MouseDown", [&] {
-        gridLinks().hideMinimalViewEditor();
-        gridLinks().settingsOK();
+        gridLinks(grid).hideMinimalViewEditor();
+        gridLinks(grid).settingsOK();
         values.exitHoldFired = false;
         if (button != 2 && settings.HoldExitToShutDown == 1)
             shutDown.setEnabled(true);
@@ -215,11 +216,11 @@ void TimerShutDown_Timer(ui::Timer& shutDown, MainValues& values, GridState& gri
     });
 }
 
-void TimerMainPos_Timer() {
+void TimerMainPos_Timer(const GridState& grid) {
     Trap("frmMain.TimerMainPos_Timer", [&] {
-        QWidget* w = GridForm();
+        QWidget* w = GridForm(grid);
         if (w && !w->isMinimized() && !w->isMaximized() && !w->isFullScreen())
-            gridLinks().GetWindowPos();
+            gridLinks(grid).GetWindowPos();
     });
 }
 

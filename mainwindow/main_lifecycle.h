@@ -45,11 +45,12 @@ void Form_Unload(const config::Settings& settings, GridState& grid, const config
                  const audio::EngineState& engine);
 
 // Exit's press and release and its hold, on the grid's TimerShutDown.
-void btExit_MouseDown(const config::Settings& settings, ui::Timer& shutDown, MainValues& values, int button);
+void btExit_MouseDown(const config::Settings& settings, const GridState& grid, ui::Timer& shutDown,
+                      MainValues& values, int button);
 void btExit_MouseUp(ui::Timer& shutDown, const MainValues& values, int button);
 // The hold arms power-off in the grid's state `grid` for this close.
 void TimerShutDown_Timer(ui::Timer& shutDown, MainValues& values, GridState& grid);
-void TimerMainPos_Timer();
+void TimerMainPos_Timer(const GridState& grid);
 
 // Closes the main window through its close request.
 void CloseMainWindow();
@@ -57,8 +58,8 @@ void CloseMainWindow();
 // The exit of a session end or of the error stop: the close runs as usual (settings saved, MIDI closed,
 // audio freed, exit logged) but asks nothing, and neither powers off nor starts the updater. False when
 // there is no main window to close yet (start-up still running) or a modal question was open (it is
-// dismissed; call again once its loop has returned).
-bool ExitWithoutQuestion();
+// dismissed; call again once its loop has returned). `grid` keeps that this close asks nothing.
+bool ExitWithoutQuestion(GridState& grid);
 
 // Whether the main window's unload has run: the program has done its exit and only has to leave its
 // event loop.

@@ -60,7 +60,7 @@ void LoadFormAtStart(config::Settings& settings, config::RunState& run, audio::E
 
 void DrawMainWindow(config::Settings& settings, const GridMidi& midi, const std::string& drawType) {
     FormDraw(settings, drawType);
-    ConnectJingleButtons(settings, MainForm().theme(), MainForm().engine(),
+    ConnectJingleButtons(settings, MainForm().theme(), MainForm().grid(), MainForm().engine(),
                          midi); // a rebuilt grid has new buttons
 }
 

@@ -56,10 +56,11 @@ bool eligible(const audio::SlotTable& table, int slot) {
 
 } // namespace
 
-void TimerKeyModifiers_Timer(const config::Settings& s, audio::EngineShared& engine, ModifierState& m) {
+void TimerKeyModifiers_Timer(const config::Settings& s, GridState& grid, audio::EngineShared& engine,
+                             ModifierState& m) {
     Trap("frmMain.TimerKeyModifiers_Timer", [&] {
         audio::EngineState& l = engine.state;
-        GridEdits& edits = grid().edits;
+        GridEdits& edits = grid.edits;
         l.CtrlDown = held(ui::vbKeyControl);
         l.ShiftDown = held(ui::vbKeyShift);
         l.AltDown = held(ui::vbKeyMenu);

@@ -18,6 +18,8 @@ struct Settings;
 
 namespace sr::mainwindow {
 
+struct GridState;
+
 struct ModifierState {
     std::int16_t PrevCtrlDown = 0, PrevShiftDown = 0;
     std::int16_t SelectorsShown = 0; // -1 while the selection boxes show
@@ -29,8 +31,9 @@ struct ModifierState {
 
 // `m` is the window's (the assembly's; a test's own).
 
-// One poll (TimerKeyModifiers): sets the engine's modifier flags.
-void TimerKeyModifiers_Timer(const config::Settings& s, audio::EngineShared& engine, ModifierState& m);
+// One poll (TimerKeyModifiers): sets the engine's modifier flags; the hint follows `grid`'s pending cut.
+void TimerKeyModifiers_Timer(const config::Settings& s, GridState& grid, audio::EngineShared& engine,
+                             ModifierState& m);
 
 // Shows `text` on the display's message line in place of the date and time for a few seconds; the
 // notice's end keeps `m` and `engine` (whose modifier flags it reads), which outlive it.

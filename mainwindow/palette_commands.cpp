@@ -169,19 +169,19 @@ bool SaveUnderTypedName(palette::PaletteFileState& files, config::Settings& sett
 }
 
 bool SettleUnsavedBeforeSwitch(palette::PaletteFileState& files, config::Settings& settings,
-                               const ThemeState& theme) {
+                               const ThemeState& theme, GridState& grid) {
     if (!ButtonEditsUnsaved())
         return true;
     const int answer = ui::MsgBox(
         text("mMsSaveAtSwitch",
              "The buttons have changes that are not saved. Save them before opening another palette?"),
-        ui::vbYesNoCancel | ui::vbExclamation, "Stingrack", GridForm());
+        ui::vbYesNoCancel | ui::vbExclamation, "Stingrack", GridForm(grid));
     if (answer == ui::vbCancel)
         return false;
     if (answer == ui::vbYes) {
         const std::string open = settings.PaletteIndex;
         if (open.empty()) {
-            SavePal(files, settings, theme,
+            SavePal(files, settings, theme, grid,
                     1); // a palette without a name is named first, and stays open meanwhile
             return false;
         }
@@ -201,12 +201,11 @@ bool NamingMode(const config::Settings& settings, const ThemeState& theme) {
 }
 
 void SavePal(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-             int mode) {
+             GridState& g, int mode) {
     Trap("frmMain.SavePal", [&] {
-        GridEdits& edits = grid().edits;
-        GridState& g = grid();
+        GridEdits& edits = g.edits;
         if (settings.MinimalView == 1) {
-            auto* icon = GridControls().lblErr;
+            auto* icon = GridControls(g).lblErr;
             if (icon && ButtonEditsUnsaved() && list() && list()->ListIndex() >= 0) {
                 palette::SaveOpenPalette(files, settings, settings.PaletteIndex);
                 icon->setVisible(false);
@@ -220,10 +219,10 @@ void SavePal(palette::PaletteFileState& files, config::Settings& settings, const
                 g.ArmedToolCode.clear();
             return;
         }
-        gridLinks().ResetJingles(-1);
+        gridLinks(g).ResetJingles(-1);
         paintSaveButton(settings, theme, settings.spColorShaded);
         g.ArmedToolCode = "sp";
-        auto* hint = GridControls().PalNameCar;
+        auto* hint = GridControls(g).PalNameCar;
         if (mode == 2) {
             palette::SaveMode = "rename";
             if (hint)
@@ -238,13 +237,13 @@ void SavePal(palette::PaletteFileState& files, config::Settings& settings, const
             hint->raise();
         }
         for (QWidget* b :
-             {static_cast<QWidget*>(GridControls().btDelPal), static_cast<QWidget*>(GridControls().btNew)})
+             {static_cast<QWidget*>(GridControls(g).btDelPal), static_cast<QWidget*>(GridControls(g).btNew)})
             if (b)
                 b->setVisible(false);
-        if (ui::Form* f = GridForm())
+        if (ui::Form* f = GridForm(g))
             f->setKeyPreview(false);
         if (ui::TextBox* box = nameBox()) {
-            auto* shown = GridControls().txtDisPal;
+            auto* shown = GridControls(g).txtDisPal;
             box->setText(shown ? shown->Caption() : QString());
             box->setVisible(true);
             box->raise();
@@ -254,19 +253,19 @@ void SavePal(palette::PaletteFileState& files, config::Settings& settings, const
     });
 }
 
-void NotSavePal(const config::Settings& settings, const ThemeState& theme) {
+void NotSavePal(const config::Settings& settings, const ThemeState& theme, GridState& grid) {
     Trap("frmMain.NotSavePal", [&] {
         if (!NamingMode(settings, theme))
             return;
         LeaveNamingMode(settings, theme);
-        grid().ArmedToolCode.clear();
+        grid.ArmedToolCode.clear();
     });
 }
 
 void txtSave_KeyDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                     int& keyCode, int) {
+                     GridState& grid, int& keyCode, int) {
     Trap("frmMain.txtSave_KeyPress", [&] {
-        grid().edits.LastCtrlName = "txtSave";
+        grid.edits.LastCtrlName = "txtSave";
         StatusIconTicks = 0;
         if (keyCode == ui::vbKeyEscape) {
             keyCode = 0;
@@ -280,24 +279,24 @@ void txtSave_KeyDown(palette::PaletteFileState& files, config::Settings& setting
     });
 }
 
-void SaveTimer_Timer(ui::Timer& timer) {
+void SaveTimer_Timer(const GridState& grid, ui::Timer& timer) {
     Trap("frmMain.SaveTimer_Timer", [&] {
-        if (grid().edits.FXEditorOpen != 0)
+        if (grid.edits.FXEditorOpen != 0)
             return; // not in the middle of an effects edit: try again at the next tick
         timer.setEnabled(false);
-        WindowAction(&WindowActions::ErrClick);
+        WindowAction(grid, &WindowActions::ErrClick);
     });
 }
 
-void btNewTog(palette::PaletteFileState& files, config::Settings& settings, audio::EngineShared& engine,
-              MainValues& values) {
+void btNewTog(palette::PaletteFileState& files, config::Settings& settings, GridState& grid,
+              audio::EngineShared& engine, MainValues& values) {
     Trap("frmMain.btNewTog", [&] {
-        grid().edits.LastCtrlName = "btNew";
+        grid.edits.LastCtrlName = "btNew";
         ui::ListBox* l = list();
         values.PalListIndexAtNew = l ? l->ListIndex() : -1;
         if (ask(text("mMsclearpal", "Clear all the buttons for a new palette?")) != ui::vbYes)
             return;
-        if (auto* d = GridControls().txtDisPal)
+        if (auto* d = GridControls(grid).txtDisPal)
             d->setCaption(QString());
         files.displayPaletteName.clear();
         if (ui::TextBox* box = nameBox())
@@ -310,26 +309,26 @@ void btNewTog(palette::PaletteFileState& files, config::Settings& settings, audi
     });
 }
 
-void btNew_MouseUp(palette::PaletteFileState& files, config::Settings& settings, audio::EngineShared& engine,
-                   MainValues& values, int) {
-    btNewTog(files, settings, engine, values);
+void btNew_MouseUp(palette::PaletteFileState& files, config::Settings& settings, GridState& grid,
+                   audio::EngineShared& engine, MainValues& values, int) {
+    btNewTog(files, settings, grid, engine, values);
 }
 
 void btSave_MouseUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    int button) {
-    SavePal(files, settings, theme, button);
+                    GridState& grid, int button) {
+    SavePal(files, settings, theme, grid, button);
 }
 
-void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings,
+void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings, GridState& grid,
                       audio::EngineShared& engine, const ThemeState& theme, const MainValues& values, int) {
     Trap("frmMain.btDelPal_MouseUp", [&] {
-        GridEdits& edits = grid().edits;
+        GridEdits& edits = grid.edits;
         edits.LastCtrlName = "btDelpal";
         ui::ListBox* l = list();
         if (!l || l->ListCount() == 0)
             return;
-        if (ToggleOn(theme, GridControls().ckAssign))
-            gridLinks().CkAssignTog();
+        if (ToggleOn(theme, GridControls(grid).ckAssign))
+            gridLinks(grid).CkAssignTog();
         const int selected = l->ListIndex();
         const std::string name = l->Text().toStdString();
         if (ask(text("mMsdp", "Delete this palette?") + "\r\n" + QString::fromStdString(name)) != ui::vbYes) {
@@ -340,7 +339,7 @@ void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settin
             palette::paletteIni(files).DeleteSection(name);
         for (int slot = 0; slot <= int(settings.MaxJID) && slot < audio::kHotSlotBase; ++slot)
             clearSlot(engine.slotTable.arrays, slot, false);
-        lstPalRefresh(files);
+        lstPalRefresh(files, grid);
         const int n = l->ListCount();
         if (n == 0)
             l->setListIndex(-1);
@@ -354,23 +353,24 @@ void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settin
         settings.PaletteIndex = l->Text().toStdString();
         if (!settings.PaletteIndex.empty())
             startup::startupHooks().OpenFile(settings.PaletteIndex);
-        else if (auto* d = GridControls().txtDisPal)
+        else if (auto* d = GridControls(grid).txtDisPal)
             d->setCaption(QString());
     });
 }
 
-void btSearch_MouseDown(int) {
+void btSearch_MouseDown(const GridState& grid, int) {
     Trap("frmMain.btSearch_MouseDown", [&] {
-        WindowAction(grid().SearchBoxOpen != 0 ? &WindowActions::CloseSearchBox : &WindowActions::JingSearch);
+        WindowAction(grid,
+                     grid.SearchBoxOpen != 0 ? &WindowActions::CloseSearchBox : &WindowActions::JingSearch);
     });
 }
 
-void btSettings_MouseUp(int) {
+void btSettings_MouseUp(const GridState& grid, int) {
     Trap("frmMain.btSettings_MouseUp", [&] {
-        if (gridLinks().settingsOpen()) {
-            gridLinks().settingsOK();
+        if (gridLinks(grid).settingsOpen()) {
+            gridLinks(grid).settingsOK();
         } else {
-            WindowAction(&WindowActions::OpenSettings);
+            WindowAction(grid, &WindowActions::OpenSettings);
         }
     });
 }

@@ -20,13 +20,15 @@ struct PaletteFileState;
 
 namespace sr::mainwindow {
 
+struct GridState;
 struct MainValues;
 struct ThemeState;
 
-// mode 2 renames the open palette; any other value saves it.
-void SavePal(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme, int mode);
+// mode 2 renames the open palette; any other value saves it. Naming mode arms `grid`'s "sp" tool.
+void SavePal(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
+             GridState& grid, int mode);
 // Leaves naming mode when it is on.
-void NotSavePal(const config::Settings& settings, const ThemeState& theme);
+void NotSavePal(const config::Settings& settings, const ThemeState& theme, GridState& grid);
 // The steps every way out of naming mode shares: delete and new shown, the save button in its normal
 // colours, the hint and the name box hidden, keys previewed again.
 void LeaveNamingMode(const config::Settings& settings, const ThemeState& theme);
@@ -34,21 +36,22 @@ void LeaveNamingMode(const config::Settings& settings, const ThemeState& theme);
 bool NamingMode(const config::Settings& settings, const ThemeState& theme);
 // Keeps the palette list's entry before its question in the values' PalListIndexAtNew, where deleting the
 // new palette finds it.
-void btNewTog(palette::PaletteFileState& files, config::Settings& settings, audio::EngineShared& engine,
-              MainValues& values);
+void btNewTog(palette::PaletteFileState& files, config::Settings& settings, GridState& grid,
+              audio::EngineShared& engine, MainValues& values);
 void btSave_MouseUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    int button);
-void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings,
+                    GridState& grid, int button);
+void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings, GridState& grid,
                       audio::EngineShared& engine, const ThemeState& theme, const MainValues& values,
                       int button);
-void btNew_MouseUp(palette::PaletteFileState& files, config::Settings& settings, audio::EngineShared& engine,
-                   MainValues& values, int button);
-void btSearch_MouseDown(int button);
-void btSettings_MouseUp(int button);
+void btNew_MouseUp(palette::PaletteFileState& files, config::Settings& settings, GridState& grid,
+                   audio::EngineShared& engine, MainValues& values, int button);
+void btSearch_MouseDown(const GridState& grid, int button);
+void btSettings_MouseUp(const GridState& grid, int button);
 void txtSave_KeyDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                     int& keyCode, int shift);
-// The grid's SaveTimer (`timer`) stops once it has run the pending report.
-void SaveTimer_Timer(ui::Timer& timer);
+                     GridState& grid, int& keyCode, int shift);
+// The grid's SaveTimer (`timer`) stops once it has run the pending report; it waits while `grid`'s effects
+// edit is open.
+void SaveTimer_Timer(const GridState& grid, ui::Timer& timer);
 
 // Why a palette name cannot be a section of palette.ini ("" when it can): brackets, control
 // characters or a leading ";". The name is taken trimmed.
@@ -58,7 +61,7 @@ std::string PaletteNameProblem(const std::string& trimmedName);
 // does. Yes saves them (an unnamed palette opens the name box instead), No drops them with the cut
 // removals their pastes paid for. False when the open palette stays (Cancel, a failed save, naming).
 bool SettleUnsavedBeforeSwitch(palette::PaletteFileState& files, config::Settings& settings,
-                               const ThemeState& theme);
+                               const ThemeState& theme, GridState& grid);
 
 // Writes the palette under the name typed into the name box and leaves naming mode; false when the
 // name was refused (the box stays open for another).

@@ -62,26 +62,26 @@ bool pickerWaiting(const ThemeState& theme) {
 }
 
 // Steps shared by next and previous; `forward` picks the direction.
-void step(palette::PaletteFileState& files, config::Settings& s, const ThemeState& theme,
+void step(palette::PaletteFileState& files, config::Settings& s, const ThemeState& theme, GridState& grid,
           const audio::EngineState& engine, ui::Timer& loader, bool forward) {
     ui::ListBox* l = list();
     if (engine.MIDILearn == 1 || !l || l->ListCount() == 0)
         return;
-    if (!SettleUnsavedBeforeSwitch(files, s, theme))
+    if (!SettleUnsavedBeforeSwitch(files, s, theme, grid))
         return;
     if (engine.CtrlDown == 0 && engine.ShiftDown == 0 && engine.AltDown == 0)
         clearPendingRemovals(files);
-    NotSavePal(s, theme);
+    NotSavePal(s, theme, grid);
     if (s.BringLstPal == 1 && !pickerWaiting(theme))
-        ChangeTab(s, 0);
-    grid().SearchBoxOpen = 0;
-    gridLinks().hideSearchWindow();
-    grid().edits.LastCtrlName = forward ? "evBtDn" : "evbtUp";
+        ChangeTab(s, grid, 0);
+    grid.SearchBoxOpen = 0;
+    gridLinks(grid).hideSearchWindow();
+    grid.edits.LastCtrlName = forward ? "evBtDn" : "evbtUp";
     if (!l->isEnabled())
         return;
-    gridLinks().ResetOption();
+    gridLinks(grid).ResetOption();
     if (!pickerWaiting(theme))
-        grid().ToolArmed = 0;
+        grid.ToolArmed = 0;
     const int n = l->ListCount();
     const int at = l->ListIndex();
     if (forward) {
@@ -103,15 +103,15 @@ void step(palette::PaletteFileState& files, config::Settings& s, const ThemeStat
     setPaletteName(s.PaletteIndex);
     if (s.CenterLstPal == 1)
         CentreList();
-    grid().LoadPalNext = 0;
+    grid.LoadPalNext = 0;
     loader.setEnabled(false);
     loader.setEnabled(true); // the count starts afresh: quick steps load only the last palette reached
 }
 
 void jumpTo(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-            bool last) {
+            GridState& grid, bool last) {
     ui::ListBox* l = list();
-    if (!l || l->ListCount() == 0 || !SettleUnsavedBeforeSwitch(files, settings, theme))
+    if (!l || l->ListCount() == 0 || !SettleUnsavedBeforeSwitch(files, settings, theme, grid))
         return;
     l->setListIndex(last ? l->ListCount() - 1 : 0);
     settings.PaletteIndex = l->Text().toStdString();
@@ -125,14 +125,14 @@ void clearPendingRemovals(palette::PaletteFileState& files) {
     files.lstJID.clear();
 }
 
-void lstPalRefresh(palette::PaletteFileState& files) {
+void lstPalRefresh(palette::PaletteFileState& files, GridState& grid) {
     Trap(
         "frmMain.lstPalRefresh",
         [&] {
             ui::ListBox* l = list();
             if (l)
                 ui::LockWindowUpdate(l);
-            grid().edits.SearchRunning = 0;
+            grid.edits.SearchRunning = 0;
             if (l)
                 l->Clear();
             if (paletteFileHasSections(files)) {
@@ -154,7 +154,7 @@ void lstPalRefresh(palette::PaletteFileState& files) {
             }
             if (l)
                 ui::LockWindowUpdate(nullptr);
-            gridLinks().HideSelectors();
+            gridLinks(grid).HideSelectors();
         },
         [&] { ui::LockWindowUpdate(nullptr); });
 }
@@ -172,30 +172,30 @@ void SelectPalette(const std::string& palette) {
     l->setListIndex(-1);
 }
 
-void lstPal_MouseDown(const config::Settings& settings, const GridMidi& midi, int button) {
-    grid().edits.LastCtrlName = "lstPal";
+void lstPal_MouseDown(const config::Settings& settings, GridState& grid, const GridMidi& midi, int button) {
+    grid.edits.LastCtrlName = "lstPal";
     Trap("frmMain.lstPal_MouseDown", [&] {
         if (button == 2 && MidiMenuOffered(midi, settings))
-            gridLinks().midiControlMenu("lstPal");
+            gridLinks(grid).midiControlMenu("lstPal");
     });
 }
 
 void lstPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    int button) {
+                    GridState& grid, int button) {
     Trap("frmMain.lstPal_MouseUp", [&] {
         ui::ListBox* l = list();
         if (button == 2 || !l || l->Text().isEmpty())
             return;
-        GridState& g = grid();
-        GridEdits& edits = grid().edits;
+        GridState& g = grid;
+        GridEdits& edits = grid.edits;
         g.FindJinglesBlinks = 0;
         edits.LastCtrlName = "lstpal";
-        if (!SettleUnsavedBeforeSwitch(files, settings, theme)) {
+        if (!SettleUnsavedBeforeSwitch(files, settings, theme, grid)) {
             SelectPalette(settings.PaletteIndex); // the open palette stays, and so does its entry
             return;
         }
         files.PaletteChanged = 0;
-        if (auto* m = GridControls().lblDispMessage)
+        if (auto* m = GridControls(grid).lblDispMessage)
             m->setVisible(false);
         edits.SearchRunning = 0;
         LeaveNamingMode(settings, theme);
@@ -205,27 +205,27 @@ void lstPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings
         ErrDisp("hide");
         settings.PaletteIndex = name;
         g.LoadPalNext = 0;
-        if (auto* fx = GridControls().ckFXI) {
+        if (auto* fx = GridControls(grid).ckFXI) {
             fx->setBackColor(theme.ThemeBackColor);
             fx->setForeColor(theme.ThemeForeColor);
             fx->setVisible(true);
         }
         edits.EditJingle = 99;
-        if (auto* t = GridControls().txtSave)
+        if (auto* t = GridControls(grid).txtSave)
             t->setText(QString::fromStdString(name));
         openPalette(name);
     });
 }
 
-void lstPal_KeyDown(int& keyCode) {
-    grid().edits.SearchRunning = 0;
+void lstPal_KeyDown(GridState& grid, int& keyCode) {
+    grid.edits.SearchRunning = 0;
     if (keyCode == 46 || keyCode == 33 || keyCode == 34) // Delete, PgUp, PgDn
         keyCode = 0;
 }
 
-void lstpaldel(palette::PaletteFileState& files, config::Settings& settings) {
+void lstpaldel(palette::PaletteFileState& files, config::Settings& settings, GridState& grid) {
     Trap("frmMain.lstpaldel", [&] {
-        GridEdits& edits = grid().edits;
+        GridEdits& edits = grid.edits;
         edits.SearchRunning = 0;
         ui::ListBox* l = list();
         if (!l || l->ListCount() == 0)
@@ -235,10 +235,10 @@ void lstpaldel(palette::PaletteFileState& files, config::Settings& settings) {
             return;
         const QString prompt = QString::fromStdString(LangText("mMsdp")) + "\r\n" + l->Text();
         if (ui::MsgBox(prompt, ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2, "Stingrack",
-                       GridForm()) != ui::vbYes)
+                       GridForm(grid)) != ui::vbYes)
             return;
         palette::paletteIni(files).DeleteSection(l->Text().toStdString());
-        lstPalRefresh(files);
+        lstPalRefresh(files, grid);
         if (l->ListCount() == 0)
             l->setListIndex(-1);
         else if (selected == 0)
@@ -269,27 +269,27 @@ void CentreList() {
 }
 
 void evBtDn(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-            const audio::EngineState& engine, ui::Timer& loader) {
-    Trap("frmMain.evBtDn", [&] { step(files, settings, theme, engine, loader, true); });
+            GridState& grid, const audio::EngineState& engine, ui::Timer& loader) {
+    Trap("frmMain.evBtDn", [&] { step(files, settings, theme, grid, engine, loader, true); });
 }
 
 void evbtUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-            const audio::EngineState& engine, ui::Timer& loader) {
-    Trap("frmMain.evbtUp", [&] { step(files, settings, theme, engine, loader, false); });
+            GridState& grid, const audio::EngineState& engine, ui::Timer& loader) {
+    Trap("frmMain.evbtUp", [&] { step(files, settings, theme, grid, engine, loader, false); });
 }
 
 // The previous/next buttons: a press (any button but the right one) lights the controller's LEDs and
 // steps at once, holding 500 ms jumps to the first or last palette; every release sends the idle LEDs. A
 // right press offers MIDI learning for the button while MIDI input is up.
 void paletteButtonDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                       const audio::EngineState& engine, GridTimers& timers, const GridMidi& m, bool forward,
-                       int button) {
+                       GridState& grid, const audio::EngineState& engine, GridTimers& timers,
+                       const GridMidi& m, bool forward, int button) {
     Trap(forward ? "frmMain.btDn_MouseDown" : "frmMain.btUp_MouseDown", [&] {
         if (button == ui::vbRightButton) {
             if (MidiMenuOffered(m, settings)) {
                 const char* tag = forward ? "btDn" : "btUp";
-                grid().edits.LastCtrlName = tag;
-                gridLinks().midiControlMenu(tag);
+                grid.edits.LastCtrlName = tag;
+                gridLinks(grid).midiControlMenu(tag);
             }
             return;
         }
@@ -299,8 +299,8 @@ void paletteButtonDown(palette::PaletteFileState& files, config::Settings& setti
         if (!l || !l->isEnabled())
             return;
         (forward ? timers.Timerlstpalbot : timers.Timerlstpaltop).setEnabled(true);
-        forward ? evBtDn(files, settings, theme, engine, timers.TimerLoadPal)
-                : evbtUp(files, settings, theme, engine, timers.TimerLoadPal);
+        forward ? evBtDn(files, settings, theme, grid, engine, timers.TimerLoadPal)
+                : evbtUp(files, settings, theme, grid, engine, timers.TimerLoadPal);
     });
 }
 
@@ -313,12 +313,14 @@ void paletteButtonUp(const audio::EngineState& engine, GridTimers& timers, const
 }
 
 void btDn_MouseDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button) {
-    paletteButtonDown(files, settings, theme, engine, timers, midi, true, button);
+                    GridState& grid, const audio::EngineState& engine, GridTimers& timers,
+                    const GridMidi& midi, int button) {
+    paletteButtonDown(files, settings, theme, grid, engine, timers, midi, true, button);
 }
 void btUp_MouseDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button) {
-    paletteButtonDown(files, settings, theme, engine, timers, midi, false, button);
+                    GridState& grid, const audio::EngineState& engine, GridTimers& timers,
+                    const GridMidi& midi, int button) {
+    paletteButtonDown(files, settings, theme, grid, engine, timers, midi, false, button);
 }
 void btDn_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int) {
     paletteButtonUp(engine, timers, midi, true);
@@ -327,23 +329,24 @@ void btUp_MouseUp(const audio::EngineState& engine, GridTimers& timers, const Gr
     paletteButtonUp(engine, timers, midi, false);
 }
 
-void TimerLoadPal_Timer(palette::PaletteFileState& files, ui::Timer& loader, const config::Settings& s) {
+void TimerLoadPal_Timer(palette::PaletteFileState& files, GridState& grid, ui::Timer& loader,
+                        const config::Settings& s) {
     Trap("frmMain.TimerLoadPal_Timer", [&] {
         loader.setEnabled(false);
         if (s.PaletteIndex.empty())
             return;
-        auto* icon = GridControls().lblErr;
+        auto* icon = GridControls(grid).lblErr;
         if (icon) {
             SetStatusGlyph(*icon, QStringLiteral("h"));
             icon->setVisible(true);
         }
-        gridLinks().HideSelectors();
+        gridLinks(grid).HideSelectors();
         if (s.MinimalView == 1)
             for (int k = 0; k < 2; ++k)
-                if (auto* m = GridControls().lblPlayMode[std::size_t(k)])
+                if (auto* m = GridControls(grid).lblPlayMode[std::size_t(k)])
                     m->setVisible(true);
         ui::DoEvents();
-        GridState& g = grid();
+        GridState& g = grid;
         if (g.LoadPalNext <= int(s.MaxJID)) {
             // From here the buttons hold this palette: a cut, a paste or a save now names it.
             if (g.LoadPalNext == 0) {
@@ -362,22 +365,22 @@ void TimerLoadPal_Timer(palette::PaletteFileState& files, ui::Timer& loader, con
                 ui::DoEvents();
             }
         }
-        icon = GridControls().lblErr;
+        icon = GridControls(grid).lblErr;
         if (icon && icon->Caption() == "h" && g.LoadPalNext > int(s.MaxJID))
             SetStatusGlyph(*icon, QString());
     });
 }
 
 void Timerlstpaltop_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings,
-                          const ThemeState& theme) {
+                          const ThemeState& theme, GridState& grid) {
     hold.setEnabled(false);
-    jumpTo(files, settings, theme, false);
+    jumpTo(files, settings, theme, grid, false);
 }
 
 void Timerlstpalbot_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings,
-                          const ThemeState& theme) {
+                          const ThemeState& theme, GridState& grid) {
     hold.setEnabled(false);
-    jumpTo(files, settings, theme, true);
+    jumpTo(files, settings, theme, grid, true);
 }
 
 } // namespace sr::mainwindow

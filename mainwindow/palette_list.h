@@ -22,18 +22,20 @@ struct PaletteFileState;
 namespace sr::mainwindow {
 
 struct GridMidi;
+struct GridState;
 struct GridTimers;
 struct ThemeState;
 
-void lstPalRefresh(palette::PaletteFileState& files);
+// The refresh ends a running relocation search (`grid`'s edits) and hides the selectors.
+void lstPalRefresh(palette::PaletteFileState& files, GridState& grid);
 // Drops the removals that pending cuts wait to make in the palette's file.
 void clearPendingRemovals(palette::PaletteFileState& files);
 // A right press offers MIDI learning for the list while MIDI input is up (as `midi` reads it).
-void lstPal_MouseDown(const config::Settings& settings, const GridMidi& midi, int button);
+void lstPal_MouseDown(const config::Settings& settings, GridState& grid, const GridMidi& midi, int button);
 void lstPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    int button);
-void lstPal_KeyDown(int& keyCode);
-void lstpaldel(palette::PaletteFileState& files, config::Settings& settings);
+                    GridState& grid, int button);
+void lstPal_KeyDown(GridState& grid, int& keyCode);
+void lstpaldel(palette::PaletteFileState& files, config::Settings& settings, GridState& grid);
 
 // Selects `palette` in the list (no entry when it is not listed) and shows it on the display's line.
 void SelectPalette(const std::string& palette);
@@ -47,22 +49,24 @@ int CentredTopIndex(int selected, double listHeight, double itemHeight);
 // the controller's LED texts. Both do nothing while MIDI learning is on; a step with no modifier held
 // clears the pending removals.
 void evBtDn(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-            const audio::EngineState& engine, ui::Timer& loader);
+            GridState& grid, const audio::EngineState& engine, ui::Timer& loader);
 void evbtUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-            const audio::EngineState& engine, ui::Timer& loader);
+            GridState& grid, const audio::EngineState& engine, ui::Timer& loader);
 void btDn_MouseDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button);
+                    GridState& grid, const audio::EngineState& engine, GridTimers& timers,
+                    const GridMidi& midi, int button);
 void btUp_MouseDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button);
+                    GridState& grid, const audio::EngineState& engine, GridTimers& timers,
+                    const GridMidi& midi, int button);
 void btDn_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button);
 void btUp_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button);
 
 // The loader and the holds, each handed its own timer, which it stops.
-void TimerLoadPal_Timer(palette::PaletteFileState& files, ui::Timer& loader,
+void TimerLoadPal_Timer(palette::PaletteFileState& files, GridState& grid, ui::Timer& loader,
                         const config::Settings& settings);
 void Timerlstpaltop_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings,
-                          const ThemeState& theme);
+                          const ThemeState& theme, GridState& grid);
 void Timerlstpalbot_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings,
-                          const ThemeState& theme);
+                          const ThemeState& theme, GridState& grid);
 
 } // namespace sr::mainwindow

@@ -55,14 +55,14 @@ bool showsCaption(int i) {
 }
 
 bool locked(const PressRoad& r, int i) {
-    if (auto* l = GridSlot(i).lblPlaylist)
+    if (auto* l = GridSlot(r.grid, i).lblPlaylist)
         if (l->Caption() == "K")
             return true;
     return r.links.isLocked(i);
 }
 
 bool picking(const PressRoad& r) {
-    auto* b = GridControls().b_tmAnJin;
+    auto* b = GridControls(r.grid).b_tmAnJin;
     if (!b || b->BackColor() == r.theme.ThemeBackColor)
         return false;
     const QString c = b->Caption();
@@ -78,9 +78,9 @@ void play(const PressRoad& r, int i) {
 
 } // namespace
 
-PressRoad pressRoad(config::Settings& settings, const ThemeState& theme, audio::EngineShared& engine,
-                    const GridMidi& midi) {
-    return {grid(),
+PressRoad pressRoad(config::Settings& settings, const ThemeState& theme, GridState& grid,
+                    audio::EngineShared& engine, const GridMidi& midi) {
+    return {grid,
             midi,
             engine.state,
             Installed(engine.links),
@@ -88,7 +88,7 @@ PressRoad pressRoad(config::Settings& settings, const ThemeState& theme, audio::
             engine.slotTable.arrays,
             settings,
             theme,
-            gridLinks()};
+            gridLinks(grid)};
 }
 
 void b_jingle_MouseDown(const PressRoad& r, int index, int button, int) {
@@ -169,7 +169,7 @@ void b_jingle_OLEDragDrop(const PressRoad& r, int index, const ui::DataObject& d
             return;
         if (!data.GetFormat(ui::vbCFFiles)) {
             ui::MsgBox(QString::fromStdString(LangText("mNoClipB")), ui::vbOKOnly, ui::AppTitle(),
-                       GridForm());
+                       GridForm(r.grid));
             return;
         }
         audio::JingleSlot& j = r.jingles[std::size_t(index)];
@@ -199,7 +199,7 @@ void btClic(const PressRoad& r, int slot) {
         const bool caption = showsCaption(slot);
         auto alone = [&] { r.grid.SelectedJings = {slot}; };
 
-        if (toggleOn(r, GridControls().ckAssign))
+        if (toggleOn(r, GridControls(r.grid).ckAssign))
             return l.clAssign(slot);
         if (picking(r) && caption)
             return l.clTmAn(slot, false);
@@ -207,7 +207,7 @@ void btClic(const PressRoad& r, int slot) {
             return alone(), l.clLoopSet(slot);
         if (v.LoopToolMode == 2 && caption)
             return alone(), l.clSeqSet(slot);
-        const MainControls& c = GridControls();
+        const MainControls& c = GridControls(r.grid);
         const std::pair<const ui::lvButtons_H*, void (GridLinks::*)(int)> modeTools[] = {
             {c.ckAutoRepI, &GridLinks::clAutoRepSet},
             {c.ckTouchI, &GridLinks::clTouchSet},
@@ -221,12 +221,12 @@ void btClic(const PressRoad& r, int slot) {
                 }
                 return;
             }
-        if (toggleOn(r, GridControls().ckColorI) && caption) {
+        if (toggleOn(r, GridControls(r.grid).ckColorI) && caption) {
             r.grid.ColorTargetName = "b_jingle-" + std::to_string(slot);
             return l.preclColorSet(slot);
         }
-        if (toggleOn(r, GridControls().ckFXI) && caption) {
-            auto* b = GridSlot(slot).b_jingle;
+        if (toggleOn(r, GridControls(r.grid).ckFXI) && caption) {
+            auto* b = GridSlot(r.grid, slot).b_jingle;
             if (b && b->BackColor() != 0xFFFFFF)
                 return l.clFXSet(slot);
         }
@@ -260,14 +260,14 @@ void btClic(const PressRoad& r, int slot) {
         if (shift && !ctrl && !alt)
             return l.clRename(slot);
         if (alt && !ctrl && !shift) {
-            if (auto* m = GridControls().lblDispMessage)
+            if (auto* m = GridControls(r.grid).lblDispMessage)
                 m->setCaption(QString::fromStdString(LangText("mlblSelJtodelete")));
             if (locked(r, slot))
                 return;
             return l.DelJing(slot, false);
         }
         if (ctrl && alt && !shift) {
-            if (auto* m = GridControls().lblDispMessage)
+            if (auto* m = GridControls(r.grid).lblDispMessage)
                 m->setCaption(QString::fromStdString(LangText("mlblSelJFtodelete")));
             if (locked(r, slot))
                 return;

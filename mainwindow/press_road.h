@@ -43,8 +43,8 @@ struct PressRoad {
 };
 // The program's own objects with the settings, the theme, the engine's shared state and the MIDI texts the
 // window's handlers were handed.
-PressRoad pressRoad(config::Settings& settings, const ThemeState& theme, audio::EngineShared& engine,
-                    const GridMidi& midi);
+PressRoad pressRoad(config::Settings& settings, const ThemeState& theme, GridState& grid,
+                    audio::EngineShared& engine, const GridMidi& midi);
 
 void b_jingle_MouseDown(const PressRoad& road, int index, int button, int shift);
 void b_jingle_MouseUp(const PressRoad& road, int index, int button, int shift);

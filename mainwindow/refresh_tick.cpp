@@ -195,7 +195,7 @@ void idleSlot(const GridState& g, audio::EngineShared& e, const config::Settings
     if (j.ReloadPending != 0) {
         j.ReloadPending = audio::kFalse;
         if (i < audio::kHotSlotBase) {
-            auto* list = GridControls().lstPal;
+            auto* list = GridControls(g).lstPal;
             const std::string palette = list ? list->Text().toStdString() : s.PaletteIndex;
             audio::openNames(std::int16_t(i), palette, 0);
         } else {
@@ -229,12 +229,12 @@ std::string taJingleCaption(const GridState& g, audio::EngineShared& e, const co
 void announcement(GridState& g, audio::EngineShared& e, const config::Settings& s,
                   const ThemeState& themeState, TickValues& v) {
     const std::int32_t theme = themeState.ThemeBackColor;
-    auto* ck = GridControls().ckTmAnn;
+    auto* ck = GridControls(g).ckTmAnn;
     const audio::StreamHandle ta = e.state.TAStream;
     if (!audio::StreamStopped(ta)) {
         if (ck && ck->BackColor() != s.PlayingColor && ck->BackColor() != theme) {
             g.TAPlaying = audio::kTrue;
-            gridLinks().TmAnnFormat();
+            gridLinks(g).TmAnnFormat();
             back(ck, s.PlayingColor);
             fore(ck, s.PlayingFColor);
         }
@@ -246,14 +246,14 @@ void announcement(GridState& g, audio::EngineShared& e, const config::Settings& 
         v.trigger = true;
     } else if (ck && ck->BackColor() != theme && ck->BackColor() != s.taColorShaded) {
         g.TAPlaying = audio::kFalse;
-        gridLinks().TmAnnFormat();
+        gridLinks(g).TmAnnFormat();
         back(ck, s.taColorShaded);
         fore(ck, GetForeColor(s, themeState, s.taColorShaded, ""));
     }
 
-    auto* jb = GridControls().b_tmAnJin;
+    auto* jb = GridControls(g).b_tmAnJin;
     const audio::StreamHandle tj = e.state.TAJingleStream.load();
-    const bool annOn = gridLinks().timeAnnounceOn();
+    const bool annOn = gridLinks(g).timeAnnounceOn();
     if (!audio::StreamStopped(tj)) {
         if (jb && jb->BackColor() != s.PlayingColor && annOn) {
             if (s.MinimalView != 1)
@@ -333,7 +333,7 @@ void announcementReset(GridState& g, audio::EngineShared& e) {
 void duckByTime(GridState& g, audio::EngineShared& e, const config::Settings& s,
                 const ThemeState& themeState) {
     const audio::StreamHandle live = e.state.LiveStream;
-    const bool mixByTa = ToggleOn(themeState, GridControls().ckMixByTa);
+    const bool mixByTa = ToggleOn(themeState, GridControls(g).ckMixByTa);
     const double volLive = s.VolLive.toNumber() * 0.01 * s.CoefVolLive.toNumber();
     if (g.AutoDuckActive == 1 && g.ForegroundRemaining * 1000 < s.FadeInAdvance) {
         g.AutoDuckActive = 0;
@@ -364,7 +364,7 @@ IdleKey idleKey(const GridState& g, audio::EngineShared& e, const config::Settin
     k.audio = audio::PlayStateChanges();
     k.paint = ui::paintGeneration();
     k.controls = ui::controlTreeGeneration();
-    k.form = GridForm();
+    k.form = GridForm(g);
     k.theme = themeState.ThemeBackColor;
     k.lp = s.lpColorShaded;
     k.sq = s.sqColorShaded;
@@ -396,7 +396,7 @@ bool quietAfter(const GridState& g, audio::EngineShared& e, const GridTimers& t,
     const audio::StreamHandle live = e.state.LiveStream;
     return t.refreshTick.idle.settled && v.m <= 0 && !v.trigger && g.AutoDuckActive == 0 &&
            g.BlinkTest == 0 && g.TAPlaying == 0 && g.TAJinglePending == 0 && g.FindJinglesList.empty() &&
-           !t.TimerWarnBlink.Enabled() && !gridLinks().liveSourceOn() &&
+           !t.TimerWarnBlink.Enabled() && !gridLinks(g).liveSourceOn() &&
            (live == 0 || audio::StreamStopped(live)) && audio::StreamStopped(e.state.TAStream) &&
            audio::StreamStopped(e.state.TAJingleStream.load());
 }
@@ -508,8 +508,8 @@ void TimerDispAndJButtons_Timer(const config::Settings& s, const ThemeState& the
 
         announcementReset(g, e);
 
-        if (!gridLinks().liveSourceOn())
-            if (auto* ps = GridControls().ckPlayStream)
+        if (!gridLinks(g).liveSourceOn())
+            if (auto* ps = GridControls(g).ckPlayStream)
                 if (ps->Value())
                     ps->setValue(false);
 

@@ -15,20 +15,22 @@ struct EngineShared;
 namespace sr::mainwindow {
 
 struct GridMidi;
+struct GridState;
 struct ThemeState;
 
 // Stops every live slot of `jingles` at once, then the time announcement, the jingle after it and the
 // external source; nothing while MIDI learning is on.
-void evStop(const config::Settings& settings, const ThemeState& theme, const audio::EngineState& engine,
+void evStop(const config::Settings& settings, const ThemeState& theme, GridState& grid,
+            const audio::EngineState& engine,
             const std::array<audio::JingleSlot, audio::kSlotCount>& jingles);
 // The button's press and release send the controller's LED texts that `midi` reads.
-void btStop_MouseDown(const config::Settings& settings, const ThemeState& theme,
+void btStop_MouseDown(const config::Settings& settings, const ThemeState& theme, GridState& grid,
                       const audio::EngineShared& engine, const GridMidi& midi, int button);
 void btStop_MouseUp(const audio::EngineState& engine, const GridMidi& midi, int button);
 
-// Tab button press: disarms every tool, then shows tab n.
-void ckTab_MouseDown(config::Settings& settings, const ThemeState& theme, int n);
-// Shows tab n (nothing in minimal view).
-void ChangeTab(config::Settings& settings, int n);
+// Tab button press: disarms every tool of `grid`, then shows tab n.
+void ckTab_MouseDown(config::Settings& settings, const ThemeState& theme, GridState& grid, int n);
+// Shows tab n of `grid`'s window (nothing in minimal view).
+void ChangeTab(config::Settings& settings, GridState& grid, int n);
 
 } // namespace sr::mainwindow

@@ -188,7 +188,7 @@ void ReColorizeBtn(config::Settings& s) {
     Trap("ReColorizeBtn (mainwindow/theme_switch.cpp)", [&] {
         frmMain& f = MainForm();
         const ThemeState& t = f.theme();
-        const GridState& g = grid();
+        const GridState& g = f.grid();
         ShadeToolColours(s);
 
         const MainControls& m = f.fixed;

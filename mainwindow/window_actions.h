@@ -29,16 +29,17 @@ public:
     virtual void CopyAllJings() = 0;              // Ctrl+C
     virtual void ErrClick() = 0;                  // the status icon's action, run by the autosave timer
 };
-// The grid state's actions (GridState::actions); none there ends the program naming WindowActions.
-WindowActions& windowActions();
-// Whether a grid state with actions is installed.
-bool WindowActionsInstalled();
+struct GridState;
 
-// Runs one action; the keys, the palette buttons and the window modes do nothing of it while none is
-// installed (the grid's tests run without the windows around it).
-template <class... P, class... A> void WindowAction(void (WindowActions::*action)(P...), A&&... args) {
-    if (WindowActionsInstalled())
-        (windowActions().*action)(std::forward<A>(args)...);
+// The grid state's actions (GridState::actions); nullptr when none are there.
+WindowActions* GridActions(const GridState& grid);
+
+// Runs one action of the grid's; the keys, the palette buttons and the window modes do nothing of it while
+// it has none (the grid's tests run without the windows around it).
+template <class... P, class... A>
+void WindowAction(const GridState& grid, void (WindowActions::*action)(P...), A&&... args) {
+    if (WindowActions* a = GridActions(grid))
+        (a->*action)(std::forward<A>(args)...);
 }
 
 } // namespace sr::mainwindow

@@ -59,12 +59,12 @@ void MainFS(const config::Settings& s) {
 
 namespace {
 // The dialog's box follows; while the dialog is open its handler applies full screen itself.
-void fullScreenBox(int value) {
-    WindowAction(&WindowActions::setFullScreenBox, value);
+void fullScreenBox(const GridState& grid, int value) {
+    WindowAction(grid, &WindowActions::setFullScreenBox, value);
 }
 } // namespace
 
-void ChangeWindowMode(config::Settings& s) {
+void ChangeWindowMode(config::Settings& s, const GridState& grid) {
     Trap("ChangeWindowMode (mainwindow/window_modes.cpp)", [&] {
         frmMain& f = MainForm();
         switch (s.WindowMode) {
@@ -72,20 +72,20 @@ void ChangeWindowMode(config::Settings& s) {
             if (!f.isMaximized() && !f.isFullScreen())
                 f.normalPlace = f.geometry();
             f.showMaximized();
-            fullScreenBox(0);
+            fullScreenBox(grid, 0);
             s.FullScreen = 0;
             s.WindowMode = 1;
             break;
         case 1:
             f.showMaximized();
-            fullScreenBox(1);
+            fullScreenBox(grid, 1);
             s.FullScreen = 1;
             s.WindowMode = 2;
             MainFS(s);
             break;
         case 2:
             f.showNormal();
-            fullScreenBox(0);
+            fullScreenBox(grid, 0);
             s.FullScreen = 0;
             s.WindowMode = 0;
             MainFS(s);

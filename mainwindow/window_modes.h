@@ -9,6 +9,8 @@ struct Settings;
 
 namespace sr::mainwindow {
 
+struct GridState;
+
 class CFormBorder {
 public:
     void setClient(QWidget* window) { m_client = window; }
@@ -26,7 +28,8 @@ CFormBorder& formBorder();
 
 // Applies FullScreen to the main window.
 void MainFS(const config::Settings& s);
-// One F11 step: normal -> maximised -> full screen -> normal.
-void ChangeWindowMode(config::Settings& s);
+// One F11 step: normal -> maximised -> full screen -> normal; the settings dialog's box follows through
+// `grid`'s actions.
+void ChangeWindowMode(config::Settings& s, const GridState& grid);
 
 } // namespace sr::mainwindow

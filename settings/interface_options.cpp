@@ -168,7 +168,7 @@ void frmSett::PaletteListColours_Click(ui::CheckBox* box) {
         (box == ckDarkLstPal ? s.DarkLstPal : s.RevLstPalCol) = ticked(box);
         ApplyPaletteListColours(*this);
         s.ActiveTab = 0;
-        mainwindow::ChangeTab(s, 0);
+        mainwindow::ChangeTab(s, gridState(), 0);
     });
 }
 

@@ -99,7 +99,7 @@ void OpenSettings(DialogState& state) {
         const audio::EngineState& keys = f.engine();
         if (keys.CtrlDown != 0 && keys.ShiftDown != 0) {
             f.timers().TimerTimeAndTA.setEnabled(false);
-            mainwindow::DateTimeDemo(s);
+            mainwindow::DateTimeDemo(s, f.gridState());
             return;
         }
         if (keys.CtrlDown != 0) {

@@ -480,7 +480,8 @@ TEST_F(Assembly, MetersMoveWhileAJinglePlaysAndFallBackAfterIt) {
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return left->Level() > 30 && right->Level() > 30; }))
         << left->Level() << " " << right->Level();
     sr::mainwindow::evStop(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled),
-                           sr::audio::engineState(), sr::audio::Jingles());
+                           sr::app::ProgramGrid(*sr::testing::assembled), sr::audio::engineState(),
+                           sr::audio::Jingles());
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return left->Level() == 0 && right->Level() == 0; }))
         << left->Level() << " " << right->Level();
 }
@@ -498,7 +499,8 @@ TEST_F(Assembly, ADisplaySpeedOf115KeepsTheCountdownRunning) {
     EXPECT_TRUE(sr::testing::pumpUntil(3000, [&] { return seconds->Caption() != first; }))
         << "the countdown stayed at " << first.toStdString();
     sr::mainwindow::evStop(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled),
-                           sr::audio::engineState(), sr::audio::Jingles());
+                           sr::app::ProgramGrid(*sr::testing::assembled), sr::audio::engineState(),
+                           sr::audio::Jingles());
 }
 
 // The settings dialog's main volume and the audio-devices window's main-device slider show one value.
@@ -558,7 +560,8 @@ TEST_F(Assembly, AltXOpensTheConsoleAndAPlayPrintsItsTrace) {
     const QStringList lines = sr::startup::consoleWindow()->lines();
     EXPECT_TRUE(lines.filter(" clPlay ").size() >= 1) << lines.join("\n").toStdString();
     sr::mainwindow::evStop(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled),
-                           sr::audio::engineState(), sr::audio::Jingles());
+                           sr::app::ProgramGrid(*sr::testing::assembled), sr::audio::engineState(),
+                           sr::audio::Jingles());
 }
 
 // The device line of the display shows what MIDI supervision and the faders give it, on the real label.
@@ -616,8 +619,8 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
     EXPECT_TRUE(sr::testing::pumpUntil(5000, [&] { return button->BackColor() == playing; }))
         << "the pressed jingle shows playing";
     EXPECT_FALSE(IdleTimersResting(t.rest)) << "nothing rests while a jingle plays";
-    evStop(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled), sr::audio::engineState(),
-           sr::audio::Jingles());
+    evStop(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled),
+           sr::app::ProgramGrid(*sr::testing::assembled), sr::audio::engineState(), sr::audio::Jingles());
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return button->BackColor() != playing; }));
 
     ASSERT_TRUE(sr::testing::pumpUntil(30000, resting)) << state();
@@ -625,8 +628,8 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
     sr::audio::clPlay(0, velocity);
     EXPECT_TRUE(sr::testing::pumpUntil(5000, awake)) << state();
     EXPECT_TRUE(sr::testing::pumpUntil(5000, [&] { return button->BackColor() == playing; }));
-    evStop(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled), sr::audio::engineState(),
-           sr::audio::Jingles());
+    evStop(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled),
+           sr::app::ProgramGrid(*sr::testing::assembled), sr::audio::engineState(), sr::audio::Jingles());
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return button->BackColor() != playing; }));
 
     ASSERT_TRUE(sr::testing::pumpUntil(30000, resting)) << state();

@@ -195,11 +195,11 @@ TEST_F(DialogClose, ASessionEndWhileTheBackupChooserWaitsEndsTheProgramAsItsExit
     ASSERT_TRUE(withChooser(false, [&](frmExpImpOptions&) {
         QTimer::singleShot(0, [&] {
             // The chooser's modal loop is dismissed first; the exit follows once it has returned.
-            EXPECT_FALSE(sr::mainwindow::ExitWithoutQuestion());
+            EXPECT_FALSE(sr::mainwindow::ExitWithoutQuestion(sr::app::ProgramGrid(*sr::testing::assembled)));
         });
     }));
     EXPECT_EQ(BackupBusy, 0);
-    ended = sr::mainwindow::ExitWithoutQuestion();
+    ended = sr::mainwindow::ExitWithoutQuestion(sr::app::ProgramGrid(*sr::testing::assembled));
     EXPECT_TRUE(ended);
     EXPECT_TRUE(sr::mainwindow::MainWindowUnloaded(sr::app::ProgramMainValues(*sr::testing::assembled)));
     QFile log(folder->filePath("Error.log"));

@@ -195,7 +195,8 @@ TEST_F(MidiLearnAssembly, APaletteSaveThatHidesTheDialogEndsLearning) {
     icon->setVisible(true);
     mainwindow::ErrClick(app::ProgramPaletteFiles(*testing::assembled), config::settings(),
                          app::ProgramRunState(*testing::assembled), mainwindow::MainForm().theme(),
-                         mainwindow::MainForm().display(), app::ProgramGridTimers(*testing::assembled));
+                         mainwindow::MainForm().grid(), mainwindow::MainForm().display(),
+                         app::ProgramGridTimers(*testing::assembled));
     EXPECT_TRUE(testing::pumpUntil(5000, [] { return audio::engineState().MIDILearn == 0; }));
     EXPECT_FALSE(s.isVisible());
     EXPECT_EQ(MidiIni(), before);

@@ -360,7 +360,8 @@ TEST_F(TextFit, TheMainWindowTabByTabAtItsOpeningSmallestAndLargeSizes) {
         sr::testing::pumpUntil(5000, [&] { return main.size() == size; });
         for (int tab = 0; tab < 4; ++tab) {
             sr::mainwindow::ckTab_MouseDown(sr::config::settings(),
-                                            sr::app::ProgramTheme(*sr::testing::assembled), tab);
+                                            sr::app::ProgramTheme(*sr::testing::assembled),
+                                            sr::app::ProgramGrid(*sr::testing::assembled), tab);
             for (sr::ui::Label* icon : {error, announce})
                 icon->setVisible(true);
             faults << measure(
@@ -372,7 +373,7 @@ TEST_F(TextFit, TheMainWindowTabByTabAtItsOpeningSmallestAndLargeSizes) {
         icon->setVisible(false);
     error->setCaption(errorCaption);
     sr::mainwindow::ckTab_MouseDown(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled),
-                                    0);
+                                    sr::app::ProgramGrid(*sr::testing::assembled), 0);
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 

@@ -99,7 +99,7 @@ protected:
     }
     void Drop(int slot, const QStringList& files) {
         mainwindow::b_jingle_OLEDragDrop(
-            mainwindow::pressRoad(config::settings(), theme, *engineShared, gridMidi), slot,
+            mainwindow::pressRoad(config::settings(), theme, *freshGrid, *engineShared, gridMidi), slot,
             ui::DataObject::fromFiles(files));
     }
     void Assign(int slot, const std::string& path) { Drop(slot, {QString::fromStdString(path)}); }

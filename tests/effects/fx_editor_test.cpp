@@ -64,8 +64,8 @@ TEST_F(FxEditorTest, OpeningOnAPlayingJingleAndClosingWhileThePreviewPlays) {
     // The grid's button the editor paints on its close.
     struct Grid {
         ui::Form form{QStringLiteral("frmMain")};
-        Grid() { mainwindow::setGridForm(&form, nullptr); }
-        ~Grid() { mainwindow::setGridForm(nullptr, nullptr); }
+        Grid() { mainwindow::setGridForm(mainwindow::grid(), &form, nullptr); }
+        ~Grid() { mainwindow::setGridForm(mainwindow::grid(), nullptr, nullptr); }
     } grid;
     ui::lvButtons_H* button = grid.form.add<ui::lvButtons_H>("b_jingle", 0);
     LoadTone(0, 5);

@@ -44,7 +44,7 @@ protected:
         config::runState().SiteUrl = startup::kPublicSiteUrl;
         startupCalls.formDraw = [](const std::string&) {};
         startupCalls.window = []() -> QWidget* { return &mainwindow::MainForm(); };
-        mainwindow::setGridForm(&mainwindow::MainForm(), &mainwindow::MainForm().fixed);
+        mainwindow::setGridForm(mainwindow::grid(), &mainwindow::MainForm(), &mainwindow::MainForm().fixed);
         audio::engineState().CtrlDown = audio::engineState().ShiftDown = 0;
         dialog.ownTheme.ThemeBackColor = 0xF0F0F0;
         dialog.ownTheme.ThemeForeColor = 0x000000;
@@ -55,7 +55,7 @@ protected:
         timers.TimerTimeAndTA.setEnabled(false);
         if (SettLoaded())
             Sett().Hide();
-        mainwindow::setGridForm(nullptr, nullptr);
+        mainwindow::setGridForm(mainwindow::grid(), nullptr, nullptr);
     }
     ui::lvButtons_H* Tool(const char* name) { return mainwindow::MainForm().get<ui::lvButtons_H>(name); }
     void FillSettingsDialog() { FillAtStart(dialogLink); }
@@ -94,7 +94,7 @@ TEST_F(OpenSettingsTest, DisarmsTheToolsOpensAndASecondCallHides) {
 
 TEST_F(OpenSettingsTest, CtrlAndShiftShowTheSampleDateAndStopTheTimeTick) {
     showMainWindow();
-    mainwindow::setGridForm(&mainwindow::MainForm(), &mainwindow::MainForm().fixed);
+    mainwindow::setGridForm(mainwindow::grid(), &mainwindow::MainForm(), &mainwindow::MainForm().fixed);
     timers.TimerTimeAndTA.setEnabled(true);
     config::settings().TimeFormat = "hh:mm:ss AM/PM";
     config::settings().DateFormat = "ddd dd mmmm yyyy";
@@ -110,7 +110,7 @@ TEST_F(OpenSettingsTest, CtrlAndShiftShowTheSampleDateAndStopTheTimeTick) {
 
 TEST_F(OpenSettingsTest, CtrlAloneMarksDevelopmentModeWithoutSwitchingTheReleasedSite) {
     showMainWindow();
-    mainwindow::setGridForm(&mainwindow::MainForm(), &mainwindow::MainForm().fixed);
+    mainwindow::setGridForm(mainwindow::grid(), &mainwindow::MainForm(), &mainwindow::MainForm().fixed);
     audio::engineState().CtrlDown = -1;
     OpenSettings(dialog);
     EXPECT_FALSE(Sett().isVisible());

@@ -88,7 +88,7 @@ TEST_F(ClockTest, TimeAndDateDigitsByFormatAndSecond) {
         s.TimeFormat = c.timeFormat;
         s.DateEnabled = c.date ? 1 : 0;
         s.DateFormat = c.dateFormat;
-        mainwindow::ClockUpdate(config::settings(), engineShared->state, display);
+        mainwindow::ClockUpdate(config::settings(), *freshGrid, engineShared->state, display);
         EXPECT_EQ(Face(), c.face) << c.time.toString().toStdString() << " " << c.timeFormat;
         EXPECT_EQ(L("lblPosMinC")->Caption(), "");
         EXPECT_EQ(L("lblPosMin")->ForeColor(), ui::OleColor(s.CountDownColor));
@@ -96,7 +96,7 @@ TEST_F(ClockTest, TimeAndDateDigitsByFormatAndSecond) {
     // Between ticks the separators are off.
     display.ClockSepOn = 0;
     At(QTime(9, 5, 3));
-    mainwindow::ClockUpdate(config::settings(), engineShared->state, display);
+    mainwindow::ClockUpdate(config::settings(), *freshGrid, engineShared->state, display);
     EXPECT_EQ(Face(), "90503 [c]");
 }
 
@@ -137,16 +137,16 @@ TEST_F(ClockTest, HeldDisplayShowsTheDateButNeverDuringACountdown) {
     s.DateEnabled = 1;
     At(QTime(9, 5, 20));
     display.DateHeld = 1;
-    mainwindow::ClockUpdate(config::settings(), engineShared->state,
+    mainwindow::ClockUpdate(config::settings(), *freshGrid, engineShared->state,
                             display); // the idle clock is not shown: the held display still gives the date
     EXPECT_EQ(Digits(), "17.12.26");
     mainwindow::grid().DispRemaining = 4.2;
     L("lblPosMin")->setCaption("x");
-    mainwindow::ClockUpdate(config::settings(), engineShared->state, display);
+    mainwindow::ClockUpdate(config::settings(), *freshGrid, engineShared->state, display);
     EXPECT_EQ(L("lblPosMin")->Caption(), "x") << "a countdown keeps the digits";
     mainwindow::grid().DispRemaining = 0;
     s.ClockEnabled = 0;
-    mainwindow::ClockUpdate(config::settings(), engineShared->state, display);
+    mainwindow::ClockUpdate(config::settings(), *freshGrid, engineShared->state, display);
     EXPECT_EQ(L("lblPosMin")->Caption(), "x") << "the date is held only with the clock option on";
 }
 
@@ -156,26 +156,26 @@ TEST_F(ClockTest, HeldAnnouncementIndicatorShowsTheNextAnnouncementAcrossClockTi
     timers.TimerClock.setEnabled(true);
     At(QTime(9, 5, 3));
     display.TANextTime = "02:30:00 PM";
-    mainwindow::lblTa_MouseDown(config::settings(), engineShared->state, display);
+    mainwindow::lblTa_MouseDown(config::settings(), *freshGrid, engineShared->state, display);
     EXPECT_EQ(display.TaLabelHeld, -1);
     Step(2000);
     EXPECT_EQ(Digits(), "2:30:00");
     EXPECT_EQ(L("lblPosMin")->ForeColor(), ui::OleColor(s.RemainColor));
     EXPECT_TRUE(form->get<ui::Label>("lblClock", 2)->Visible());
     EXPECT_FALSE(form->get<ui::Label>("lblClock", 0)->Visible());
-    mainwindow::lblTa_MouseUp(config::settings(), engineShared->state, display);
+    mainwindow::lblTa_MouseUp(config::settings(), *freshGrid, engineShared->state, display);
     EXPECT_EQ(L("lblPosMin")->ForeColor(), ui::OleColor(s.CountDownColor));
     EXPECT_EQ(L("lblPosSecU")->Caption(), "5");
     // Outside minimal view the indicator does nothing.
     s.MinimalView = 0;
-    mainwindow::lblTa_MouseDown(config::settings(), engineShared->state, display);
+    mainwindow::lblTa_MouseDown(config::settings(), *freshGrid, engineShared->state, display);
     EXPECT_EQ(display.TaLabelHeld, 0);
 }
 
 TEST_F(ClockTest, LeavingMinimalViewAndStartingInItBringTheClockOnAndOff) {
     display.IdleClockShown = 1; // start-up in minimal view with the clock option
     At(QTime(9, 5, 3));
-    mainwindow::StartClock(config::settings(), engineShared->state, display, timers.TimerClock);
+    mainwindow::StartClock(config::settings(), *freshGrid, engineShared->state, display, timers.TimerClock);
     EXPECT_EQ(engineShared->state.IdleClockShown, 1);
     EXPECT_TRUE(timers.TimerClock.Enabled());
     EXPECT_EQ(L("lblPosMisC")->Caption(), "3");

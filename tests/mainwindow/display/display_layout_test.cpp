@@ -135,29 +135,29 @@ TEST_F(DisplayTest, DateAndTimeLinesByDisplayWidthAndLanguageLists) {
     ui::ManualTime::enable(QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))); // a Thursday
     auto* display = form->get<ui::PictureBox>("picDispBack");
     display->setWidth(4000);
-    mainwindow::DateTimeUpdate(config::settings());
+    mainwindow::DateTimeUpdate(config::settings(), *freshGrid);
     EXPECT_EQ(L("lblDate")->Caption(), "Thu 05 March 2026");
     EXPECT_EQ(L("lblTime")->Caption(), "14:07:09");
     EXPECT_EQ(L("lblTime")->Left(), 2800);
     display->setWidth(3999);
     config::settings().DateFormat = "yyyy mmmm dd ddd";
     config::settings().TimeFormat = "hh:mm:ss AM/PM";
-    mainwindow::DateTimeUpdate(config::settings());
+    mainwindow::DateTimeUpdate(config::settings(), *freshGrid);
     EXPECT_EQ(L("lblDate")->Caption(), "2026 Mar 05 Thu");
     EXPECT_EQ(L("lblTime")->Caption(), "02:07:09 PM");
     EXPECT_EQ(L("lblTime")->Left(), 2220);
     // An unknown format is shown as the first and the format box moves to the last.
     config::settings().DateFormat = "dd/mm";
-    mainwindow::DateTimeUpdate(config::settings());
+    mainwindow::DateTimeUpdate(config::settings(), *freshGrid);
     EXPECT_EQ(L("lblDate")->Caption(), "Thu 05 Mar 2026");
     EXPECT_EQ(config::settings().DateFormat, "yyyy mmmm dd ddd");
     // In minimal view the clock shows the date: the lines stay.
     config::settings().MinimalView = 1;
     ui::ManualTime::advance(2000);
-    mainwindow::DateTimeUpdate(config::settings());
+    mainwindow::DateTimeUpdate(config::settings(), *freshGrid);
     EXPECT_EQ(L("lblTime")->Caption(), "02:07:09 PM");
     // The demonstration works in either view, with fixed parts.
-    mainwindow::DateTimeDemo(config::settings());
+    mainwindow::DateTimeDemo(config::settings(), *freshGrid);
     EXPECT_EQ(L("lblDate")->Caption(), "2042 Mar 32 Sat");
     EXPECT_EQ(L("lblTime")->Caption(), "01:42:19 AM");
 }
@@ -189,7 +189,8 @@ TEST_F(DisplayTest, StatusIconClickOnANotificationOpensTheForumPage) {
     config::settings().MinimalView = 1;
     L("lblErr")->setCaption("x");
     L("lblErr")->setVisible(true);
-    mainwindow::ErrClick(*paletteState, config::settings(), config::runState(), theme, display, timers);
+    mainwindow::ErrClick(*paletteState, config::settings(), config::runState(), theme, *freshGrid, display,
+                         timers);
     EXPECT_TRUE(opened().size() == 1u);
     EXPECT_FALSE(L("lblErr")->Visible());
     EXPECT_TRUE(form->get<ui::Label>("lblPlayMode", 0)->Visible());

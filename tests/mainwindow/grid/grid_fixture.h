@@ -71,7 +71,7 @@ protected:
                                  &t.Timerlstpaltop, &t.Timerlstpalbot, &t.TimerShutDown, &t.TimerMainPos,
                                  &t.TimerVU, &t.TimerKeyModifiers, &t.TimerPgUpDnPalLst, &t.SaveTimer})
             timer->setEnabled(false);
-        mainwindow::setGridForm(nullptr, nullptr);
+        mainwindow::setGridForm(*freshGrid, nullptr, nullptr);
         delete form;
         form = nullptr;
         ui::ShellRecorder::disable();

@@ -66,7 +66,7 @@ protected:
     void Palettes(const std::vector<std::string>& names) {
         for (const std::string& n : names)
             Key(0, "Path_", dir.file("missing.wav"), n);
-        mainwindow::lstPalRefresh(*paletteState);
+        mainwindow::lstPalRefresh(*paletteState, *freshGrid);
     }
 
     std::vector<std::string> log;
@@ -145,8 +145,8 @@ TEST_F(GridKeys, TheKeyTable) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         Hold(r.held);
-        mainwindow::ChangeTab(config::settings(), 0);
-        mainwindow::NotSavePal(config::settings(), theme);
+        mainwindow::ChangeTab(config::settings(), *freshGrid, 0);
+        mainwindow::NotSavePal(config::settings(), theme, *freshGrid);
         log.clear();
         // A tab switch shows as the tab the window switched to, before what the key did next.
         config::settings().ActiveTab = 9;
@@ -167,7 +167,7 @@ TEST_F(GridKeys, TheKeyTable) {
     Press(Qt::Key_S);
     EXPECT_TRUE(mainwindow::NamingMode(config::settings(), theme));
     EXPECT_FALSE(form->KeyPreview());
-    mainwindow::NotSavePal(config::settings(), theme);
+    mainwindow::NotSavePal(config::settings(), theme, *freshGrid);
     EXPECT_TRUE(form->KeyPreview());
 }
 
@@ -248,7 +248,7 @@ TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher) {
         s.InhibSpBar = std::uint8_t(r.inhibit);
         J(3).setPlaying(r.playing ? audio::kTrue : audio::kFalse);
         mainwindow::grid().edits.LastCtrlName.clear();
-        mainwindow::PlayJing(config::settings(), theme, *engineShared, gridMidi, 3);
+        mainwindow::PlayJing(config::settings(), theme, *freshGrid, *engineShared, gridMidi, 3);
         EXPECT_EQ(mainwindow::grid().edits.LastCtrlName == "b_Jingle-3", r.plays);
     }
     // Through the key: a held Ctrl makes Space do the edit action (the clipboard gets the caption).
@@ -267,13 +267,13 @@ TEST_F(GridKeys, SpaceReleasedReplaysATouchJingle) {
     J(2).PlayMod = 2;
     mainwindow::grid().edits.LastCtrlName.clear();
     int code = ui::vbKeySpace;
-    mainwindow::frmMain_KeyUp(config::settings(), theme, *engineShared, gridMidi, code, 0);
+    mainwindow::frmMain_KeyUp(config::settings(), theme, *freshGrid, *engineShared, gridMidi, code, 0);
     EXPECT_EQ(code, 0);
     clicks += mainwindow::grid().edits.LastCtrlName == "b_Jingle-2";
     J(2).PlayMod = 0;
     mainwindow::grid().edits.LastCtrlName.clear();
     code = ui::vbKeySpace;
-    mainwindow::frmMain_KeyUp(config::settings(), theme, *engineShared, gridMidi, code, 0);
+    mainwindow::frmMain_KeyUp(config::settings(), theme, *freshGrid, *engineShared, gridMidi, code, 0);
     clicks += mainwindow::grid().edits.LastCtrlName == "b_Jingle-2";
     EXPECT_EQ(clicks, 1) << "only a touch jingle is played again on release";
 }

@@ -98,8 +98,10 @@ TEST_F(GridLifecycle, TheErrorStopRunsTheExitWithoutTheQuestion) {
     form->show();
     // The program's own exit runs at the stop.
     struct Program : sr::testing::TestReportProgram {
-        bool exitWithoutQuestion() override { return mainwindow::ExitWithoutQuestion(); }
-    } program;
+        explicit Program(mainwindow::GridState& g) : grid(g) {}
+        bool exitWithoutQuestion() override { return mainwindow::ExitWithoutQuestion(grid); }
+        mainwindow::GridState& grid;
+    } program(*freshGrid);
     QtErrorReportHost host(program, form);
     ErrorReportHost* before = CurrentErrorReportHost();
     SetErrorReportHost(&host);
@@ -129,11 +131,11 @@ TEST_F(GridLifecycle, ASessionEndDismissesAnOpenQuestionThenCloses) {
     QDialog question(form);
     question.setWindowModality(Qt::ApplicationModal);
     question.show();
-    const bool first = mainwindow::ExitWithoutQuestion();
+    const bool first = mainwindow::ExitWithoutQuestion(*freshGrid);
     EXPECT_FALSE(question.isVisible()) << "the question was dismissed";
     EXPECT_FALSE(first) << "the open question comes first";
     EXPECT_EQ(freed, 0);
-    EXPECT_TRUE(mainwindow::ExitWithoutQuestion());
+    EXPECT_TRUE(mainwindow::ExitWithoutQuestion(*freshGrid));
     EXPECT_TRUE(ui::MsgBoxScript::calls().empty());
     EXPECT_EQ(SavedTab(), "2");
     EXPECT_EQ(freed, 1);

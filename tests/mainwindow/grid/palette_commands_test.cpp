@@ -49,7 +49,7 @@ protected:
     void Palettes(const std::vector<std::string>& names) {
         for (const std::string& n : names)
             Key(0, "Path_", tone, n);
-        mainwindow::lstPalRefresh(*paletteState);
+        mainwindow::lstPalRefresh(*paletteState, *freshGrid);
     }
     void Open(const std::string& name) {
         mainwindow::SelectPalette(name);
@@ -84,7 +84,7 @@ TEST_F(GridPaletteCommands, PalettesAreListedAlphabeticallyWhateverTheFileOrder)
 TEST_F(GridPaletteCommands, SaveAsFromTheNameBoxWritesTheNewPaletteAndSelectsIt) {
     Palettes({"Morning"});
     Open("Morning");
-    mainwindow::SavePal(*paletteState, config::settings(), theme, 1);
+    mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 1);
     EXPECT_TRUE(mainwindow::NamingMode(config::settings(), theme));
     EXPECT_TRUE(NameBox()->Visible());
     EXPECT_EQ(NameBox()->Text(), "Morning") << "the box starts with the open palette's name";
@@ -114,17 +114,17 @@ TEST_F(GridPaletteCommands, NothingIsWrittenWithoutAName) {
     const Row rows[] = {
         {"Esc in the name box", [&] { Type("Other"), KeyInBox(ui::vbKeyEscape); }},
         {"second press with an empty box",
-         [&] { Type(""), mainwindow::SavePal(*paletteState, config::settings(), theme, 1); }},
+         [&] { Type(""), mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 1); }},
         {"Enter with blanks only", [&] { Type("   "), KeyInBox(ui::vbKeyReturn); }},
         {"next palette while naming",
          [&] {
-             Type("Other"), mainwindow::evBtDn(*paletteState, config::settings(), theme, engineShared->state,
-                                               timers.TimerLoadPal);
+             Type("Other"), mainwindow::evBtDn(*paletteState, config::settings(), theme, *freshGrid,
+                                               engineShared->state, timers.TimerLoadPal);
          }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        mainwindow::SavePal(*paletteState, config::settings(), theme, 1);
+        mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 1);
         r.act();
         EXPECT_FALSE(mainwindow::NamingMode(config::settings(), theme));
         EXPECT_EQ(File(), before);
@@ -136,7 +136,7 @@ TEST_F(GridPaletteCommands, SavingOverAnotherPaletteAsksFirst) {
     Key(5, "Path_", tone, "Noon");
     Open("Morning");
     const std::string before = File();
-    mainwindow::SavePal(*paletteState, config::settings(), theme, 1);
+    mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 1);
     Type("noon");
     ui::MsgBoxScript::push(ui::vbNo);
     KeyInBox(ui::vbKeyReturn);
@@ -152,7 +152,7 @@ TEST_F(GridPaletteCommands, SavingOverAnotherPaletteAsksFirst) {
         << "the replaced palette is rewritten whole";
     // Saving the open palette under its own name asks nothing.
     ui::MsgBoxScript::clear();
-    mainwindow::SavePal(*paletteState, config::settings(), theme, 1);
+    mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 1);
     KeyInBox(ui::vbKeyReturn);
     EXPECT_TRUE(ui::MsgBoxScript::calls().empty());
 }
@@ -161,14 +161,14 @@ TEST_F(GridPaletteCommands, RenameMovesThePaletteAndReplacesATargetWhole) {
     Palettes({"Morning", "Noon", "Night"});
     Key(7, "Path_", tone, "Night");
     Open("Morning");
-    mainwindow::SavePal(*paletteState, config::settings(), theme, 2);
+    mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 2);
     EXPECT_EQ(palette::SaveMode, "rename");
     Type("Dawn");
     KeyInBox(ui::vbKeyReturn);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Dawn", "Night", "Noon"}));
     EXPECT_EQ(paletteListView()->Text(), "Dawn");
     // Onto an existing palette, confirmed: the target's own buttons do not survive.
-    mainwindow::SavePal(*paletteState, config::settings(), theme, 2);
+    mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 2);
     Type("Night");
     ui::MsgBoxScript::push(ui::vbYes);
     KeyInBox(ui::vbKeyReturn);
@@ -185,12 +185,12 @@ TEST_F(GridPaletteCommands, NamesThatWouldBreakTheFileAreRefused) {
     for (const char* name : {"[Evening", "Eve]ning", ";Evening", "Eve\tning", "Eve\x7fning"}) {
         SCOPED_TRACE(name);
         ui::MsgBoxScript::clear();
-        mainwindow::SavePal(*paletteState, config::settings(), theme, 1);
+        mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 1);
         Type(name);
         KeyInBox(ui::vbKeyReturn);
         EXPECT_EQ(ui::MsgBoxScript::calls().size(), 1u) << "the user is told why";
         EXPECT_EQ(File(), before);
-        mainwindow::NotSavePal(config::settings(), theme);
+        mainwindow::NotSavePal(config::settings(), theme, *freshGrid);
     }
     for (const char* name : {"Evening; late", "Café «Nuit» & $HOME"})
         EXPECT_EQ(mainwindow::PaletteNameProblem(name), "") << name;
@@ -250,7 +250,7 @@ TEST_F(GridPaletteCommands, NewPaletteEmptiesTheButtonsOnlyAfterYes) {
     Open("b");
     ASSERT_FALSE(J(0).Path.empty());
     ui::MsgBoxScript::push(ui::vbNo);
-    mainwindow::btNewTog(*paletteState, config::settings(), *engineShared, *freshMainValues);
+    mainwindow::btNewTog(*paletteState, config::settings(), *freshGrid, *engineShared, *freshMainValues);
     EXPECT_FALSE(J(0).Path.empty());
     EXPECT_EQ(paletteListView()->Text(), "b");
     ui::MsgBoxScript::push(ui::vbYes);
@@ -262,7 +262,7 @@ TEST_F(GridPaletteCommands, NewPaletteEmptiesTheButtonsOnlyAfterYes) {
     EXPECT_EQ(L("txtDisPal")->Caption(), "");
     EXPECT_EQ(freshMainValues->PalListIndexAtNew, 1);
     // The nameless palette is named when it is first saved.
-    mainwindow::SavePal(*paletteState, config::settings(), theme, 1);
+    mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 1);
     EXPECT_EQ(NameBox()->Text(), "");
 }
 
@@ -272,14 +272,14 @@ TEST_F(GridPaletteCommands, MinimalViewSavesAtOnceOnlyWhenUnsaved) {
     config::settings().MinimalView = 1;
     Key(9, "Path_", tone, "a"); // on disk only: a save of the whole palette drops it
     ErrDisp("wait");
-    mainwindow::SavePal(*paletteState, config::settings(), theme, 1);
+    mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 1);
     cImpulse ini(config::runState().PaletteIniPath);
     EXPECT_EQ(ini.ReadValue("Path_9", 0, "a", ""), tone) << "nothing unsaved: nothing written";
     EXPECT_FALSE(mainwindow::NamingMode(config::settings(), theme));
     // Unsaved, and an audio warning shown over the save glyph since: the edit is saved all the same.
     ErrDisp("save");
     ErrDisp("no");
-    mainwindow::SavePal(*paletteState, config::settings(), theme, 1);
+    mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 1);
     EXPECT_EQ(ini.ReadValue("Path_9", 0, "a", "gone"), "gone");
     EXPECT_FALSE(L("lblErr")->Visible());
 }

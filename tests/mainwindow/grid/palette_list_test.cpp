@@ -33,7 +33,7 @@ protected:
             WriteTone(file, 1);
             Key(0, "Path_", file, n);
         }
-        mainwindow::lstPalRefresh(*paletteState);
+        mainwindow::lstPalRefresh(*paletteState, *freshGrid);
     }
     std::vector<std::string> Listed() {
         std::vector<std::string> out;
@@ -80,7 +80,7 @@ TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached) {
     Palettes({"a", "b", "c", "d"});
     mainwindow::SelectPalette("a");
     for (int k = 0; k < 3; ++k) {
-        mainwindow::evBtDn(*paletteState, config::settings(), theme, engineShared->state,
+        mainwindow::evBtDn(*paletteState, config::settings(), theme, *freshGrid, engineShared->state,
                            timers.TimerLoadPal);
         Step(30);
     }
@@ -92,12 +92,15 @@ TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached) {
     EXPECT_TRUE(L("lblErr")->Caption().isEmpty()) << "the wait glyph goes once the palette is loaded";
     // At the end the list wraps with LoopLstPal, and stays without it.
     config::settings().LoopLstPal = 0;
-    mainwindow::evBtDn(*paletteState, config::settings(), theme, engineShared->state, timers.TimerLoadPal);
+    mainwindow::evBtDn(*paletteState, config::settings(), theme, *freshGrid, engineShared->state,
+                       timers.TimerLoadPal);
     EXPECT_EQ(paletteListView()->Text(), "d");
     config::settings().LoopLstPal = 1;
-    mainwindow::evBtDn(*paletteState, config::settings(), theme, engineShared->state, timers.TimerLoadPal);
+    mainwindow::evBtDn(*paletteState, config::settings(), theme, *freshGrid, engineShared->state,
+                       timers.TimerLoadPal);
     EXPECT_EQ(paletteListView()->Text(), "a");
-    mainwindow::evbtUp(*paletteState, config::settings(), theme, engineShared->state, timers.TimerLoadPal);
+    mainwindow::evbtUp(*paletteState, config::settings(), theme, *freshGrid, engineShared->state,
+                       timers.TimerLoadPal);
     EXPECT_EQ(paletteListView()->Text(), "d");
 }
 
@@ -135,14 +138,15 @@ TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputO
         config::settings().MIDIEnabled = c.enabled;
         config::settings().MIDIDevice = c.device;
         menus.clear();
-        mainwindow::lstPal_MouseDown(config::settings(), gridMidi, c.button);
+        mainwindow::lstPal_MouseDown(config::settings(), *freshGrid, gridMidi, c.button);
         EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "lstPal");
         if (c.button == 2) {
-            mainwindow::btStop_MouseDown(config::settings(), theme, *engineShared, gridMidi, c.button);
-            mainwindow::btUp_MouseDown(*paletteState, config::settings(), theme, engineShared->state, timers,
-                                       gridMidi, c.button);
-            mainwindow::btDn_MouseDown(*paletteState, config::settings(), theme, engineShared->state, timers,
-                                       gridMidi, c.button);
+            mainwindow::btStop_MouseDown(config::settings(), theme, *freshGrid, *engineShared, gridMidi,
+                                         c.button);
+            mainwindow::btUp_MouseDown(*paletteState, config::settings(), theme, *freshGrid,
+                                       engineShared->state, timers, gridMidi, c.button);
+            mainwindow::btDn_MouseDown(*paletteState, config::settings(), theme, *freshGrid,
+                                       engineShared->state, timers, gridMidi, c.button);
         }
         EXPECT_EQ(menus, c.menus) << int(c.open) << int(c.enabled) << c.device << c.button;
     }
@@ -203,20 +207,20 @@ TEST_F(GridPaletteList, DeletingSelectsTheEntryBeforeOrTheNewFirst) {
     mainwindow::grid().edits.LastCtrlName = "lstPal";
     mainwindow::SelectPalette("b");
     ui::MsgBoxScript::push(ui::vbNo);
-    mainwindow::lstpaldel(*paletteState, config::settings());
+    mainwindow::lstpaldel(*paletteState, config::settings(), *freshGrid);
     EXPECT_EQ(Listed().size(), 3u) << "nothing changes without Yes";
     ui::MsgBoxScript::push(ui::vbYes);
-    mainwindow::lstpaldel(*paletteState, config::settings());
+    mainwindow::lstpaldel(*paletteState, config::settings(), *freshGrid);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(paletteListView()->Text(), "a");
     EXPECT_EQ(opened.back(), "a");
     ui::MsgBoxScript::push(ui::vbYes);
-    mainwindow::lstpaldel(*paletteState, config::settings());
+    mainwindow::lstpaldel(*paletteState, config::settings(), *freshGrid);
     EXPECT_EQ(paletteListView()->Text(), "c") << "deleting the first selects the new first";
     // A jingle button used last keeps the Delete key away from the list.
     mainwindow::grid().edits.LastCtrlName = "b_Jingle";
     ui::MsgBoxScript::clear();
-    mainwindow::lstpaldel(*paletteState, config::settings());
+    mainwindow::lstpaldel(*paletteState, config::settings(), *freshGrid);
     EXPECT_TRUE(ui::MsgBoxScript::calls().empty());
     EXPECT_EQ(Listed(), std::vector<std::string>{"c"});
 }

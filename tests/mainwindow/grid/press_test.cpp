@@ -25,7 +25,8 @@ protected:
         links.calls = &calls;
     }
     void Click(int slot) {
-        mainwindow::btClic(mainwindow::pressRoad(config::settings(), theme, *engineShared, gridMidi), slot);
+        mainwindow::btClic(
+            mainwindow::pressRoad(config::settings(), theme, *freshGrid, *engineShared, gridMidi), slot);
     }
     void Modifiers(bool ctrl, bool shift, bool alt) {
         audio::engineState().CtrlDown = ctrl ? -1 : 0;
@@ -136,8 +137,9 @@ TEST_F(GridPress, APressChangesTheObjectsItIsHandedAndNoOthers) {
     Button(0)->setCaption("loaded");
     form->get<ui::lvButtons_H>("ckAutoRepI")->setBackColor(0x80FFFF);
     mainwindow::GridState grid;
+    mainwindow::setGridForm(grid, form, &controls); // the window comes with the state the press is handed
     const mainwindow::PressRoad installed =
-        mainwindow::pressRoad(config::settings(), theme, *engineShared, gridMidi);
+        mainwindow::pressRoad(config::settings(), theme, *freshGrid, *engineShared, gridMidi);
     const mainwindow::PressRoad road{grid,
                                      installed.midi,
                                      installed.engine,

@@ -44,7 +44,7 @@ protected:
         theme = ThemeState{};
         theme.windows = &otherWindows;
         showMainWindow();
-        setGridForm(&MainForm(), &MainForm().fixed);
+        setGridForm(grid(), &MainForm(), &MainForm().fixed);
         auto& j = audio::Jingles();
         j[0].Path = "/srv/jingles/café.mp3";
         palette::slotLook(0).BTNCol = "#FF0000";

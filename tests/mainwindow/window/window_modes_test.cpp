@@ -18,7 +18,7 @@ TEST_F(ModesTest, F11CyclesNormalMaximisedFullScreenAndBack) {
         bool maximised, titleBar;
     } steps[] = {{1, 0, true, true}, {2, 1, true, false}, {0, 0, false, true}, {1, 0, true, true}};
     for (const Step& step : steps) {
-        ChangeWindowMode(config::settings());
+        ChangeWindowMode(config::settings(), *freshGrid);
         EXPECT_EQ(s.WindowMode, step.mode);
         EXPECT_EQ(s.FullScreen, step.fullScreen) << "mode " << step.mode;
         EXPECT_EQ(f.isMaximized(), step.maximised) << "mode " << step.mode;
@@ -26,7 +26,7 @@ TEST_F(ModesTest, F11CyclesNormalMaximisedFullScreenAndBack) {
         EXPECT_TRUE(f.isVisible()) << "mode " << step.mode;
     }
     s.WindowMode = 7; // not a mode: nothing happens
-    ChangeWindowMode(config::settings());
+    ChangeWindowMode(config::settings(), *freshGrid);
     EXPECT_EQ(s.WindowMode, 7);
     EXPECT_TRUE(f.isMaximized());
 }
