@@ -104,7 +104,7 @@ public:
         SendReportOnline(m_parts, topic, message);
     }
     void openForum() override { OpenSupportForum(ProgramRunState(m_parts)); }
-    void beforeKill() override { config::settings().ConfirmExit = 0; }
+    void beforeKill() override { ProgramSettings(m_parts).ConfirmExit = 0; }
     void endProgram() override { EndProcessNow(); }
     bool exitWithoutQuestion() override { return mainwindow::ExitWithoutQuestion(ProgramGrid(m_parts)); }
     void showStopMessage(QWidget* owner, const std::string& message) override {
@@ -319,7 +319,7 @@ void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     live::TimeAnnounceState& announce = BindTimeAnnounce(parts);
     BindStartup(parts, reportHost, midiState);
     bindMainWindow(parts, reportHost);
-    mainwindow::InstallIdleRest(config::settings(), Handed(audio::InstalledEngineShared()),
+    mainwindow::InstallIdleRest(ProgramSettings(parts), Handed(audio::InstalledEngineShared()),
                                 ProgramTheme(parts), ProgramGrid(parts), ProgramWindowState(parts).modifiers,
                                 ProgramGridTimers(parts));
     bindMidi(parts, midiState);

@@ -92,12 +92,12 @@ public:
                   config::RunState& run, config::LoadHooks& load, config::SaveHooks& save,
                   startup::StartupHooks& startup, palette::PaletteFileState& files,
                   live::TimeAnnounceState& announce, const double& partLimit)
-        : m_panel(panel), m_guard(guard), m_midi(midi), m_run(run), m_load(load), m_save(save),
-          m_startup(startup), m_files(files), m_announce(announce), m_partLimit(partLimit) {}
+        : m_panel(panel), m_guard(guard), m_midi(midi), m_settings(midi.settings), m_run(run), m_load(load),
+          m_save(save), m_startup(startup), m_files(files), m_announce(announce), m_partLimit(partLimit) {}
 
     // The program's keeping.
     backup::SelectionInput selectionInput() override {
-        const auto& s = config::settings();
+        const auto& s = m_settings;
         return {programFolder(), s.SampleDir, m_run.PaletteIniPath, int(s.MaxJID), audio::AudioExtensions()};
     }
     backup::ItemSizes fileSizes() override {
@@ -111,11 +111,11 @@ public:
         z.urls = sizeOf(InProgramFolder("urls.txt"));
         z.fxPresets = sizeOf(r.FXpresetsPath);
         z.dispVuPresets = sizeOf(r.VUpresetsPath) + sizeOf(r.DISPpresetsPath);
-        z.taFile = sizeOf(GetFullPath(config::settings().TimeAnnouncer));
+        z.taFile = sizeOf(GetFullPath(m_settings.TimeAnnouncer));
         return z;
     }
     backup::BackupItems offeredBackupItems() override {
-        const auto& s = config::settings();
+        const auto& s = m_settings;
         backup::BackupItems o;
         o.config = o.hotJingles = o.palette = o.dispPresets = o.fxPresets = o.urls = true;
         o.midiPresets = m_midi.tables.MIDIini.SectionCount() > 0 && sizeOf(m_run.MIDIiniPath) > 0;
@@ -127,12 +127,12 @@ public:
     }
     backup::PathPlaces pathPlaces() override { return currentPlaces(); }
     double maxPartSize() override { return m_partLimit > 0 ? m_partLimit : backup::kMaxPartSize; }
-    void saveSettings() override { config::SaveSRini(config::settings(), m_run, m_save); }
+    void saveSettings() override { config::SaveSRini(m_settings, m_run, m_save); }
     void stopAll() override {
-        mainwindow::evStop(config::settings(), m_announce.context.theme, m_announce.context.grid,
-                           m_midi.engine, m_midi.jingles);
+        mainwindow::evStop(m_settings, m_announce.context.theme, m_announce.context.grid, m_midi.engine,
+                           m_midi.jingles);
     }
-    bool alwaysOnTop() override { return config::settings().AlwaysOnTop == 1; }
+    bool alwaysOnTop() override { return m_settings.AlwaysOnTop == 1; }
     backup::RestoreHost& restoreHost() override { return *this; }
     backup::PurgeHost& purgeHost() override { return *this; }
     void showFiles(const std::vector<std::string>& paths) override {
@@ -145,13 +145,13 @@ public:
     backup::RestorePlaces places() override {
         backup::RestorePlaces p;
         static_cast<backup::PathPlaces&>(p) = currentPlaces();
-        p.sampleDir = config::settings().SampleDir;
-        p.importFolderName = config::settings().ImportFolderName;
+        p.sampleDir = m_settings.SampleDir;
+        p.importFolderName = m_settings.ImportFolderName;
         return p;
     }
-    void settingsFileRestored() override { config::LoadSRini(config::settings(), m_run, m_load); }
+    void settingsFileRestored() override { config::LoadSRini(m_settings, m_run, m_load); }
     void resetDefaultFolder(const std::string& folder) override {
-        config::settings().SampleDir = folder;
+        m_settings.SampleDir = folder;
         ini::WritePrivateProfileString("Settings", "SampleDir", GetRelPath(folder), m_run.SRiniPath);
     }
     void setTimeAnnouncer(const std::string& path) override {
@@ -196,29 +196,27 @@ public:
     void reloadStreamList() override { audio::engineLinks().ListPlayStreams(); }
     void reloadAnnounceSound() override { live::ReloadAnnounceSound(m_announce, storedTimeAnnouncer()); }
     void refreshPaletteList() override { mainwindow::lstPalRefresh(m_files, m_announce.context.grid); }
-    void showFirstStopTab() override {
-        mainwindow::ChangeTab(config::settings(), m_announce.context.grid, 0);
-    }
+    void showFirstStopTab() override { mainwindow::ChangeTab(m_settings, m_announce.context.grid, 0); }
     void putSettingsWindowAside() override { settings::SettAsideForReload(); }
-    void reloadSettings() override { config::LoadSRini(config::settings(), m_run, m_load); }
+    void reloadSettings() override { config::LoadSRini(m_settings, m_run, m_load); }
     void reloadMainWindow() override {
         m_startup.FormsLoad("frmMain");
-        mainwindow::FormDraw(config::settings(), "init");
+        mainwindow::FormDraw(m_settings, "init");
     }
     void reloadMidiPresets() override { midi::LoadMIDIPresets(m_midi.tables, m_midi.actions); }
     std::string checkStoredPalette() override {
-        auto& s = config::settings();
+        auto& s = m_settings;
         s.PaletteIndex = palette::CheckSection(m_files, s.PaletteIndex);
         return s.PaletteIndex;
     }
     void selectPalette(const std::string& palette) override { mainwindow::SelectPalette(palette); }
     void openPalette(const std::string& palette) override {
         std::string name = palette;
-        palette::OpenFile(m_files, config::settings(), name);
+        palette::OpenFile(m_files, m_settings, name);
         palette::OpenFileHotJingles(m_files);
     }
     void bringMainWindowToFront() override {
-        SetTopMostWindow(&mainwindow::MainForm(), config::settings().AlwaysOnTop);
+        SetTopMostWindow(&mainwindow::MainForm(), m_settings.AlwaysOnTop);
         mainwindow::MainForm().activateWindow();
     }
 
@@ -226,11 +224,11 @@ public:
     backup::PurgeInput purgeInput() override {
         backup::PurgeInput in;
         in.programFolder = programFolder();
-        in.sampleDir = config::settings().SampleDir;
+        in.sampleDir = m_settings.SampleDir;
         in.iniFiles = {m_run.PaletteIniPath, m_run.HotJinglesIniPath};
         for (const auto& slot : audio::Jingles())
             in.heldPaths.push_back(slot.Path);
-        in.heldPaths.push_back(config::settings().TimeAnnouncer);
+        in.heldPaths.push_back(m_settings.TimeAnnouncer);
         in.audioExt = audio::AudioExtensions();
         return in;
     }
@@ -245,6 +243,7 @@ private:
     backup::BackupPanel& m_panel;
     backup::CloseGuard& m_guard;
     const midi::MidiContext m_midi;
+    config::Settings& m_settings; // the program's one object, which MIDI's context holds too
     config::RunState& m_run;
     config::LoadHooks& m_load;
     config::SaveHooks& m_save;

@@ -19,7 +19,8 @@ namespace {
 
 class ProgramDisplayLinks final : public mainwindow::DisplayLinks {
 public:
-    explicit ProgramDisplayLinks(live::TimeAnnounceState& announce) : m_announce(announce) {}
+    ProgramDisplayLinks(live::TimeAnnounceState& announce, config::Settings& settings)
+        : m_announce(announce), m_settings(settings) {}
     void setDisPalNameBox(int value) override {
         if (!settings::SettLoaded())
             return;
@@ -35,22 +36,23 @@ public:
                 const int i = box->findText(f);
                 if (i >= 0) {
                     box->setListIndex(i);
-                    if (config::settings().DateFormat == format)
+                    if (m_settings.DateFormat == format)
                         return;
                 }
             }
-        config::settings().DateFormat = format;
+        m_settings.DateFormat = format;
     }
     void checkAnnouncementTime() override { live::CheckAnnouncementTime(m_announce); }
 
 private:
     live::TimeAnnounceState& m_announce;
+    config::Settings& m_settings;
 };
 
 } // namespace
 
 void BindDisplay(Assembly& parts, live::TimeAnnounceState& announce) {
-    ProgramGrid(parts).displayLinks = &parts.make<ProgramDisplayLinks>(announce);
+    ProgramGrid(parts).displayLinks = &parts.make<ProgramDisplayLinks>(announce, ProgramSettings(parts));
 }
 
 } // namespace sr::app

@@ -97,7 +97,7 @@ public:
         midi::PlayModesTogglesMIDIOut(m_midi, leaveOut);
     }
     bool hasBinding(const std::string& toggle) override { return toggleBinding(m_midi.tables, toggle); }
-    void PlayModeIcons() override { mainwindow::PlayModeIcons(config::settings()); }
+    void PlayModeIcons() override { mainwindow::PlayModeIcons(m_midi.settings); }
 
 private:
     midi::MidiContext m_midi;

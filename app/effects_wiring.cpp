@@ -15,7 +15,7 @@ void BindEffectsEditor(language::LanguageValues& languages) {
 
 void FillEffectsEditorOnLoad(Assembly& player, const std::string& formName) {
     if (formName == "frmFX")
-        effects::FX().FillOnStart(ProgramEffects(player), config::settings());
+        effects::FX().FillOnStart(ProgramEffects(player), ProgramSettings(player));
 }
 
 } // namespace sr::app

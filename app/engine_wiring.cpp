@@ -42,8 +42,8 @@ public:
     void After(int ms, std::function<void()> then) override {
         QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then));
     }
-    void ChangeVUchan() override { mainwindow::ChangeVUchan(config::settings()); }
-    void ListPlayStreams() override { live::ListPlayStreams(m_liveSource, config::settings()); }
+    void ChangeVUchan() override { mainwindow::ChangeVUchan(m_midi.settings); }
+    void ListPlayStreams() override { live::ListPlayStreams(m_liveSource, m_midi.settings); }
     void AudioError(const std::string& text) override { Error_(text); }
     void PaletteError(const std::string& palette, const std::string& text) override {
         PaletteError_(palette, text);
@@ -66,7 +66,7 @@ public:
         state.AltDown = held(ui::vbKeyMenu);
     }
     void PlaylistMarker(int slot, const std::string& playlistId) override {
-        editing::PlaylistMarker(m_playlists, config::settings().PaletteIndex, slot, playlistId);
+        editing::PlaylistMarker(m_playlists, m_midi.settings.PaletteIndex, slot, playlistId);
     }
     void PressHeldBack() override {
         mainwindow::ShowDisplayNotice(

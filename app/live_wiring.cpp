@@ -17,9 +17,8 @@ namespace sr::app {
 namespace {
 
 // The tab's controls from the settings, as the window is filled.
-void fillLiveControls() {
+void fillLiveControls(const config::Settings& s) {
     using mainwindow::GridControls;
-    const config::Settings& s = config::settings();
     const int volume = int(s.VolLive.toNumber());
     const int coef = int(s.CoefVolLive.toNumber());
     if (auto* slider = GridControls().SlideVolLive)
@@ -43,8 +42,9 @@ live::LiveSourceState& BindLiveSources(Assembly& parts) {
 void FillLiveSourcesOnLoad(Assembly& parts, const std::string& formName) {
     if (formName != "frmMain")
         return;
-    fillLiveControls();
-    live::AttachLiveSource(parts.one<live::LiveSourceState>(), config::settings());
+    config::Settings& settings = ProgramSettings(parts);
+    fillLiveControls(settings);
+    live::AttachLiveSource(parts.one<live::LiveSourceState>(), settings);
 }
 
 } // namespace sr::app

@@ -28,14 +28,15 @@ using mainwindow::GridControls;
 // The status icon lblErr of the main display.
 class StatusIcon : public StatusIconView {
 public:
-    explicit StatusIcon(mainwindow::GridTimers& timers) : m_timers(timers) {}
+    StatusIcon(mainwindow::GridTimers& timers, const config::Settings& settings)
+        : m_timers(timers), m_settings(settings) {}
     void SetStatusCharacter(const std::string& character) override {
         if (auto* l = icon())
             l->setCaption(QString::fromStdString(character));
     }
     void SetStatusBackToPlayingColor() override {
         if (auto* l = icon())
-            l->setBackColor(ui::OleColor(config::settings().PlayingColor));
+            l->setBackColor(ui::OleColor(m_settings.PlayingColor));
     }
     void SetStatusTooltip(const std::string& tooltip) override {
         if (auto* l = icon())
@@ -56,6 +57,7 @@ public:
 private:
     static ui::Label* icon() { return GridControls().lblErr; }
     mainwindow::GridTimers& m_timers;
+    const config::Settings& m_settings;
 };
 
 // A level meter of the main window (VuL, VuR).
@@ -83,7 +85,7 @@ private:
 } // namespace
 
 void BindMainWindowViews(Assembly& parts) {
-    SetStatusIconView(&parts.make<StatusIcon>(ProgramGridTimers(parts)));
+    SetStatusIconView(&parts.make<StatusIcon>(ProgramGridTimers(parts), ProgramSettings(parts)));
     const mainwindow::MainValues& values = ProgramMainValues(parts);
     audio::InstallMeters(&parts.make<WindowMeter>("VuL", values), &parts.make<WindowMeter>("VuR", values));
 }
@@ -99,7 +101,7 @@ std::optional<int> MainWindowMonitor(const mainwindow::MonitorTable& t) {
     return std::nullopt;
 }
 
-void GetWindowPos(const mainwindow::MonitorTable& table, config::RunState& run) {
+void GetWindowPos(const mainwindow::MonitorTable& table, config::RunState& run, config::Settings& s) {
     QWidget* w = mainwindow::GridForm();
     if (!w || w->isMinimized() || w->isMaximized())
         return;
@@ -109,7 +111,6 @@ void GetWindowPos(const mainwindow::MonitorTable& table, config::RunState& run) 
     const mainwindow::ScreenMonitor& m = table.Monitors[std::size_t(*monitor)];
     run.MonitorOriginLeft = m.Left;
     run.MonitorOriginTop = m.Top;
-    config::Settings& s = config::settings();
     if (s.WindowMode >= 2)
         return;
     const QPoint at = w->frameGeometry().topLeft();

@@ -7,7 +7,8 @@
 
 namespace sr::config {
 struct RunState;
-}
+struct Settings;
+} // namespace sr::config
 namespace sr::mainwindow {
 struct MonitorTable;
 }
@@ -24,6 +25,6 @@ std::optional<int> MainWindowMonitor(const mainwindow::MonitorTable& table);
 
 // While the window is in its normal state: MonitorOrigin from its monitor and, unless full screen,
 // PosLeft and PosTop relative to that origin, in twips.
-void GetWindowPos(const mainwindow::MonitorTable& table, config::RunState& run);
+void GetWindowPos(const mainwindow::MonitorTable& table, config::RunState& run, config::Settings& s);
 
 } // namespace sr::app

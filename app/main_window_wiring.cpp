@@ -74,43 +74,43 @@ public:
                      editing::PlaylistState& playlists, const mainwindow::MonitorTable& monitors,
                      settings::DialogState& settingsDialog, const editing::EditContext& edit,
                      const effects::FxContext& effects, mainwindow::ModifierState& modifiers,
-                     const mainwindow::GridState& grid)
+                     const mainwindow::GridState& grid, config::Settings& settings)
         : m_midi(midi), m_clip(clip), m_announce(announce), m_liveSource(liveSource), m_menu(menu),
           m_playlists(playlists), m_monitors(monitors), m_settingsDialog(settingsDialog), m_edit(edit),
-          m_effects(effects), m_modifiers(modifiers), m_grid(grid) {}
-    void clAssign(int slot) override { editing::clAssign(m_edit, config::settings(), slot); }
-    void clLoopSet(int slot) override { editing::clLoopSet(m_edit, config::settings(), slot); }
-    void clSeqSet(int slot) override { editing::clSeqSet(m_edit, config::settings(), slot); }
-    void clAutoRepSet(int slot) override { editing::clAutoRepSet(m_edit, config::settings(), slot); }
-    void clTouchSet(int slot) override { editing::clTouchSet(m_edit, config::settings(), slot); }
-    void clPlayStopSet(int slot) override { editing::clPlayStopSet(m_edit, config::settings(), slot); }
-    void clNoStopSet(int slot) override { editing::clNoStopSet(m_edit, config::settings(), slot); }
-    void preclColorSet(int slot) override { editing::preclColorSet(m_edit, config::settings(), slot); }
-    void clFXSet(int slot) override { effects::clFXSet(m_effects, config::settings(), slot); }
-    void clReloc(int slot) override { editing::clReloc(m_edit, config::settings(), slot); }
-    void clRename(int slot) override { editing::clRename(m_edit, config::settings(), slot); }
+          m_effects(effects), m_modifiers(modifiers), m_grid(grid), m_settings(settings) {}
+    void clAssign(int slot) override { editing::clAssign(m_edit, m_settings, slot); }
+    void clLoopSet(int slot) override { editing::clLoopSet(m_edit, m_settings, slot); }
+    void clSeqSet(int slot) override { editing::clSeqSet(m_edit, m_settings, slot); }
+    void clAutoRepSet(int slot) override { editing::clAutoRepSet(m_edit, m_settings, slot); }
+    void clTouchSet(int slot) override { editing::clTouchSet(m_edit, m_settings, slot); }
+    void clPlayStopSet(int slot) override { editing::clPlayStopSet(m_edit, m_settings, slot); }
+    void clNoStopSet(int slot) override { editing::clNoStopSet(m_edit, m_settings, slot); }
+    void preclColorSet(int slot) override { editing::preclColorSet(m_edit, m_settings, slot); }
+    void clFXSet(int slot) override { effects::clFXSet(m_effects, m_settings, slot); }
+    void clReloc(int slot) override { editing::clReloc(m_edit, m_settings, slot); }
+    void clRename(int slot) override { editing::clRename(m_edit, m_settings, slot); }
     void clMove(int slot, const std::string& mode) override { editing::clMove(m_edit, m_clip, slot, mode); }
     void DelJing(int slot, bool deleteFile) override {
-        editing::DelJing(m_edit, config::settings(), slot, deleteFile);
+        editing::DelJing(m_edit, m_settings, slot, deleteFile);
     }
     void openContextMenu(int slot, bool fromKeyboard) override {
-        editing::OpenJingleMenu(m_edit, m_menu, config::settings(), m_playlists, slot, fromKeyboard);
+        editing::OpenJingleMenu(m_edit, m_menu, m_settings, m_playlists, slot, fromKeyboard);
     }
-    void midiControlMenu(const std::string& tag) override { OpenMidiControlMenu(m_edit, m_midi.tables, tag); }
-    void ResetOption() override { editing::ResetOption(m_edit, config::settings()); }
-    void CkAssignTog() override { editing::CkAssignTog(m_edit, config::settings()); }
-    void HideSelectors() override { mainwindow::HideSelectors(config::settings(), m_modifiers); }
-    void ResetJingles(int all) override { editing::ResetJingles(m_edit, config::settings(), all); }
-    bool isLocked(int slot) override {
-        return editing::IsLocked(m_playlists, config::settings().PaletteIndex, slot);
+    void midiControlMenu(const std::string& tag) override {
+        OpenMidiControlMenu(m_edit, m_settings, m_midi.tables, tag);
     }
+    void ResetOption() override { editing::ResetOption(m_edit, m_settings); }
+    void CkAssignTog() override { editing::CkAssignTog(m_edit, m_settings); }
+    void HideSelectors() override { mainwindow::HideSelectors(m_settings, m_modifiers); }
+    void ResetJingles(int all) override { editing::ResetJingles(m_edit, m_settings, all); }
+    bool isLocked(int slot) override { return editing::IsLocked(m_playlists, m_settings.PaletteIndex, slot); }
 
     void clTmAn(int slot, bool paint) override { live::clTmAn(m_announce, slot, paint); }
     void CkTmAnnTog() override { live::CkTmAnnTog(m_announce); }
     void b_tmAnJinTog() override { live::b_tmAnJinTog(m_announce); }
     void TmAnnFormat() override { live::TmAnnFormat(m_announce); }
     void StopPlayStream(bool keepError) override {
-        live::StopPlayStream(m_liveSource, config::settings(), keepError);
+        live::StopPlayStream(m_liveSource, m_settings, keepError);
     }
     bool timeAnnounceOn() override {
         return mainwindow::ToggleOn(m_announce.context.theme, mainwindow::GridControls().ckTmAnn);
@@ -125,7 +125,7 @@ public:
     void markSettingsClosed() override { m_settingsDialog.SettingsOpen = 0; }
     void hideMinimalViewEditor() override { mainwindow::HideMinViewEditor(); }
     void hideSearchWindow() override { editing::HideSearchWindow(); }
-    void GetWindowPos() override { app::GetWindowPos(m_monitors, m_edit.run); }
+    void GetWindowPos() override { app::GetWindowPos(m_monitors, m_edit.run, m_settings); }
 
     void CloseMidiInDevice() override {
         midi::TimerMIDI().setEnabled(false);
@@ -155,39 +155,40 @@ private:
     const effects::FxContext& m_effects;
     mainwindow::ModifierState& m_modifiers;
     const mainwindow::GridState& m_grid;
+    config::Settings& m_settings;
 };
 
 class ProgramWindowActions final : public mainwindow::WindowActions {
 public:
     ProgramWindowActions(editing::ToggleLinks& toggles, settings::DialogState& settingsDialog,
                          const editing::EditContext& edit, mainwindow::DisplayState& display,
-                         mainwindow::GridTimers& timers)
+                         mainwindow::GridTimers& timers, config::Settings& settings)
         : m_toggles(toggles), m_settingsDialog(settingsDialog), m_edit(edit), m_display(display),
-          m_timers(timers) {}
+          m_timers(timers), m_settings(settings) {}
     void ShowShortcutList() override {
         settings::ShowShortcutList(Handed(m_settingsDialog.settings), Handed(m_settingsDialog.run),
                                    Handed(m_settingsDialog.startup).mainWindow());
     }
     void OpenSettings() override { settings::OpenSettings(m_settingsDialog); }
-    void JingSearch() override { editing::JingSearch(m_edit, config::settings()); }
+    void JingSearch() override { editing::JingSearch(m_edit, m_settings); }
     void CloseSearchBox() override { editing::CloseSearchBox(m_edit.grid); }
     void btMinimalView_Click() override { settings::Sett(m_settingsDialog).btMinimalView_Click(); }
     void showHotJinglesPos(int index) override { settings::showHotJinglesPos(index); }
     void FormDraw(const std::string& drawType) override {
         Handed(m_settingsDialog.startup).FormDraw(drawType);
     }
-    void ChangeWindowMode() override { mainwindow::ChangeWindowMode(config::settings(), m_edit.grid); }
+    void ChangeWindowMode() override { mainwindow::ChangeWindowMode(m_settings, m_edit.grid); }
     void setFullScreenBox(int value) override { settings::setFullScreenBox(value); }
-    void DeleteObj() override { mainwindow::DeleteObj(m_edit.paletteFiles, config::settings(), m_edit.grid); }
+    void DeleteObj() override { mainwindow::DeleteObj(m_edit.paletteFiles, m_settings, m_edit.grid); }
     void ShowConsole() override { startup::ShowConsole(&mainwindow::MainForm()); }
-    void ckAutoRepTog() override { editing::ckAutoRepTog(m_edit, m_toggles, config::settings()); }
-    void ckTouchTog() override { editing::ckTouchTog(m_edit, m_toggles, config::settings()); }
-    void ckAutoMixTog() override { editing::ckAutoMixTog(m_edit, m_toggles, config::settings()); }
-    void ckFXITog() override { editing::ckFXITog(m_edit, config::settings()); }
-    void ckLoopITog() override { editing::ckLoopITog(m_edit, config::settings()); }
-    void CopyAllJings() override { editing::CopyAllJings(m_edit, config::settings()); }
+    void ckAutoRepTog() override { editing::ckAutoRepTog(m_edit, m_toggles, m_settings); }
+    void ckTouchTog() override { editing::ckTouchTog(m_edit, m_toggles, m_settings); }
+    void ckAutoMixTog() override { editing::ckAutoMixTog(m_edit, m_toggles, m_settings); }
+    void ckFXITog() override { editing::ckFXITog(m_edit, m_settings); }
+    void ckLoopITog() override { editing::ckLoopITog(m_edit, m_settings); }
+    void CopyAllJings() override { editing::CopyAllJings(m_edit, m_settings); }
     void ErrClick() override {
-        mainwindow::ErrClick(m_edit.paletteFiles, config::settings(), m_edit.run, m_edit.theme, m_edit.grid,
+        mainwindow::ErrClick(m_edit.paletteFiles, m_settings, m_edit.run, m_edit.theme, m_edit.grid,
                              m_display, m_timers);
     }
 
@@ -197,6 +198,7 @@ private:
     const editing::EditContext& m_edit;
     mainwindow::DisplayState& m_display;
     mainwindow::GridTimers& m_timers;
+    config::Settings& m_settings;
 };
 
 // The windows that follow the theme and the form filling: each comes with its own window.
@@ -277,10 +279,10 @@ void BindMainWindowLinks(Assembly& parts, const midi::MidiContext& midi, live::T
     grid.links = &parts.make<ProgramGridLinks>(
         midi, ProgramClip(parts), announce, parts.one<live::LiveSourceState>(), MenuLinksOf(parts),
         ProgramPlaylists(parts), ProgramMonitors(parts), ProgramDialogState(parts), ProgramEditing(parts),
-        ProgramEffects(parts), window.modifiers, grid);
-    grid.actions =
-        &parts.make<ProgramWindowActions>(ToggleLinksOf(parts), ProgramDialogState(parts),
-                                          ProgramEditing(parts), window.display, ProgramGridTimers(parts));
+        ProgramEffects(parts), window.modifiers, grid, ProgramSettings(parts));
+    grid.actions = &parts.make<ProgramWindowActions>(ToggleLinksOf(parts), ProgramDialogState(parts),
+                                                     ProgramEditing(parts), window.display,
+                                                     ProgramGridTimers(parts), ProgramSettings(parts));
     ProgramTheme(parts).windows = &parts.make<ProgramThemedWindows>(UpdateNewsLinksOf(parts));
     auto& dialog = parts.make<ProgramSettingsDialog>(ProgramDialogState(parts), ProgramLanguage(parts));
     mainwindow::MainValues& values = ProgramMainValues(parts);

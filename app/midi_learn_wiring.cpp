@@ -31,9 +31,9 @@ bool MidiControlLearned(const midi::MidiTables& tables, const std::string& contr
 }
 
 // The palette list keeps whatever check mark the menu had last.
-void OpenMidiControlMenu(const editing::EditContext& edit, const midi::MidiTables& tables,
-                         const std::string& control) {
-    editing::OpenMidiOnlyMenu(edit, config::settings(),
+void OpenMidiControlMenu(const editing::EditContext& edit, config::Settings& settings,
+                         const midi::MidiTables& tables, const std::string& control) {
+    editing::OpenMidiOnlyMenu(edit, settings,
                               control == "lstPal" ? std::nullopt
                                                   : std::optional<bool>(MidiControlLearned(tables, control)));
 }

@@ -14,9 +14,9 @@ struct EditContext;
 namespace sr::app {
 
 // Opens the menu on a right press of the control ("lstPal", "btUp", "btDn", "btStop").
-// The menu's entries act on `edit`.
-void OpenMidiControlMenu(const editing::EditContext& edit, const midi::MidiTables& tables,
-                         const std::string& control);
+// The menu's entries act on `edit` and `settings`.
+void OpenMidiControlMenu(const editing::EditContext& edit, config::Settings& settings,
+                         const midi::MidiTables& tables, const std::string& control);
 // Whether the control ("btUp", "btDn", "btStop") already has a learned press or an LED message.
 bool MidiControlLearned(const midi::MidiTables& tables, const std::string& control);
 

@@ -63,7 +63,7 @@ public:
     void startPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(true); }
     void stopPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(false); }
     void evStop() override {
-        mainwindow::evStop(config::settings(), ProgramTheme(m_parts), ProgramGrid(m_parts), m_midi->engine,
+        mainwindow::evStop(m_midi->settings, ProgramTheme(m_parts), ProgramGrid(m_parts), m_midi->engine,
                            m_midi->jingles);
     }
     void ckAutoRepTog() override {
@@ -111,7 +111,7 @@ public:
             return;
         l->setCaption(QString::fromStdString(text));
         if (layout)
-            mainwindow::DrawDisplay(config::settings(), ProgramWindowState(m_parts).display,
+            mainwindow::DrawDisplay(m_midi->settings, ProgramWindowState(m_parts).display,
                                     ProgramGridMidi(m_parts));
         else
             l->repaint();

@@ -53,9 +53,7 @@ public:
         const midi::InBindings& in = m_midi.tables.in;
         return learned(control == "btMicPush" ? in.InMicONPress : in.InTalkOverPress);
     }
-    void openMidiMenu(bool checked) override {
-        editing::OpenMidiOnlyMenu(m_edit, config::settings(), checked);
-    }
+    void openMidiMenu(bool checked) override { editing::OpenMidiOnlyMenu(m_edit, m_midi.settings, checked); }
 
 private:
     midi::MidiContext m_midi;
@@ -98,8 +96,9 @@ void FillMicAndMixerOnLoad(Assembly& parts, const std::string& formName) {
         live::Mixer(parts.one<live::LiveSourceState>()).Fill();
     } else if (formName == "frmMain") {
         live::MicState& mic = parts.one<live::MicState>();
-        mic.TimerTOrelease.setInterval(config::settings().InTORelease);
-        live::AttachMicButtons(mic, config::settings());
+        config::Settings& settings = ProgramSettings(parts);
+        mic.TimerTOrelease.setInterval(settings.InTORelease);
+        live::AttachMicButtons(mic, settings);
     }
 }
 

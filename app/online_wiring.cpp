@@ -102,7 +102,7 @@ private:
 
 void BindOnlineServices(Assembly& parts, QtErrorReportHost& reportHost) {
     online::UpdateNewsLinks& links = parts.makeOne<ProgramUpdateNewsLinks>(
-        reportHost, config::settings(), ProgramRunState(parts), ProgramTheme(parts), ProgramGrid(parts),
+        reportHost, ProgramSettings(parts), ProgramRunState(parts), ProgramTheme(parts), ProgramGrid(parts),
         ProgramGridTimers(parts));
 
     // A language change refills the update window once it exists; it fills itself on each use.

@@ -113,10 +113,10 @@ void InstallProgramState(Assembly& player, std::string_view leaveOut) {
 
 midi::MidiContext ProgramMidi(Assembly& player, midi::MidiActions& actions) {
     ProgramState& state = player.one<ProgramState>();
-    // The installed settings and engine state, so that an assembly that left them out ends here naming them.
+    // The installed engine state, so that an assembly that left it out ends here naming it.
     audio::EngineShared& engine = Handed(audio::InstalledEngineShared());
-    return {state.midiTables,   state.midiControl, state.midiInRing,        actions,
-            config::settings(), engine.state,      engine.slotTable.jingles};
+    return {state.midiTables, state.midiControl, state.midiInRing,       actions,
+            state.settings,   engine.state,      engine.slotTable.jingles};
 }
 
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {

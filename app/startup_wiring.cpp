@@ -64,14 +64,15 @@ namespace {
 // Core's services read the loaded settings and start-up's values.
 class ProgramCoreHooks final : public CoreHooks {
 public:
-    explicit ProgramCoreHooks(const config::RunState& run) : m_run(run) {}
-    bool errorLogOn() override { return config::settings().ErrorLog.toNumber() != 0; }
-    bool alwaysOnTop() override { return config::settings().AlwaysOnTop == 1; }
-    bool autoSave() override { return config::settings().AutoSave == 1; }
-    bool minimalView() override { return config::settings().MinimalView == 1; }
-    std::string language() override { return config::settings().Language; }
-    std::string durationPrefix() override { return config::settings().DurationPrefix; }
-    std::string durationSuffix() override { return config::settings().DurationSuffix; }
+    ProgramCoreHooks(const config::RunState& run, const config::Settings& settings)
+        : m_run(run), m_settings(settings) {}
+    bool errorLogOn() override { return m_settings.ErrorLog.toNumber() != 0; }
+    bool alwaysOnTop() override { return m_settings.AlwaysOnTop == 1; }
+    bool autoSave() override { return m_settings.AutoSave == 1; }
+    bool minimalView() override { return m_settings.MinimalView == 1; }
+    std::string language() override { return m_settings.Language; }
+    std::string durationPrefix() override { return m_settings.DurationPrefix; }
+    std::string durationSuffix() override { return m_settings.DurationSuffix; }
     std::string versionSuffix() override { return startup::kVersionSuffix; }
     std::string siteUrl() override { return m_run.SiteUrl; }
     int lastAudioErrorCode() override { return sr::audio::LastErrorCode(); }
@@ -79,6 +80,7 @@ public:
 
 private:
     const config::RunState& m_run;
+    const config::Settings& m_settings;
 };
 
 // The settings load's caption-font check and tool-colour shading are the main window's rules.
@@ -158,7 +160,7 @@ public:
         return out;
     }
     void loadMainWindow() override {
-        mainwindow::LoadMainWindow(config::settings(), ProgramRunState(m_player),
+        mainwindow::LoadMainWindow(m_midi.settings, ProgramRunState(m_player),
                                    Handed(audio::InstalledEngineShared()), ProgramWindowState(m_player),
                                    ProgramMainValues(m_player), ProgramGridTimers(m_player),
                                    ProgramGridMidi(m_player));
@@ -167,15 +169,15 @@ public:
         m_windowBound = true;
         mainwindow::frmMain& f = mainwindow::MainForm();
         editing::BuildJingleMenu(ProgramEditing(m_player), f, MenuLinksOf(m_player));
-        editing::ConnectEditingControls(ProgramEditing(m_player), config::settings(), ToggleLinksOf(m_player),
+        editing::ConnectEditingControls(ProgramEditing(m_player), m_midi.settings, ToggleLinksOf(m_player),
                                         ProgramPlaylists(m_player));
-        SetProcessPriority(config::settings().ProcPriority);
+        SetProcessPriority(m_midi.settings.ProcPriority);
         m_reportHost.SetMainWindow(&f);
     }
     QWidget* mainWindow() override { return &mainwindow::MainForm(); }
     void FormsLoad(const std::string& formName) override {
         mainwindow::LoadFormAtStart(
-            config::settings(), ProgramRunState(m_player), Handed(audio::InstalledEngineShared()),
+            m_midi.settings, ProgramRunState(m_player), Handed(audio::InstalledEngineShared()),
             ProgramWindowState(m_player), ProgramMainValues(m_player), ProgramGridTimers(m_player),
             ProgramGridMidi(m_player), SaveHooksOf(m_player), formName, &m_groupProgress);
         FillEffectsEditorOnLoad(m_player, formName);
@@ -184,8 +186,8 @@ public:
         FillMicAndMixerOnLoad(m_player, formName);
     }
     void FormDraw(const std::string& drawType) override {
-        mainwindow::DrawMainWindow(config::settings(), ProgramGridMidi(m_player), drawType);
-        editing::ConnectEditingControls(ProgramEditing(m_player), config::settings(), ToggleLinksOf(m_player),
+        mainwindow::DrawMainWindow(m_midi.settings, ProgramGridMidi(m_player), drawType);
+        editing::ConnectEditingControls(ProgramEditing(m_player), m_midi.settings, ToggleLinksOf(m_player),
                                         ProgramPlaylists(m_player));
     }
     void showMainWindow() override {
@@ -203,7 +205,7 @@ public:
     }
     void requestIdleClock() override { ProgramWindowState(m_player).display.IdleClockShown = 1; }
     void startClock() override {
-        mainwindow::StartClock(config::settings(), ProgramGrid(m_player),
+        mainwindow::StartClock(m_midi.settings, ProgramGrid(m_player),
                                Handed(audio::InstalledEngineShared()).state,
                                ProgramWindowState(m_player).display, ProgramGridTimers(m_player).TimerClock);
     }
@@ -221,9 +223,7 @@ public:
         // A report raised during start-up stays above the window it belongs to.
         m_reportHost.RaiseReportWindow();
     }
-    void loadSearchWindow() override {
-        editing::LoadSearchWindow(ProgramEditing(m_player), config::settings());
-    }
+    void loadSearchWindow() override { editing::LoadSearchWindow(ProgramEditing(m_player), m_midi.settings); }
     void resetWorkingValues() override { ResetWorkingValues(m_player); }
     void preparePlaylistFile(const std::string& programFolder) override {
         editing::PlaylistState& playlists = ProgramPlaylists(m_player);
@@ -232,7 +232,7 @@ public:
         editing::PreparePlaylistFile(playlists, programFolder);
     }
     void startLevelMeterTimer() override {
-        mainwindow::StartLevelMeterTimer(ProgramGridTimers(m_player).TimerVU, config::settings());
+        mainwindow::StartLevelMeterTimer(ProgramGridTimers(m_player).TimerVU, m_midi.settings);
     }
     void SortURLs() override { live::SortURLs(); }
     void EnableDisableMIDIInOut(const std::string& kind, bool enable) override {
@@ -243,19 +243,19 @@ public:
     void LoadMIDIPresets() override { midi::LoadMIDIPresets(m_midi.tables, m_midi.actions); }
     void SetMIDIOutFixedDevice() override { midi::SetMIDIOutFixedDevice(m_midi); }
     void LnStrings(const std::string& formName) override {
-        language::LnStrings(ProgramLanguage(m_player), config::settings(), formName);
+        language::LnStrings(ProgramLanguage(m_player), m_midi.settings, formName);
     }
     std::string CheckSection(const std::string& palette) override {
         return palette::CheckSection(ProgramPaletteFiles(m_player), palette);
     }
     void OpenFile(const std::string& palette) override {
         std::string name = palette;
-        palette::OpenFile(ProgramPaletteFiles(m_player), config::settings(), name);
+        palette::OpenFile(ProgramPaletteFiles(m_player), m_midi.settings, name);
     }
     void OpenFileHotJingles() override { palette::OpenFileHotJingles(ProgramPaletteFiles(m_player)); }
     void prepareUpdateWindow() override {
         // The update window's load gives it the theme's colours and its first state.
-        mainwindow::FormsLoad(config::settings(), ProgramTheme(m_player), "frmUpdateNews");
+        mainwindow::FormsLoad(m_midi.settings, ProgramTheme(m_player), "frmUpdateNews");
         online::UpdateNews(UpdateNewsLinksOf(m_player)).ArrangeForStart();
     }
     void IsUpToDate(const std::string& mode) override {
@@ -289,7 +289,7 @@ private:
 } // namespace
 
 void BindStartup(Assembly& parts, QtErrorReportHost& reportHost, const midi::MidiContext& midi) {
-    errorTrapState().hooks = &parts.make<ProgramCoreHooks>(ProgramRunState(parts));
+    errorTrapState().hooks = &parts.make<ProgramCoreHooks>(ProgramRunState(parts), ProgramSettings(parts));
     config::LoadHooks& load = parts.makeOne<ProgramLoadHooks>(midi, ProgramDialogState(parts));
     ProgramStartupHooks& hooks = parts.makeOne<ProgramStartupHooks>(parts, reportHost, midi, load);
     ProgramDialogState(parts).startup = &hooks;

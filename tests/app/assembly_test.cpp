@@ -178,7 +178,6 @@ TEST(AssemblyDeathTest, AStateObjectLeftOutEndsTheStartNamingIt) {
         qputenv("SR_DEATH_FOLDER", base->path().toUtf8());
     }
     const std::pair<const char*, const char*> cases[] = {
-        {"Settings", "sr::config::Settings"},
         {"EngineShared", "sr::audio::EngineShared"},
         {"SlotLooks", "sr::palette::SlotLooks"},
     };
