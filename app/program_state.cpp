@@ -95,10 +95,9 @@ struct StateRow {
 
 const StateRow kStates[] = {
     SR_STATE(audio, EngineShared, engine), // those handed in instead are in ProgramStateHanded()
-    SR_STATE(palette, SlotLooks, slotLooks),         SR_STATE(config, Settings, settings),
-    SR_STATE(startup, ProgramValues, programValues), SR_STATE(config, RunState, runState),
-    SR_STATE(sr, ErrorTrapState, errorTrap),         SR_STATE(mainwindow, GridState, grid),
-    SR_STATE(mainwindow, MainValues, mainValues),
+    SR_STATE(palette, SlotLooks, slotLooks), SR_STATE(startup, ProgramValues, programValues),
+    SR_STATE(config, RunState, runState),    SR_STATE(sr, ErrorTrapState, errorTrap),
+    SR_STATE(mainwindow, GridState, grid),   SR_STATE(mainwindow, MainValues, mainValues),
 };
 
 #undef SR_STATE
@@ -115,7 +114,7 @@ midi::MidiContext ProgramMidi(Assembly& player, midi::MidiActions& actions) {
     ProgramState& state = player.one<ProgramState>();
     // The installed engine state, so that an assembly that left it out ends here naming it.
     audio::EngineShared& engine = Handed(audio::InstalledEngineShared());
-    return {state.midiTables, state.midiControl, state.midiInRing,       actions,
+    return {state.midiTables, state.midiControl, state.midiInRing,        actions,
             state.settings,   engine.state,      engine.slotTable.jingles};
 }
 
@@ -127,8 +126,8 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
 }
 
 std::vector<const char*> ProgramStateHanded() {
-    return {"LanguageValues", "StartupWindows", "GridTimers",       "DisplayState",
-            "ModifierState",  "GridMidi",       "PaletteFileState", "ThemeState"};
+    return {"LanguageValues", "StartupWindows",   "GridTimers", "DisplayState", "ModifierState",
+            "GridMidi",       "PaletteFileState", "ThemeState", "Settings"};
 }
 
 void ResetWorkingValues(Assembly& player) {

@@ -44,7 +44,7 @@ struct Studio {
         views.Bind();
         sr::SetNumberFormat({".", ","});
         sr::SetProgramFolder(folder);
-        auto& s = sr::config::settings();
+        auto& s = sr::testing::TestSettings();
         sr::config::PlainLoadHooks plainLoad;
         sr::config::applyDefaults(s, sr::config::runState(), false, plainLoad);
         s.JinglesRows = 8;

@@ -101,7 +101,7 @@ struct Studio {
         paletteFiles->paletteList = &paletteList;
         sr::SetNumberFormat({".", ","});
         sr::SetProgramFolder(folder);
-        auto& s = sr::config::settings();
+        auto& s = sr::testing::TestSettings();
         sr::config::PlainLoadHooks plainLoad;
         sr::config::applyDefaults(s, sr::config::runState(), false, plainLoad);
         s.JinglesRows = 8;
@@ -158,7 +158,7 @@ void BM_SaveFullPalette(benchmark::State& state) {
     sr::os::testing::SetBeforeRenameHook(countRewrite);
     int saves = 0;
     for (auto _ : state) {
-        sr::palette::SaveOpenPalette(*studio.paletteFiles, sr::config::settings(), "Bench");
+        sr::palette::SaveOpenPalette(*studio.paletteFiles, sr::testing::TestSettings(), "Bench");
         ++saves;
     }
     sr::os::testing::SetBeforeRenameHook(nullptr);
@@ -169,7 +169,7 @@ BENCHMARK(BM_SaveFullPalette)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void reopen(sr::palette::PaletteFileState& files) {
     std::string name = "Bench";
-    sr::palette::OpenFile(files, sr::config::settings(), name);
+    sr::palette::OpenFile(files, sr::testing::TestSettings(), name);
     sr::palette::OpenFileHotJingles(files);
 }
 
@@ -268,7 +268,7 @@ void BM_ReopenFullPalette(benchmark::State& state) {
     const Format& format = kFormats[state.range(0)];
     Studio studio(format);
     state.SetLabel(format.ext);
-    sr::palette::SaveOpenPalette(*studio.paletteFiles, sr::config::settings(), "Bench");
+    sr::palette::SaveOpenPalette(*studio.paletteFiles, sr::testing::TestSettings(), "Bench");
     std::vector<double> reopens, reopenCpus, uiCpus, workerCpus, processCpus, stretched, stretchedCpus,
         floors, floorCpus;
     for (auto _ : state) {
@@ -343,7 +343,7 @@ BENCHMARK(BM_PlainFfmpegOpenAndRead)
 // range(0): milliseconds between the end of the reopen and the press. Iteration time is clPlay's alone.
 void BM_PressTempoSlotAfterReopen(benchmark::State& state) {
     Studio studio;
-    sr::palette::SaveOpenPalette(*studio.paletteFiles, sr::config::settings(), "Bench");
+    sr::palette::SaveOpenPalette(*studio.paletteFiles, sr::testing::TestSettings(), "Bench");
     sr::audioplat::testing::captureOutput(1, true);
     double worstMs = 0, worstCpuMs = 0;
     int soundedFirst = 0, presses = 0;

@@ -133,10 +133,4 @@ struct Settings {
     SettingsLoadRecord loaded;
 };
 
-// app/ builds the program's values and installs them; a read before the install ends the program.
-void InstallSettings(Settings* values);
-Settings* InstalledSettings();
-// The installed settings values.
-Settings& settings();
-
 } // namespace sr::config

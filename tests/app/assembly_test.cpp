@@ -262,7 +262,7 @@ TEST_F(Assembly, ChecksEveryLinkTheSubsystemsInstall) {
     static const std::regex install(R"(\bvoid Install(\w+)\(\s*[\w:]+\s*\*\s*\w*\s*\)\s*\{)");
     const std::set<std::string> installed = firstGroupsInSources(install, false);
     // Only that the scan reads the sources: the installs fall as their objects are handed in instead.
-    EXPECT_GT(installed.size(), 10u);
+    EXPECT_GT(installed.size(), 9u);
     for (const auto& name : installed) {
         const auto member = asMember.find(name);
         const bool covered = have.count(name + ".installed") || have.count("State." + name) ||
@@ -352,12 +352,12 @@ TEST_F(Assembly, TheGridsLockCheckReadsThePlaylistsTheAssemblyOwns) {
 // settings dialog's delay refresh reach that object, not one of their own.
 TEST_F(Assembly, TheAnnouncementsCallersShareTheStateTheAssemblyBuilt) {
     sr::live::TimeAnnounceState& announce = sr::testing::assembled->one<sr::live::TimeAnnounceState>();
-    EXPECT_EQ(&announce.links.playerSettings(), &sr::config::settings());
+    EXPECT_EQ(&announce.links.playerSettings(), &sr::app::ProgramSettings(*sr::testing::assembled));
     announce.lastTick = {};
     ASSERT_NE(sr::mainwindow::grid().displayLinks, nullptr);
     sr::mainwindow::grid().displayLinks->checkAnnouncementTime();
     EXPECT_TRUE(announce.lastTick.isValid());
-    const sr::config::Settings& s = sr::config::settings();
+    const sr::config::Settings& s = sr::app::ProgramSettings(*sr::testing::assembled);
     announce.jingleTime = {-1, -1};
     sr::testing::settingsLinksOf(*sr::testing::assembled).DTDelay_Change();
     EXPECT_EQ(announce.jingleTime, sr::live::JingleAfterTime(s.TimeAnnMin, s.TimeAnnSec, s.TimeAnnDel));
@@ -369,7 +369,7 @@ TEST_F(Assembly, TheLiveSourcesCallersShareTheStateTheAssemblyBuilt) {
     sr::live::LiveSourceState& live = sr::testing::assembled->one<sr::live::LiveSourceState>();
     EXPECT_EQ(&live.context.grid, &sr::mainwindow::grid());
     EXPECT_EQ(&live.context.engine, &sr::audio::engineState());
-    EXPECT_EQ(&live.mixerLinks.playerSettings(), &sr::config::settings());
+    EXPECT_EQ(&live.mixerLinks.playerSettings(), &sr::app::ProgramSettings(*sr::testing::assembled));
     live.TimerAutoMixStreamByTA.setEnabled(false);
     sr::audio::engineLinks().StartAutoMixStreamTimer(700);
     EXPECT_TRUE(live.TimerAutoMixStreamByTA.Enabled());
@@ -478,9 +478,9 @@ TEST_F(Assembly, MetersMoveWhileAJinglePlaysAndFallBackAfterIt) {
     // Generous: on a loaded machine the render and meter threads start late.
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return left->Level() > 30 && right->Level() > 30; }))
         << left->Level() << " " << right->Level();
-    sr::mainwindow::evStop(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled),
-                           sr::app::ProgramGrid(*sr::testing::assembled), sr::audio::engineState(),
-                           sr::audio::Jingles());
+    sr::mainwindow::evStop(
+        sr::app::ProgramSettings(*sr::testing::assembled), sr::app::ProgramTheme(*sr::testing::assembled),
+        sr::app::ProgramGrid(*sr::testing::assembled), sr::audio::engineState(), sr::audio::Jingles());
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return left->Level() == 0 && right->Level() == 0; }))
         << left->Level() << " " << right->Level();
 }
@@ -497,9 +497,9 @@ TEST_F(Assembly, ADisplaySpeedOf115KeepsTheCountdownRunning) {
     ASSERT_TRUE(sr::testing::pumpUntil(2000, [&] { return !(first = seconds->Caption()).isEmpty(); }));
     EXPECT_TRUE(sr::testing::pumpUntil(3000, [&] { return seconds->Caption() != first; }))
         << "the countdown stayed at " << first.toStdString();
-    sr::mainwindow::evStop(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled),
-                           sr::app::ProgramGrid(*sr::testing::assembled), sr::audio::engineState(),
-                           sr::audio::Jingles());
+    sr::mainwindow::evStop(
+        sr::app::ProgramSettings(*sr::testing::assembled), sr::app::ProgramTheme(*sr::testing::assembled),
+        sr::app::ProgramGrid(*sr::testing::assembled), sr::audio::engineState(), sr::audio::Jingles());
 }
 
 // The settings dialog's main volume and the audio-devices window's main-device slider show one value.
@@ -521,12 +521,12 @@ TEST_F(Assembly, TheMainVolumeMovesOnTheSettingsDialogAndTheDevicesWindowAlike) 
     devices.SlideVolDevice[0]->simulateUserMove(30);
     EXPECT_EQ(dialog.SlideVol->Value(), 30);
     EXPECT_EQ(dialog.txtVol->Caption(), "30 %");
-    EXPECT_EQ(sr::config::settings().DeviceVolume[0], 30);
+    EXPECT_EQ(sr::app::ProgramSettings(*sr::testing::assembled).DeviceVolume[0], 30);
     devices.btOK->simulateClick();
     ASSERT_TRUE(sr::testing::pumpUntil(2000, [&] { return !devices.isVisible() && dialog.isVisible(); }));
     EXPECT_EQ(sr::mainwindow::grid().MixerOpen, 0);
     dialog.btOK_Click();
-    sr::config::settings().DeviceVolume[0] = 100;
+    sr::app::ProgramSettings(*sr::testing::assembled).DeviceVolume[0] = 100;
 }
 
 // The engine reads the settings the dialog edits: a caption rule ticked there words the next caption.
@@ -558,9 +558,9 @@ TEST_F(Assembly, AltXOpensTheConsoleAndAPlayPrintsItsTrace) {
     sr::testing::pumpUntil(300, [] { return false; });
     const QStringList lines = sr::startup::consoleWindow()->lines();
     EXPECT_TRUE(lines.filter(" clPlay ").size() >= 1) << lines.join("\n").toStdString();
-    sr::mainwindow::evStop(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled),
-                           sr::app::ProgramGrid(*sr::testing::assembled), sr::audio::engineState(),
-                           sr::audio::Jingles());
+    sr::mainwindow::evStop(
+        sr::app::ProgramSettings(*sr::testing::assembled), sr::app::ProgramTheme(*sr::testing::assembled),
+        sr::app::ProgramGrid(*sr::testing::assembled), sr::audio::engineState(), sr::audio::Jingles());
 }
 
 // The device line of the display shows what MIDI supervision and the faders give it, on the real label.
@@ -605,7 +605,7 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
 
     auto* button = GridSlot(0).b_jingle;
     ASSERT_NE(button, nullptr);
-    const std::int32_t playing = sr::config::settings().PlayingColor;
+    const std::int32_t playing = sr::app::ProgramSettings(*sr::testing::assembled).PlayingColor;
     ASSERT_NE(button->BackColor(), playing);
     const QPointF at(20, 20);
     QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
@@ -618,7 +618,7 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
     EXPECT_TRUE(sr::testing::pumpUntil(5000, [&] { return button->BackColor() == playing; }))
         << "the pressed jingle shows playing";
     EXPECT_FALSE(IdleTimersResting(t.rest)) << "nothing rests while a jingle plays";
-    evStop(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled),
+    evStop(sr::app::ProgramSettings(*sr::testing::assembled), sr::app::ProgramTheme(*sr::testing::assembled),
            sr::app::ProgramGrid(*sr::testing::assembled), sr::audio::engineState(), sr::audio::Jingles());
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return button->BackColor() != playing; }));
 
@@ -627,7 +627,7 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
     sr::audio::clPlay(0, velocity);
     EXPECT_TRUE(sr::testing::pumpUntil(5000, awake)) << state();
     EXPECT_TRUE(sr::testing::pumpUntil(5000, [&] { return button->BackColor() == playing; }));
-    evStop(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled),
+    evStop(sr::app::ProgramSettings(*sr::testing::assembled), sr::app::ProgramTheme(*sr::testing::assembled),
            sr::app::ProgramGrid(*sr::testing::assembled), sr::audio::engineState(), sr::audio::Jingles());
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return button->BackColor() != playing; }));
 
@@ -734,7 +734,7 @@ TEST_F(Assembly, AFailedPaletteSaveShowsTheLockedFileNotice) {
     sr::ui::MsgBoxScript::enable();
     sr::ui::MsgBoxScript::clear();
     sr::palette::SaveOpenPalette(sr::app::ProgramPaletteFiles(*sr::testing::assembled),
-                                 sr::config::settings(), "Morning");
+                                 sr::app::ProgramSettings(*sr::testing::assembled), "Morning");
     std::vector<sr::ui::MsgBoxCall> calls = sr::ui::MsgBoxScript::calls();
     sr::ui::MsgBoxScript::disable();
     QDir().rmdir(palette);

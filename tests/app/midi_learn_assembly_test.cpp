@@ -119,7 +119,8 @@ TEST_F(MidiLearnAssembly, ARightPressOffersMidiControlAloneCheckedByTheControlsS
         EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, c.control);
     }
     EXPECT_EQ(audio::engineState().MIDILearn, 0);
-    EXPECT_EQ(config::settings().PaletteIndex, "Alpha") << "a right press stepped the palette";
+    EXPECT_EQ(app::ProgramSettings(*testing::assembled).PaletteIndex, "Alpha")
+        << "a right press stepped the palette";
 }
 
 TEST_F(MidiLearnAssembly, TheMenuItemLearnsTheNextPaletteKeyWhichThenStepsThePalette) {
@@ -138,7 +139,7 @@ TEST_F(MidiLearnAssembly, TheMenuItemLearnsTheNextPaletteKeyWhichThenStepsThePal
     EXPECT_EQ(d.lblBtnDownCode->Caption(), "903C");
     ASSERT_TRUE(Inject(0x7F1090)); // the previous-palette key, learned before
     ASSERT_TRUE(testing::pumpUntil(10000, [&] { return d.lstMidiInDump->ListCount() == 3; }));
-    EXPECT_EQ(config::settings().PaletteIndex, "Alpha");
+    EXPECT_EQ(app::ProgramSettings(*testing::assembled).PaletteIndex, "Alpha");
 
     d.btOK->Click.raise();
     EXPECT_FALSE(d.isVisible());
@@ -148,8 +149,9 @@ TEST_F(MidiLearnAssembly, TheMenuItemLearnsTheNextPaletteKeyWhichThenStepsThePal
 
     ASSERT_TRUE(Inject(0x7F3C90));
     ASSERT_TRUE(Inject(0x003C80));
-    EXPECT_TRUE(testing::pumpUntil(10000, [] { return config::settings().PaletteIndex == "Beta"; }))
-        << config::settings().PaletteIndex;
+    EXPECT_TRUE(testing::pumpUntil(10000, [] {
+        return app::ProgramSettings(*testing::assembled).PaletteIndex == "Beta";
+    })) << app::ProgramSettings(*testing::assembled).PaletteIndex;
 }
 
 TEST_F(MidiLearnAssembly, TheSettingsDialogsLearnButtonsNameTheirControlsByTheDialogsCaptions) {
@@ -193,17 +195,18 @@ TEST_F(MidiLearnAssembly, APaletteSaveThatHidesTheDialogEndsLearning) {
     ASSERT_NE(icon, nullptr);
     icon->setCaption("f");
     icon->setVisible(true);
-    mainwindow::ErrClick(app::ProgramPaletteFiles(*testing::assembled), config::settings(),
-                         app::ProgramRunState(*testing::assembled), mainwindow::MainForm().theme(),
-                         mainwindow::MainForm().grid(), mainwindow::MainForm().display(),
-                         app::ProgramGridTimers(*testing::assembled));
+    mainwindow::ErrClick(app::ProgramPaletteFiles(*testing::assembled),
+                         app::ProgramSettings(*testing::assembled), app::ProgramRunState(*testing::assembled),
+                         mainwindow::MainForm().theme(), mainwindow::MainForm().grid(),
+                         mainwindow::MainForm().display(), app::ProgramGridTimers(*testing::assembled));
     EXPECT_TRUE(testing::pumpUntil(5000, [] { return audio::engineState().MIDILearn == 0; }));
     EXPECT_FALSE(s.isVisible());
     EXPECT_EQ(MidiIni(), before);
     // The previous-palette key acts again (from the first palette round to the last).
     ASSERT_TRUE(Inject(0x7F1090));
     ASSERT_TRUE(Inject(0x001080));
-    EXPECT_TRUE(testing::pumpUntil(10000, [] { return config::settings().PaletteIndex == "Beta"; }));
+    EXPECT_TRUE(testing::pumpUntil(
+        10000, [] { return app::ProgramSettings(*testing::assembled).PaletteIndex == "Beta"; }));
 }
 
 // The settings dialog is unloaded at the exit while a controller may still send: a main-volume fader
@@ -219,7 +222,8 @@ TEST_F(MidiLearnAssembly, AMainVolumeFaderAfterTheSettingsDialogIsGoneStillSetsA
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(testing::pumpUntil(5000, [label] { return label->Caption().startsWith("Main volume "); }))
         << label->Caption().toStdString();
-    EXPECT_EQ(label->Caption(), QString("Main volume %1 %").arg(config::settings().DeviceVolume[0]));
+    EXPECT_EQ(label->Caption(),
+              QString("Main volume %1 %").arg(app::ProgramSettings(*testing::assembled).DeviceVolume[0]));
     EXPECT_FALSE(settings::SettLoaded()) << "the fader made the dialog anew";
 }
 

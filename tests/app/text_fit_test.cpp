@@ -359,7 +359,7 @@ TEST_F(TextFit, TheMainWindowTabByTabAtItsOpeningSmallestAndLargeSizes) {
         main.resize(size);
         sr::testing::pumpUntil(5000, [&] { return main.size() == size; });
         for (int tab = 0; tab < 4; ++tab) {
-            sr::mainwindow::ckTab_MouseDown(sr::config::settings(),
+            sr::mainwindow::ckTab_MouseDown(sr::app::ProgramSettings(*sr::testing::assembled),
                                             sr::app::ProgramTheme(*sr::testing::assembled),
                                             sr::app::ProgramGrid(*sr::testing::assembled), tab);
             for (sr::ui::Label* icon : {error, announce})
@@ -372,7 +372,8 @@ TEST_F(TextFit, TheMainWindowTabByTabAtItsOpeningSmallestAndLargeSizes) {
     for (sr::ui::Label* icon : {error, announce})
         icon->setVisible(false);
     error->setCaption(errorCaption);
-    sr::mainwindow::ckTab_MouseDown(sr::config::settings(), sr::app::ProgramTheme(*sr::testing::assembled),
+    sr::mainwindow::ckTab_MouseDown(sr::app::ProgramSettings(*sr::testing::assembled),
+                                    sr::app::ProgramTheme(*sr::testing::assembled),
                                     sr::app::ProgramGrid(*sr::testing::assembled), 0);
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
@@ -410,7 +411,8 @@ TEST_F(TextFit, TheSettingsDialogTabByTabAndTheWindowsItOpens) {
 TEST_F(TextFit, TheEffectsEditorSearchWindowAndLearnDialogs) {
     QStringList faults;
     auto& fx = sr::effects::FX();
-    ASSERT_TRUE(fx.Fill(sr::app::ProgramEffects(*sr::testing::assembled), sr::config::settings(), 0));
+    ASSERT_TRUE(fx.Fill(sr::app::ProgramEffects(*sr::testing::assembled),
+                        sr::app::ProgramSettings(*sr::testing::assembled), 0));
     fx.Show(sr::ui::vbModeless, &sr::mainwindow::MainForm());
     faults << measure(&fx, "effects editor");
     fx.close();

@@ -57,11 +57,11 @@ TEST_F(DevicesTest, FailedAuxiliaryDeviceGivesNoAuxiliaryOutput) {
 
 TEST_F(DevicesTest, OutputListsEndWithTheNoDeviceEntry) {
     WriteLanguage("[English]\r\nsNoDevice=(no device)\r\n");
-    auto& s = config::settings();
+    auto& s = sr::testing::TestSettings();
     s.SavDevBy = "ID";
     s.Device = 30;
     s.DeviceAux = 30;
-    audio::ListOutDev(*engineShared, config::settings());
+    audio::ListOutDev(*engineShared, sr::testing::TestSettings());
     ASSERT_GE(Lists().Count(audio::DeviceListView::MainOut), 1);
     EXPECT_EQ(Lists().Count(audio::DeviceListView::AuxOut),
               Lists().Count(audio::DeviceListView::MainOut) + 1);
@@ -76,7 +76,7 @@ TEST_F(DevicesTest, OutputListsEndWithTheNoDeviceEntry) {
     s.SavDevBy = "Name";
     s.DeviceName.clear();
     s.DeviceAuxName = "(no device)";
-    audio::ListOutDev(*engineShared, config::settings());
+    audio::ListOutDev(*engineShared, sr::testing::TestSettings());
     EXPECT_TRUE(Lists().byName);
     EXPECT_EQ(s.DeviceName, Lists().entries[audio::DeviceListView::MainOut][0]);
     EXPECT_EQ(audio::audioGraph().OutDevice[1], 0);
@@ -86,12 +86,12 @@ TEST_F(DevicesTest, RecordingDeviceByNameThatIsGoneSelectsNothing) {
     config::runState().SRini.SetFileName(dir.file("sr.ini"));
     config::runState().SRini.SetSection("Settings");
     config::runState().SRini.WriteValue("DeviceInName", 0, "Settings", "", "Unplugged mic");
-    auto& s = config::settings();
+    auto& s = sr::testing::TestSettings();
     s.SavDevBy = "Name";
     int rebuilt = 0;
     engineLinks.listPlayStreams = [&rebuilt] { ++rebuilt; };
     StartGraph();
-    audio::ListInDev(*engineShared, config::settings());
+    audio::ListInDev(*engineShared, sr::testing::TestSettings());
     EXPECT_EQ(s.DeviceIn, -1);
     EXPECT_EQ(s.DeviceInName, "Unplugged mic");
     EXPECT_EQ(Lists().selected[audio::DeviceListView::Input], -1);
@@ -102,7 +102,7 @@ TEST_F(DevicesTest, RecordingDeviceByNameThatIsGoneSelectsNothing) {
 }
 
 TEST_F(DevicesTest, SingleOutputModeDoublesTheBufferOnceAndListsNoInput) {
-    auto& s = config::settings();
+    auto& s = sr::testing::TestSettings();
     s.DeviceSingleActive = 1;
     audio::audioGraph().OutDevice = {1, 0};
     const DWORD libraryDefault = BASS_GetConfig(BASS_CONFIG_BUFFER);
@@ -110,7 +110,7 @@ TEST_F(DevicesTest, SingleOutputModeDoublesTheBufferOnceAndListsNoInput) {
     EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_BUFFER), 2 * libraryDefault);
     audio::bassini(*engineShared, 0); // a device change
     EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_BUFFER), 2 * libraryDefault);
-    audio::ListInDev(*engineShared, config::settings());
+    audio::ListInDev(*engineShared, sr::testing::TestSettings());
     EXPECT_EQ(Lists().Count(audio::DeviceListView::Input), 0);
     ASSERT_EQ(audio::audioGraph().InDevNames.size(), 1u);
     EXPECT_EQ(audio::audioGraph().InDevNames[0], "");
@@ -121,8 +121,8 @@ TEST_F(DevicesTest, SingleOutputModeDoublesTheBufferOnceAndListsNoInput) {
 
 TEST_F(DevicesTest, MicrophoneJoinsTheInputMixerSilentAndLeavesIt) {
     StartGraph();
-    config::settings().DeviceIn = 0; // the default recording device
-    audio::OpenMic(engineShared->graph, config::settings());
+    sr::testing::TestSettings().DeviceIn = 0; // the default recording device
+    audio::OpenMic(engineShared->graph, sr::testing::TestSettings());
     const HSTREAM mic = audio::audioGraph().MicStream;
     ASSERT_NE(mic, 0u);
     Render(100);
@@ -135,7 +135,7 @@ TEST_F(DevicesTest, MicrophoneJoinsTheInputMixerSilentAndLeavesIt) {
 }
 
 TEST_F(DevicesTest, SingleOutputModePlaysStraightOnTheDevice) {
-    auto& s = config::settings();
+    auto& s = sr::testing::TestSettings();
     s.DeviceSingleActive = 1;
     audio::audioGraph().OutDevice = {1, 0};
     const DWORD libraryDefault = BASS_GetConfig(BASS_CONFIG_BUFFER);
@@ -204,7 +204,7 @@ TEST_F(DevicesTest, OutputThatDoesNotOpenIsShownNamingTheDevice) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        config::settings().DeviceSingleActive = c.single;
+        sr::testing::TestSettings().DeviceSingleActive = c.single;
         audio::audioGraph().OutDevice = c.devices;
         icon = {};
         sr::audioplat::testing::refuseOutputs(c.code == BASS_ERROR_DRIVER ? BASS_ERROR_DRIVER : 0);
@@ -233,7 +233,7 @@ TEST_F(DevicesTest, OutputThatDoesNotOpenIsShownNamingTheDevice) {
         EXPECT_FALSE(audio::OutputFailure(engineShared->graph, c.output).failed());
         audio::FreeBASS(*engineShared);
     }
-    config::settings().DeviceSingleActive = 0;
+    sr::testing::TestSettings().DeviceSingleActive = 0;
     SetStatusIconView(nullptr);
 }
 

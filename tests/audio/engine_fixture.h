@@ -72,7 +72,7 @@ protected:
             return true;
         }();
         (void)once;
-        auto& s = config::settings();
+        auto& s = sr::testing::TestSettings();
         config::PlainLoadHooks plainLoad;
         config::applyDefaults(s, config::runState(), false, plainLoad);
         s.JinglesRows = 6;

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         StartGraph();
-        auto& s = config::settings();
+        auto& s = sr::testing::TestSettings();
         s.AutoDuckMode = 0;
         s.AutoDuckThreshold = 15;
         s.AttnVol = 30;
@@ -187,7 +187,7 @@ TEST_F(MetersTest, AnnouncementStreamDucksLikeAForegroundJingle) {
 }
 
 TEST_F(MetersTest, HiddenMetersStillDuck) {
-    config::settings().VUPos = "n";
+    sr::testing::TestSettings().VUPos = "n";
     PlayConstant(0, 0.5, "bed.wav", true);
     PlayConstant(1, 0.2, "voice.wav");
     Render(200);
@@ -205,7 +205,7 @@ TEST_F(MetersTest, TestBoxShowsFullScaleAndResidualFalls) {
     audio::engineState().TestVU = false;
     EXPECT_FALSE(audio::engineState().meters.AtRest);
 
-    config::settings().VUpersist = 1;
+    sr::testing::TestSettings().VUpersist = 1;
     audio::TimerVU_Timer(*engineShared);
     EXPECT_EQ(audio::engineState().meters.VUShownL, 60);
     EXPECT_TRUE(audio::engineState().TimerVUFDEnabled);
@@ -226,7 +226,7 @@ TEST_F(MetersTest, TestBoxShowsFullScaleAndResidualFalls) {
 }
 
 TEST_F(MetersTest, LabelClicksNeedAnAuxiliaryOutput) {
-    auto& s = config::settings();
+    auto& s = sr::testing::TestSettings();
     s.VUchan = 0;
     audio::MeterLabel_Click(*engineShared);
     EXPECT_EQ(s.VUchan, 0);

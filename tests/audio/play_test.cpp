@@ -34,7 +34,7 @@ TEST_F(PlayTest, StopPositionFadesOutOverTheFadeTime) {
     ASSERT_EQ(J(0).SlotType, 1);
     // Duration: from the cue point to the end of the stop fade.
     EXPECT_NEAR(J(0).Duration, 2.5, 0.01);
-    config::settings().JDispDuration = 1;
+    sr::testing::TestSettings().JDispDuration = 1;
     J(0).SlotType = 0;
     audio::openStreams(0);
     EXPECT_EQ(views.buttons.state[0].load.result, audio::LoadResult::Loaded);
@@ -179,8 +179,8 @@ TEST_F(PlayTest, AutoRepeatRestartComesFromATimerAndYieldsToWhatHappenedMeanwhil
 }
 
 TEST_F(PlayTest, GlobalAutoRepeatInModeTwoStopsWithoutRestart) {
-    config::settings().Autorepeat = 1;
-    config::settings().AutoMix = 2;
+    sr::testing::TestSettings().Autorepeat = 1;
+    sr::testing::TestSettings().AutoMix = 2;
     LoadTone(0, 5);
     Press(0);
     Render(300);
@@ -228,8 +228,8 @@ TEST_F(PlayTest, ModifierKeyOnAPlayingJingleDoesNothing) {
 }
 
 TEST_F(PlayTest, AutoMixOneFadesOnlyTheSlotsWithoutNoAutomix) {
-    config::settings().AutoMix = 1;
-    config::settings().AutoMixTime = 200;
+    sr::testing::TestSettings().AutoMix = 1;
+    sr::testing::TestSettings().AutoMixTime = 200;
     Key(1, "NoAutomix_", "1");
     LoadTone(0, 5, "a.wav");
     LoadTone(1, 5, "b.wav");
@@ -247,7 +247,7 @@ TEST_F(PlayTest, AutoMixOneFadesOnlyTheSlotsWithoutNoAutomix) {
 
 // Even a press on an empty button fades the others, the live source and the announcement's jingle.
 TEST_F(PlayTest, AutoMixOnAnEmptyButtonFadesTheOthersAndTheLiveSource) {
-    auto& s = config::settings();
+    auto& s = sr::testing::TestSettings();
     s.AutoMix = 1;
     s.AutoMixTime = 150;
     s.NoAutomixLive = 0;
@@ -271,7 +271,7 @@ TEST_F(PlayTest, AutoMixOnAnEmptyButtonFadesTheOthersAndTheLiveSource) {
 }
 
 TEST_F(PlayTest, AutoMixTwoRefusesAStartWhileAnotherCountsDown) {
-    config::settings().AutoMix = 2;
+    sr::testing::TestSettings().AutoMix = 2;
     LoadTone(0, 5, "a.wav");
     LoadTone(1, 5, "b.wav");
     Press(0);

@@ -104,7 +104,7 @@ TEST_F(SlotLoadTest, EmptySectionEmptiesTheButton) {
 }
 
 TEST_F(SlotLoadTest, SlotStillPlayingKeepsItsJingle) {
-    auto& s = config::settings();
+    auto& s = sr::testing::TestSettings();
     s.PlayingColorAnotherPal = 0x00AA00;
     s.PlayingFColor = 0xFFFFFF;
     Key(3, "FadeOut_", "700");
@@ -171,7 +171,7 @@ TEST_F(SlotLoadTest, UndecodableFileIsMarkedWithTheLibraryError) {
 }
 
 TEST_F(SlotLoadTest, OpenedSlotHasNeutralEffectsCaptionAndLoopEnd) {
-    config::settings().JDispDuration = 0;
+    sr::testing::TestSettings().JDispDuration = 0;
     const std::string path = dir.file("Rock & Roll.wav");
     WriteTone(path, 2);
     Key(0, "Path_", path);

@@ -48,7 +48,7 @@ TEST_F(AssignTest, DropOfOneAudioFileAssignsItAndOthersAreIgnored) {
         ++slot;
     }
     EXPECT_TRUE(ui::DialogScript::calls().empty()) << "a drop never asks";
-    EXPECT_EQ(config::settings().LastcmDlgDir, dir.path() + "/");
+    EXPECT_EQ(sr::testing::TestSettings().LastcmDlgDir, dir.path() + "/");
     EXPECT_TRUE(mainwindow::grid().edits.FileToAssign.empty());
 }
 
@@ -72,7 +72,7 @@ TEST_F(AssignTest, TheNewJingleStartsFromNeutralSettingsAndPlays) {
     j.NoAutomix = 1;
     palette::slotLook(2).BTNCol = "255";
     j.FXV = "1,2,3";
-    config::settings().LogFadeOut = 1;
+    sr::testing::TestSettings().LogFadeOut = 1;
     Assign(2, Tone("new.wav", 1));
     EXPECT_EQ(j.PlayMod, 0);
     EXPECT_EQ(j.Loop, 0);
@@ -91,33 +91,33 @@ TEST_F(AssignTest, DialogCancelLeavesTheSlotAndAChosenFileIsAssigned) {
     const std::string kept = Tone("kept.wav");
     Assign(4, kept);
     paletteState->PaletteChanged = 0;
-    config::settings().LastcmDlgDir = "/start/";
+    sr::testing::TestSettings().LastcmDlgDir = "/start/";
     ui::DialogScript::pushCancel();
-    editing::clAssign(edit, config::settings(), 4);
+    editing::clAssign(edit, sr::testing::TestSettings(), 4);
     ASSERT_EQ(ui::DialogScript::calls().size(), 1u);
     EXPECT_EQ(ui::DialogScript::calls()[0].kind, ui::DialogCall::Open);
     EXPECT_EQ(ui::DialogScript::calls()[0].initDir.toStdString(), "/start/");
     EXPECT_EQ(J(4).Path, kept);
     EXPECT_EQ(paletteState->PaletteChanged, 0);
-    EXPECT_EQ(config::settings().LastcmDlgDir, "/start/");
+    EXPECT_EQ(sr::testing::TestSettings().LastcmDlgDir, "/start/");
 
     std::filesystem::create_directory(dir.file("sub"));
     const std::string chosen = Tone("sub/chosen.wav");
     ui::DialogScript::pushFile(QString::fromStdString(chosen));
-    editing::clAssign(edit, config::settings(), 4);
+    editing::clAssign(edit, sr::testing::TestSettings(), 4);
     EXPECT_EQ(J(4).Path, chosen);
-    EXPECT_EQ(config::settings().LastcmDlgDir, dir.file("sub") + "/");
+    EXPECT_EQ(sr::testing::TestSettings().LastcmDlgDir, dir.file("sub") + "/");
     EXPECT_EQ(J(4).SlotType, 1);
 }
 
 TEST_F(AssignTest, ArmedAssignToolShadesIdleButtonsAndAClickAssigns) {
-    config::settings().assColorShaded = 0xFFC0FF;
+    sr::testing::TestSettings().assColorShaded = 0xFFC0FF;
     const std::string wav = Tone("armed.wav", 2);
     Assign(1, wav);
     Button(1)->simulateClick(1);
     Step(50);
     ASSERT_NE(J(1).playing(), 0);
-    editing::CkAssignTog(edit, config::settings());
+    editing::CkAssignTog(edit, sr::testing::TestSettings());
     EXPECT_EQ(mainwindow::grid().ToolArmed, audio::kTrue);
     EXPECT_EQ(mainwindow::grid().ArmedToolCode, "ass");
     EXPECT_EQ(Button(0)->BackColor(), 0xFFC0FF) << "an empty button can take a file";

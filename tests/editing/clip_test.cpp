@@ -68,7 +68,7 @@ TEST_F(ClipTest, CutFromAnotherPaletteEmptiesItsSourceAtItsNextSave) {
     EXPECT_EQ(J(6).Path, File(4));
     ASSERT_EQ(paletteState->lstSection, std::vector<std::string>{"Test"});
     ASSERT_EQ(paletteState->lstJID, std::vector<std::string>{"4"});
-    palette::SaveOpenPalette(*paletteState, config::settings(), "Other");
+    palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "Other");
     EXPECT_EQ(ini::GetPrivateProfileString("Test", "Path_4", "gone", 4096, pal), "gone");
     EXPECT_EQ(ini::GetPrivateProfileString("Other", "Path_6", "", 4096, pal), Name(4));
 }

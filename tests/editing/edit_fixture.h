@@ -33,15 +33,15 @@ namespace sr::testing {
 // The grid's edits reach the editing actions as in the player, handed `edit`; the rest stays plain.
 struct EditGridLinks : TestGridLinks {
     explicit EditGridLinks(const editing::EditContext& state) : edit(state) {}
-    void clAssign(int slot) override { editing::clAssign(edit, config::settings(), slot); }
-    void CkAssignTog() override { editing::CkAssignTog(edit, config::settings()); }
+    void clAssign(int slot) override { editing::clAssign(edit, sr::testing::TestSettings(), slot); }
+    void CkAssignTog() override { editing::CkAssignTog(edit, sr::testing::TestSettings()); }
     void clMove(int slot, const std::string& mode) override { editing::clMove(edit, clip, slot, mode); }
     void DelJing(int slot, bool deleteFile) override {
-        editing::DelJing(edit, config::settings(), slot, deleteFile);
+        editing::DelJing(edit, sr::testing::TestSettings(), slot, deleteFile);
     }
-    void ResetJingles(int all) override { editing::ResetJingles(edit, config::settings(), all); }
+    void ResetJingles(int all) override { editing::ResetJingles(edit, sr::testing::TestSettings(), all); }
     void openContextMenu(int slot, bool fromKeyboard) override {
-        editing::OpenJingleMenu(edit, menu, config::settings(), playlists, slot, fromKeyboard);
+        editing::OpenJingleMenu(edit, menu, sr::testing::TestSettings(), playlists, slot, fromKeyboard);
     }
     const editing::EditContext& edit;
     editing::Clip clip; // the cuts and copies of the menu and of the test
@@ -56,7 +56,7 @@ public:
         : m_engine(engine), m_theme(theme) {}
 
 protected:
-    const config::Settings& settings() const override { return config::settings(); }
+    const config::Settings& settings() const override { return sr::testing::TestSettings(); }
     const audio::EngineShared& engine() const override { return m_engine; }
     const mainwindow::ThemeState& theme() const override { return m_theme; }
     mainwindow::SlotGroup group(int slot) const override {
@@ -77,7 +77,7 @@ protected:
         ui::DialogScript::enable();
         ui::PopupScript::enable();
         for (int i = 0; i < audio::kSlotCount; ++i)
-            if (mainwindow::InUseSlot(config::settings(), i))
+            if (mainwindow::InUseSlot(sr::testing::TestSettings(), i))
                 form->add<ui::CheckBox>("ckJingSel", i)->setVisible(false);
         editing::BuildJingleMenu(edit, *form, editLinks.menu);
         buttonsBefore = audio::engineViews().buttons;
@@ -99,13 +99,13 @@ protected:
     }
     void Drop(int slot, const QStringList& files) {
         mainwindow::b_jingle_OLEDragDrop(
-            mainwindow::pressRoad(config::settings(), theme, *freshGrid, *engineShared, gridMidi), slot,
-            ui::DataObject::fromFiles(files));
+            mainwindow::pressRoad(sr::testing::TestSettings(), theme, *freshGrid, *engineShared, gridMidi),
+            slot, ui::DataObject::fromFiles(files));
     }
     void Assign(int slot, const std::string& path) { Drop(slot, {QString::fromStdString(path)}); }
     // The Path_ keys of section "Test" after a save, as "n=path".
     std::vector<std::string> SavedPaths() {
-        palette::SaveOpenPalette(*paletteState, config::settings(), "Test");
+        palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "Test");
         std::vector<std::string> out;
         for (const std::string& e : ini::GetPrivateProfileSection("Test", config::runState().PaletteIniPath))
             if (e.rfind("Path_", 0) == 0)

@@ -62,7 +62,7 @@ TEST_F(MenuTest, TheDesignMakesEveryMenuItem) {
 }
 
 TEST_F(MenuTest, ShapeFollowsTheButtonState) {
-    config::settings().SampleDir = dir.path();
+    sr::testing::TestSettings().SampleDir = dir.path();
     Assign(1, Tone("idle.wav"));
     Assign(2, Tone("playing.wav", 3));
     Assign(3, Tone("lost.wav"));
@@ -149,13 +149,13 @@ TEST_F(MenuTest, MultiSelectionWithCtrlOffersColourClearAndModes) {
 
 TEST_F(MenuTest, CaptionListOfTheCheckedButtons) {
     editModifiers.SelectorsShown = audio::kTrue;
-    editing::CopyAllJings(edit, config::settings());
+    editing::CopyAllJings(edit, sr::testing::TestSettings());
     EXPECT_EQ(clipboard, "=============== HOT JINGLES ===============");
     Assign(0, Tone("one.wav"));
     Assign(97, Tone("hot.wav"));
     form->get<ui::CheckBox>("ckJingSel", 0)->setValue(1);
     form->get<ui::CheckBox>("ckJingSel", 97)->setValue(1);
-    editing::CopyAllJings(edit, config::settings());
+    editing::CopyAllJings(edit, sr::testing::TestSettings());
     EXPECT_EQ(clipboard, "one\r\n=============== HOT JINGLES ===============\r\nhot");
     editModifiers.SelectorsShown = 0;
 }

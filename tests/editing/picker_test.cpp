@@ -19,7 +19,7 @@ class PickerTest : public EditFixture {
 protected:
     void SetUp() override {
         EditFixture::SetUp();
-        config::settings().coColorShaded = 0x8880FF;
+        sr::testing::TestSettings().coColorShaded = 0x8880FF;
         for (int i = 0; i < 3; ++i)
             Assign(i, Tone("t" + std::to_string(i) + ".wav"));
     }
@@ -46,7 +46,7 @@ protected:
         WhileOpen([cell] { Picker().Color_Click(cell); });
     }
     std::string SavedKey(const std::string& key) {
-        palette::SaveOpenPalette(*paletteState, config::settings(), "Test");
+        palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "Test");
         for (const std::string& e : ini::GetPrivateProfileSection("Test", config::runState().PaletteIniPath))
             if (e.rfind(key + "=", 0) == 0)
                 return e.substr(key.size() + 1);
@@ -54,8 +54,10 @@ protected:
     }
     struct Colours : EditGridLinks {
         using EditGridLinks::EditGridLinks;
-        void preclColorSet(int slot) override { editing::preclColorSet(edit, config::settings(), slot); }
-        void ResetOption() override { editing::ResetOption(edit, config::settings()); }
+        void preclColorSet(int slot) override {
+            editing::preclColorSet(edit, sr::testing::TestSettings(), slot);
+        }
+        void ResetOption() override { editing::ResetOption(edit, sr::testing::TestSettings()); }
     } colours{edit};
 };
 
@@ -74,21 +76,21 @@ TEST_F(PickerTest, EachCellStoresItsColourRedFirstAndPaintsItShaded) {
         {23, 0, "FFFFFF", 0xFFFFFF},
     };
     for (const Case& c : cases) {
-        config::settings().ShadeOffsetVal = c.offset;
+        sr::testing::TestSettings().ShadeOffsetVal = c.offset;
         Pick(c.cell);
-        editing::clColorSet(edit, config::settings(), 1);
+        editing::clColorSet(edit, sr::testing::TestSettings(), 1);
         EXPECT_EQ(palette::slotLook(1).BTNCol, c.stored) << c.cell;
         EXPECT_EQ(palette::slotLook(1).FaceColor, c.face) << c.cell;
         EXPECT_EQ(Button(1)->BackColor(), c.face) << c.cell;
         EXPECT_EQ(Button(1)->ForeColor(),
-                  mainwindow::GetForeColor(config::settings(), theme, c.face, "jingle"))
+                  mainwindow::GetForeColor(sr::testing::TestSettings(), theme, c.face, "jingle"))
             << c.cell;
         EXPECT_EQ(SavedKey("BTNCol_1"), c.stored) << c.cell;
         EXPECT_FALSE(Picker().isVisible());
     }
     // "Delete color" gives the default face back, which the palette file leaves out.
     Pick(24);
-    editing::clColorSet(edit, config::settings(), 1);
+    editing::clColorSet(edit, sr::testing::TestSettings(), 1);
     EXPECT_EQ(palette::slotLook(1).BTNCol, "vbButtonFace");
     EXPECT_EQ(Button(1)->BackColor(), kTheme);
     EXPECT_EQ(SavedKey("BTNCol_1"), "(none)");
@@ -104,7 +106,7 @@ TEST_F(PickerTest, AClickOutsideClosesItWithoutAChange) {
         ui::ManualTime::advance(60);
     });
     paletteState->PaletteChanged = 0;
-    editing::clColorSet(edit, config::settings(), 0);
+    editing::clColorSet(edit, sr::testing::TestSettings(), 0);
     EXPECT_FALSE(ui::formLoaded<editing::frmColPick>());
     EXPECT_EQ(palette::slotLook(0).BTNCol, "00FF00");
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
@@ -116,7 +118,8 @@ TEST_F(PickerTest, CtrlWithTwoTickedBoxesColoursExactlyThose) {
     form->get<ui::CheckBox>("ckJingSel", 2)->setValue(1);
     audio::engineState().CtrlDown = -1;
     Pick(6);
-    editing::clColorSet(edit, config::settings(), 1); // the clicked button is not among the ticked ones
+    editing::clColorSet(edit, sr::testing::TestSettings(),
+                        1); // the clicked button is not among the ticked ones
     audio::engineState().CtrlDown = 0;
     EXPECT_EQ(palette::slotLook(0).BTNCol, "00FFFF");
     EXPECT_EQ(palette::slotLook(2).BTNCol, "00FFFF");
@@ -125,15 +128,15 @@ TEST_F(PickerTest, CtrlWithTwoTickedBoxesColoursExactlyThose) {
     form->get<ui::CheckBox>("ckJingSel", 2)->setValue(0);
     audio::engineState().CtrlDown = -1;
     Pick(0);
-    editing::clColorSet(edit, config::settings(), 1);
+    editing::clColorSet(edit, sr::testing::TestSettings(), 1);
     audio::engineState().CtrlDown = 0;
     EXPECT_EQ(palette::slotLook(1).BTNCol, "FF00FF");
     EXPECT_EQ(palette::slotLook(0).BTNCol, "00FFFF");
 }
 
 TEST_F(PickerTest, TheColourToolOpensThePickerOnceTheButtonIsReleased) {
-    editing::ToolPress(edit, config::settings(), "ckColorI");
-    ASSERT_EQ(form->get<ui::lvButtons_H>("ckColorI")->BackColor(), config::settings().coColorShaded);
+    editing::ToolPress(edit, sr::testing::TestSettings(), "ckColorI");
+    ASSERT_EQ(form->get<ui::lvButtons_H>("ckColorI")->BackColor(), sr::testing::TestSettings().coColorShaded);
     ui::InputState::setMouseButtons(Qt::LeftButton);
     Button(2)->simulatePress(1, 0, QPointF(1, 1));
     ui::ManualTime::advance(200);
@@ -147,7 +150,7 @@ TEST_F(PickerTest, TheColourToolOpensThePickerOnceTheButtonIsReleased) {
     EXPECT_EQ(mainwindow::grid().ArmedToolCode, "");
 
     // A button without caption cannot be coloured: the tool stays armed.
-    editing::ToolPress(edit, config::settings(), "ckColorI");
+    editing::ToolPress(edit, sr::testing::TestSettings(), "ckColorI");
     bool opened = false;
     QMetaObject::invokeMethod(
         qApp,
@@ -162,5 +165,5 @@ TEST_F(PickerTest, TheColourToolOpensThePickerOnceTheButtonIsReleased) {
     ui::ManualTime::advance(100);
     QCoreApplication::processEvents();
     EXPECT_FALSE(opened);
-    EXPECT_EQ(form->get<ui::lvButtons_H>("ckColorI")->BackColor(), config::settings().coColorShaded);
+    EXPECT_EQ(form->get<ui::lvButtons_H>("ckColorI")->BackColor(), sr::testing::TestSettings().coColorShaded);
 }

@@ -32,11 +32,11 @@ protected:
         EditFixture::SetUp();
         Editor().CurPlaylistID = "0";
         engineLinks.playlistMarker = [this](int slot, const std::string& id) {
-            editing::PlaylistMarker(playlists, config::settings().PaletteIndex, slot, id);
+            editing::PlaylistMarker(playlists, sr::testing::TestSettings().PaletteIndex, slot, id);
         };
-        config::settings().PaletteIndex = "Test";
+        sr::testing::TestSettings().PaletteIndex = "Test";
         // The tests press the windows' buttons themselves: they hand them the settings as an opening does.
-        Editor().settings = Selector().settings = &config::settings();
+        Editor().settings = Selector().settings = &sr::testing::TestSettings();
         Editor().edit = Selector().edit = &edit;
         Editor().playlists = Selector().playlists = &playlists;
         editing::SetPlaylistsEnabled(playlists, edit.engine, true);
@@ -120,7 +120,7 @@ protected:
     struct Locks : EditGridLinks {
         using EditGridLinks::EditGridLinks;
         bool isLocked(int slot) override {
-            return editing::IsLocked(playlists, config::settings().PaletteIndex, slot);
+            return editing::IsLocked(playlists, sr::testing::TestSettings().PaletteIndex, slot);
         }
     } locks{edit}; // the grid's links of the test, whose playlists the test hands on
     editing::PlaylistState& playlists = locks.playlists;
@@ -142,7 +142,7 @@ TEST_F(PlaylistWindowTest, ANewPlaylistFromAnEmptyButtonIsWrittenAndTheButtonSta
         });
         Selector().btNew_Click();
     });
-    editing::clPlaylist(edit, config::settings(), playlists, 5);
+    editing::clPlaylist(edit, sr::testing::TestSettings(), playlists, 5);
     EXPECT_FALSE(Selector().isVisible());
     EXPECT_FALSE(Editor().isVisible());
 
@@ -161,7 +161,7 @@ TEST_F(PlaylistWindowTest, ANewPlaylistFromAnEmptyButtonIsWrittenAndTheButtonSta
     EXPECT_EQ(paletteState->PaletteChanged, std::uint8_t(-1));
 
     // The palette keeps the playlist button; loading it again shows it, and the lock of its jingles.
-    palette::SaveOpenPalette(*paletteState, config::settings(), "Test");
+    palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "Test");
     EXPECT_EQ(cImpulse(config::runState().PaletteIniPath).ReadValue("Playlist_5", 0, "Test", ""), id);
     LoadPalette();
     EXPECT_EQ(J(5).SlotType, 2);
@@ -181,7 +181,7 @@ TEST_F(PlaylistWindowTest, AnEmptyNameBlinksThreeTimesAndWritesNothing) {
     Editor().btOK_Click();
     EXPECT_TRUE(Editor().isVisible()) << "the editor stays open";
     EXPECT_TRUE(Editor().TimerBlink->Enabled());
-    const config::Settings& s = config::settings();
+    const config::Settings& s = sr::testing::TestSettings();
     std::vector<std::int32_t> backs{NameBox()->BackColor()};
     for (int tick = 0; tick < 3; ++tick) {
         Editor().TimerBlink_Timer();
@@ -219,7 +219,7 @@ TEST_F(PlaylistWindowTest, RemovingEveryLineAndSavingDeletesThePlaylist) {
         EXPECT_EQ(Lines()->ListCount(), 0);
         Editor().btOK_Click();
     });
-    editing::clPlaylist(edit, config::settings(), playlists, 0);
+    editing::clPlaylist(edit, sr::testing::TestSettings(), playlists, 0);
     EXPECT_EQ(editing::PlaylistIds(playlists), (std::vector<std::string>{"QW34ER"}));
     EXPECT_EQ(playlists.LockedFiles, (std::vector<std::string>{"Test>4"}));
     EXPECT_EQ(J(0).SlotType, 0) << "a save with no lines makes no playlist button";
@@ -245,20 +245,20 @@ TEST_F(PlaylistWindowTest, TheSelectorsPicksPrepareTheEditorForTheirAction) {
         });
         Names()->setListIndex(0);
     });
-    editing::lblPlaylist_DblClick(edit, config::settings(), playlists, 1);
+    editing::lblPlaylist_DblClick(edit, sr::testing::TestSettings(), playlists, 1);
     EXPECT_EQ(Value("AB12CD", "List"), "Test>2");
     EXPECT_EQ(Marker(1), "K") << "Night still holds it";
 
     // Cancel clears the locked slot, so "Add to a playlist" appends the jingle, selected, at the end.
     WhenShown(Selector(), [this] { Selector().btCancel_Click(); });
-    editing::clLockedBy(edit, config::settings(), playlists, 1);
+    editing::clLockedBy(edit, sr::testing::TestSettings(), playlists, 1);
     EXPECT_EQ(editing::frmPlaylistSelector::Context(Selector().lblJIDLocked), 999);
     PickInSelector(1, [this] {
         EXPECT_EQ(Texts(Lines()), (std::vector<std::string>{"Test > jingle 4 (4)", "Test > jingle 2 (2)"}));
         EXPECT_EQ(SelectedRows(Lines()), (std::vector<int>{1}));
         Editor().btOK_Click();
     });
-    editing::clPlaylist(edit, config::settings(), playlists, 2);
+    editing::clPlaylist(edit, sr::testing::TestSettings(), playlists, 2);
     EXPECT_EQ(Value("QW34ER", "List"), "Test>4:Test>2");
     EXPECT_EQ(Marker(2), "K") << "the added jingle is locked at once";
 
@@ -272,7 +272,7 @@ TEST_F(PlaylistWindowTest, TheSelectorsPicksPrepareTheEditorForTheirAction) {
         });
         Selector().btNew_Click();
     });
-    editing::clPlaylist(edit, config::settings(), playlists, 0);
+    editing::clPlaylist(edit, sr::testing::TestSettings(), playlists, 0);
     const std::vector<std::string> ids = editing::PlaylistIds(playlists);
     ASSERT_EQ(ids.size(), 4u);
     EXPECT_EQ(Value("QW34ER", "List"), "Test>4:Test>2");

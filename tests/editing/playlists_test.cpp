@@ -18,7 +18,7 @@ class PlaylistTest : public EditFixture {
 protected:
     void SetUp() override {
         EditFixture::SetUp();
-        config::settings().PaletteIndex = "Test";
+        sr::testing::TestSettings().PaletteIndex = "Test";
     }
     void TearDown() override { EditFixture::TearDown(); }
     void WritePlaylists(const std::string& text) {
@@ -44,7 +44,7 @@ protected:
     struct Locks : EditGridLinks {
         using EditGridLinks::EditGridLinks;
         bool isLocked(int slot) override {
-            return editing::IsLocked(playlists, config::settings().PaletteIndex, slot);
+            return editing::IsLocked(playlists, sr::testing::TestSettings().PaletteIndex, slot);
         }
     } locks{edit}; // the grid's links of the test, whose playlists the test hands on
     editing::PlaylistState& playlists = locks.playlists;
@@ -61,7 +61,7 @@ TEST_F(PlaylistTest, OffByDefaultNothingIsMadeOrShown) {
     ASSERT_FALSE(ui::PopupScript::shown().empty());
     for (const QString& item : ui::PopupScript::shown().back())
         EXPECT_NE(item, "mnuPlaylist");
-    EXPECT_FALSE(editing::IsLocked(playlists, config::settings().PaletteIndex, 0));
+    EXPECT_FALSE(editing::IsLocked(playlists, sr::testing::TestSettings().PaletteIndex, 0));
 }
 
 TEST_F(PlaylistTest, ForcedOnItemsLockOnceAndBackupsRotate) {
@@ -70,8 +70,8 @@ TEST_F(PlaylistTest, ForcedOnItemsLockOnceAndBackupsRotate) {
                    "[QW34ER]\r\nName=Evening\r\nList=Test>3:Test>4\r\n");
     editing::PreparePlaylistFile(playlists, dir.path());
     EXPECT_EQ(playlists.LockedFiles, (std::vector<std::string>{"Test>3", "Other>2", "Te>st>5", "Test>4"}));
-    EXPECT_TRUE(editing::IsLocked(playlists, config::settings().PaletteIndex, 3));
-    EXPECT_FALSE(editing::IsLocked(playlists, config::settings().PaletteIndex, 2))
+    EXPECT_TRUE(editing::IsLocked(playlists, sr::testing::TestSettings().PaletteIndex, 3));
+    EXPECT_FALSE(editing::IsLocked(playlists, sr::testing::TestSettings().PaletteIndex, 2))
         << "an item of another palette locks nothing here";
     EXPECT_FALSE(Files("playlist_pre").empty());
     // Each start with a changed file moves the generations on; five stay, the newest in backup 1.
@@ -112,7 +112,7 @@ TEST_F(PlaylistTest, ALockedJingleRefusesCutAndDelete) {
     editing::PreparePlaylistFile(playlists, dir.path());
     const std::string file = Tone("keep.wav");
     Assign(1, file);
-    editing::PLicon(playlists, config::settings().PaletteIndex, 1);
+    editing::PLicon(playlists, sr::testing::TestSettings().PaletteIndex, 1);
     EXPECT_EQ(form->get<ui::Label>("lblPlaylist", 1)->Caption(), "K");
     EXPECT_TRUE(form->get<ui::PictureBox>("picPlaylist", 1)->Visible());
     ui::MsgBoxScript::push(ui::vbYes);

@@ -104,7 +104,7 @@ TEST_F(RelocRenameTest, RelocationAssignsTheOneHitWithoutMarkingThePalette) {
     form->setGeometry(300, 200, 900, 600);
     form->show();
     chooser.start();
-    editing::clReloc(edit, config::settings(), 4);
+    editing::clReloc(edit, sr::testing::TestSettings(), 4);
     EXPECT_FALSE(chooser.isActive()) << "the window showed";
     EXPECT_EQ(J(4).Path, now);
     EXPECT_EQ(J(4).FileMissing, 0);
@@ -113,7 +113,7 @@ TEST_F(RelocRenameTest, RelocationAssignsTheOneHitWithoutMarkingThePalette) {
 
 TEST_F(RelocRenameTest, ThePreviewIsAValidFileName) {
     Assign(0, Tone("Morning Show.wav"));
-    editing::clRename(edit, config::settings(), 0);
+    editing::clRename(edit, sr::testing::TestSettings(), 0);
     EXPECT_EQ(R().txtFilename->Text(), "Morning Show");
     struct Case {
         const char* typed;
@@ -124,7 +124,7 @@ TEST_F(RelocRenameTest, ThePreviewIsAValidFileName) {
         EXPECT_EQ(Preview().toStdString(), c.shown) << c.typed;
     }
     // A second rename is refused while the window is open.
-    editing::clRename(edit, config::settings(), 1);
+    editing::clRename(edit, sr::testing::TestSettings(), 1);
     EXPECT_EQ(mainwindow::grid().edits.RenameIndex, 0);
     R().btCancel_Click();
     EXPECT_EQ(mainwindow::grid().edits.RenameIndex, -1);
@@ -134,7 +134,7 @@ TEST_F(RelocRenameTest, RenamingOntoAnExistingFileChangesNothing) {
     const std::string a = Tone("first.wav"), b = Tone("second.wav", 0.5);
     const std::string before_a = Read(a), before_b = Read(b);
     Assign(0, a);
-    editing::clRename(edit, config::settings(), 0);
+    editing::clRename(edit, sr::testing::TestSettings(), 0);
     Typed("second");
     R().btOK_Click();
     R().btOK_Click(); // refused twice, without editing
@@ -153,7 +153,7 @@ TEST_F(RelocRenameTest, ARenameChangesTheFileAndTheSavedPathAtOnce) {
     J(2).Loop = 1;
     J(2).Volm = 40;
     const std::string content = Read(a);
-    editing::clRename(edit, config::settings(), 2);
+    editing::clRename(edit, sr::testing::TestSettings(), 2);
     Typed("new name");
     R().btOK_Click();
     const std::string renamed = dir.file("new name.wav");

@@ -67,7 +67,7 @@ TEST_F(RemovalTest, DeletingAFileRemovesALinkNotItsTargetAndRefusesWhatIsNotAudi
     Assign(0, link);
     ASSERT_EQ(J(0).Path, link);
     ui::MsgBoxScript::push(ui::vbYes);
-    editing::DelJing(edit, config::settings(), 0, true);
+    editing::DelJing(edit, sr::testing::TestSettings(), 0, true);
     EXPECT_FALSE(fs::is_symlink(link));
     EXPECT_TRUE(fs::exists(target));
     EXPECT_TRUE(J(0).Path.empty());
@@ -81,7 +81,7 @@ TEST_F(RemovalTest, DeletingAFileRemovesALinkNotItsTargetAndRefusesWhatIsNotAudi
     J(1).Path = text;
     ui::MsgBoxScript::clear();
     ui::MsgBoxScript::push(ui::vbYes);
-    editing::DelJing(edit, config::settings(), 1, true);
+    editing::DelJing(edit, sr::testing::TestSettings(), 1, true);
     EXPECT_TRUE(fs::exists(text));
     EXPECT_TRUE(J(1).Path.empty());
     ASSERT_EQ(ui::MsgBoxScript::calls().size(), 2u) << "the question, then the failure";
@@ -97,10 +97,10 @@ TEST_F(RemovalTest, ClearEmptiesTheSelectionStopsWhatPlaysAndKeepsFiles) {
     ASSERT_NE(J(0).playing(), 0);
     mainwindow::grid().SelectedJings = {0, 1};
     ui::MsgBoxScript::push(ui::vbNo);
-    editing::ClearSelection(edit, config::settings());
+    editing::ClearSelection(edit, sr::testing::TestSettings());
     EXPECT_EQ(J(1).Path, b);
     ui::MsgBoxScript::push(ui::vbYes);
-    editing::ClearSelection(edit, config::settings());
+    editing::ClearSelection(edit, sr::testing::TestSettings());
     EXPECT_TRUE(J(0).Path.empty());
     EXPECT_TRUE(J(1).Path.empty());
     EXPECT_EQ(J(0).play(), 0u);
@@ -116,7 +116,7 @@ TEST_F(RemovalTest, RemovedJingleLeavesThePaletteFileAtTheSave) {
     Assign(3, Tone("other.wav"));
     EXPECT_EQ(SavedPaths().size(), 2u);
     ui::MsgBoxScript::push(ui::vbYes);
-    editing::DelJing(edit, config::settings(), 2, false);
+    editing::DelJing(edit, sr::testing::TestSettings(), 2, false);
     const auto paths = SavedPaths();
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_EQ(paths[0].substr(0, 2), "3=");

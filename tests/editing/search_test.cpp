@@ -33,9 +33,9 @@ protected:
         Key(0, "Path_", other, "Jingles");
         paletteState->PaletteIni.SetFileName(config::runState().PaletteIniPath);
         paletteState->PaletteIni.LoadSectionNames();
-        config::settings().BlinksJSearch = 5;
-        config::settings().AutoClJSearchSec = 0;
-        config::settings().ResultsInSearch = 0;
+        sr::testing::TestSettings().BlinksJSearch = 5;
+        sr::testing::TestSettings().AutoClJSearchSec = 0;
+        sr::testing::TestSettings().ResultsInSearch = 0;
         W().state = {};
     }
     void TearDown() override {
@@ -63,7 +63,7 @@ protected:
 } // namespace
 
 TEST_F(SearchTest, TypingFoldsAndFindsEveryPaletteOnce) {
-    editing::JingSearch(edit, config::settings());
+    editing::JingSearch(edit, sr::testing::TestSettings());
     EXPECT_EQ(mainwindow::grid().SearchBoxOpen, 1);
     Type(QString::fromUtf8("é"));
     EXPECT_EQ(Text()->Text(), "E");
@@ -79,13 +79,13 @@ TEST_F(SearchTest, TypingFoldsAndFindsEveryPaletteOnce) {
 }
 
 TEST_F(SearchTest, PickingAPaletteOpensItAndBlinksItsMatches) {
-    editing::JingSearch(edit, config::settings());
+    editing::JingSearch(edit, sr::testing::TestSettings());
     Type("ECLAIR");
     Pals()->setListIndex(1); // Morning
     editing::SelectPal("gopal");
     EXPECT_EQ(mainwindow::grid().SearchBoxOpen, 0);
     EXPECT_FALSE(W().isVisible());
-    EXPECT_EQ(config::settings().PaletteIndex, "Morning");
+    EXPECT_EQ(sr::testing::TestSettings().PaletteIndex, "Morning");
     EXPECT_EQ(mainwindow::grid().FindJinglesList, "3,7");
     ASSERT_FALSE(J(3).Path.empty());
     // Five swapped phases of 200 ms, then the list is emptied.
@@ -102,8 +102,8 @@ TEST_F(SearchTest, PickingAPaletteOpensItAndBlinksItsMatches) {
 }
 
 TEST_F(SearchTest, ListModeShowsEachCaptionOnceAndBlinksTheChosenJingle) {
-    config::settings().ResultsInSearch = 1;
-    editing::JingSearch(edit, config::settings());
+    sr::testing::TestSettings().ResultsInSearch = 1;
+    editing::JingSearch(edit, sr::testing::TestSettings());
     Type("E");
     Pals()->setListIndex(1); // Morning
     editing::ShowHideKb("hide");
@@ -113,19 +113,19 @@ TEST_F(SearchTest, ListModeShowsEachCaptionOnceAndBlinksTheChosenJingle) {
     EXPECT_TRUE(W().isVisible()) << "listing opens nothing";
     Jings()->setListIndex(0); // a click on the entry chooses it
     EXPECT_EQ(mainwindow::grid().FindJinglesList, "3,7");
-    EXPECT_EQ(config::settings().PaletteIndex, "Morning");
+    EXPECT_EQ(sr::testing::TestSettings().PaletteIndex, "Morning");
     editing::ShowHideKb("show");
 }
 
 TEST_F(SearchTest, TheCountdownClosesTheWindowAfterItsSeconds) {
-    config::settings().AutoClJSearchSec = 3;
-    editing::JingSearch(edit, config::settings());
+    sr::testing::TestSettings().AutoClJSearchSec = 3;
+    editing::JingSearch(edit, sr::testing::TestSettings());
     ui::ManualTime::advance(2900);
     EXPECT_EQ(mainwindow::grid().SearchBoxOpen, 1);
     ui::ManualTime::advance(200);
     EXPECT_EQ(mainwindow::grid().SearchBoxOpen, 0);
     // Typing stops it; with the text emptied again the window stays open.
-    editing::JingSearch(edit, config::settings());
+    editing::JingSearch(edit, sr::testing::TestSettings());
     Text()->setText("Q");
     Text()->setText("");
     ui::ManualTime::advance(5000);
@@ -136,9 +136,9 @@ TEST_F(SearchTest, TheCountdownClosesTheWindowAfterItsSeconds) {
 // jingles and Return opens the picked one; an arrow that moves nothing (Up at the top) does not swallow the
 // click that follows.
 TEST_F(SearchTest, TheArrowsPickAndReturnOpensAsAClickDoes) {
-    config::settings().ResultsInSearch = 1;
+    sr::testing::TestSettings().ResultsInSearch = 1;
     Key(5, "Path_", Tone("echo.wav"), "Morning");
-    editing::JingSearch(edit, config::settings());
+    editing::JingSearch(edit, sr::testing::TestSettings());
     Type("E");
     auto press = [&](Qt::Key key) {
         QWidget* target = Text()->isVisible() ? static_cast<QWidget*>(Text()) : Jings();
@@ -163,18 +163,18 @@ TEST_F(SearchTest, TheArrowsPickAndReturnOpensAsAClickDoes) {
     EXPECT_EQ(mainwindow::grid().FindJinglesList, "");
     press(Qt::Key_Return);
     EXPECT_FALSE(W().isVisible()) << "Return opens the picked jingle";
-    EXPECT_EQ(config::settings().PaletteIndex, "Morning");
+    EXPECT_EQ(sr::testing::TestSettings().PaletteIndex, "Morning");
     EXPECT_EQ(mainwindow::grid().FindJinglesList, "5");
 
     // Opened again in the same layout: Up at the top, then a click on the other jingle chooses it.
     editing::TimerFindJingles().setEnabled(false);
     mainwindow::grid().FindJinglesList.clear();
-    editing::JingSearch(edit, config::settings());
+    editing::JingSearch(edit, sr::testing::TestSettings());
     press(Qt::Key_Up);
     Jings()->setListIndex(1);
     EXPECT_EQ(mainwindow::grid().FindJinglesList, "3,7") << "the click after Up at the top chose nothing";
     // Left goes back to the text and the keyboard.
-    editing::JingSearch(edit, config::settings());
+    editing::JingSearch(edit, sr::testing::TestSettings());
     press(Qt::Key_Left);
     EXPECT_TRUE(Text()->isVisible());
     EXPECT_FALSE(Jings()->isVisible());
@@ -184,7 +184,7 @@ TEST_F(SearchTest, TheArrowsPickAndReturnOpensAsAClickDoes) {
 // typed into a window that neither handed them is a fault of the assembly, and names what is missing.
 TEST_F(SearchTest, TypingIntoAWindowNoOpeningHandedItsSettingsEndsTheProgramNamingThem) {
     EXPECT_DEATH(Text()->setText(QStringLiteral("A")), "no state object sr::config::Settings is installed");
-    editing::LoadSearchWindow(edit, config::settings());
+    editing::LoadSearchWindow(edit, sr::testing::TestSettings());
     Type(QStringLiteral("M"));
     EXPECT_EQ(Text()->Text(), QStringLiteral("M"));
 }

@@ -34,9 +34,9 @@ class WindowTextsTest : public EditFixture {
 protected:
     void SetUp() override {
         EditFixture::SetUp();
-        config::settings().Language = "English";
+        sr::testing::TestSettings().Language = "English";
         startupCalls.lnStrings = [this](const std::string& window) {
-            language::LnStrings(texts, config::settings(), window);
+            language::LnStrings(texts, sr::testing::TestSettings(), window);
         };
         language::ClearLanguageWindows(texts);
         language::RegisterLanguageWindow(texts, "frmRenameFile",
@@ -87,8 +87,9 @@ TEST_F(WindowTextsTest, EachWindowTakesItsKeysAtLoadAndAgainOnALanguageChange) {
     };
     auto window = [this](std::string_view name) -> ui::Form& {
         if (name == "frmColPick")
-            return ui::form<editing::frmColPick>(edit,
-                                                 config::settings()); // loaded on opening, like the picker
+            return ui::form<editing::frmColPick>(
+                edit,
+                sr::testing::TestSettings()); // loaded on opening, like the picker
         return *language::LanguageWindow(texts, name);
     };
     auto shown = [&](const Row& r) {
@@ -104,7 +105,7 @@ TEST_F(WindowTextsTest, EachWindowTakesItsKeysAtLoadAndAgainOnALanguageChange) {
     for (const Row& r : rows)
         body += std::string(r.key) + "=T " + r.key + "\r\n";
     writeLanguage(body);
-    ui::form<editing::frmColPick>(edit, config::settings()).Unload();
+    ui::form<editing::frmColPick>(edit, sr::testing::TestSettings()).Unload();
     QCoreApplication::processEvents();
     for (const Row& r : rows) {
         const std::string expected = std::string(r.control ? "" : "  ") + "T " + r.key;
@@ -113,20 +114,20 @@ TEST_F(WindowTextsTest, EachWindowTakesItsKeysAtLoadAndAgainOnALanguageChange) {
         else
             EXPECT_EQ(shown(r), r.design) << r.key << ": no call names this window yet";
     }
-    language::LnStrings(texts, config::settings(), "");
+    language::LnStrings(texts, sr::testing::TestSettings(), "");
     for (const Row& r : rows)
         EXPECT_EQ(shown(r), std::string(r.control ? "" : "  ") + "T " + r.key) << r.key;
 
     // An empty key of the next language keeps what the control shows.
     writeLanguage("mKb1=A,Z,E,R,T,Y,U,I,O,P\r\nrfbtOK=\r\n");
-    language::LnStrings(texts, config::settings(), "");
+    language::LnStrings(texts, sr::testing::TestSettings(), "");
     EXPECT_EQ(caption(ui::form<editing::frmRenameFile>(), "btOK"), "T rfbtOK");
     EXPECT_EQ(host.shown, 0);
 }
 
 TEST_F(WindowTextsTest, TheDeleteLabelOfThePickerBreaksItsLines) {
     writeLanguage("cplblDelCol=Effacer<br>la couleur\r\n");
-    ui::Form& picker = ui::form<editing::frmColPick>(edit, config::settings());
+    ui::Form& picker = ui::form<editing::frmColPick>(edit, sr::testing::TestSettings());
     EXPECT_EQ(caption(picker, "lblDelCol"), "Effacer\nla couleur");
     EXPECT_EQ(title(picker), "Pick a color") << "without its key the title has no leading blanks";
 }
@@ -160,7 +161,7 @@ TEST_F(WindowTextsTest, TheKeyboardRowsAreTheLanguagesLayoutGatedByTheFirstRow) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeLanguage(c.section);
-        language::LnStrings(texts, config::settings(), "frmSearchJing");
+        language::LnStrings(texts, sr::testing::TestSettings(), "frmSearchJing");
         editing::frmSearchJing& w = editing::SearchWindow();
         const int index[4] = {0, 10, 19, 26};
         if (std::string_view(c.name) == "short rows") { // the rows' missing items are the built-in letters
@@ -174,8 +175,8 @@ TEST_F(WindowTextsTest, TheKeyboardRowsAreTheLanguagesLayoutGatedByTheFirstRow) 
 
     // The captions are what the keys type (into the window as the start-up's load hands it the settings).
     writeLanguage("mKb1=A,Z,E,R,T,Y,U,I,O,P\r\n");
-    language::LnStrings(texts, config::settings(), "frmSearchJing");
-    editing::SearchWindow().settings = &config::settings();
+    language::LnStrings(texts, sr::testing::TestSettings(), "frmSearchJing");
+    editing::SearchWindow().settings = &sr::testing::TestSettings();
     editing::SearchWindow().edit = &edit;
     editing::KeyPressed(1);
     editing::KeyPressed(0);

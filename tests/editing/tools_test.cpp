@@ -22,7 +22,7 @@ class ToolsTest : public EditFixture {
 protected:
     void SetUp() override {
         EditFixture::SetUp();
-        config::Settings& s = config::settings();
+        config::Settings& s = sr::testing::TestSettings();
         s.arColorShaded = 0x80FFFF;
         s.tcColorShaded = 0x80FF80;
         s.amColorShaded = 0xFFFF00;
@@ -40,9 +40,10 @@ protected:
         config::runState().SRini.SetFileName(dir.file("sr.ini"));
         config::runState().SRini.SetSection("Settings");
         for (int i = 0; i < audio::kSlotCount; ++i)
-            if (mainwindow::InUseSlot(config::settings(), i) && !form->get<ui::PictureBox>("pm_Jingle", i))
+            if (mainwindow::InUseSlot(sr::testing::TestSettings(), i) &&
+                !form->get<ui::PictureBox>("pm_Jingle", i))
                 form->add<ui::PictureBox>("pm_Jingle", i)->setVisible(false);
-        editing::ConnectEditingControls(edit, config::settings(), toggleLinks, editLinks.playlists);
+        editing::ConnectEditingControls(edit, sr::testing::TestSettings(), toggleLinks, editLinks.playlists);
     }
 
     ui::lvButtons_H* Ctl(const char* name) { return form->get<ui::lvButtons_H>(name); }
@@ -68,20 +69,24 @@ protected:
     // The tools' setters are the editing ones, as in the player.
     struct Tools : EditGridLinks {
         using EditGridLinks::EditGridLinks;
-        void clAutoRepSet(int slot) override { editing::clAutoRepSet(edit, config::settings(), slot); }
-        void clTouchSet(int slot) override { editing::clTouchSet(edit, config::settings(), slot); }
-        void clPlayStopSet(int slot) override { editing::clPlayStopSet(edit, config::settings(), slot); }
-        void clNoStopSet(int slot) override { editing::clNoStopSet(edit, config::settings(), slot); }
-        void clLoopSet(int slot) override { editing::clLoopSet(edit, config::settings(), slot); }
-        void clSeqSet(int slot) override { editing::clSeqSet(edit, config::settings(), slot); }
-        void ResetOption() override { editing::ResetOption(edit, config::settings()); }
+        void clAutoRepSet(int slot) override {
+            editing::clAutoRepSet(edit, sr::testing::TestSettings(), slot);
+        }
+        void clTouchSet(int slot) override { editing::clTouchSet(edit, sr::testing::TestSettings(), slot); }
+        void clPlayStopSet(int slot) override {
+            editing::clPlayStopSet(edit, sr::testing::TestSettings(), slot);
+        }
+        void clNoStopSet(int slot) override { editing::clNoStopSet(edit, sr::testing::TestSettings(), slot); }
+        void clLoopSet(int slot) override { editing::clLoopSet(edit, sr::testing::TestSettings(), slot); }
+        void clSeqSet(int slot) override { editing::clSeqSet(edit, sr::testing::TestSettings(), slot); }
+        void ResetOption() override { editing::ResetOption(edit, sr::testing::TestSettings()); }
     } tools{edit};
 };
 
 } // namespace
 
 TEST_F(ToolsTest, AutoRepeatAndTouchExcludeEachOther) {
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     struct Step {
         const char* press;
         int autorepeat, touch;
@@ -112,17 +117,17 @@ TEST_F(ToolsTest, AutoRepeatAndTouchExcludeEachOther) {
 }
 
 TEST_F(ToolsTest, AutoRepeatIsWrittenAtOnceAndTouchNever) {
-    editing::ckAutoRepTog(edit, toggleLinks, config::settings());
+    editing::ckAutoRepTog(edit, toggleLinks, sr::testing::TestSettings());
     EXPECT_EQ(config::runState().SRini.ReadValue("Autorepeat", 0, "", ""), "1");
-    editing::ckTouchTog(edit, toggleLinks, config::settings());
-    EXPECT_EQ(config::settings().Autorepeat, 0);
+    editing::ckTouchTog(edit, toggleLinks, sr::testing::TestSettings());
+    EXPECT_EQ(sr::testing::TestSettings().Autorepeat, 0);
     EXPECT_EQ(config::runState().SRini.ReadValue("Autorepeat", 0, "", ""), "1");
     EXPECT_EQ(config::runState().SRini.ReadValue("Touch", 0, "", ""), "");
     EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "CkTouch");
 }
 
 TEST_F(ToolsTest, AutoMixCyclesThroughItsThreeStates) {
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     struct Step {
         int mode;
         std::int32_t face;
@@ -140,17 +145,17 @@ TEST_F(ToolsTest, AutoMixCyclesThroughItsThreeStates) {
     // An unknown stored value changes no colour and sends nothing on the fixed port.
     s.AutoMix = 7;
     midi.clear();
-    editing::ckAutoMixTog(edit, toggleLinks, config::settings());
+    editing::ckAutoMixTog(edit, toggleLinks, sr::testing::TestSettings());
     EXPECT_EQ(s.AutoMix, 7);
     EXPECT_TRUE(Fixed().empty());
 }
 
 TEST_F(ToolsTest, TogglesDoNothingWhileLearningAndRightPressOffersOnlyMidi) {
     audio::engineState().MIDILearn = 1;
-    editing::ckAutoRepTog(edit, toggleLinks, config::settings());
-    editing::ckTouchTog(edit, toggleLinks, config::settings());
-    editing::ckAutoMixTog(edit, toggleLinks, config::settings());
-    const config::Settings& s = config::settings();
+    editing::ckAutoRepTog(edit, toggleLinks, sr::testing::TestSettings());
+    editing::ckTouchTog(edit, toggleLinks, sr::testing::TestSettings());
+    editing::ckAutoMixTog(edit, toggleLinks, sr::testing::TestSettings());
+    const config::Settings& s = sr::testing::TestSettings();
     EXPECT_EQ(s.Autorepeat + s.Touch + s.AutoMix, 0);
     EXPECT_TRUE(Fixed().empty());
     audio::engineState().MIDILearn = 0;
@@ -163,8 +168,8 @@ TEST_F(ToolsTest, TogglesDoNothingWhileLearningAndRightPressOffersOnlyMidi) {
     // Open: the menu offers "MIDI control" alone.
     std::uint8_t open = 1;
     gridMidi.MIDIInOpen.bind(&open);
-    config::settings().MIDIDevice = "pad";
-    config::settings().MIDIEnabled = 1;
+    sr::testing::TestSettings().MIDIDevice = "pad";
+    sr::testing::TestSettings().MIDIEnabled = 1;
     Press("ckTouch", 2);
     ASSERT_EQ(ui::PopupScript::shown().size(), menus + 1);
     EXPECT_EQ(ui::PopupScript::shown().back(), std::vector<QString>{"mnuMIDI"});
@@ -182,7 +187,7 @@ TEST_F(ToolsTest, ArmingAToolShadesTheButtonsItCanActOn) {
     J(3).setState(audio::kPlayStopping);
     Assign(4, Tone("noise.wav"));
     J(4).DecodeFailed = audio::kTrue;
-    const config::Settings& s = config::settings();
+    const config::Settings& s = sr::testing::TestSettings();
     struct Case {
         const char* tool;
         std::int32_t colour;
@@ -220,7 +225,7 @@ TEST_F(ToolsTest, ArmingAToolShadesTheButtonsItCanActOn) {
 }
 
 TEST_F(ToolsTest, LoopToolCyclesOffLoopSequentialOff) {
-    const config::Settings& s = config::settings();
+    const config::Settings& s = sr::testing::TestSettings();
     struct Step {
         int mode;
         std::int32_t face;
@@ -248,12 +253,12 @@ TEST_F(ToolsTest, LoopToolCyclesOffLoopSequentialOff) {
 
 TEST_F(ToolsTest, ResetOptionPaintsToolsOffOnceAndKeepsTheArmedState) {
     Press("ckColorI");
-    editing::ResetOption(edit, config::settings());
+    editing::ResetOption(edit, sr::testing::TestSettings());
     EXPECT_EQ(Face("ckColorI"), kTheme);
     EXPECT_EQ(mainwindow::grid().ToolArmed, -1); // the caller clears it
     EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "");
     Ctl("ckColorI")->setBackColor(0x123456);
-    editing::ResetOption(edit, config::settings()); // nothing to reset the second time
+    editing::ResetOption(edit, sr::testing::TestSettings()); // nothing to reset the second time
     EXPECT_EQ(Face("ckColorI"), 0x123456);
 }
 
@@ -285,7 +290,7 @@ TEST_F(ToolsTest, AnArmedToolAppliesToTheClickedButtonAndDisarms) {
     Press("ckPlayStopI");
     Button(1)->simulateClick(1);
     EXPECT_EQ(J(1).PlayMod, 0);
-    EXPECT_EQ(Face("ckPlayStopI"), config::settings().psColorShaded);
+    EXPECT_EQ(Face("ckPlayStopI"), sr::testing::TestSettings().psColorShaded);
 
     // The loop tool: loop on, then the sequential state takes the play mode away.
     J(0).PlayMod = 3;
@@ -309,11 +314,11 @@ TEST_F(ToolsTest, SettersFromTheMenuWorkOnEverySelectedSlot) {
     Assign(1, Tone("b.wav"));
     J(1).Loop = 1;
     mainwindow::grid().SelectedJings = {0, 1, 5}; // 5 is empty: loop still toggles, play modes skip it
-    editing::clLoopSet(edit, config::settings(), 0);
+    editing::clLoopSet(edit, sr::testing::TestSettings(), 0);
     EXPECT_EQ(J(0).Loop, 1);
     EXPECT_EQ(J(1).Loop, 0);
     EXPECT_EQ(J(5).Loop, 1);
-    editing::clTouchSet(edit, config::settings(), 0);
+    editing::clTouchSet(edit, sr::testing::TestSettings(), 0);
     EXPECT_EQ(J(0).PlayMod, 2);
     EXPECT_EQ(J(1).PlayMod, 2);
     EXPECT_EQ(J(5).PlayMod, 0);

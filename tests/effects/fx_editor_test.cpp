@@ -73,7 +73,7 @@ TEST_F(FxEditorTest, OpeningOnAPlayingJingleAndClosingWhileThePreviewPlays) {
     audio::clPlay(0, velocity);
     Render(100);
     effects::frmFX& f = Open(0);
-    EXPECT_EQ(f.ckPlay->BackColor(), ui::OleColor(config::settings().PlayingColor));
+    EXPECT_EQ(f.ckPlay->BackColor(), ui::OleColor(sr::testing::TestSettings().PlayingColor));
     EXPECT_TRUE(f.TimerPos.Enabled());
     f.Play(); // stops it
     Render(100);
@@ -83,7 +83,7 @@ TEST_F(FxEditorTest, OpeningOnAPlayingJingleAndClosingWhileThePreviewPlays) {
     Render(100);
     f.OKfx();
     EXPECT_EQ(BASS_ChannelIsActive(J(0).play()), BASS_ACTIVE_PLAYING);
-    EXPECT_EQ(button->BackColor(), config::settings().PlayingColor);
+    EXPECT_EQ(button->BackColor(), sr::testing::TestSettings().PlayingColor);
     EXPECT_FALSE(f.TimerPos.Enabled());
 }
 
@@ -132,7 +132,7 @@ TEST_F(FxEditorTest, OpeningShowsTheSlotNeutralAndItsRanges) {
 }
 
 TEST_F(FxEditorTest, OpeningTextsOfReverbFadeCueAndTempoRanges) {
-    config::settings().TempoMax = 120;
+    sr::testing::TestSettings().TempoMax = 120;
     Key(0, "FXV_", "0,0,0,0,0,0,0,1004,0,44100,0");
     Key(0, "FadeOut_", "2500");
     Key(0, "CueStart_", std::to_string(Bytes(75.25)));
@@ -475,7 +475,7 @@ TEST_F(FxEditorTest, ClosingWritesTheTabOnceOnly) {
     const std::string before = ReadBytes(dir.file("sr.ini"));
     Open(0).OKfx();
     EXPECT_EQ(ReadBytes(dir.file("sr.ini")), before);
-    EXPECT_EQ(config::settings().ActiveFXTab, 1);
+    EXPECT_EQ(sr::testing::TestSettings().ActiveFXTab, 1);
     (void)written;
 }
 

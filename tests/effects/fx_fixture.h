@@ -45,7 +45,7 @@ protected:
         config::runState().SRini.SetSection("Settings");
         paletteLinks.statusGlyphHook = [this] { return glyph; };
         engineLinks.eqGainSet = [](int band, float gain) { effects::FX().ShowEqGain(band, gain); };
-        effects::FX().FillOnStart(fxState, config::settings());
+        effects::FX().FillOnStart(fxState, sr::testing::TestSettings());
     }
     void TearDown() override {
         if (effects::FXLoaded()) {
@@ -72,7 +72,7 @@ protected:
     // The editor filled for the slot, the peak measured.
     effects::frmFX& Open(int slot) {
         effects::frmFX& f = effects::FX();
-        EXPECT_TRUE(f.Fill(fxState, config::settings(), slot));
+        EXPECT_TRUE(f.Fill(fxState, sr::testing::TestSettings(), slot));
         QElapsedTimer t;
         t.start();
         while (f.peakPending() && t.elapsed() < 10000) {

@@ -64,7 +64,9 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
     LanguageValues texts;
     sr::testing::TestStartupHooks h;
     h.libraryFile = "libaudio-under-test.so";
-    h.lnStrings = [&texts](const std::string& window) { LnStrings(texts, config::settings(), window); };
+    h.lnStrings = [&texts](const std::string& window) {
+        LnStrings(texts, sr::testing::TestSettings(), window);
+    };
     std::vector<std::string> reports;
     h.libraryPresent = [](const std::string&) { return true; };
     h.version = [] { return 0x02040011u; };
@@ -91,7 +93,7 @@ TEST(FrenchStart, AFreshProgramFolderShowsTheFrenchTabCaptions) {
     ASSERT_EQ(startup::Main(h, *settings, *run, {}, folder), startup::StartResult::Running);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(ErrorCount, 0);
-    EXPECT_EQ(config::settings().Language, "Fran\u00e7ais");
+    EXPECT_EQ(sr::testing::TestSettings().Language, "Fran\u00e7ais");
     ASSERT_TRUE(main);
     EXPECT_EQ(main->textOf("ckTab", 0), "Palettes");
     EXPECT_EQ(main->textOf("ckTab", 1), "Annonce horaire");

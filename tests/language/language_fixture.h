@@ -26,8 +26,8 @@ protected:
         CoreFixture::SetUp();
         config::BindIniObjects(config::runState(), dir.path());
         config::PlainLoadHooks plainLoad;
-        config::applyDefaults(config::settings(), config::runState(), false, plainLoad);
-        config::settings().Language = "English";
+        config::applyDefaults(sr::testing::TestSettings(), config::runState(), false, plainLoad);
+        sr::testing::TestSettings().Language = "English";
         ClearLanguageWindows(texts);
         LanguageIni().SetSection("");
     }

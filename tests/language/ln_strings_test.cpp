@@ -43,11 +43,11 @@ TEST_F(DispatchTest, EachNameRunsItsOwnBlockAndTheEmptyNameRunsAllInOrder) {
     registerRecorders();
     for (std::string_view name : kLanguageWindows) {
         m_loaded.clear();
-        LnStrings(texts, config::settings(), std::string(name));
+        LnStrings(texts, sr::testing::TestSettings(), std::string(name));
         EXPECT_EQ(m_loaded, std::vector<std::string>{std::string(name)});
     }
     m_loaded.clear();
-    LnStrings(texts, config::settings(), "");
+    LnStrings(texts, sr::testing::TestSettings(), "");
     EXPECT_EQ(m_loaded, std::vector<std::string>(kLanguageWindows.begin(), kLanguageWindows.end()));
     EXPECT_EQ(reports(), 0);
 }
@@ -57,10 +57,10 @@ TEST_F(DispatchTest, ANameOutsideTheTableRunsOnlyTheProbe) {
     registerRecorders();
     MainFixtureForm& main = registerMain();
     for (const char* name : {"frmmain", "frmMinViewElmts", "FRMMAIN", " frmMain"}) {
-        config::settings().Language = "Deutsch"; // no probe text: the probe switches to English
-        LnStrings(texts, config::settings(), name);
+        sr::testing::TestSettings().Language = "Deutsch"; // no probe text: the probe switches to English
+        LnStrings(texts, sr::testing::TestSettings(), name);
         EXPECT_TRUE(m_loaded.empty()) << name;
-        EXPECT_EQ(config::settings().Language, "English") << name;
+        EXPECT_EQ(sr::testing::TestSettings().Language, "English") << name;
         EXPECT_EQ(LanguageIni().Section(), "English") << name;
     }
     EXPECT_EQ(main.textOf("ckTab", 1), "Time announce");
@@ -70,47 +70,47 @@ TEST_F(DispatchTest, AChosenLanguageWithoutItsProbeTextGivesEnglishAndIsSavedAsE
     WriteLanguage(kTwoLanguages);
     QFile::remove(QString::fromStdString(config::runState().SRiniPath));
     config::runState().SRini.WriteValue("Language", 0, "", "", "Deutsch");
-    config::settings().Language = "Deutsch";
+    sr::testing::TestSettings().Language = "Deutsch";
     MainFixtureForm& main = registerMain();
 
-    LnStrings(texts, config::settings(), "frmMain");
+    LnStrings(texts, sr::testing::TestSettings(), "frmMain");
     EXPECT_EQ(main.textOf("ckTab", 1), "Announce"); // never the German text of the unusable section
     EXPECT_EQ(main.textOf("ckTab", 2), "Stream");
     EXPECT_EQ(main.textOf("b_tmAnJin"), "After");
-    EXPECT_EQ(config::settings().Language, "English");
-    EXPECT_EQ(LangText("mTabCt1", "dflt", config::settings().Language), "Announce");
+    EXPECT_EQ(sr::testing::TestSettings().Language, "English");
+    EXPECT_EQ(LangText("mTabCt1", "dflt", sr::testing::TestSettings().Language), "Announce");
 
-    config::SaveSRini(config::settings(), config::runState(), m_save);
+    config::SaveSRini(sr::testing::TestSettings(), config::runState(), m_save);
     EXPECT_EQ(config::runState().SRini.ReadValue("Language", 0, "", ""), "English");
 }
 
 TEST_F(DispatchTest, AUsableLanguageNeverTakesEnglishKeyByKey) {
     WriteLanguage(kTwoLanguages);
-    config::settings().Language = "Fran\u00e7ais";
+    sr::testing::TestSettings().Language = "Fran\u00e7ais";
     MainFixtureForm& main = registerMain();
     main.get<ui::lvButtons_H>("ckTab", 2)->setCaption("Earlier");
-    LnStrings(texts, config::settings(), "frmMain");
+    LnStrings(texts, sr::testing::TestSettings(), "frmMain");
     EXPECT_EQ(main.textOf("ckTab", 1), "Annonce");
     EXPECT_EQ(main.textOf("ckTab", 2), "Earlier"); // missing in French: not the English "Stream"
     EXPECT_EQ(main.textOf("b_tmAnJin"), "Apr\u00e8s");
-    EXPECT_EQ(config::settings().Language, "Fran\u00e7ais");
+    EXPECT_EQ(sr::testing::TestSettings().Language, "Fran\u00e7ais");
     EXPECT_EQ(texts.mDayNames, kBuiltinDayNames); // the French section has no list
 }
 
 TEST_F(DispatchTest, WithoutAWindowTheBlockStillFillsTheModuleWideLists) {
     WriteLanguage(kTwoLanguages);
     texts.mDayNames = "stale";
-    LnStrings(texts, config::settings(), "frmMain");
+    LnStrings(texts, sr::testing::TestSettings(), "frmMain");
     EXPECT_EQ(texts.mDayNames, "S,M,T,W,T,F,S");
     EXPECT_EQ(texts.mMonthNames, kBuiltinMonthNames);
     EXPECT_EQ(reports(), 0);
 
     // A missing file: the probe fails quietly and every value holds its built-in text.
     QFile::remove(QString::fromStdString(config::runState().LanguageIniPath));
-    config::settings().Language = "Fran\u00e7ais";
-    LnStrings(texts, config::settings(), "");
+    sr::testing::TestSettings().Language = "Fran\u00e7ais";
+    LnStrings(texts, sr::testing::TestSettings(), "");
     EXPECT_EQ(texts.mDayNames, kBuiltinDayNames);
-    EXPECT_EQ(config::settings().Language, "English");
+    EXPECT_EQ(sr::testing::TestSettings().Language, "English");
     EXPECT_EQ(reports(), 0);
 }
 
@@ -124,7 +124,7 @@ TEST_F(DispatchTest, ALoadStepsNestedCallFillsItsWindowAndTheOuterCallGoesOn) {
         m_loaded.push_back("frmColPick");
         if (!loaded) {
             loaded = true;
-            LnStrings(texts, config::settings(), "frmColPick");
+            LnStrings(texts, sr::testing::TestSettings(), "frmColPick");
             m_loaded.push_back("frmColPick loaded");
         }
         return nullptr;
@@ -133,7 +133,7 @@ TEST_F(DispatchTest, ALoadStepsNestedCallFillsItsWindowAndTheOuterCallGoesOn) {
         m_loaded.push_back("frmMain");
         return &main;
     });
-    LnStrings(texts, config::settings(), "");
+    LnStrings(texts, sr::testing::TestSettings(), "");
     std::vector<std::string> expected{"frmColPick", "frmColPick", "frmColPick loaded"};
     expected.insert(expected.end(), kLanguageWindows.begin() + 1, kLanguageWindows.end());
     EXPECT_EQ(m_loaded, expected);
@@ -152,7 +152,7 @@ TEST_F(DispatchTest, AControlRefusingItsTenthTextEndsTheCallWithOneReport) {
     RegisterLanguageWindow(texts, "frmMain", [&]() -> ui::Form* { return &main; });
     texts.mDayNames = "before";
 
-    LnStrings(texts, config::settings(), "");
+    LnStrings(texts, sr::testing::TestSettings(), "");
 
     const char* menus[] = {"mnuMIDI", "mnuAss", "mnuClr",   "mnuJPath",
                            "mnuCopy", "mnuCut", "mnuPaste", "mnuRename"};
@@ -170,7 +170,7 @@ TEST_F(DispatchTest, AControlRefusingItsTenthTextEndsTheCallWithOneReport) {
     EXPECT_EQ(TakeReportedSite(), kLnStringsSite);
 
     // The next call starts again and stops at the same key.
-    LnStrings(texts, config::settings(), "frmMain");
+    LnStrings(texts, sr::testing::TestSettings(), "frmMain");
     EXPECT_EQ(reports(), 2);
 }
 
@@ -178,7 +178,7 @@ TEST_F(DispatchTest, AWindowFailingToLoadIsReportedOnce) {
     WriteLanguage(kTwoLanguages);
     registerRecorders();
     RegisterLanguageWindow(texts, "frmFX", []() -> ui::Form* { throw VbError(7, "Out of memory"); });
-    LnStrings(texts, config::settings(), "");
+    LnStrings(texts, sr::testing::TestSettings(), "");
     EXPECT_EQ(m_loaded, std::vector<std::string>{"frmColPick"});
     EXPECT_EQ(reports(), 1);
     EXPECT_EQ(TakeReportedSite(), kLnStringsSite);

@@ -98,10 +98,10 @@ TEST_F(LanguageTest, SubstituteOnlyForAMissingKeyAndTheSectionOfTheSetting) {
     EXPECT_EQ(LangTextOr("Missing", "bytes,KB,MB,GB,TB"), "bytes,KB,MB,GB,TB");
     EXPECT_EQ(LangTextOr("SizeUnits", "bytes,KB,MB,GB,TB"), "");
 
-    config::settings().Language = "Fran\u00e7ais";
-    EXPECT_EQ(LangTextOfLanguage(config::settings(), "word", "dflt"), "mot");
+    sr::testing::TestSettings().Language = "Fran\u00e7ais";
+    EXPECT_EQ(LangTextOfLanguage(sr::testing::TestSettings(), "word", "dflt"), "mot");
     EXPECT_EQ(LangText("word", "dflt"), "English word"); // the current section is still English
-    EXPECT_EQ(LangTextOfLanguage(config::settings(), "only-english", "dflt"), "dflt");
+    EXPECT_EQ(LangTextOfLanguage(sr::testing::TestSettings(), "only-english", "dflt"), "dflt");
     EXPECT_TRUE(LangTextNotFound());
 }
 
@@ -130,10 +130,10 @@ TEST_F(LanguageTest, ProbeKeepsAUsableSectionAndOtherwiseSwitchesToEnglish) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " in " + c.file);
         WriteLanguage(c.file);
-        config::settings().Language = c.language;
-        EXPECT_EQ(ProbeLanguage(config::settings()), c.usable);
+        sr::testing::TestSettings().Language = c.language;
+        EXPECT_EQ(ProbeLanguage(sr::testing::TestSettings()), c.usable);
         EXPECT_EQ(LanguageIni().Section(), c.section);
-        EXPECT_EQ(config::settings().Language, c.usable ? c.language : "English");
+        EXPECT_EQ(sr::testing::TestSettings().Language, c.usable ? c.language : "English");
     }
 }
 

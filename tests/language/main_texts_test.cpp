@@ -199,7 +199,7 @@ TEST_F(MainTextsTest, StateDependentComposedAndFallbackTexts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteLanguage("[English]\nmb_tmAnJin=Probe\n" + c.lines);
-        config::Settings& s = config::settings();
+        config::Settings& s = sr::testing::TestSettings();
         s.AutoMix = static_cast<uint8_t>(c.state.autoMix);
         s.ShutdownOnQuit = c.state.shutdown ? 1 : 0;
         s.MinimalView = c.state.minimalView ? 1 : 0;
@@ -211,7 +211,7 @@ TEST_F(MainTextsTest, StateDependentComposedAndFallbackTexts) {
             form.button("ckPlayStream")->setBackColor(0x0000C000);
         if (*c.state.txtConDisp)
             form.get<ui::TextBox>("txtConDisp")->setText(QString::fromUtf8(c.state.txtConDisp));
-        LnStrings(texts, config::settings(), "frmMain");
+        LnStrings(texts, sr::testing::TestSettings(), "frmMain");
         EXPECT_EQ(c.read(form), c.expected);
         EXPECT_EQ(reports(), 0);
     }
@@ -222,16 +222,16 @@ TEST_F(MainTextsTest, TheThemeBackgroundDecidesWhetherTheSourcePlays) {
     mainTexts.back = 0x00202020; // dark mode
     MainFixtureForm& form = registerMain();
     form.button("ckPlayStream")->setBackColor(0x00202020);
-    LnStrings(texts, config::settings(), "frmMain");
+    LnStrings(texts, sr::testing::TestSettings(), "frmMain");
     EXPECT_EQ(form.textOf("ckPlayStream"), "Play it");
     form.button("ckPlayStream")->setBackColor(ui::vbButtonFace);
-    LnStrings(texts, config::settings(), "frmMain");
+    LnStrings(texts, sr::testing::TestSettings(), "frmMain");
     EXPECT_EQ(form.textOf("ckPlayStream"), "Stop it");
 }
 
 TEST_F(MainTextsTest, ShortListsTakeTheMissingItemsFromTheBuiltinEnglish) {
     WriteLanguage("[English]\nmb_tmAnJin=Probe\nmDayNames=Dim,Lun\nmMonthNames=janvier\nmMonthNamesShort=\n");
-    LnStrings(texts, config::settings(), "frmMain");
+    LnStrings(texts, sr::testing::TestSettings(), "frmMain");
     const LanguageValues& v = texts;
     EXPECT_EQ(v.mDayNames, "Dim,Lun");
     EXPECT_EQ(v.mMonthNamesShort, kBuiltinMonthNamesShort); // empty: the built-in list stays

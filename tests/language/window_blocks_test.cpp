@@ -135,7 +135,7 @@ TEST_F(WindowBlocksTest, EachKeyLandsInEveryControlItNamesAndAnEmptyOrMissingKey
                   "fxlblSamplerate=Rate\r\n"
                   "mMIDICancel=Drop\r\nmMIDIOK=\r\nmMIDIInClear=Wipe\r\nmMIDIVelocity=Force\r\n"
                   "mMIDIMonitor=Seen\r\nmMIDIOutResetDesc=Sent at start\r\nmMIDIClockwise=CW\r\n");
-    LnStrings(texts, config::settings(), "");
+    LnStrings(texts, sr::testing::TestSettings(), "");
     const Expect cases[] = {
         {"frmFX", "optStartEnd", 0, "Start position"},
         {"frmFX", "optStartEnd", 1, "Stop here"},
@@ -185,11 +185,11 @@ TEST_F(WindowBlocksTest, EachKeyLandsInEveryControlItNamesAndAnEmptyOrMissingKey
 
 TEST_F(WindowBlocksTest, TheEffectsTextOfTheAutoDuckingBoxHoldsUntilTheNextMainWindowFill) {
     WriteLanguage("[English]\r\nmTabCt1=Announce\r\nfxCkAutoDuck=Duck\r\nmckAutoDuckLive=Duck live\r\n");
-    LnStrings(texts, config::settings(), "");
+    LnStrings(texts, sr::testing::TestSettings(), "");
     EXPECT_EQ(text("frmMain", "ckAutoDuckLive"), "Duck live");
-    LnStrings(texts, config::settings(), "frmFX");
+    LnStrings(texts, sr::testing::TestSettings(), "frmFX");
     EXPECT_EQ(text("frmMain", "ckAutoDuckLive"), "Duck");
-    LnStrings(texts, config::settings(), "frmMain");
+    LnStrings(texts, sr::testing::TestSettings(), "frmMain");
     EXPECT_EQ(text("frmMain", "ckAutoDuckLive"), "Duck live");
 }
 
@@ -197,10 +197,10 @@ TEST_F(WindowBlocksTest, OnlyTheGroupNameSelectsTheMidiTexts) {
     WriteLanguage("[English]\r\nmTabCt1=Announce\r\nmMIDICancel=Drop\r\nmMIDIVelocity=Force\r\n");
     for (const char* name :
          {kMidiButtonWindow, kMidiFaderWindow, kMidiScrollWindow, kMidiResetWindow, "frmSett"})
-        LnStrings(texts, config::settings(), name);
+        LnStrings(texts, sr::testing::TestSettings(), name);
     EXPECT_EQ(text("frmMIDIButton", "btCancel"), "Cancel");
     EXPECT_EQ(text("frmSett", "lblMIDIOutFixed", 1), "Velocity");
-    LnStrings(texts, config::settings(), "frmMIDI");
+    LnStrings(texts, sr::testing::TestSettings(), "frmMIDI");
     EXPECT_EQ(text("frmMIDIFader", "btCancel"), "Drop");
     EXPECT_EQ(text("frmSett", "lblMIDIOutFixed", 1), "Force");
     EXPECT_EQ(reports(), 0);
@@ -211,7 +211,7 @@ TEST_F(WindowBlocksTest, AWindowThatFillsItselfIsRefilledInItsOwnTurn) {
     int fills = 0;
     RegisterLanguageFill(texts, "frmUpdateNews", [&] { ++fills; });
     for (const char* name : {"frmSett", "frmShortcuts", "frmUpdateNewsX", "frmUpdateNews", ""})
-        LnStrings(texts, config::settings(), name);
+        LnStrings(texts, sr::testing::TestSettings(), name);
     EXPECT_EQ(fills, 2);
     EXPECT_EQ(reports(), 0);
 }

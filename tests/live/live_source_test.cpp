@@ -31,7 +31,7 @@ protected:
             "[English]\nmStrCon=Connecting\nmStrPla1=Playing (\nmStrPla2=)\nmStrNoAd=No such source\n"
             "mStrNoCo=Not connected\nmError=Error\nmStrEr2=Not opened\nmckPlayStream=Play\n"
             "mckStopStream=Stop\nmMsRemUrl=Remove?\n");
-        config::Settings& s = config::settings();
+        config::Settings& s = sr::testing::TestSettings();
         s.VolLive = config::SettingVariant::fromNumber(100);
         s.CoefVolLive = config::SettingVariant::fromNumber(1);
         s.FadeInSpeed = 0;
@@ -39,14 +39,16 @@ protected:
         s.StreamChoice.clear();
         urls = dir.file("urls.txt");
         Write("http://a/1\r\n\"http://b/2\"\r\n");
-        engineLinks.listPlayStreams = [this] { live::ListPlayStreams(liveState, config::settings()); };
-        live::AttachLiveSource(liveState, config::settings());
-        audio::ListInDev(*engineShared, config::settings());
+        engineLinks.listPlayStreams = [this] {
+            live::ListPlayStreams(liveState, sr::testing::TestSettings());
+        };
+        live::AttachLiveSource(liveState, sr::testing::TestSettings());
+        audio::ListInDev(*engineShared, sr::testing::TestSettings());
         Step(100); // the design's one-shot stop puts the tab in Stopped
     }
     void TearDown() override {
         // Gives up an address still being opened and frees the live channel.
-        live::StopPlayStream(liveState, config::settings(), false);
+        live::StopPlayStream(liveState, sr::testing::TestSettings(), false);
         liveState.TimerAutoMixStreamByTA.setEnabled(false);
         SetLiveSourceView(nullptr);
         GridFixture::TearDown();
@@ -60,7 +62,7 @@ protected:
     ui::ComboBox* Combo() { return form->get<ui::ComboBox>("cmbStream"); }
     void Choose(const std::string& text) {
         Combo()->lineEdit()->setText(QString::fromStdString(text));
-        config::settings().StreamChoice = text;
+        sr::testing::TestSettings().StreamChoice = text;
         live::EnableStreamsButtons();
     }
     std::string Status() { return form->get<ui::TextBox>("txtConDisp")->Text().toStdString(); }
@@ -82,7 +84,7 @@ protected:
     struct NoMixerLinks : live::MixerLinks {
         QWidget* settingsWindow() override { return nullptr; }
         void showSettingsVolume(int) override {}
-        config::Settings& playerSettings() override { return config::settings(); }
+        config::Settings& playerSettings() override { return sr::testing::TestSettings(); }
         ui::Timer& TimerTOrelease() override { return timer; }
         ui::Timer timer{nullptr, 1000, false};
     } mixerLinks;
@@ -102,7 +104,7 @@ TEST_F(LiveFixture, TheListHoldsTheFileThenTheDeviceBlock) {
 
 TEST_F(LiveFixture, ARecordingSourcePlaysAndAPressFadesItOutAndFreesIt) {
     Choose("Fake capture");
-    live::SubPlayStream(liveState, config::settings());
+    live::SubPlayStream(liveState, sr::testing::TestSettings());
     EXPECT_EQ(Status(), "Playing (Fake capture)");
     EXPECT_TRUE(On());
     EXPECT_FALSE(Combo()->isEnabled());
@@ -112,9 +114,9 @@ TEST_F(LiveFixture, ARecordingSourcePlaysAndAPressFadesItOutAndFreesIt) {
     const double start = NowMs();
     Step(500);
     EXPECT_NEAR(Peak(start + 100, start + 500), 0.5, 0.03);
-    EXPECT_EQ(config::settings().StreamPoint, "Fake capture");
+    EXPECT_EQ(sr::testing::TestSettings().StreamPoint, "Fake capture");
 
-    live::SubPlayStream(liveState, config::settings()); // fade out over 200 ms, then Stopped
+    live::SubPlayStream(liveState, sr::testing::TestSettings()); // fade out over 200 ms, then Stopped
     Step(600);
     EXPECT_EQ(Status(), "Not connected");
     EXPECT_FALSE(On());
@@ -130,11 +132,11 @@ TEST_F(LiveFixture, ARecordingSourcePlaysAndAPressFadesItOutAndFreesIt) {
 
 TEST_F(LiveFixture, ANameThatIsNoSourceSaysSoUntilTheNextPress) {
     Choose("Line 7");
-    live::SubPlayStream(liveState, config::settings());
+    live::SubPlayStream(liveState, sr::testing::TestSettings());
     EXPECT_EQ(Status(), "No such source");
     EXPECT_TRUE(On());
     EXPECT_EQ(audio::engineState().LiveStream, 0u);
-    live::SubPlayStream(liveState, config::settings());
+    live::SubPlayStream(liveState, sr::testing::TestSettings());
     Step(200);
     EXPECT_EQ(Status(), "Not connected");
     EXPECT_FALSE(On());
@@ -143,7 +145,7 @@ TEST_F(LiveFixture, ANameThatIsNoSourceSaysSoUntilTheNextPress) {
 TEST_F(LiveFixture, AClosedPortEndsInTheErrorAndStoppedWhileTheTimersRun) {
     const net::test::Listener closed(false); // bound, not listening: connections are refused
     Choose("http://127.0.0.1:" + std::to_string(closed.port) + "/x");
-    live::SubPlayStream(liveState, config::settings());
+    live::SubPlayStream(liveState, sr::testing::TestSettings());
     EXPECT_EQ(Status(), "Connecting");
     EXPECT_TRUE(live::Connecting(liveState));
     ASSERT_TRUE(StepUntil(15000, [this] { return !live::Connecting(liveState); }));
@@ -157,10 +159,10 @@ TEST_F(LiveFixture, AClosedPortEndsInTheErrorAndStoppedWhileTheTimersRun) {
 TEST_F(LiveFixture, APressWhileConnectingGivesUpTheConnection) {
     const net::test::Listener silent; // accepts, never answers
     Choose("http://127.0.0.1:" + std::to_string(silent.port) + "/x");
-    live::SubPlayStream(liveState, config::settings());
+    live::SubPlayStream(liveState, sr::testing::TestSettings());
     Step(100);
     ASSERT_TRUE(live::Connecting(liveState));
-    live::SubPlayStream(liveState, config::settings());
+    live::SubPlayStream(liveState, sr::testing::TestSettings());
     EXPECT_FALSE(live::Connecting(liveState));
     EXPECT_EQ(Status(), "Not connected");
     EXPECT_FALSE(On());
@@ -173,31 +175,31 @@ TEST_F(LiveFixture, TheGainButtonStepsAndWraps) {
         int from, button, to;
     } cases[] = {{1, 1, 2}, {8, 1, 1}, {1, 2, 8}, {1, 4, 8}, {3, 2, 2}};
     for (const Case& c : cases) {
-        config::settings().CoefVolLive = config::SettingVariant::fromNumber(c.from);
-        live::btCoefVolLive_MouseUp(liveState, config::settings(), c.button);
-        EXPECT_EQ(config::settings().CoefVolLive.toNumber(), c.to);
+        sr::testing::TestSettings().CoefVolLive = config::SettingVariant::fromNumber(c.from);
+        live::btCoefVolLive_MouseUp(liveState, sr::testing::TestSettings(), c.button);
+        EXPECT_EQ(sr::testing::TestSettings().CoefVolLive.toNumber(), c.to);
         EXPECT_EQ(B("btCoefVolLive")->Caption(), QString("x%1").arg(c.to));
         EXPECT_EQ(form->get<ui::Label>("lblVolLive")->Caption(), QString("%1 %").arg(50 * c.to));
     }
-    live::SlideVolLive_DblClick(liveState, config::settings());
-    EXPECT_EQ(config::settings().VolLive.toNumber(), 100);
+    live::SlideVolLive_DblClick(liveState, sr::testing::TestSettings());
+    EXPECT_EQ(sr::testing::TestSettings().VolLive.toNumber(), 100);
     EXPECT_EQ(form->get<ui::Slider>("SlideVolLive")->Value(), 100);
 }
 
 TEST_F(LiveFixture, AnAddressIsRecordedOnceAndAMissingFileIsReported) {
-    live::UrlAdd(liveState, config::settings(),
+    live::UrlAdd(liveState, sr::testing::TestSettings(),
                  "https://a/1"); // its http form is listed: the clean-up keeps that one
     EXPECT_EQ(FileText(), "http://a/1\r\n\"http://b/2\"\r\n");
     Choose("http://c/3"); // as after a start: the selector shows the address that played
-    live::UrlAdd(liveState, config::settings(), "http://c/3");
+    live::UrlAdd(liveState, sr::testing::TestSettings(), "http://c/3");
     const std::string once = "http://a/1\r\n\"http://b/2\"\r\nhttp://c/3\r\n";
     EXPECT_EQ(FileText(), once);
     Write("http://a/1\r\n"); // a second add of the same address does not even read the file
-    live::UrlAdd(liveState, config::settings(), "http://c/3");
+    live::UrlAdd(liveState, sr::testing::TestSettings(), "http://c/3");
     EXPECT_EQ(FileText(), "http://a/1\r\n");
 
     std::remove(urls.c_str());
-    live::UrlAdd(liveState, config::settings(), "http://d/4");
+    live::UrlAdd(liveState, sr::testing::TestSettings(), "http://d/4");
     EXPECT_EQ(TakeReportedSite(), "UrlAdd (live/live_source.cpp)");
     std::string bytes;
     EXPECT_FALSE(os::ReadFileBytes(urls, bytes));
@@ -205,18 +207,18 @@ TEST_F(LiveFixture, AnAddressIsRecordedOnceAndAMissingFileIsReported) {
 
 TEST_F(LiveFixture, RemovingAPlayingSourceStopsItAndTakesBothForms) {
     Write("http://b/2\r\n\"http://b/2\"\r\nhttp://a/1\r\n");
-    audio::ListInDev(*engineShared, config::settings());
+    audio::ListInDev(*engineShared, sr::testing::TestSettings());
     Choose("Fake capture");
-    live::SubPlayStream(liveState, config::settings());
+    live::SubPlayStream(liveState, sr::testing::TestSettings());
     ASSERT_TRUE(On());
     Choose("http://b/2");
     ui::MsgBoxScript::push(ui::vbNo);
-    live::btRemUrl_MouseUp(liveState, config::settings());
+    live::btRemUrl_MouseUp(liveState, sr::testing::TestSettings());
     EXPECT_TRUE(On());
     EXPECT_EQ(FileText(), "http://b/2\r\n\"http://b/2\"\r\nhttp://a/1\r\n");
 
     ui::MsgBoxScript::push(ui::vbYes);
-    live::btRemUrl_MouseUp(liveState, config::settings());
+    live::btRemUrl_MouseUp(liveState, sr::testing::TestSettings());
     EXPECT_FALSE(On());
     EXPECT_EQ(FileText(), "http://a/1\r\n");
     EXPECT_EQ(Combo()->List(0), "http://a/1");

@@ -36,7 +36,7 @@ struct TestMixerLinks : live::MixerLinks {
     explicit TestMixerLinks(live::MicState& m) : mic(m) {}
     QWidget* settingsWindow() override { return nullptr; }
     void showSettingsVolume(int percent) override { volume = percent; }
-    config::Settings& playerSettings() override { return config::settings(); }
+    config::Settings& playerSettings() override { return sr::testing::TestSettings(); }
     ui::Timer& TimerTOrelease() override { return mic.TimerTOrelease; }
     live::MicState& mic;
     int volume = -1;
@@ -46,7 +46,7 @@ class MicFixture : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        config::Settings& s = config::settings();
+        config::Settings& s = sr::testing::TestSettings();
         s.AttnVol = 25;
         s.FadeOutSpeed = 300;
         s.FadeInSpeed = 400;
@@ -58,10 +58,10 @@ protected:
         s.DeviceIn = 0;
         for (const char* b : {"btMicPush", "btMicTO"})
             form->get<ui::lvButtons_H>(b)->setBackColor(kTheme);
-        live::AttachMicButtons(mic, config::settings());
+        live::AttachMicButtons(mic, sr::testing::TestSettings());
         mic.TimerTOrelease.setInterval(s.InTORelease);
         sr::audioplat::testing::setFakeCapture(1000, 0.5);
-        audio::OpenMic(engineShared->graph, config::settings());
+        audio::OpenMic(engineShared->graph, sr::testing::TestSettings());
         Step(100);
     }
     void TearDown() override {
@@ -171,9 +171,10 @@ TEST_F(MicFixture, ThePushAndTheLatchFollowTheirTruthTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         freshMic.emplace(micLinks, liveContext());
-        live::AttachMicButtons(*freshMic, config::settings()); // binds the fresh state's TimerTOrelease
+        live::AttachMicButtons(*freshMic,
+                               sr::testing::TestSettings()); // binds the fresh state's TimerTOrelease
         freshMic->TimerTOrelease.setEnabled(false);
-        freshMic->TimerTOrelease.setInterval(config::settings().InTORelease);
+        freshMic->TimerTOrelease.setInterval(sr::testing::TestSettings().InTORelease);
         for (const char* b : {"btMicPush", "btMicTO"})
             B(b)->setBackColor(kTheme);
         restoreNeutral();
@@ -219,7 +220,7 @@ TEST_F(MicFixture, ThePushDucksTheRenderedProgrammeWithinTheFadeTime) {
     EXPECT_LT(Tone(before, before + 300, 1000), 0.005) << "the microphone is closed before the push";
 
     const double pushed = NowMs();
-    live::MicPush(mic, config::settings());
+    live::MicPush(mic, sr::testing::TestSettings());
     Step(1000);
     const double ducked = Tone(pushed + 300 + 20, pushed + 1000, 440);
     EXPECT_NEAR(20 * std::log10(ducked / full), 20 * std::log10(0.25), 0.3);
@@ -227,7 +228,7 @@ TEST_F(MicFixture, ThePushDucksTheRenderedProgrammeWithinTheFadeTime) {
     EXPECT_NEAR(Tone(pushed + 100, pushed + 1000, 1000), 0.25, 0.01);
 
     const double released = NowMs();
-    live::MicRelease(mic, config::settings());
+    live::MicRelease(mic, sr::testing::TestSettings());
     Step(1000);
     EXPECT_NEAR(Tone(released + 400 + 20, released + 1000, 440), full, 0.01);
     EXPECT_LT(Tone(released + 100, released + 1000, 1000), 0.005);
@@ -235,9 +236,9 @@ TEST_F(MicFixture, ThePushDucksTheRenderedProgrammeWithinTheFadeTime) {
 
 // Without the window's buttons (a MIDI press in single-output mode, say) the flags still decide.
 TEST_F(MicFixture, ARepeatedMidiPressSlidesAgainToTheSameTargets) {
-    live::MicPush(mic, config::settings());
+    live::MicPush(mic, sr::testing::TestSettings());
     Step(100);
-    live::MicPush(mic, config::settings());
+    live::MicPush(mic, sr::testing::TestSettings());
     Step(600);
     EXPECT_NEAR(Levels()[0], 0.25f, 1e-3);
     EXPECT_EQ(TakeMidi(), (std::vector<std::string>{"T:OutMicONPressed", "T:MIDIOutFixedMicOn",
@@ -250,7 +251,7 @@ protected:
         MicFixture::SetUp();
         WriteLanguage("[English]\nsSameDevices=is in use on the other output.\nsNoDevice=(none)\n");
         audio::InstallDeviceLists(&lists);
-        config::Settings& s = config::settings();
+        config::Settings& s = sr::testing::TestSettings();
         s.SavDevBy = "ID";
         s.Device = 1;
         s.DeviceAux = 0;
@@ -262,8 +263,8 @@ protected:
         s.FadeInAdvance = 700;
         actions.test = this;
         mainwindow::grid().MixerOpen = 0;
-        audio::ListOutDev(*engineShared, config::settings());
-        audio::ListInDev(*engineShared, config::settings());
+        audio::ListOutDev(*engineShared, sr::testing::TestSettings());
+        audio::ListInDev(*engineShared, sr::testing::TestSettings());
         w().Fill();
     }
     void TearDown() override {
@@ -303,18 +304,18 @@ TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
     ASSERT_NE(before.OutputSplit[0], 0u);
     const HSTREAM mic = before.MicStream;
     // The fill again with other stored choices: every list and box is set, no handler acts.
-    config::settings().DeviceSingle = 1;
-    config::settings().MixerFreq = 48000;
-    config::settings().SavDevBy = "Name";
-    config::settings().FadeOutSpeed = 0; // values past their sliders' scales show at the ends
-    config::settings().InTORelease = 9000;
+    sr::testing::TestSettings().DeviceSingle = 1;
+    sr::testing::TestSettings().MixerFreq = 48000;
+    sr::testing::TestSettings().SavDevBy = "Name";
+    sr::testing::TestSettings().FadeOutSpeed = 0; // values past their sliders' scales show at the ends
+    sr::testing::TestSettings().InTORelease = 9000;
     w().Fill();
     EXPECT_EQ(TakeReportedSite(), "");
     EXPECT_EQ(w().SlideFadeOutSpeed->Value(), 5);
     EXPECT_EQ(w().SlideTORelease->Value(), 300);
     EXPECT_EQ(w().lblTORelease->Caption(), "9000 ms");
-    audio::ListOutDev(*engineShared, config::settings());
-    audio::ListInDev(*engineShared, config::settings());
+    audio::ListOutDev(*engineShared, sr::testing::TestSettings());
+    audio::ListInDev(*engineShared, sr::testing::TestSettings());
     live::ShowMixer(liveState);
     EXPECT_EQ(mainwindow::grid().MixerOpen, 1);
     EXPECT_TRUE(w().Timer1.Enabled());
@@ -329,8 +330,8 @@ TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
         EXPECT_TRUE(c->Locked());
 
     // The engine refilling its lists while the window is open (a removed address) is no choice either.
-    audio::ListInDev(*engineShared, config::settings());
-    audio::ListOutDev(*engineShared, config::settings());
+    audio::ListInDev(*engineShared, sr::testing::TestSettings());
+    audio::ListOutDev(*engineShared, sr::testing::TestSettings());
     EXPECT_EQ(audio::audioGraph().OutputSplit, before.OutputSplit);
     EXPECT_EQ(audio::audioGraph().MicStream, mic);
     EXPECT_TRUE(Prompts().empty());
@@ -369,46 +370,46 @@ TEST_F(MixerFixture, TheLastAuxiliaryEntryMeansNoAuxiliaryOutput) {
         w().cmbDev[0]->setListIndex(0);
         w().cmbDev[1]->setListIndex(1);
         audio::audioGraph().OutDevice[1] = 2;
-        config::settings().SavDevBy = byName ? "Name" : "ID";
-        config::settings().DeviceAux = 2;
-        config::settings().DeviceAuxName = "Booth";
+        sr::testing::TestSettings().SavDevBy = byName ? "Name" : "ID";
+        sr::testing::TestSettings().DeviceAux = 2;
+        sr::testing::TestSettings().DeviceAuxName = "Booth";
         draws.clear();
         Choose(w().cmbDev[1], 2);
         EXPECT_TRUE(Prompts().empty());
         EXPECT_EQ(audio::audioGraph().OutDevice[1], 0);
         EXPECT_EQ(audio::audioGraph().OutputSplit[1], 0u);
         if (byName)
-            EXPECT_EQ(config::settings().DeviceAuxName, "(none)");
+            EXPECT_EQ(sr::testing::TestSettings().DeviceAuxName, "(none)");
         else
-            EXPECT_EQ(config::settings().DeviceAux, 0);
+            EXPECT_EQ(sr::testing::TestSettings().DeviceAux, 0);
         EXPECT_EQ(draws, (std::vector<std::string>{"init"}));
     }
 }
 
 TEST_F(MixerFixture, TheInputLinkMovesBothSliders) {
     w().SlideVolIn[1]->simulateUserMove(80);
-    EXPECT_EQ(config::settings().InputVolume[0], 50);
-    EXPECT_EQ(config::settings().InputVolume[1], 80);
+    EXPECT_EQ(sr::testing::TestSettings().InputVolume[0], 50);
+    EXPECT_EQ(sr::testing::TestSettings().InputVolume[1], 80);
 
     w().ckVolInLink->setValue(ui::vbChecked); // ticking copies the main volume to the auxiliary one
-    EXPECT_EQ(config::settings().VolInLink, 1);
-    EXPECT_EQ(config::settings().InputVolume[1], 50);
+    EXPECT_EQ(sr::testing::TestSettings().VolInLink, 1);
+    EXPECT_EQ(sr::testing::TestSettings().InputVolume[1], 50);
     EXPECT_EQ(w().SlideVolIn[1]->Value(), 50);
     for (int moved : {0, 1}) {
         w().SlideVolIn[std::size_t(moved)]->simulateUserMove(150);
         for (int i = 0; i < 2; ++i) {
-            EXPECT_EQ(config::settings().InputVolume[i], 150);
+            EXPECT_EQ(sr::testing::TestSettings().InputVolume[i], 150);
             EXPECT_EQ(w().SlideVolIn[std::size_t(i)]->Value(), 150);
             EXPECT_EQ(w().lblVolDeviceInVal[std::size_t(i)]->Caption(), "150 %");
         }
         w().SlideVolIn[0]->simulateUserMove(10);
     }
     w().SlideVolIn_DblClick(1);
-    EXPECT_EQ(config::settings().InputVolume[0], 100);
-    EXPECT_EQ(config::settings().InputVolume[1], 100);
+    EXPECT_EQ(sr::testing::TestSettings().InputVolume[0], 100);
+    EXPECT_EQ(sr::testing::TestSettings().InputVolume[1], 100);
 
     // The new level opens the microphone at the next push.
-    live::MicPush(mic, config::settings());
+    live::MicPush(mic, sr::testing::TestSettings());
     Step(200);
     EXPECT_NEAR(Levels()[2], 1.0f, 1e-3);
 }
@@ -425,9 +426,9 @@ TEST_F(MixerFixture, ASampleRateChoiceShowsTheRestartNoticeOnlyWhenItDiffers) {
     for (const Case& c : cases) {
         mainwindow::grid().MixerOpen = 0;
         w().cmbFreq->setListIndex(c.index == 2 ? 0 : 2);
-        config::settings().MixerFreqActive = c.active;
+        sr::testing::TestSettings().MixerFreqActive = c.active;
         Choose(w().cmbFreq, c.index);
-        EXPECT_EQ(config::settings().MixerFreq, live::kMixerRates[std::size_t(c.index)]);
+        EXPECT_EQ(sr::testing::TestSettings().MixerFreq, live::kMixerRates[std::size_t(c.index)]);
         EXPECT_EQ(Prompts(), c.prompts);
     }
     EXPECT_EQ(audio::audioGraph().OutDevice[0], 1) << "the mixers keep their rate until the next start";
@@ -435,7 +436,7 @@ TEST_F(MixerFixture, ASampleRateChoiceShowsTheRestartNoticeOnlyWhenItDiffers) {
 
 TEST_F(MixerFixture, DeviceVolumesReachTheOutputMixersAndTheSettingsSlider) {
     w().SlideVolDevice[0]->simulateUserMove(40);
-    EXPECT_EQ(config::settings().DeviceVolume[0], 40);
+    EXPECT_EQ(sr::testing::TestSettings().DeviceVolume[0], 40);
     EXPECT_EQ(settings.volume, 40);
     EXPECT_EQ(w().lblVolDeviceVal[0]->Caption(), "40 %");
     w().SlideVolDevice[1]->simulateUserMove(70);
@@ -443,12 +444,13 @@ TEST_F(MixerFixture, DeviceVolumesReachTheOutputMixersAndTheSettingsSlider) {
     EXPECT_NEAR(Level(audio::audioGraph().MainOutMixer), 0.4f, 1e-3);
     EXPECT_NEAR(Level(audio::audioGraph().AuxOutMixer), 0.7f, 1e-3);
 
-    config::settings().DeviceSingleActive = 1; // a double click there is the full global stream volume
+    sr::testing::TestSettings().DeviceSingleActive =
+        1; // a double click there is the full global stream volume
     w().SlideVolDevice_DblClick(0);
     EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_GVOL_STREAM), 10000u);
     EXPECT_EQ(w().SlideVolDevice[0]->Value(), 100);
     EXPECT_EQ(settings.volume, 100);
-    config::settings().DeviceSingleActive = 0;
+    sr::testing::TestSettings().DeviceSingleActive = 0;
 }
 
 TEST_F(MixerFixture, TheDuckingSlidersStoreTheirValuesAndTheSharedSliderFollowsTheMode) {
@@ -466,36 +468,36 @@ TEST_F(MixerFixture, TheDuckingSlidersStoreTheirValuesAndTheSharedSliderFollowsT
                           {w().SlideTOThresh, 33, &config::Settings::InTOThresh, 33, "33 %"}};
     for (const Case& c : cases) {
         c.slider->simulateUserMove(c.position);
-        EXPECT_EQ(config::settings().*c.value, c.expected);
+        EXPECT_EQ(sr::testing::TestSettings().*c.value, c.expected);
     }
     EXPECT_EQ(w().lblAttnVol->Caption(), "40 %");
     EXPECT_EQ(w().lblTORelease->Caption(), "250 ms");
     EXPECT_EQ(mic.TimerTOrelease.Interval(), 250);
     w().SlideFadeOutSpeed->DblClick.raise();
-    EXPECT_EQ(config::settings().FadeOutSpeed, 200);
+    EXPECT_EQ(sr::testing::TestSettings().FadeOutSpeed, 200);
     EXPECT_EQ(w().SlideFadeOutSpeed->Value(), 20);
 
     EXPECT_EQ(w().SlideFadeInAdvance->Max(), 100);
     EXPECT_EQ(w().SlideFadeInAdvance->Value(), 30);
     w().cmbAutoDuckMode->setListIndex(1);
-    EXPECT_EQ(config::settings().AutoDuckMode, 1);
+    EXPECT_EQ(sr::testing::TestSettings().AutoDuckMode, 1);
     EXPECT_EQ(w().SlideFadeInAdvance->Max(), 300);
     EXPECT_EQ(w().SlideFadeInAdvance->Value(), 70);
     EXPECT_EQ(w().lblFadeInAdvanceVal->Caption(), "700 ms");
     w().SlideFadeInAdvance->simulateUserMove(120);
-    EXPECT_EQ(config::settings().FadeInAdvance, 1200);
-    EXPECT_EQ(config::settings().AutoDuckThreshold, 30);
+    EXPECT_EQ(sr::testing::TestSettings().FadeInAdvance, 1200);
+    EXPECT_EQ(sr::testing::TestSettings().AutoDuckThreshold, 30);
 }
 
 TEST_F(MixerFixture, SwitchingTheInputOffWhileLatchedRestoresAfterTheReleaseDelay) {
-    live::MicPush(mic, config::settings());
-    live::TalkOverTog(mic, config::settings());
-    live::MicRelease(mic, config::settings());
+    live::MicPush(mic, sr::testing::TestSettings());
+    live::TalkOverTog(mic, sr::testing::TestSettings());
+    live::MicRelease(mic, sr::testing::TestSettings());
     Step(600);
     midi.clear();
     mainwindow::grid().MixerOpen = 1;
     w().ckInputEnable->setValue(ui::vbUnchecked);
-    EXPECT_EQ(config::settings().InputEnabled, 0);
+    EXPECT_EQ(sr::testing::TestSettings().InputEnabled, 0);
     EXPECT_EQ(audio::audioGraph().MicStream, 0u);
     EXPECT_EQ(draws, (std::vector<std::string>{"init"}));
     Step(400);
@@ -508,7 +510,7 @@ TEST_F(MixerFixture, SwitchingTheInputOffWhileLatchedRestoresAfterTheReleaseDela
 
     w().ckInputEnable->setValue(ui::vbChecked);
     EXPECT_NE(audio::audioGraph().MicStream, 0u);
-    EXPECT_EQ(config::settings().InputEnabled, 1);
+    EXPECT_EQ(sr::testing::TestSettings().InputEnabled, 1);
 }
 
 TEST_F(MixerFixture, TheLanguageTableSetsTheWindowsTexts) {
@@ -517,8 +519,8 @@ TEST_F(MixerFixture, TheLanguageTableSetsTheWindowsTexts) {
     WriteLanguage("[English]\nmixLblDevice=Main,Aux\nmixLblVol=Level\nmixfrmMixerFreq=Rate\n"
                   "mixOptDevBy=place\nmixCmbAutoDuckMode=By level,By time\n"
                   "mixLblFadeInAdvance=Threshold,Advance\nmixCkVolInLink=\n");
-    config::settings().AutoDuckMode = 1;
-    language::LnStrings(table, config::settings(), "frmMixer");
+    sr::testing::TestSettings().AutoDuckMode = 1;
+    language::LnStrings(table, sr::testing::TestSettings(), "frmMixer");
     EXPECT_EQ(w().lblDevice[0]->Caption(), "Main");
     EXPECT_EQ(w().lblDevice[1]->Caption(), "Aux");
     EXPECT_EQ(w().lblVol[0]->Caption(), "Level");
@@ -533,8 +535,8 @@ TEST_F(MixerFixture, TheLanguageTableSetsTheWindowsTexts) {
     EXPECT_EQ(w().SlideFadeInAdvance->Max(), 300);
 
     WriteLanguage("[English]\n");
-    config::settings().AutoDuckMode = 0;
-    language::LnStrings(table, config::settings(), "frmMixer");
+    sr::testing::TestSettings().AutoDuckMode = 0;
+    language::LnStrings(table, sr::testing::TestSettings(), "frmMixer");
     EXPECT_EQ(w().cmbAutoDuckMode->Text(), "Ducking by level");
     EXPECT_EQ(w().lblFadeInAdvance->Caption(), "Level threshold");
 }

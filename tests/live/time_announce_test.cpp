@@ -104,7 +104,7 @@ protected:
                       "mLoadTAError=No announce\nmLoadJingError=No jingle\n");
         // 14:10:27.000 on the toolkit's clock; the window's timers fire from it.
         ui::ManualTime::enable(QDateTime(QDate(2026, 3, 4), QTime(14, 10, 27)));
-        config::Settings& s = config::settings();
+        config::Settings& s = sr::testing::TestSettings();
         s.TimeAnnMin = 10;
         s.TimeAnnSec = 30;
         s.TimeAnnDel = 2;
@@ -158,7 +158,7 @@ protected:
     std::vector<int> liveStopTimers;
     struct SettingsDialog : live::TimeAnnounceLinks {
         void openSettingsOnAnnounceFile() override { ++opened; }
-        config::Settings& playerSettings() override { return config::settings(); }
+        config::Settings& playerSettings() override { return sr::testing::TestSettings(); }
         int opened = 0;
     } settings;
     live::TimeAnnounceState announceState{settings, liveContext()};
@@ -192,7 +192,7 @@ TEST_F(TimeAnnounce, ArmingShowsTheNextTimeAndTheAnnouncementPlaysAtItsSecond) {
     EXPECT_EQ(mainwindow::grid().TALength, 1);
     EXPECT_TRUE(Box("DTDelay")->isEnabled());
     EXPECT_EQ(Box("DTDelay")->Text(), "01"); // a delay longer than the sound is cut to it
-    EXPECT_EQ(config::settings().TimeAnnDel, 1);
+    EXPECT_EQ(sr::testing::TestSettings().TimeAnnDel, 1);
     EXPECT_EQ(live::JingleTime(announceState), (live::HourSecond{10, 31}));
 
     startMs = NowMs();
@@ -210,7 +210,7 @@ TEST_F(TimeAnnounce, ArmingShowsTheNextTimeAndTheAnnouncementPlaysAtItsSecond) {
 }
 
 TEST_F(TimeAnnounce, AtTheSecondJinglesAndTheLiveSourceFadeAndThePickedJingleFollowsFromItsCue) {
-    config::settings().TimeAnnDel = 0;
+    sr::testing::TestSettings().TimeAnnDel = 0;
     Box("DTDelay")->setText("00");
     const std::string jingle = dir.file("jingle.wav");
     WriteTone(jingle, 6.0, 440, 0.8);
@@ -226,11 +226,11 @@ TEST_F(TimeAnnounce, AtTheSecondJinglesAndTheLiveSourceFadeAndThePickedJingleFol
 
     live::CkTmAnnTog(announceState);
     live::ckTmAnnAM_MouseDown(announceState);
-    B("ckMixByTa")->setBackColor(config::settings().taColorShaded);
+    B("ckMixByTa")->setBackColor(sr::testing::TestSettings().taColorShaded);
     ASSERT_TRUE(On("ckTmAnnAM"));
     Box("DTDelay")->setText("01");
     live::b_tmAnJinTog(announceState);
-    EXPECT_EQ(Button(0)->BackColor(), config::settings().taColorShaded); // the picker waits
+    EXPECT_EQ(Button(0)->BackColor(), sr::testing::TestSettings().taColorShaded); // the picker waits
     live::clTmAn(announceState, 0, false);
     EXPECT_EQ(B("b_tmAnJin")->Caption().toStdString(), "jingle");
     EXPECT_NE(audio::engineState().TAJingleStream.load(), 0u);
@@ -286,8 +286,8 @@ TEST_F(TimeAnnounce, EachStartsOncePerHourWhenATickIsLateOrDoubled) {
     }
     // Across the hour: due at 59:59, the tick at 00:01 of the next hour still starts it, once.
     live::TimeAnnounceState fresh{settings, liveContext()};
-    config::settings().TimeAnnMin = 59;
-    config::settings().TimeAnnSec = 59;
+    sr::testing::TestSettings().TimeAnnMin = 59;
+    sr::testing::TestSettings().TimeAnnSec = 59;
     int starts = 0;
     for (const QTime& t : {QTime(14, 59, 58, 500), QTime(15, 0, 1, 0), QTime(15, 0, 2, 0)}) {
         BASS_ChannelStop(audio::engineState().TAStream);
@@ -298,7 +298,7 @@ TEST_F(TimeAnnounce, EachStartsOncePerHourWhenATickIsLateOrDoubled) {
 }
 
 TEST_F(TimeAnnounce, AMissingFileLeavesTheToggleOffAndAsksForTheFile) {
-    config::settings().TimeAnnouncer = dir.file("gone.wav");
+    sr::testing::TestSettings().TimeAnnouncer = dir.file("gone.wav");
     mainwindow::mainValues().TimeAnnouncerFound = 0;
     live::CkTmAnnTog(announceState);
     EXPECT_FALSE(On("ckTmAnn"));
@@ -319,8 +319,8 @@ TEST_F(TimeAnnounce, ThePickerAndDisarming) {
     live::b_tmAnJinTog(announceState);
     ASSERT_TRUE(On("b_tmAnJin"));
     EXPECT_EQ(mainwindow::grid().ToolArmed, audio::kTrue);
-    EXPECT_NE(Button(0)->BackColor(), config::settings().taColorShaded); // its file is missing
-    EXPECT_EQ(Button(1)->BackColor(), config::settings().taColorShaded);
+    EXPECT_NE(Button(0)->BackColor(), sr::testing::TestSettings().taColorShaded); // its file is missing
+    EXPECT_EQ(Button(1)->BackColor(), sr::testing::TestSettings().taColorShaded);
     live::clTmAn(announceState, 0, false); // a missing file is not picked
     EXPECT_TRUE(audio::engineState().TAJinglePath.empty());
     live::clTmAn(announceState, 1, false);
@@ -354,7 +354,7 @@ TEST_F(TimeAnnounce, TheBoxesTypedSteppedAndSetByThePlusButton) {
         Box("DTMinute")->setText("30");
         type(minute, r.keys);
         EXPECT_EQ(minute->Text().toStdString(), r.shown) << r.keys;
-        EXPECT_EQ(config::settings().TimeAnnMin, std::stoi(r.shown)) << r.keys;
+        EXPECT_EQ(sr::testing::TestSettings().TimeAnnMin, std::stoi(r.shown)) << r.keys;
     }
     struct Step {
         const char* from;
@@ -367,10 +367,10 @@ TEST_F(TimeAnnounce, TheBoxesTypedSteppedAndSetByThePlusButton) {
         spin->step(s.direction);
         EXPECT_EQ(Box("DTSecond")->Text().toStdString(), s.shown) << s.from << " " << s.direction;
     }
-    EXPECT_EQ(config::settings().TimeAnnSec, 31);
+    EXPECT_EQ(sr::testing::TestSettings().TimeAnnSec, 31);
     Box("DTSecond")->setText("12x"); // pasted: the value in force stays
     EXPECT_EQ(Box("DTSecond")->Text(), "31");
-    EXPECT_EQ(config::settings().TimeAnnSec, 31);
+    EXPECT_EQ(sr::testing::TestSettings().TimeAnnSec, 31);
 
     // The delay box wraps at the sound's length once armed (a one-second sound here).
     live::CkTmAnnTog(announceState);
@@ -392,8 +392,8 @@ TEST_F(TimeAnnounce, TheBoxesTypedSteppedAndSetByThePlusButton) {
         EXPECT_EQ(Box("DTMinute")->Text().toStdString(), p.minute);
         EXPECT_EQ(Box("DTSecond")->Text().toStdString(), p.second);
     }
-    EXPECT_EQ(config::settings().TimeAnnMin, 0);
-    EXPECT_EQ(config::settings().TimeAnnSec, 1);
+    EXPECT_EQ(sr::testing::TestSettings().TimeAnnMin, 0);
+    EXPECT_EQ(sr::testing::TestSettings().TimeAnnSec, 1);
 }
 
 TEST_F(TimeAnnounce, ARestoreOpensTheStoredSoundAgain) {
@@ -407,7 +407,7 @@ TEST_F(TimeAnnounce, ARestoreOpensTheStoredSoundAgain) {
     EXPECT_NE(audio::engineState().TAStream, before);
     EXPECT_EQ(mainwindow::grid().TALength, 3);
     EXPECT_TRUE(On("ckTmAnn"));
-    config::settings().JDispDuration = 1; // the caption with the sound's duration
+    sr::testing::TestSettings().JDispDuration = 1; // the caption with the sound's duration
     live::TmAnnFormat(announceState);
     EXPECT_EQ(B("ckTmAnn")->Caption().toStdString(), "longer (3.0)\r\n/ 14:10:30");
 }

@@ -100,7 +100,7 @@ TEST_F(DispatcherTest, PadPressPlaysItsSlotWithTheScaledVelocityAndLightsItsLed)
 
 TEST_F(DispatcherTest, ReleaseTouchStopsByPlayModeAndShowsTheSlotState) {
     auto& j = audio::Jingles()[5];
-    auto& s = config::settings();
+    auto& s = sr::testing::TestSettings();
     struct Case {
         int touch, playMod, seq;
         bool stops;
@@ -238,19 +238,19 @@ TEST_F(DispatcherTest, TogglesStopAllTalkOverAndMicrophone) {
 }
 
 TEST_F(DispatcherTest, SingleOutputModeLetsTalkOverAndMicMessagesFallThrough) {
-    config::settings().DeviceSingleActive = 1;
+    sr::testing::TestSettings().DeviceSingleActive = 1;
     Play({0x7F1690, 0x7F1790, 0x001780});
     EXPECT_EQ(actions.Take(), (TextList{"clPlay 12 127"}));
 }
 
 TEST_F(DispatcherTest, FadersSetMainVolumeAndAutoMixTime) {
     Play("B00740");
-    EXPECT_EQ(config::settings().DeviceVolume[0], 50);
+    EXPECT_EQ(sr::testing::TestSettings().DeviceVolume[0], 50);
     EXPECT_EQ(actions.midiDeviceLabel(), "Main volume 50 %");
     Play("B0087F"); // reversed
-    EXPECT_EQ(config::settings().AutoMixTime, 1);
+    EXPECT_EQ(sr::testing::TestSettings().AutoMixTime, 1);
     Play("B00857"); // 87 reversed is 40
-    EXPECT_EQ(config::settings().AutoMixTime, 1600);
+    EXPECT_EQ(sr::testing::TestSettings().AutoMixTime, 1600);
     EXPECT_EQ(actions.midiDeviceLabel(), "Auto Mix time (ms) 1600");
     EXPECT_EQ(actions.Take(), (TextList{"volume 50", "automix 1", "automix 1600"}));
 }
@@ -258,10 +258,10 @@ TEST_F(DispatcherTest, FadersSetMainVolumeAndAutoMixTime) {
 TEST_F(DispatcherTest, LearnModeFeedsTheDialogOnly) {
     audio::engineState().MIDILearn = 1;
     actions.target = "Vol";
-    const auto before = config::settings().DeviceVolume[0];
+    const auto before = sr::testing::TestSettings().DeviceVolume[0];
     Play({0x4007B0, 0x7F3C90});
     EXPECT_EQ(actions.Take(), (TextList{"learn Vol B00740 64", "learn Vol 903C7F 127"}));
-    EXPECT_EQ(config::settings().DeviceVolume[0], before);
+    EXPECT_EQ(sr::testing::TestSettings().DeviceVolume[0], before);
     EXPECT_TRUE(LedSent().empty());
     EXPECT_TRUE(FixedSent().empty());
 }

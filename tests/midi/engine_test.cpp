@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         MidiFixture::PrepareMidi(mc, dir.path(), dir.file("MIDI.ini"));
-        auto& s = config::settings();
+        auto& s = sr::testing::TestSettings();
         s.DeviceSingleActive = 0;
         s.DeviceVolume[0] = s.DeviceVolume[1] = 100;
         engineLinks.after = [this](int ms, const std::function<void()>& then) {
@@ -72,7 +72,7 @@ protected:
                                *midiState,
                                *midiRing,
                                currentMidiActions(),
-                               config::settings(),
+                               sr::testing::TestSettings(),
                                engineShared->state,
                                engineShared->slotTable.jingles};
 };
@@ -98,7 +98,7 @@ TEST_F(MidiEngineTest, MainVolumeFaderSlidesTheOutputMixer) {
     float volume = -1;
     ASSERT_TRUE(BASS_ChannelGetAttribute(audio::audioGraph().MainOutMixer, BASS_ATTRIB_VOLDSP, &volume));
     EXPECT_NEAR(volume, 0.5, 1e-3);
-    EXPECT_EQ(config::settings().DeviceVolume[0], 50);
+    EXPECT_EQ(sr::testing::TestSettings().DeviceVolume[0], 50);
 }
 
 TEST_F(MidiEngineTest, RefreshWithResetSendsTheWholePictureInOrder) {

@@ -15,7 +15,7 @@ namespace {
 class FeedbackTest : public MidiFixture {
 protected:
     void Channel(int channel, int velocity) {
-        auto& s = config::settings();
+        auto& s = sr::testing::TestSettings();
         s.MIDIOutFixedChan = std::int16_t(channel);
         s.MIDIOutFixedVel = std::int16_t(velocity);
         config::deriveMIDIFixedHex(s);
@@ -52,7 +52,7 @@ TEST_F(FeedbackTest, PlayModeTogglesSendTheirStatesExceptTheOneLeftOut) {
     WriteMidiIni("[Pad]\r\nOutAutoRepeat=901201,901200,90127F\r\nOutTouchPlay=901301,901300,90137F\r\n"
                  "OutAutoMix=901401,901400,901441,90147F\r\n");
     Connect();
-    auto& s = config::settings();
+    auto& s = sr::testing::TestSettings();
     s.Autorepeat = 1;
     s.Touch = 0;
     s.AutoMix = 2;

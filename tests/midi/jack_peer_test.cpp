@@ -167,7 +167,7 @@ TEST_F(JackPeerTest, PadPressFromAJackControllerPlaysItsJingle) {
         GTEST_SKIP() << "no JACK backend here (the controller port is not listed among "
                      << midi::ListMidiInDevices().size() << " inputs)";
 
-    config::settings().MIDIDevice = device;
+    sr::testing::TestSettings().MIDIDevice = device;
     WriteMidiIni("[" + device + "]\r\nJingle0=9030,803000,255\r\n");
     midi::TimerMIDIDevices_Timer(mc);
     ASSERT_NE(mc.control.ports.MidiInHandle, 0);
@@ -190,7 +190,7 @@ TEST_F(JackPeerTest, AServerThatGoesAwayShowsTheControllerMissedAndOnceBackItPla
     const std::string device = padDevice();
     if (device.empty())
         GTEST_SKIP() << "no JACK backend here (the controller port is not listed)";
-    config::settings().MIDIDevice = device;
+    sr::testing::TestSettings().MIDIDevice = device;
     WriteMidiIni("[" + device + "]\r\nJingle0=9030,803000,255\r\n");
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));

@@ -93,7 +93,7 @@ TEST_F(MessagesTest, MIDIOutSendsValidTextsToOpenPortsOnly) {
     // A bad stored message is logged, never raised as an error.
     EXPECT_EQ(TakeReportedSite(), "");
 
-    auto& s = config::settings();
+    auto& s = sr::testing::TestSettings();
     s.MIDIEnabled = 0;
     MIDIOut(mc, "90407F", p.MidiOutHandle);
     MIDIOut(mc, "90407F", p.MidiOutFixedHandle);

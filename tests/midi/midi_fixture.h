@@ -103,7 +103,7 @@ public:
                             const std::string& midiIni) {
         midiplat::testing::UseLoopbackBackend(true);
         midiplat::testing::Reset();
-        auto& s = config::settings();
+        auto& s = sr::testing::TestSettings();
         config::PlainLoadHooks plainLoad;
         config::applyDefaults(s, config::runState(), false, plainLoad);
         s.JinglesRows = 4;
@@ -190,7 +190,7 @@ protected:
                                *midiState,
                                *midiRing,
                                currentMidiActions(),
-                               config::settings(),
+                               sr::testing::TestSettings(),
                                engineShared->state,
                                engineShared->slotTable.jingles};
 };

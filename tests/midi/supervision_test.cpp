@@ -161,7 +161,7 @@ TEST_F(SupervisionTest, InputWithoutAnOutputOfItsNameWorksWithoutLeds) {
 }
 
 TEST_F(SupervisionTest, NoDeviceChosenOpensNothingAndFixedPortAloneLeavesTheLabel) {
-    auto& s = config::settings();
+    auto& s = sr::testing::TestSettings();
     s.MIDIDevice.clear();
     midiplat::testing::AddDevice("Pad");
     midi::TimerMIDIDevices_Timer(mc);
@@ -218,7 +218,7 @@ TEST_F(SupervisionTest, RegistrationFillsTheEngineHooks) {
     audio::engineLinks().MIDIOut(audio::engineState().OutJingleUnAvail[5],
                                  audio::engineState().MidiOutHandle);
     EXPECT_EQ(LedSent(), (TextList{"903C03"}));
-    auto& s = config::settings();
+    auto& s = sr::testing::TestSettings();
     s.MIDIOutFixedChan = 2;
     config::deriveMIDIFixedHex(s);
     midi::LoadMIDIOutFixeddatas(mc.control.fixed, mc.settings);

@@ -92,7 +92,7 @@ TEST_F(PaletteImportTest, ImportCases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir samplesOutside;
-        auto& s = config::settings();
+        auto& s = sr::testing::TestSettings();
         s.ImportFiles = 1;
         s.SampleDir = c.sampleDirOutside ? samplesOutside.path().toStdString() : dir.file("Samples");
         s.ImportFolderName = "Imported";
@@ -101,7 +101,7 @@ TEST_F(PaletteImportTest, ImportCases) {
         MkDirs(importDir);
         const std::string source = c.button(outside.path().toStdString(), dir.path(), importDir);
         Fill(0, source);
-        palette::SaveOpenPalette(*paletteState, config::settings(), "P");
+        palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "P");
         EXPECT_EQ(Stored(), c.stored.empty() ? source : c.stored);
         std::vector<std::pair<std::string, std::string>> after;
         for (const QString& name : QDir(QString::fromStdString(importDir)).entryList(QDir::Files, QDir::Name))
@@ -114,12 +114,12 @@ TEST_F(PaletteImportTest, ImportCases) {
 TEST_F(PaletteImportTest, WithoutImportAnOutsideFileKeepsItsAbsolutePath) {
     const std::string source = Outside("a.wav");
     Fill(0, source);
-    palette::SaveOpenPalette(*paletteState, config::settings(), "P");
+    palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "P");
     EXPECT_EQ(Stored(), source);
 }
 
 TEST_F(PaletteImportTest, FailedCopyKeepsThePathAndIsReported) {
-    auto& s = config::settings();
+    auto& s = sr::testing::TestSettings();
     s.ImportFiles = 1;
     s.SampleDir = dir.file("Samples");
     s.ImportFolderName = "Imported";
@@ -127,7 +127,7 @@ TEST_F(PaletteImportTest, FailedCopyKeepsThePathAndIsReported) {
     WriteBytes(dir.file("Samples/Imported"), "a file where the folder should be");
     const std::string source = Outside("a.wav");
     Fill(0, source);
-    palette::SaveOpenPalette(*paletteState, config::settings(), "P");
+    palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "P");
     EXPECT_EQ(Stored(), source);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find(source), std::string::npos);
@@ -135,12 +135,12 @@ TEST_F(PaletteImportTest, FailedCopyKeepsThePathAndIsReported) {
 }
 
 TEST_F(PaletteImportTest, EmptyFolderForNewJinglesImportsNothing) {
-    auto& s = config::settings();
+    auto& s = sr::testing::TestSettings();
     s.ImportFiles = 1;
     s.SampleDir.clear();
     const std::string source = Outside("a.wav");
     Fill(0, source);
-    palette::SaveOpenPalette(*paletteState, config::settings(), "P");
+    palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "P");
     EXPECT_EQ(Stored(), source);
 }
 

@@ -9,10 +9,10 @@ namespace {
 class SearchIndexTest : public PaletteFixture {
 protected:
     void Build(const std::string& fileText) {
-        config::settings().JU2Sp = 0; // captions keep the file names' underscores
+        sr::testing::TestSettings().JU2Sp = 0; // captions keep the file names' underscores
         WriteBytes(PalFile(), fileText);
         palette::paletteListView(*paletteState).Refresh(); // the palette list's refresh lists the sections
-        palette::ListAllJing(*paletteState, config::settings());
+        palette::ListAllJing(*paletteState, sr::testing::TestSettings());
     }
     std::vector<std::string> Rows() {
         std::vector<std::string> rows;

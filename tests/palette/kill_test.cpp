@@ -27,7 +27,7 @@ TEST_F(PaletteKillTest, KilledSaveLeavesTheOldOrTheNewPalette) {
     std::string palette[2], hot[2];
     for (int v : {0, 1}) {
         FillVersion(v);
-        palette::SaveOpenPalette(*paletteState, config::settings(), "Live");
+        palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "Live");
         palette[v] = ReadBytes(PalFile());
         hot[v] = ReadBytes(HotFile());
     }
@@ -39,7 +39,7 @@ TEST_F(PaletteKillTest, KilledSaveLeavesTheOldOrTheNewPalette) {
         EXPECT_TRUE(test::KillDuringSaves(
             [&](int i) {
                 FillVersion(i % 2);
-                palette::SaveOpenPalette(*paletteState, config::settings(), "Live");
+                palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "Live");
             },
             saves));
         ini::IniStore::Instance().Clear();

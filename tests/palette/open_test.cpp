@@ -21,13 +21,13 @@ protected:
         // Palettes "A" and "B" as the program saves them.
         Fill(3, dir.file("a short.wav"));
         Fill(4, dir.file("a short.wav")).Volm = 70;
-        palette::SaveOpenPalette(*paletteState, config::settings(), "A");
+        palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "A");
         ResetButtons();
         Fill(3, dir.file("b é.wav")).PlayMod = 2;
         Fill(4, dir.file("c.wav"));
         Fill(10, dir.file("c.wav"));
         palette::slotLook(10).BTNCol = "#00FF00";
-        palette::SaveOpenPalette(*paletteState, config::settings(), "B");
+        palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "B");
         ResetButtons();
         notices.clear();
     }
@@ -38,7 +38,7 @@ protected:
     void Open(const std::string& name) {
         std::string n = name;
         palette::paletteListView(*paletteState).SetText(name);
-        palette::OpenFile(*paletteState, config::settings(), n);
+        palette::OpenFile(*paletteState, sr::testing::TestSettings(), n);
     }
     bool Active(int slot) { return BASS_ChannelIsActive(J(slot).play()) == BASS_ACTIVE_PLAYING; }
 };
@@ -69,13 +69,13 @@ TEST_F(PaletteOpenTest, APaletteOpenedAndSavedAgainIsUnchanged) {
     pal.WriteValue("BTNCol_20", 0, "B", "", "#0000FF");
     for (const char* name : {"A", "B"}) { // the keys in the order a save writes them
         Open(name);
-        palette::SaveOpenPalette(*paletteState, config::settings(), name);
+        palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), name);
     }
     const auto saved = OwnView(PalFile()); // each section's lines in their order
     ASSERT_EQ(std::count(saved.at("B").begin(), saved.at("B").end(), "BTNCol_20=#0000FF"), 1);
     for (const char* name : {"A", "B", "A"}) {
         Open(name);
-        palette::SaveOpenPalette(*paletteState, config::settings(), name);
+        palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), name);
         EXPECT_EQ(OwnView(PalFile()), saved) << name;
     }
 }
@@ -111,14 +111,14 @@ TEST_F(PaletteOpenTest, AnErrorSignShownDuringTheOpenStays) {
 
 TEST_F(PaletteOpenTest, NameIsTrimmedAndBlankNameOnlyHidesTheIcon) {
     std::string name = "  B  ";
-    palette::OpenFile(*paletteState, config::settings(), name);
+    palette::OpenFile(*paletteState, sr::testing::TestSettings(), name);
     EXPECT_EQ(name, "B");
     EXPECT_EQ(J(4).Path, dir.file("c.wav"));
     palette::JingleMoved = 1;
     palette::SaveMode = "save";
     icon.visible = true;
     std::string blank = "   ";
-    palette::OpenFile(*paletteState, config::settings(), blank);
+    palette::OpenFile(*paletteState, sr::testing::TestSettings(), blank);
     EXPECT_EQ(blank, "");
     EXPECT_FALSE(icon.visible);
     EXPECT_EQ(palette::JingleMoved, 0);
@@ -176,7 +176,7 @@ TEST_F(PaletteOpenTest, SaveDuringTheOpenIsDeferred) {
     links.doEvents = [&] {
         if (++calls != 5)
             return;
-        palette::SaveOpenPalette(*paletteState, config::settings(), "B");
+        palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "B");
         deferred = palette::PaletteOpening(*paletteState) &&
                    palette::DeferredPaletteCommands(*paletteState) == 1 && palette::SaveMode.empty();
     };
@@ -196,7 +196,7 @@ TEST_F(PaletteOpenTest, DeferredSaveOfThePreviousPaletteIsDropped) {
     int calls = 0;
     links.doEvents = [&] {
         if (++calls == 3)
-            palette::SaveOpenPalette(*paletteState, config::settings(), "A");
+            palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "A");
     };
     Open("B");
     EXPECT_EQ(Entries("A", PalFile()), a);
@@ -210,7 +210,7 @@ TEST_F(PaletteOpenTest, OpenAndEditsDuringTheOpenRunAfterItInOrder) {
             return;
         palette::RunOrDefer(*paletteState, [&] { order.push_back("edit"); });
         std::string other = "A";
-        palette::OpenFile(*paletteState, config::settings(), other);
+        palette::OpenFile(*paletteState, sr::testing::TestSettings(), other);
         palette::RunOrDefer(*paletteState, [&] { order.push_back("edit after the open of A " + J(4).Path); });
     };
     Open("B");
@@ -239,11 +239,11 @@ TEST_F(PaletteOpenTest, CentredListPutsTheSelectionInTheMiddle) {
         palette::CenterPaletteListSelection(*paletteState);
         EXPECT_EQ(list.topIndex, c.top) << c.height << "/" << c.item << " at " << c.selected;
     }
-    config::settings().CenterLstPal = 1;
+    sr::testing::TestSettings().CenterLstPal = 1;
     list.itemHeight = 300;
     list.SetText("P120");
     std::string name = "B";
-    palette::OpenFile(*paletteState, config::settings(), name);
+    palette::OpenFile(*paletteState, sr::testing::TestSettings(), name);
     EXPECT_EQ(list.topIndex, 15);
 }
 

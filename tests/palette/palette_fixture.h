@@ -54,7 +54,7 @@ protected:
         };
         links.noticeHook = [this](const std::string& text) { notices.push_back(text); };
         links.doEvents = [] {};
-        auto& s = config::settings();
+        auto& s = sr::testing::TestSettings();
         s.ImportFiles = 0;
         s.CenterLstPal = 0;
         WriteBytes(PalFile(), "");

@@ -21,7 +21,7 @@ protected:
         c.FXV = "1,2,3,4,5,6,7,8,9,48000,0";
         c.FadeOut.store(1500);
         c.NoTrigDuck = 1;
-        palette::SaveOpenPalette(*paletteState, config::settings(), "Source");
+        palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "Source");
         cImpulse ini(PalFile());
         ini.WriteValue("Notes", 0, "Source", "", "kept by a newer version");
         ini.WriteValue("Path_0", 0, "Other", "", "other.wav");

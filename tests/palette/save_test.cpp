@@ -66,7 +66,7 @@ protected:
 
 TEST_F(PaletteSaveTest, SaveModeWritesTheKeysOfTheLayout) {
     FillFixture();
-    palette::CloseFile(*paletteState, config::settings(), "Golden", "save");
+    palette::CloseFile(*paletteState, sr::testing::TestSettings(), "Golden", "save");
     std::string upper = dir.path();
     for (auto& c : upper)
         c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -103,7 +103,7 @@ TEST_F(PaletteSaveTest, SaveModeWritesTheKeysOfTheLayout) {
 }
 
 TEST_F(PaletteSaveTest, EmptyPaletteAndEmptyHotJinglesKeepTheirSectionWithTheMarker) {
-    palette::CloseFile(*paletteState, config::settings(), "Nothing here", "save");
+    palette::CloseFile(*paletteState, sr::testing::TestSettings(), "Nothing here", "save");
     EXPECT_EQ(ReadBytes(PalFile()), "[Nothing here]\r\nThis_palette_is_empty=Yes\r\n");
     EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nThis_palette_is_empty=Yes\r\n");
     EXPECT_EQ(paletteState->displayPaletteName, "Nothing here");
@@ -114,7 +114,7 @@ TEST_F(PaletteSaveTest, EmptyNameWritesNothingAndKeepsTheMode) {
     Fill(0, dir.file("a.wav"));
     palette::AddPendingRemoval(*paletteState, "Other", 2);
     palette::SaveMode = "save";
-    palette::CloseFile(*paletteState, config::settings(), "", "save");
+    palette::CloseFile(*paletteState, sr::testing::TestSettings(), "", "save");
     EXPECT_EQ(ReadBytes(PalFile()), "");
     EXPECT_EQ(ReadBytes(HotFile()), "");
     EXPECT_EQ(palette::SaveMode, "save");
@@ -132,18 +132,18 @@ TEST_F(PaletteSaveTest, TheThreeModes) {
 
     // Any other mode: the buttons' keys are those the slots hold now (a volume back at 100 %, an emptied
     // button and flags that are off leave no key behind), keys of other names stay; hot jingles anew.
-    palette::CloseFile(*paletteState, config::settings(), "Old", "");
+    palette::CloseFile(*paletteState, sr::testing::TestSettings(), "Old", "");
     EXPECT_EQ(Entries("Old", PalFile()), (Section{"Comment=kept", "Path_0=new.wav"}));
     EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nThis_palette_is_empty=Yes\r\n");
 
     // "save": the section whole, the other palette untouched.
-    palette::CloseFile(*paletteState, config::settings(), "Old", "save");
+    palette::CloseFile(*paletteState, sr::testing::TestSettings(), "Old", "save");
     EXPECT_EQ(Entries("Old", PalFile()), (Section{"Path_0=new.wav"}));
     EXPECT_EQ(Entries("Keep", PalFile()), (Section{"Path_1=keep.wav"}));
 
     // "rename": the previous palette (the list's text) goes, the buttons stand under the new name.
     palette::paletteListView(*paletteState).SetText("Old");
-    palette::CloseFile(*paletteState, config::settings(), "Renamed", "rename");
+    palette::CloseFile(*paletteState, sr::testing::TestSettings(), "Renamed", "rename");
     EXPECT_EQ(ini::GetPrivateProfileSectionNames(PalFile()), (std::vector<std::string>{"Keep", "Renamed"}));
     EXPECT_EQ(Entries("Renamed", PalFile()), (Section{"Path_0=new.wav"}));
     EXPECT_EQ(palette::paletteListView(*paletteState).Text(), "Renamed");
@@ -154,9 +154,9 @@ TEST_F(PaletteSaveTest, TheThreeModes) {
 TEST_F(PaletteSaveTest, SaveOpenPaletteClearsButtonsClearedSinceTheLastSave) {
     Fill(0, dir.file("a.wav"));
     Fill(1, dir.file("b.wav"));
-    palette::SaveOpenPalette(*paletteState, config::settings(), "P");
+    palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "P");
     J(1).Path.clear();
-    palette::SaveOpenPalette(*paletteState, config::settings(), "P");
+    palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "P");
     EXPECT_EQ(Entries("P", PalFile()), (Section{"Path_0=a.wav"}));
 }
 
@@ -172,7 +172,7 @@ TEST_F(PaletteSaveTest, EachFileIsRewrittenOncePerSave) {
     palette::AddPendingRemoval(*paletteState, "P", 5);
     g_renames = 0;
     os::testing::SetBeforeRenameHook(countRenames);
-    palette::SaveOpenPalette(*paletteState, config::settings(), "P");
+    palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "P");
     os::testing::SetBeforeRenameHook(nullptr);
     EXPECT_EQ(g_renames.load(), 2);
     EXPECT_TRUE(ButtonLines(Entries("P", PalFile()), 5).empty());
@@ -188,7 +188,7 @@ TEST_F(PaletteSaveTest, FailedWriteKeepsUnsavedAndTellsTheUser) {
     palette::AddPendingRemoval(*paletteState, "Src", 2);
     g_refused = PalFile();
     os::testing::SetBeforeRenameHook(refuseOne);
-    palette::SaveOpenPalette(*paletteState, config::settings(), "P");
+    palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "P");
     os::testing::SetBeforeRenameHook(nullptr);
     EXPECT_EQ(ReadBytes(PalFile()), "[P]\r\nPath_0=before.wav\r\n[Src]\r\nPath_2=cut.wav\r\n");
     EXPECT_EQ(ReadBytes(HotFile()), "[HotJingles]\r\nPath_0=hot.wav\r\n");
@@ -201,7 +201,7 @@ TEST_F(PaletteSaveTest, FailedWriteKeepsUnsavedAndTellsTheUser) {
     EXPECT_EQ(paletteState->lstSection, (std::vector<std::string>{"Src"}));
     EXPECT_EQ(TakeReportedSite(), "");
 
-    palette::SaveOpenPalette(*paletteState, config::settings(), "P");
+    palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "P");
     EXPECT_EQ(Entries("P", PalFile()), (Section{"Path_0=after.wav"}));
     EXPECT_EQ(Entries("Src", PalFile()), (Section{"This_palette_is_empty=Yes"}));
     EXPECT_FALSE(icon.visible);
@@ -218,7 +218,7 @@ TEST_F(PaletteSaveTest, LanguageTextsReplaceTheEnglishNotice) {
 TEST_F(PaletteSaveTest, PaletteNameTheFileCannotHoldIsReportedOnce) {
     Fill(0, dir.file("a.wav"));
     Fill(1, dir.file("b.wav"));
-    palette::SaveOpenPalette(*paletteState, config::settings(), "Bad]name");
+    palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "Bad]name");
     EXPECT_EQ(TakeReportedSite(), "CloseFile (palette/palette_save.cpp)");
     EXPECT_EQ(ErrorCount, 1);
     EXPECT_EQ(ReadBytes(PalFile()), "");

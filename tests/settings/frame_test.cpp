@@ -49,7 +49,7 @@ TEST_F(SettingsFrameTest, TheDesignMakesEveryTypedControl) {
 }
 
 TEST_F(SettingsFrameTest, TheFillRunsNoGuardedHandlerAndOpeningSetsTheFlagLastWithoutARefill) {
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     s.DarkMode = 1;
     s.DisplayJingleSearch = 0;
     s.ActiveSTab = 3;
@@ -134,7 +134,7 @@ TEST_F(SettingsFrameTest, CloseRepairsTheFieldsStoresThemAndHides) {
     f.TabSt->setTab(1);
     mainwindow::grid().ToolArmed = -1;
     f.btOK_Click();
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     EXPECT_EQ(f.TxtWarTim->Text(), "3");
     EXPECT_EQ(s.RemainWarn, 3);
     EXPECT_EQ(f.TxtAmix->Text(), "1");
@@ -163,7 +163,7 @@ TEST_F(SettingsFrameTest, TheDialogKeysCycleHotJinglesAndJoinButtonsAndEscapeClo
     FillSettingsDialog();
     OpenSettings(dialog);
     frmSett& f = Sett();
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     const std::uint8_t pos = s.HotJinglesPos;
     for (int i = 0; i < 3; ++i)
         press(f.TxtJLblSep->editor(), Qt::Key_F10);
@@ -203,7 +203,7 @@ TEST_F(SettingsFrameTest, NumberFieldsTypeDigitsStepWithArrowsSpinWithinLimitsAn
     f.TxtWarTim->setText(QStringLiteral("59"));
     press(f.TxtWarTim->editor(), Qt::Key_Up);
     EXPECT_EQ(f.TxtWarTim->Text(), "59");
-    EXPECT_EQ(config::settings().RemainWarn, 59);
+    EXPECT_EQ(sr::testing::TestSettings().RemainWarn, 59);
     // Spin limits.
     f.TxtVUPeakDelay->setText(QStringLiteral("4950"));
     f.UpDownVUPeakDelay->step(+1);
@@ -220,7 +220,7 @@ TEST_F(SettingsFrameTest, NumberFieldsTypeDigitsStepWithArrowsSpinWithinLimitsAn
     // A search box emptied keeps the stored value.
     f.TxtAutoClJSearch->setText(QStringLiteral("30"));
     f.TxtAutoClJSearch->setText(QString());
-    EXPECT_EQ(config::settings().AutoClJSearchSec, 30);
+    EXPECT_EQ(sr::testing::TestSettings().AutoClJSearchSec, 30);
 }
 
 TEST_F(SettingsFrameTest, ThePanelScrollsByTheScrollValueAndTheTabChangeEndsTheMeterTest) {

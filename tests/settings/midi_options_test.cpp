@@ -71,7 +71,7 @@ protected:
                                *midiState,
                                *midiRing,
                                sr::testing::currentMidiActions(),
-                               config::settings(),
+                               sr::testing::TestSettings(),
                                engineShared->state,
                                engineShared->slotTable.jingles};
 };
@@ -84,9 +84,9 @@ TEST_F(MidiOptionsTest, TheFixedPortsMessagesFollowTheChannelAndTheVelocity) {
     EXPECT_EQ(mc.control.fixed.MIDIOutFixedNoteOff[10], "800A07");
     f.txtMIDIOutVel->setText(QStringLiteral("200"));
     EXPECT_EQ(f.txtMIDIOutVel->Text(), "127");
-    EXPECT_EQ(config::settings().MIDIOutFixedVelHex, "7F");
+    EXPECT_EQ(sr::testing::TestSettings().MIDIOutFixedVelHex, "7F");
     f.cmbMIDIOutFixedChan->setListIndex(9);
-    EXPECT_EQ(config::settings().MIDIOutFixedChanHex, "9");
+    EXPECT_EQ(sr::testing::TestSettings().MIDIOutFixedChanHex, "9");
     for (int slot : {0, 57, 119}) {
         EXPECT_EQ(mc.control.fixed.MIDIOutFixedNoteOn[std::size_t(slot)].substr(0, 2), "99") << slot;
         EXPECT_EQ(mc.control.fixed.MIDIOutFixedNoteOff[std::size_t(slot)].substr(0, 2), "89") << slot;
@@ -104,7 +104,7 @@ TEST_F(MidiOptionsTest, TheControllerCannotBeTheFixedOutputToo) {
     EXPECT_EQ(ui::MsgBoxScript::calls().front().prompt, "Pad\r\nis the controller");
     EXPECT_EQ(f.cmbMIDIOutFixedDevsGUI->ListIndex(), 0);
     EXPECT_EQ(mc.control.ports.MidiOutFixedHandle, 0u) << "the fixed port is closed";
-    EXPECT_EQ(config::settings().MIDIOutFixedDevice, "Fixed Out");
+    EXPECT_EQ(sr::testing::TestSettings().MIDIOutFixedDevice, "Fixed Out");
     midi::TimerMIDIDevices_Timer(mc);
     EXPECT_EQ(mc.control.ports.MidiOutFixedHandle, 0u) << "the supervision leaves a port the user closed";
 
@@ -120,7 +120,7 @@ TEST_F(MidiOptionsTest, SwitchingTheInputOffSendsTheResetMessageAndClosesIt) {
     f.ckMIDIEnable[0]->setValue(ui::vbUnchecked);
     EXPECT_EQ(sent("Pad"), (std::vector<std::string>{"B07F00"}));
     EXPECT_EQ(mc.control.ports.MidiInHandle, 0u);
-    EXPECT_EQ(config::settings().MIDIEnabled, 0);
+    EXPECT_EQ(sr::testing::TestSettings().MIDIEnabled, 0);
     EXPECT_FALSE(f.cmbInDevsGUI->isEnabled());
     EXPECT_FALSE(midi::TimerMIDI().Enabled() || midi::TimerMIDIDevices().Enabled());
 
@@ -128,7 +128,7 @@ TEST_F(MidiOptionsTest, SwitchingTheInputOffSendsTheResetMessageAndClosesIt) {
     f.cmbInDevsGUI->setListIndex(0);
     f.ckMIDIEnable[0]->setValue(ui::vbChecked);
     EXPECT_TRUE(f.cmbInDevsGUI->isEnabled());
-    EXPECT_EQ(config::settings().MIDIEnabled, 1);
+    EXPECT_EQ(sr::testing::TestSettings().MIDIEnabled, 1);
     EXPECT_GE(f.cmbInDevsGUI->findText(QStringLiteral("Pad")), 1);
 }
 

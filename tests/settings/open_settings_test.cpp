@@ -65,7 +65,7 @@ protected:
 };
 
 TEST_F(OpenSettingsTest, DisarmsTheToolsOpensAndASecondCallHides) {
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     s.TimeAnnouncer = "Time_Announce.wav";
     FillSettingsDialog();
     Tool("ckLoopI")->setBackColor(0x80C0FF);
@@ -96,8 +96,8 @@ TEST_F(OpenSettingsTest, CtrlAndShiftShowTheSampleDateAndStopTheTimeTick) {
     showMainWindow();
     mainwindow::setGridForm(mainwindow::grid(), &mainwindow::MainForm(), &mainwindow::MainForm().fixed);
     timers.TimerTimeAndTA.setEnabled(true);
-    config::settings().TimeFormat = "hh:mm:ss AM/PM";
-    config::settings().DateFormat = "ddd dd mmmm yyyy";
+    sr::testing::TestSettings().TimeFormat = "hh:mm:ss AM/PM";
+    sr::testing::TestSettings().DateFormat = "ddd dd mmmm yyyy";
     audio::engineState().CtrlDown = audio::engineState().ShiftDown = -1;
     OpenSettings(dialog);
     EXPECT_FALSE(SettLoaded() && Sett().isVisible());

@@ -90,7 +90,7 @@ protected:
             return true;
         }();
         (void)once;
-        config::settings().DeviceSingleActive = 0;
+        sr::testing::TestSettings().DeviceSingleActive = 0;
         audio::audioGraph() = {}; // each test's own graph
         audio::audioGraph().OutDevice = {1, 0};
         audio::SetupMixers(*engineShared);
@@ -191,7 +191,7 @@ TEST_F(OptionsTest, ANameASectionHeaderCannotCarryIsRefusedAndADamagedPresetChan
     VUpresetsIni.WriteValue("BackColor", 0, "Broken", "", "255");
     DISPpresetsIni.WriteValue("DateTimeColor", 0, "Half", "", "255");
     DISPpresetsIni.WriteValue("PalColor", 0, "Half", "", "red");
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     const config::Settings kept = s;
     const int solid = f.ckVUsolid->Value();
     f.cmbVUpreset->AddItem(QStringLiteral("Broken"));
@@ -239,15 +239,15 @@ TEST_F(OptionsTest, SlidersGiveTheirTimerPeriods) {
         c.slider->Scroll.raise(c.value);
         EXPECT_EQ(c.timer->Interval(), c.period) << c.slider->objectName().toStdString() << " " << c.value;
     }
-    EXPECT_EQ(config::settings().VUspeed, 10);
-    EXPECT_EQ(config::settings().BlinkWarn, 0);
+    EXPECT_EQ(sr::testing::TestSettings().VUspeed, 10);
+    EXPECT_EQ(sr::testing::TestSettings().BlinkWarn, 0);
     EXPECT_FALSE(t.TimerWarnBlink.active()) << "a blink speed of 0 never ticks";
     f.SlideVU->DblClick.raise();
     EXPECT_EQ(f.SlideVU->Value(), -4);
-    EXPECT_EQ(config::settings().VUspeed, 7);
+    EXPECT_EQ(sr::testing::TestSettings().VUspeed, 7);
     EXPECT_EQ(t.TimerVU.Interval(), 40);
     f.SlideDispspeed->DblClick.raise();
-    EXPECT_EQ(config::settings().Dispspeed, 70);
+    EXPECT_EQ(sr::testing::TestSettings().Dispspeed, 70);
     EXPECT_EQ(t.TimerDispAndJButtons.Interval(), 40);
     // Stored speeds past their scales run at the scale's ends.
     EXPECT_EQ(mainwindow::MeterTimerInterval(20), 10);
@@ -278,8 +278,8 @@ TEST_F(OptionsTest, TheMiddleAndHighMarksPushEachOtherAndReachBothMeters) {
         const std::string where = std::string(c.mid) + "/" + c.hi + " typed " + c.typed;
         EXPECT_EQ(f.TxtVUMid->Text(), c.midAfter) << where;
         EXPECT_EQ(f.TxtVUHi->Text(), c.hiAfter) << where;
-        EXPECT_EQ(config::settings().VUMid.toText(), c.midAfter) << where;
-        EXPECT_EQ(config::settings().VUHi.toText(), c.hiAfter) << where;
+        EXPECT_EQ(sr::testing::TestSettings().VUMid.toText(), c.midAfter) << where;
+        EXPECT_EQ(sr::testing::TestSettings().VUHi.toText(), c.hiAfter) << where;
         EXPECT_EQ(meter("VuL").HiLevel(), std::atoi(c.hiAfter) * 3) << where;
     }
     f.TxtVUPeakDelay->setText(QStringLiteral("6000"));
@@ -287,12 +287,12 @@ TEST_F(OptionsTest, TheMiddleAndHighMarksPushEachOtherAndReachBothMeters) {
     f.TxtVUPeakDelay->setText(QStringLiteral("250"));
     EXPECT_EQ(meter("VuR").PeakDelay(), 250);
     f.TxtVUPeakDelay->setText(QStringLiteral("12x"));
-    EXPECT_EQ(config::settings().VUPeakDelay.toText(), "250") << "pasted text keeps the hold time";
+    EXPECT_EQ(sr::testing::TestSettings().VUPeakDelay.toText(), "250") << "pasted text keeps the hold time";
 }
 
 TEST_F(OptionsTest, ThePositionButtonCyclesAndTheDisplayPositionTurnsThePeakOff) {
     frmSett& f = openDialog();
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     s.VUPos = "l";
     f.ckVUpeak->setValue(ui::vbChecked);
     f.btVUPos_Click();
@@ -324,10 +324,10 @@ TEST_F(OptionsTest, TheDateFormatsOfTheListForAFixedDate) {
     ASSERT_EQ(f.cmbDate->ListCount(), 4);
     for (int i = 0; i < 4; ++i) {
         f.cmbDate->setListIndex(i);
-        EXPECT_EQ(mainwindow::DateLine(wednesday, config::settings().DateFormat), lines[i]);
+        EXPECT_EQ(mainwindow::DateLine(wednesday, sr::testing::TestSettings().DateFormat), lines[i]);
     }
     f.cmbTime->setListIndex(1);
-    EXPECT_EQ(mainwindow::FormatClockTime(14, 5, 9, config::settings().TimeFormat), "02:05:09 PM");
+    EXPECT_EQ(mainwindow::FormatClockTime(14, 5, 9, sr::testing::TestSettings().TimeFormat), "02:05:09 PM");
 }
 
 TEST_F(OptionsTest, AutoMixStepsImportNameAndPriority) {
@@ -336,13 +336,13 @@ TEST_F(OptionsTest, AutoMixStepsImportNameAndPriority) {
                                          {75, 100}, {125, 100}, {4975, 5000}};
     for (auto [value, ms] : steps) {
         f.SlideAmix->Scroll.raise(value);
-        EXPECT_EQ(config::settings().AutoMixTime, ms) << value;
+        EXPECT_EQ(sr::testing::TestSettings().AutoMixTime, ms) << value;
         EXPECT_EQ(f.TxtAmix->Text().toInt(), ms) << value;
     }
     f.TxtAmix->setText(QStringLiteral("12000"));
     EXPECT_EQ(f.TxtAmix->Text(), "10000");
     f.btOK_Click();
-    EXPECT_EQ(config::settings().AutoMixTime, 5000);
+    EXPECT_EQ(sr::testing::TestSettings().AutoMixTime, 5000);
     OpenSettings(dialog);
 
     const std::pair<const char*, const char*> names[] = {
@@ -358,13 +358,13 @@ TEST_F(OptionsTest, AutoMixStepsImportNameAndPriority) {
     const std::int32_t classes[] = {128, -32768, 32, 16384, 64};
     for (int i = 4; i >= 0; --i) {
         f.cmbProcPrio->setListIndex(i);
-        EXPECT_EQ(config::settings().ProcPriority, classes[i]) << i;
+        EXPECT_EQ(sr::testing::TestSettings().ProcPriority, classes[i]) << i;
     }
 }
 
 TEST_F(OptionsTest, CaptionFormatsAndSeparatorsOnRealFileNames) {
     frmSett& f = openDialog();
-    const config::Settings& s = config::settings();
+    const config::Settings& s = sr::testing::TestSettings();
     auto caption = [&](const std::string& file) {
         const std::string c = audio::btCaption(path(file));
         return mainwindow::RewriteCaption(c, "0:03.4", false, "", "",
@@ -402,7 +402,7 @@ TEST_F(OptionsTest, CaptionFormatsAndSeparatorsOnRealFileNames) {
 TEST_F(OptionsTest, RecallFromEightByTwelveGivesSixByFive) {
     mainwindow::testing::writeFile(path("sr.ini"), "[Settings]\r\nJinglesRows=8\r\nJinglesCols=12\r\n");
     frmSett& f = openDialog();
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     ASSERT_EQ(f.cmbJingRows->Text(), "8");
     ASSERT_TRUE(f.btRecallSRP->isEnabled());
     f.btRecallSRP_Click();
@@ -418,7 +418,7 @@ TEST_F(OptionsTest, RecallFromEightByTwelveGivesSixByFive) {
 
 TEST_F(OptionsTest, ColourBoxesTakeTheirDefaultsOnARightClickAndACancelledDialogChangesNothing) {
     frmSett& f = openDialog();
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     for (const ButtonColourBox& box : buttonColourBoxes()) {
         s.*(box.value) = 0x010203;
         f.ButtonColorPick("right", box.key, 0x010203);
@@ -456,7 +456,7 @@ TEST_F(OptionsTest, ColourBoxesTakeTheirDefaultsOnARightClickAndACancelledDialog
 TEST_F(OptionsTest, AGridChangeWhileAJinglePlaysKeepsItPlayingFromThePaletteBefore) {
     frmSett& f = openDialog();
     startGraph();
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     s.PaletteIndex = "Test";
     s.PlayingColorAnotherPal = 0x00AA00;
     sr::testing::WriteTone(path("tone.wav"), 5);
@@ -504,7 +504,7 @@ TEST(SettingsRules, TheViewCycleAndThePaletteListColours) {
 TEST_F(OptionsTest, TheVolumeSliderSetsTheOutputLevelAndTheSignalFileIsSwappedInOnlyWhenItOpens) {
     frmSett& f = openDialog();
     startGraph();
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     f.SlideVol->Scroll.raise(25);
     sr::audioplat::testing::step(8000); // past the 50 ms slide
     float level = -1;

@@ -69,10 +69,10 @@ protected:
         select(f.cmbJingCols, "9");
         testing::pumpUntil(500, [] { return false; });
         f.ckDarkMode->setValue(ui::vbChecked);
-        config::settings().VUspeed = 15;
+        app::ProgramSettings(*testing::assembled).VUspeed = 15;
         f.Support.txtSuppUser->setText(QStringLiteral("jo"));
         f.Support.txtSuppPwd->setText(QStringLiteral("secret-pw"));
-        ASSERT_EQ(config::settings().DarkMode, 1);
+        ASSERT_EQ(app::ProgramSettings(*testing::assembled).DarkMode, 1);
         ASSERT_NE(app::ProgramTheme(*testing::assembled).ThemeBackColor, ui::vbButtonFace);
     }
     static void reset() {
@@ -89,7 +89,7 @@ protected:
         const QByteArray account = readFile(folder->filePath("account.ini"));
         EXPECT_FALSE(account.contains("secret-pw"));
         EXPECT_FALSE(account.contains("jo")) << account.toStdString();
-        const config::Settings& s = config::settings();
+        const config::Settings& s = app::ProgramSettings(*testing::assembled);
         EXPECT_EQ(s.JinglesRows, 7);
         EXPECT_EQ(s.JinglesCols, 9);
         EXPECT_EQ(s.DarkMode, 0);
@@ -148,7 +148,7 @@ TEST_F(ResetTest, WithCtrlHeldTheWindowComesBackToItsDefaultSizeAndPlace) {
     ui::InputState::setModifiers(Qt::ControlModifier);
     reset();
     ui::InputState::reset();
-    const config::Settings& s = config::settings();
+    const config::Settings& s = app::ProgramSettings(*testing::assembled);
     EXPECT_EQ(s.WinWidth, 13320);
     EXPECT_EQ(s.WinHeight, 11280);
     EXPECT_EQ(s.PosTop, 600);

@@ -17,6 +17,7 @@
 #include "tests/core/recording_host.h"
 #include "tests/mainwindow/window/window_fixture.h"
 #include "tests/settings/test_settings_links.h"
+#include "tests/support/fresh_core_state.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/installing.h"
 
@@ -45,7 +46,7 @@ struct FillingDialogLink
 };
 // The start-up's fill of the dialog, as the main window's form filling runs it.
 inline void FillAtStart(FillingDialogLink& link) {
-    mainwindow::FillSettingsDialog(*link.controls(), config::settings(), link.context(), link, 0);
+    mainwindow::FillSettingsDialog(*link.controls(), sr::testing::TestSettings(), link.context(), link, 0);
 }
 
 class SettingsFrameTest : public mainwindow::testing::WindowTest {

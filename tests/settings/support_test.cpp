@@ -160,8 +160,8 @@ TEST_F(SupportTabTest, TheAccountButtonsNeedBothFieldsAndTheFieldsFillTheSetting
     EXPECT_FALSE(t.btnCheckAccount->isEnabled());
     EXPECT_FALSE(t.btnMyPosts->isEnabled());
     fillAccount();
-    EXPECT_EQ(config::settings().SupportUsername, "jo");
-    EXPECT_EQ(config::settings().SupportPassword, "a&b+c%d=e");
+    EXPECT_EQ(app::ProgramSettings(*testing::assembled).SupportUsername, "jo");
+    EXPECT_EQ(app::ProgramSettings(*testing::assembled).SupportPassword, "a&b+c%d=e");
     EXPECT_EQ(t.txtSuppPwd->PasswordChar(), QStringLiteral("*")) << "the password box shows a mask";
 }
 
@@ -251,7 +251,7 @@ TEST_F(SupportTabTest, TheManualCheckAsksForTheLastVersionWithoutADateAndOnTheCh
     SupportTab& t = tab();
     ASSERT_EQ(t.cmbUpdateChannel->ListCount(), 2);
     t.cmbUpdateChannel->setListIndex(0);
-    EXPECT_EQ(config::settings().UpdateChannel, 0);
+    EXPECT_EQ(app::ProgramSettings(*testing::assembled).UpdateChannel, 0);
     t.btCheckUpdate->simulateClick();
     EXPECT_EQ(t.lblCheckUpdate->Caption(), QStringLiteral("Checking for updates..."));
     ASSERT_TRUE(testing::pumpUntil(
@@ -264,7 +264,7 @@ TEST_F(SupportTabTest, TheManualCheckAsksForTheLastVersionWithoutADateAndOnTheCh
     EXPECT_FALSE(update.btCancel->isVisibleTo(&update)) << "a manual check offers no ignore button";
 
     t.cmbUpdateChannel->setListIndex(1);
-    EXPECT_EQ(config::settings().UpdateChannel, 1);
+    EXPECT_EQ(app::ProgramSettings(*testing::assembled).UpdateChannel, 1);
     t.btCheckUpdate->simulateClick();
     ASSERT_TRUE(testing::pumpUntil(10000, [&] {
         for (const auto& r : site->requests())
@@ -290,7 +290,7 @@ TEST_F(SupportTabTest, TheStartCheckBoxStoresItsValueThroughTheUpdateWindowAtOnc
     EXPECT_TRUE(readFile(folder->filePath("sr.ini")).contains("CheckUpdate=1"));
     t.ckCheckUpdate->setValue(ui::vbUnchecked);
     EXPECT_FALSE(w.ckCheckUpdate->isChecked());
-    EXPECT_EQ(config::settings().CheckUpdate, 0);
+    EXPECT_EQ(app::ProgramSettings(*testing::assembled).CheckUpdate, 0);
     EXPECT_TRUE(readFile(folder->filePath("sr.ini")).contains("CheckUpdate=0"));
 }
 
@@ -368,13 +368,13 @@ TEST_F(SupportTabTest, TheShortcutListShowsItsRowsSwallowsKeysAndKeepsItsScrollP
     EXPECT_FALSE(w.isVisible());
 
     // Scrolled to the end, hidden and opened again: still at the end.
-    ShowShortcutList(config::settings(), config::runState(),
+    ShowShortcutList(app::ProgramSettings(*testing::assembled), config::runState(),
                      app::StartupHooksOf(*testing::assembled).mainWindow());
     w.ucScrollbarV->setValue(1000);
     EXPECT_DOUBLE_EQ(w.picIntFrame->Top(), -6285);
     w.btOK_Click();
     EXPECT_FALSE(w.isVisible());
-    ShowShortcutList(config::settings(), config::runState(),
+    ShowShortcutList(app::ProgramSettings(*testing::assembled), config::runState(),
                      app::StartupHooksOf(*testing::assembled).mainWindow());
     EXPECT_EQ(w.ucScrollbarV->Value(), 1000);
     EXPECT_DOUBLE_EQ(w.picIntFrame->Top(), -6285);
@@ -388,7 +388,7 @@ TEST_F(SupportTabTest, TheShortcutListShowsItsRowsSwallowsKeysAndKeepsItsScrollP
     EXPECT_TRUE(ui::MsgBoxScript::calls().back().prompt.contains(folder->filePath("Stingrack.html")))
         << ui::MsgBoxScript::calls().back().prompt.toStdString();
     testing::writeText(folder->filePath("Stingrack.html"), "<html></html>");
-    ShowShortcutList(config::settings(), config::runState(),
+    ShowShortcutList(app::ProgramSettings(*testing::assembled), config::runState(),
                      app::StartupHooksOf(*testing::assembled).mainWindow());
     key(&w, Qt::Key_F1);
     EXPECT_FALSE(w.isVisible());

@@ -16,6 +16,7 @@
 #include "settings/dialog_state.h"
 #include "settings/frm_sett.h"
 #include "tests/core/config/test_save_hooks.h"
+#include "tests/support/fresh_core_state.h"
 #include "tests/support/test_midi_actions.h"
 
 namespace sr::settings {
@@ -29,7 +30,7 @@ struct HandedDialogState : DialogState {
     sr::testing::TestSaveHooks ownSave;
     // Again after the test installed objects of its own.
     void takeInstalled() {
-        settings = config::InstalledSettings();
+        settings = sr::testing::AliveSettings();
         run = config::InstalledRunState();
         program = startup::InstalledProgramValues();
         grid = mainwindow::InstalledGridState();
@@ -75,7 +76,7 @@ struct TestSettingsLinks : SettingsLinks {
                                           m_control,
                                           m_ring,
                                           sr::testing::currentMidiActions(),
-                                          config::settings(),
+                                          sr::testing::TestSettings(),
                                           audio::engineState(),
                                           audio::Jingles()};
     }

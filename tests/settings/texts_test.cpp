@@ -161,7 +161,7 @@ class SettingsTextsTest : public SettingsFrameTest {
 protected:
     void SetUp() override {
         SettingsFrameTest::SetUp();
-        config::settings().Language = "English";
+        sr::testing::TestSettings().Language = "English";
         mainTexts.announcerFound = true;
         language::ClearLanguageWindows(texts);
         language::RegisterLanguageWindow(texts, "frmSett", []() -> ui::Form* { return &Sett(); });
@@ -170,7 +170,7 @@ protected:
         mixer->add<ui::lvButtons_H>(QStringLiteral("btOK"))->setCaption(QStringLiteral("Close"));
         language::RegisterLanguageWindow(texts, "frmMixer", [this]() -> ui::Form* { return mixer.get(); });
         language::RegisterLanguageWindow(texts, "frmMinViewElmts", []() -> ui::Form* {
-            return &mainwindow::MinViewElmts(config::settings());
+            return &mainwindow::MinViewElmts(sr::testing::TestSettings());
         });
     }
     void TearDown() override {
@@ -205,7 +205,7 @@ TEST_F(SettingsTextsTest, EachKeyLandsInEveryControlItNamesAndAMissingOrEmptyKey
     for (const Row& r : kRows)
         design[std::string(r.control) + "/" + std::to_string(r.index)] = text(r.control, r.index);
     writeLanguage("");
-    language::LnStrings(texts, config::settings(), "frmSett");
+    language::LnStrings(texts, sr::testing::TestSettings(), "frmSett");
     for (const Row& r : kRows)
         EXPECT_EQ(text(r.control, r.index), design[std::string(r.control) + "/" + std::to_string(r.index)]);
 
@@ -215,7 +215,7 @@ TEST_F(SettingsTextsTest, EachKeyLandsInEveryControlItNamesAndAMissingOrEmptyKey
     body += "slblJPlayingColorText=Overwritten\r\nslblJTextCBDM=Dark text\r\nerrMissFile=Gone\r\n";
     writeLanguage(body);
 
-    language::LnStrings(texts, config::settings(), "frmSett");
+    language::LnStrings(texts, sr::testing::TestSettings(), "frmSett");
     for (const Row& r : kRows)
         EXPECT_EQ(text(r.control, r.index), std::string("T ") + r.key) << r.control << "(" << r.index << ")";
     EXPECT_EQ(text("btSound"), "Time_Announce.wav") << "read only while the signal file is missing";
@@ -224,7 +224,7 @@ TEST_F(SettingsTextsTest, EachKeyLandsInEveryControlItNamesAndAMissingOrEmptyKey
 
     // A key of the next language that is empty or missing leaves the text of the one before.
     writeLanguage("sckOnTop=\r\n");
-    language::LnStrings(texts, config::settings(), "frmSett");
+    language::LnStrings(texts, sr::testing::TestSettings(), "frmSett");
     EXPECT_EQ(text("ckOnTop"), "T sckOnTop");
     EXPECT_EQ(text("lblJingPerPal", 21), "\u231B");
 }
@@ -242,9 +242,9 @@ TEST_F(SettingsTextsTest, ComposedTextsStateDependentKeysAndTheOtherWindows) {
         "slblJTextCB=Light\r\nslblJTextCBDM=Dark\r\nerrMissFile=Missing\r\n"
         "slblJPlayingColorText=Playing text\r\nshlpln=_fr\r\nsProcPrio=A,B,C,D,E\r\n");
     for (const Case& c : cases) {
-        config::settings().DarkMode = std::uint8_t(c.darkMode);
+        sr::testing::TestSettings().DarkMode = std::uint8_t(c.darkMode);
         mainTexts.announcerFound = c.announcerFound != 0;
-        language::LnStrings(texts, config::settings(), "frmSett");
+        language::LnStrings(texts, sr::testing::TestSettings(), "frmSett");
         EXPECT_EQ(text("lblJTextCB"), c.textCB);
         EXPECT_EQ(text("btSound"), c.sound);
     }
@@ -256,21 +256,21 @@ TEST_F(SettingsTextsTest, ComposedTextsStateDependentKeysAndTheOtherWindows) {
     EXPECT_EQ(text("btOK"), "Done");
     EXPECT_EQ(mixer->get<ui::lvButtons_H>(QStringLiteral("btOK"))->Caption().toStdString(), "Done");
     EXPECT_EQ(mixer->Caption().toStdString(), "  Devices");
-    EXPECT_EQ(mainwindow::MinViewElmts(config::settings()).btClose->Caption().toStdString(), "Done");
+    EXPECT_EQ(mainwindow::MinViewElmts(sr::testing::TestSettings()).btClose->Caption().toStdString(), "Done");
     EXPECT_EQ(text("lblJPlayingColorText"), "Playing text") << "without slblText";
     EXPECT_EQ(texts.shlpln, "_fr");
     EXPECT_EQ(texts.sProcPrio, "A,B,C,D,E");
 
     // The next language has neither: the help suffix is emptied, the priorities are the built-in ones.
     writeLanguage("");
-    language::LnStrings(texts, config::settings(), "frmSett");
+    language::LnStrings(texts, sr::testing::TestSettings(), "frmSett");
     EXPECT_EQ(texts.shlpln, "");
     EXPECT_EQ(texts.sProcPrio, "High,Above normal,Normal,Below normal,Low");
     EXPECT_EQ(f.Caption().toStdString(), "  Options");
 }
 
 TEST_F(SettingsTextsTest, ListsAreRefilledInTheLanguageAndSelectTheirSettingWithTheHandlerRunOnce) {
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     s.JNumbPos = 1;
     s.HotJinglesPos = 2;
     s.JLabelFormat = 9; // no such item: the selection is skipped
@@ -282,7 +282,7 @@ TEST_F(SettingsTextsTest, ListsAreRefilledInTheLanguageAndSelectTheirSettingWith
                   "sJRemLevThickness=Fine,Normale,\u00c9paisse\r\n");
     dialog.SettingsOpen = 1;
     draws.clear();
-    language::LnStrings(texts, config::settings(), "frmSett");
+    language::LnStrings(texts, sr::testing::TestSettings(), "frmSett");
     frmSett& f = Sett();
     using V = std::vector<std::string>;
     EXPECT_EQ(items(f.cmbJNumbPos), (V{"Cach\u00e9", "\u00c0 gauche", "At right"}));
@@ -306,7 +306,7 @@ TEST_F(SettingsTextsTest, ListsAreRefilledInTheLanguageAndSelectTheirSettingWith
     // While the dialog is not open the handlers do nothing.
     dialog.SettingsOpen = 0;
     draws.clear();
-    language::LnStrings(texts, config::settings(), "frmSett");
+    language::LnStrings(texts, sr::testing::TestSettings(), "frmSett");
     EXPECT_TRUE(draws.empty());
     EXPECT_EQ(items(f.cmbJNumbPos).size(), 3u);
 }

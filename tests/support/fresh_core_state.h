@@ -1,9 +1,10 @@
 #pragma once
-// Fresh state objects of core/: the settings, the run's paths, the error handler's state and start-up's
-// values (tests of core/ and every layer above).
+// Fresh state objects of core/: the settings (which a test hands in), the run's paths, the error
+// handler's state and start-up's values (tests of core/ and every layer above).
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap_state.h"
+#include "core/installed.h"
 #include "core/startup/program_values.h"
 #include "tests/support/fresh_state.h"
 
@@ -12,14 +13,29 @@
 
 namespace sr::testing {
 
+// The settings of the innermost FreshSettings alive, none outside one. The program installs no settings:
+// app/ hands its one object to each entry, and a test hands this one in its place.
+inline config::Settings*& aliveSettings() {
+    static config::Settings* alive = nullptr;
+    return alive;
+}
+inline config::Settings* AliveSettings() {
+    return aliveSettings();
+}
+// What a test hands the code it drives; without a FreshSettings alive it ends the test naming the object,
+// as the program's entries do when handed none.
+inline config::Settings& TestSettings() {
+    return Handed(aliveSettings());
+}
+
 // The places a test object keeps the settings it reads (the engine's shared values); each follows the
-// settings a FreshSettings installs and the ones it gives back, so the two may nest in any order.
+// settings a FreshSettings makes current and the ones it gives back, so the two may nest in any order.
 inline std::vector<config::Settings**>& settingsFollowers() {
     static std::vector<config::Settings**> followers;
     return followers;
 }
 inline void FollowSettings(config::Settings** place) {
-    *place = config::InstalledSettings();
+    *place = aliveSettings();
     settingsFollowers().push_back(place);
 }
 inline void UnfollowSettings(config::Settings** place) {
@@ -29,16 +45,16 @@ inline void UnfollowSettings(config::Settings** place) {
 
 class FreshSettings {
 public:
-    FreshSettings() : m_before(config::InstalledSettings()) { install(&m_state); }
-    ~FreshSettings() { install(m_before); }
+    FreshSettings() : m_before(aliveSettings()) { makeCurrent(&m_state); }
+    ~FreshSettings() { makeCurrent(m_before); }
     FreshSettings(const FreshSettings&) = delete;
     FreshSettings& operator=(const FreshSettings&) = delete;
     config::Settings& operator*() { return m_state; }
     config::Settings* operator->() { return &m_state; }
 
 private:
-    static void install(config::Settings* s) {
-        config::InstallSettings(s);
+    static void makeCurrent(config::Settings* s) {
+        aliveSettings() = s;
         for (config::Settings** place : settingsFollowers())
             *place = s;
     }

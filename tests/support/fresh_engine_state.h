@@ -9,7 +9,7 @@
 
 namespace sr::testing {
 
-// The engine's shared values, pointed at the installed settings (FreshSettings) while they live.
+// The engine's shared values, pointed at the test's settings (FreshSettings) while they live.
 class FreshEngineShared {
 public:
     FreshEngineShared() { FollowSettings(&m_shared->settings); }

@@ -10,6 +10,7 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/status_icon.h"
+#include "tests/support/fresh_core_state.h"
 #include "tests/support/installing.h"
 
 namespace sr::testing {
@@ -26,7 +27,7 @@ public:
         QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then));
     }
     void ChangeVUchan() override {
-        auto& s = config::settings();
+        auto& s = sr::testing::TestSettings();
         s.VUchan = s.VUchan == 0 ? 1 : 0;
     }
     void ListPlayStreams() override {}

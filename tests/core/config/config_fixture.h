@@ -137,6 +137,8 @@ protected:
         setDataProtector(nullptr);
     }
 
+    // The settings the test hands the load, the save and the defaults.
+    Settings& settings() { return *freshSettings; }
     std::string path(const std::string& name) const { return m_folder + "/" + name; }
     std::string srIni() const { return readFile(path("sr.ini")); }
     // A key of sr.ini's settings as the run's INI object reads it.
@@ -153,7 +155,7 @@ protected:
     std::vector<std::string>& m_reports = m_recorder.sites;
     std::vector<std::string>& m_reportTexts = m_recorder.texts; // what each report says
     sr::testing::FreshRunState freshRun;
-    sr::testing::Fresh<Settings, InstallSettings, InstalledSettings> freshSettings;
+    sr::testing::FreshSettings freshSettings;
     sr::testing::TestSaveHooks m_save;
     sr::testing::TestLoadHooks m_load;
 };

@@ -5,12 +5,13 @@
 
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
+#include "tests/support/fresh_core_state.h"
 
 namespace sr::testing {
 
 struct TestSaveHooks : config::SaveHooks {
     std::optional<int> mainWindowMonitor() override { return monitor; }
-    int curWinState() override { return winState ? *winState : config::settings().WinState; }
+    int curWinState() override { return winState ? *winState : sr::testing::TestSettings().WinState; }
 
     std::optional<int> monitor;
     std::optional<int> winState;

@@ -195,8 +195,8 @@ TEST_F(MainTest, AnotherAudioLibraryVersionEndsTheProgramBeforeAnyDataFile) {
 
 TEST_F(MainTest, ResetSettingsRecreatesTheFilesAndKeepsTheGridSize) {
     ASSERT_EQ(run(), StartResult::Running);
-    config::settings().JinglesRows = 7;
-    config::settings().JinglesCols = 10;
+    sr::testing::TestSettings().JinglesRows = 7;
+    sr::testing::TestSettings().JinglesCols = 10;
     const int freeBefore = m_freeCalls, mixersBefore = m_mixerCalls;
     ResetSettings(m_hooks, *freshSettings, *freshRun);
     EXPECT_EQ(freshRun->ResettingSettings, 0);
@@ -247,7 +247,7 @@ TEST_F(MainTest, AClearTextPasswordIsStoredProtectedAtExitAndReadsEmptyWithoutTh
         out << "[SupportForumAccount]\r\nSupportUsername=Zoé & Co\r\nSupportPassword=pa$$ wörd\r\n";
     }
     ASSERT_EQ(run(), StartResult::Running);
-    EXPECT_EQ(config::settings().SupportPassword, "pa$$ wörd");
+    EXPECT_EQ(sr::testing::TestSettings().SupportPassword, "pa$$ wörd");
     config::SaveSRini(*freshSettings, *freshRun, m_save); // what the main window's close saves
     for (const auto& [name, bytes] : files())
         EXPECT_EQ(bytes.find("pa$$ wörd"), std::string::npos) << name;
@@ -257,11 +257,11 @@ TEST_F(MainTest, AClearTextPasswordIsStoredProtectedAtExitAndReadsEmptyWithoutTh
                   QFileDevice::WriteUser);
 
     ASSERT_EQ(run(), StartResult::Running);
-    EXPECT_EQ(config::settings().SupportPassword, "pa$$ wörd");
+    EXPECT_EQ(sr::testing::TestSettings().SupportPassword, "pa$$ wörd");
 
     QFile::remove(QString::fromStdString(keyPath));
     ASSERT_EQ(run(), StartResult::Running);
-    EXPECT_EQ(config::settings().SupportPassword, "");
+    EXPECT_EQ(sr::testing::TestSettings().SupportPassword, "");
     EXPECT_TRUE(m_reports.empty());
 }
 
@@ -362,8 +362,8 @@ TEST_F(MainTest, AfterADamagedSettingTheExitStillSavesAndProtectsThePassword) {
         account << "[SupportForumAccount]\r\nSupportUsername=ann\r\nSupportPassword=secret words\r\n";
     }
     ASSERT_EQ(run(), StartResult::Running);
-    EXPECT_EQ(config::settings().ErrorLog.toText(), "1") << "the file's ErrorLog is kept";
-    config::settings().WinWidth = 9000;
+    EXPECT_EQ(sr::testing::TestSettings().ErrorLog.toText(), "1") << "the file's ErrorLog is kept";
+    sr::testing::TestSettings().WinWidth = 9000;
     config::SaveSRini(*freshSettings, *freshRun, m_save); // what the main window's close saves
     const std::string sr = readFile(path("sr.ini"));
     EXPECT_NE(sr.find("WinWidth=9000"), std::string::npos) << sr;

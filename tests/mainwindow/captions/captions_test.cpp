@@ -86,7 +86,7 @@ TEST(MainwindowCaptions, EveryLabelFormat) {
 }
 
 TEST(MainwindowCaptions, CaptionOfTheCurrentSettings) {
-    auto& s = sr::config::settings();
+    auto& s = sr::testing::TestSettings();
     s.JLabelFormat = 2;
     s.JU2Sp = 1;
     EXPECT_EQ(audio::btCaption("/x/news_flash.mp3"), "NEWS FLASH");

@@ -104,7 +104,7 @@ TEST(MainwindowColours, TextColourByThemeAndLightness) {
 }
 
 TEST(MainwindowColours, CaptionColourTextsAndPlayModes) {
-    auto& s = sr::config::settings();
+    auto& s = sr::testing::TestSettings();
     s.JLabelFontColor = sr::config::SettingVariant::fromText("not a colour");
     s.JLabelFontColorCB = sr::config::SettingVariant::fromText("16777215");
     s.BrightThresh = 90;

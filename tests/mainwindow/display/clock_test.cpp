@@ -21,7 +21,7 @@ class ClockTest : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        config::Settings& s = config::settings();
+        config::Settings& s = sr::testing::TestSettings();
         s.MinimalView = 1;
         s.ClockEnabled = 1;
         s.DateEnabled = 0;
@@ -80,7 +80,7 @@ TEST_F(ClockTest, TimeAndDateDigitsByFormatAndSecond) {
         {{9, 5, 43}, "HH:mm:ss", true, "ddd dd mmmm yyyy", "17.12.26 [g]"},
         {{9, 5, 44}, "HH:mm:ss", true, "ddd dd mmmm yyyy", "9:05:44 [c]"},
     };
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     engineShared->state.IdleClockShown = 1;
     display.ClockSepOn = 1;
     for (const Case& c : cases) {
@@ -88,7 +88,7 @@ TEST_F(ClockTest, TimeAndDateDigitsByFormatAndSecond) {
         s.TimeFormat = c.timeFormat;
         s.DateEnabled = c.date ? 1 : 0;
         s.DateFormat = c.dateFormat;
-        mainwindow::ClockUpdate(config::settings(), *freshGrid, engineShared->state, display);
+        mainwindow::ClockUpdate(sr::testing::TestSettings(), *freshGrid, engineShared->state, display);
         EXPECT_EQ(Face(), c.face) << c.time.toString().toStdString() << " " << c.timeFormat;
         EXPECT_EQ(L("lblPosMinC")->Caption(), "");
         EXPECT_EQ(L("lblPosMin")->ForeColor(), ui::OleColor(s.CountDownColor));
@@ -96,13 +96,13 @@ TEST_F(ClockTest, TimeAndDateDigitsByFormatAndSecond) {
     // Between ticks the separators are off.
     display.ClockSepOn = 0;
     At(QTime(9, 5, 3));
-    mainwindow::ClockUpdate(config::settings(), *freshGrid, engineShared->state, display);
+    mainwindow::ClockUpdate(sr::testing::TestSettings(), *freshGrid, engineShared->state, display);
     EXPECT_EQ(Face(), "90503 [c]");
 }
 
 TEST_F(ClockTest, IdleClockStartsTwoSecondsAfterTheLastJingleAndBlinksItsSeparators) {
     At(QTime(21, 5, 3));
-    config::settings().TimeFormat = "hh:mm:ss AM/PM";
+    sr::testing::TestSettings().TimeFormat = "hh:mm:ss AM/PM";
     Step(1900);
     EXPECT_EQ(engineShared->state.IdleClockShown, 0) << "the clock waits two seconds";
     Step(200);
@@ -133,49 +133,50 @@ TEST_F(ClockTest, IdleClockStartsTwoSecondsAfterTheLastJingleAndBlinksItsSeparat
 }
 
 TEST_F(ClockTest, HeldDisplayShowsTheDateButNeverDuringACountdown) {
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     s.DateEnabled = 1;
     At(QTime(9, 5, 20));
     display.DateHeld = 1;
-    mainwindow::ClockUpdate(config::settings(), *freshGrid, engineShared->state,
+    mainwindow::ClockUpdate(sr::testing::TestSettings(), *freshGrid, engineShared->state,
                             display); // the idle clock is not shown: the held display still gives the date
     EXPECT_EQ(Digits(), "17.12.26");
     mainwindow::grid().DispRemaining = 4.2;
     L("lblPosMin")->setCaption("x");
-    mainwindow::ClockUpdate(config::settings(), *freshGrid, engineShared->state, display);
+    mainwindow::ClockUpdate(sr::testing::TestSettings(), *freshGrid, engineShared->state, display);
     EXPECT_EQ(L("lblPosMin")->Caption(), "x") << "a countdown keeps the digits";
     mainwindow::grid().DispRemaining = 0;
     s.ClockEnabled = 0;
-    mainwindow::ClockUpdate(config::settings(), *freshGrid, engineShared->state, display);
+    mainwindow::ClockUpdate(sr::testing::TestSettings(), *freshGrid, engineShared->state, display);
     EXPECT_EQ(L("lblPosMin")->Caption(), "x") << "the date is held only with the clock option on";
 }
 
 TEST_F(ClockTest, HeldAnnouncementIndicatorShowsTheNextAnnouncementAcrossClockTicks) {
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     engineShared->state.IdleClockShown = 1;
     timers.TimerClock.setEnabled(true);
     At(QTime(9, 5, 3));
     display.TANextTime = "02:30:00 PM";
-    mainwindow::lblTa_MouseDown(config::settings(), *freshGrid, engineShared->state, display);
+    mainwindow::lblTa_MouseDown(sr::testing::TestSettings(), *freshGrid, engineShared->state, display);
     EXPECT_EQ(display.TaLabelHeld, -1);
     Step(2000);
     EXPECT_EQ(Digits(), "2:30:00");
     EXPECT_EQ(L("lblPosMin")->ForeColor(), ui::OleColor(s.RemainColor));
     EXPECT_TRUE(form->get<ui::Label>("lblClock", 2)->Visible());
     EXPECT_FALSE(form->get<ui::Label>("lblClock", 0)->Visible());
-    mainwindow::lblTa_MouseUp(config::settings(), *freshGrid, engineShared->state, display);
+    mainwindow::lblTa_MouseUp(sr::testing::TestSettings(), *freshGrid, engineShared->state, display);
     EXPECT_EQ(L("lblPosMin")->ForeColor(), ui::OleColor(s.CountDownColor));
     EXPECT_EQ(L("lblPosSecU")->Caption(), "5");
     // Outside minimal view the indicator does nothing.
     s.MinimalView = 0;
-    mainwindow::lblTa_MouseDown(config::settings(), *freshGrid, engineShared->state, display);
+    mainwindow::lblTa_MouseDown(sr::testing::TestSettings(), *freshGrid, engineShared->state, display);
     EXPECT_EQ(display.TaLabelHeld, 0);
 }
 
 TEST_F(ClockTest, LeavingMinimalViewAndStartingInItBringTheClockOnAndOff) {
     display.IdleClockShown = 1; // start-up in minimal view with the clock option
     At(QTime(9, 5, 3));
-    mainwindow::StartClock(config::settings(), *freshGrid, engineShared->state, display, timers.TimerClock);
+    mainwindow::StartClock(sr::testing::TestSettings(), *freshGrid, engineShared->state, display,
+                           timers.TimerClock);
     EXPECT_EQ(engineShared->state.IdleClockShown, 1);
     EXPECT_TRUE(timers.TimerClock.Enabled());
     EXPECT_EQ(L("lblPosMisC")->Caption(), "3");

@@ -35,7 +35,7 @@ protected:
         displayLinks.storeDateFormat = true;
         opened().clear();
         os::testing::SetShellOpenRecorder([](const std::string& t) { opened().push_back(t); });
-        config::Settings& s = config::settings();
+        config::Settings& s = sr::testing::TestSettings();
         s.MinimalView = 0;
         s.DisPalName = 1;
         s.LockDisPalName = 0;
@@ -103,7 +103,7 @@ TEST(DisplayArithmetic, PlayModeIconGlyphs) {
 
 TEST_F(DisplayTest, DrawDisplayPlacesTheLinesAndCutsTheHundredthsByWindowWidth) {
     form->resize(883, 700); // 13245 twips
-    mainwindow::DrawDisplay(config::settings(), display, gridMidi);
+    mainwindow::DrawDisplay(sr::testing::TestSettings(), display, gridMidi);
     EXPECT_TRUE(L("lblPosMisC")->Visible());
     EXPECT_EQ(display.CSecFits, 255);
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1275);
@@ -113,21 +113,21 @@ TEST_F(DisplayTest, DrawDisplayPlacesTheLinesAndCutsTheHundredthsByWindowWidth) 
     EXPECT_EQ(L("lblPosMisD")->Left(), 2355);
 
     form->resize(882, 700); // 13230 twips
-    config::settings().DisPalName = 0;
-    mainwindow::DrawDisplay(config::settings(), display, gridMidi);
+    sr::testing::TestSettings().DisPalName = 0;
+    mainwindow::DrawDisplay(sr::testing::TestSettings(), display, gridMidi);
     EXPECT_FALSE(L("lblPosMisC")->Visible());
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1095);
     EXPECT_FALSE(L("txtDisPal")->Visible());
     EXPECT_EQ(Top("lblDate"), 780);
 
-    config::settings().MIDIAutoHide = 0;
-    mainwindow::DrawDisplay(config::settings(), display, gridMidi);
+    sr::testing::TestSettings().MIDIAutoHide = 0;
+    mainwindow::DrawDisplay(sr::testing::TestSettings(), display, gridMidi);
     EXPECT_TRUE(L("lblMIDIDevice")->Visible());
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1275);
     EXPECT_EQ(Top("lblMIDIDevice"), 780 + 75 + 180);
 
-    config::settings().MinimalView = 1;
-    mainwindow::DrawDisplay(config::settings(), display, gridMidi);
+    sr::testing::TestSettings().MinimalView = 1;
+    mainwindow::DrawDisplay(sr::testing::TestSettings(), display, gridMidi);
     EXPECT_TRUE(L("lblPosMisC")->Visible()) << "minimal view shows the hundredths whatever the width";
 }
 
@@ -135,29 +135,29 @@ TEST_F(DisplayTest, DateAndTimeLinesByDisplayWidthAndLanguageLists) {
     ui::ManualTime::enable(QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))); // a Thursday
     auto* display = form->get<ui::PictureBox>("picDispBack");
     display->setWidth(4000);
-    mainwindow::DateTimeUpdate(config::settings(), *freshGrid);
+    mainwindow::DateTimeUpdate(sr::testing::TestSettings(), *freshGrid);
     EXPECT_EQ(L("lblDate")->Caption(), "Thu 05 March 2026");
     EXPECT_EQ(L("lblTime")->Caption(), "14:07:09");
     EXPECT_EQ(L("lblTime")->Left(), 2800);
     display->setWidth(3999);
-    config::settings().DateFormat = "yyyy mmmm dd ddd";
-    config::settings().TimeFormat = "hh:mm:ss AM/PM";
-    mainwindow::DateTimeUpdate(config::settings(), *freshGrid);
+    sr::testing::TestSettings().DateFormat = "yyyy mmmm dd ddd";
+    sr::testing::TestSettings().TimeFormat = "hh:mm:ss AM/PM";
+    mainwindow::DateTimeUpdate(sr::testing::TestSettings(), *freshGrid);
     EXPECT_EQ(L("lblDate")->Caption(), "2026 Mar 05 Thu");
     EXPECT_EQ(L("lblTime")->Caption(), "02:07:09 PM");
     EXPECT_EQ(L("lblTime")->Left(), 2220);
     // An unknown format is shown as the first and the format box moves to the last.
-    config::settings().DateFormat = "dd/mm";
-    mainwindow::DateTimeUpdate(config::settings(), *freshGrid);
+    sr::testing::TestSettings().DateFormat = "dd/mm";
+    mainwindow::DateTimeUpdate(sr::testing::TestSettings(), *freshGrid);
     EXPECT_EQ(L("lblDate")->Caption(), "Thu 05 Mar 2026");
-    EXPECT_EQ(config::settings().DateFormat, "yyyy mmmm dd ddd");
+    EXPECT_EQ(sr::testing::TestSettings().DateFormat, "yyyy mmmm dd ddd");
     // In minimal view the clock shows the date: the lines stay.
-    config::settings().MinimalView = 1;
+    sr::testing::TestSettings().MinimalView = 1;
     ui::ManualTime::advance(2000);
-    mainwindow::DateTimeUpdate(config::settings(), *freshGrid);
+    mainwindow::DateTimeUpdate(sr::testing::TestSettings(), *freshGrid);
     EXPECT_EQ(L("lblTime")->Caption(), "02:07:09 PM");
     // The demonstration works in either view, with fixed parts.
-    mainwindow::DateTimeDemo(config::settings(), *freshGrid);
+    mainwindow::DateTimeDemo(sr::testing::TestSettings(), *freshGrid);
     EXPECT_EQ(L("lblDate")->Caption(), "2042 Mar 32 Sat");
     EXPECT_EQ(L("lblTime")->Caption(), "01:42:19 AM");
 }
@@ -186,11 +186,11 @@ TEST_F(DisplayTest, StatusIconClickOnANotificationOpensTheForumPage) {
         EXPECT_EQ(L("lblErr")->Caption(), "");
     }
     // Another glyph only hides the icon, and in minimal view shows both play-mode icons.
-    config::settings().MinimalView = 1;
+    sr::testing::TestSettings().MinimalView = 1;
     L("lblErr")->setCaption("x");
     L("lblErr")->setVisible(true);
-    mainwindow::ErrClick(*paletteState, config::settings(), config::runState(), theme, *freshGrid, display,
-                         timers);
+    mainwindow::ErrClick(*paletteState, sr::testing::TestSettings(), config::runState(), theme, *freshGrid,
+                         display, timers);
     EXPECT_TRUE(opened().size() == 1u);
     EXPECT_FALSE(L("lblErr")->Visible());
     EXPECT_TRUE(form->get<ui::Label>("lblPlayMode", 0)->Visible());
@@ -198,7 +198,7 @@ TEST_F(DisplayTest, StatusIconClickOnANotificationOpensTheForumPage) {
 }
 
 TEST_F(DisplayTest, PressOnTheDisplaySwitchesThePaletteNameOrHoldsTheDate) {
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     s.DateEnabled = 0;
     L("sepms")->MouseDown.raise(1, 0, 0, 0);
     EXPECT_EQ(s.DisPalName, 0);

@@ -6,6 +6,7 @@
 #include "core/config/settings_values.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/grid_state.h"
+#include "tests/support/fresh_core_state.h"
 #include "tests/support/installing.h"
 
 namespace sr::testing {
@@ -15,7 +16,7 @@ struct TestDisplayLinks : Holding<mainwindow::DisplayLinks, mainwindow::GridStat
     void setDisPalNameBox(int value) override { box = value; }
     void selectDateFormat(const std::string& format) override {
         if (storeDateFormat)
-            config::settings().DateFormat = format;
+            sr::testing::TestSettings().DateFormat = format;
     }
     void checkAnnouncementTime() override {}
 

@@ -24,7 +24,7 @@ public:
         : m_form(form), m_engine(engine), m_theme(theme) {}
 
 protected:
-    const config::Settings& settings() const override { return config::settings(); }
+    const config::Settings& settings() const override { return sr::testing::TestSettings(); }
     const audio::EngineShared& engine() const override { return m_engine; }
     const mainwindow::ThemeState& theme() const override { return m_theme; }
     mainwindow::SlotGroup group(int slot) const override {
@@ -46,7 +46,7 @@ protected:
         painter = std::make_unique<GridButtons>(*form, *engineShared, theme);
         before = audio::engineViews().buttons;
         audio::InstallButtons(painter.get());
-        config::Settings& s = config::settings();
+        config::Settings& s = sr::testing::TestSettings();
         s.ShadeOffsetVal = 10;
         s.JLabelFontColor = config::SettingVariant::fromText("1");
         s.JLabelFontColorCB = config::SettingVariant::fromText("2");
@@ -79,11 +79,11 @@ TEST_F(MainwindowButtonPainter, EachLoadPaintsTheFaceTheTextAndThePlayModeMarker
         bool playModeShown;
     } cases[] = {
         {"a coloured file shaded by the offset", "#FF8000", true, true, 0x0A8AFF,
-         mainwindow::GetForeColor(config::settings(), theme, 0x0A8AFF, "jingle"), kTheme, true},
+         mainwindow::GetForeColor(sr::testing::TestSettings(), theme, 0x0A8AFF, "jingle"), kTheme, true},
         {"an uncoloured file", "", true, true, kTheme, labelColour, kTheme, true},
         {"a missing file written in red", "#FF8000", false, true, kTheme, 255, kTheme, true},
         {"no file in the keys", "#FF8000", true, false, kTheme,
-         mainwindow::GetForeColor(config::settings(), theme, kTheme, "jingle"), kTheme, false},
+         mainwindow::GetForeColor(sr::testing::TestSettings(), theme, kTheme, "jingle"), kTheme, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,7 +133,7 @@ TEST_F(MainwindowButtonPainter, TheArmedAnnouncementPickerMarksTheLoadedFilesItC
     LoadTone(2, 1);
     EXPECT_EQ(Button(2)->BackColor(), 0x3344CC);
     EXPECT_EQ(Button(2)->ForeColor(),
-              mainwindow::GetForeColor(config::settings(), theme, 0x3344CC, "jingle"));
+              mainwindow::GetForeColor(sr::testing::TestSettings(), theme, 0x3344CC, "jingle"));
     Key(3, "Path_", dir.file("gone.wav"));
     Load(3);
     EXPECT_EQ(Button(3)->BackColor(), kTheme) << "a missing file cannot be picked";

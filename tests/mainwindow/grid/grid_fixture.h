@@ -59,7 +59,7 @@ protected:
         theme.ThemeBackColor = kTheme;
         theme.ThemeForeColor = 0;
         gridLinks.theme = &theme;
-        config::Settings& s = config::settings();
+        config::Settings& s = sr::testing::TestSettings();
         s.JRemLevPos = 1;
         BuildWindow();
         StartGraph();
@@ -84,7 +84,7 @@ protected:
     void BuildWindow() {
         form = new ui::Form(QStringLiteral("frmMain"));
         for (int i = 0; i < audio::kSlotCount; ++i) {
-            if (!mainwindow::InUseSlot(config::settings(), i)) {
+            if (!mainwindow::InUseSlot(sr::testing::TestSettings(), i)) {
                 audio::slotArrays().JButtonExists[std::size_t(i)] = 0;
                 continue;
             }
@@ -101,8 +101,8 @@ protected:
         for (const char* n : {"ckTmAnn", "b_tmAnJin", "ckAssign", "ckAutoRepI", "ckTouchI", "ckPlayStopI",
                               "ckNoStopI", "ckColorI", "ckFXI", "ckLoopI", "ckPlayStream", "ckMixByTa"})
             form->get<ui::lvButtons_H>(n)->setBackColor(kTheme);
-        mainwindow::AttachGrid(*form, controls, config::settings(), config::runState(), *engineShared,
-                               {display, modifiers, *paletteState, theme, *freshGrid}, timers,
+        mainwindow::AttachGrid(*form, controls, sr::testing::TestSettings(), config::runState(),
+                               *engineShared, {display, modifiers, *paletteState, theme, *freshGrid}, timers,
                                *freshMainValues, gridMidi, saveHooks);
     }
 

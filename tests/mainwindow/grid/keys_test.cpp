@@ -145,14 +145,14 @@ TEST_F(GridKeys, TheKeyTable) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         Hold(r.held);
-        mainwindow::ChangeTab(config::settings(), *freshGrid, 0);
-        mainwindow::NotSavePal(config::settings(), theme, *freshGrid);
+        mainwindow::ChangeTab(sr::testing::TestSettings(), *freshGrid, 0);
+        mainwindow::NotSavePal(sr::testing::TestSettings(), theme, *freshGrid);
         log.clear();
         // A tab switch shows as the tab the window switched to, before what the key did next.
-        config::settings().ActiveTab = 9;
+        sr::testing::TestSettings().ActiveTab = 9;
         Press(r.key, r.event);
-        if (config::settings().ActiveTab != 9)
-            log.insert(log.begin(), "tab " + std::to_string(config::settings().ActiveTab));
+        if (sr::testing::TestSettings().ActiveTab != 9)
+            log.insert(log.begin(), "tab " + std::to_string(sr::testing::TestSettings().ActiveTab));
         EXPECT_EQ(log, r.expected);
     }
     ui::InputState::setModifiers(Qt::NoModifier);
@@ -165,14 +165,14 @@ TEST_F(GridKeys, TheKeyTable) {
     mainwindow::grid().SearchBoxOpen = 0;
     // S opens naming mode; the window stops previewing keys so typing reaches the name box.
     Press(Qt::Key_S);
-    EXPECT_TRUE(mainwindow::NamingMode(config::settings(), theme));
+    EXPECT_TRUE(mainwindow::NamingMode(sr::testing::TestSettings(), theme));
     EXPECT_FALSE(form->KeyPreview());
-    mainwindow::NotSavePal(config::settings(), theme, *freshGrid);
+    mainwindow::NotSavePal(sr::testing::TestSettings(), theme, *freshGrid);
     EXPECT_TRUE(form->KeyPreview());
 }
 
 TEST_F(GridKeys, FunctionKeyCyclesReturnToWhereTheyStarted) {
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     s.HotJinglesPos = 0;
     std::vector<int> seen;
     for (int k = 0; k < 3; ++k) {
@@ -216,7 +216,7 @@ TEST_F(GridKeys, PageKeysStepOncePerPressUntilTheGuardClears) {
     // Another key is no repeat: PgDn at once followed by PgUp steps twice.
     Press(Qt::Key_PageUp);
     EXPECT_EQ(paletteListView()->Text(), "b");
-    EXPECT_EQ(config::settings().PaletteIndex, "b");
+    EXPECT_EQ(sr::testing::TestSettings().PaletteIndex, "b");
     // A disabled list only moves the focus.
     Step(20);
     paletteListView()->setEnabled(false);
@@ -228,7 +228,7 @@ TEST_F(GridKeys, PageKeysStepOncePerPressUntilTheGuardClears) {
 TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher) {
     LoadTone(3, 5);
     audio::engineState().LastPlayedJID = 3;
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     struct Row {
         const char* what;
         int touch, inhibit;
@@ -248,7 +248,7 @@ TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher) {
         s.InhibSpBar = std::uint8_t(r.inhibit);
         J(3).setPlaying(r.playing ? audio::kTrue : audio::kFalse);
         mainwindow::grid().edits.LastCtrlName.clear();
-        mainwindow::PlayJing(config::settings(), theme, *freshGrid, *engineShared, gridMidi, 3);
+        mainwindow::PlayJing(sr::testing::TestSettings(), theme, *freshGrid, *engineShared, gridMidi, 3);
         EXPECT_EQ(mainwindow::grid().edits.LastCtrlName == "b_Jingle-3", r.plays);
     }
     // Through the key: a held Ctrl makes Space do the edit action (the clipboard gets the caption).
@@ -267,13 +267,15 @@ TEST_F(GridKeys, SpaceReleasedReplaysATouchJingle) {
     J(2).PlayMod = 2;
     mainwindow::grid().edits.LastCtrlName.clear();
     int code = ui::vbKeySpace;
-    mainwindow::frmMain_KeyUp(config::settings(), theme, *freshGrid, *engineShared, gridMidi, code, 0);
+    mainwindow::frmMain_KeyUp(sr::testing::TestSettings(), theme, *freshGrid, *engineShared, gridMidi, code,
+                              0);
     EXPECT_EQ(code, 0);
     clicks += mainwindow::grid().edits.LastCtrlName == "b_Jingle-2";
     J(2).PlayMod = 0;
     mainwindow::grid().edits.LastCtrlName.clear();
     code = ui::vbKeySpace;
-    mainwindow::frmMain_KeyUp(config::settings(), theme, *freshGrid, *engineShared, gridMidi, code, 0);
+    mainwindow::frmMain_KeyUp(sr::testing::TestSettings(), theme, *freshGrid, *engineShared, gridMidi, code,
+                              0);
     clicks += mainwindow::grid().edits.LastCtrlName == "b_Jingle-2";
     EXPECT_EQ(clicks, 1) << "only a touch jingle is played again on release";
 }

@@ -35,7 +35,7 @@ protected:
         config::runState().SRini.SetSection("Settings");
         WriteBytes(dir.file("sr.ini"), "[Settings]\nActiveTab=0\n");
         startupCalls.freeBass = [this] { ++freed; };
-        config::settings().ActiveTab = 2; // a change the close must save
+        sr::testing::TestSettings().ActiveTab = 2; // a change the close must save
     }
     bool Closed() { return !form->isVisible() && closedOnce; }
     void ClickExit(int button = 1) {
@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(GridLifecycle, WithoutTheQuitQuestionTheCloseSavesTheSettings) {
-    config::settings().ConfirmExit = 0;
+    sr::testing::TestSettings().ConfirmExit = 0;
     form->show();
     ClickExit();
     EXPECT_TRUE(ui::MsgBoxScript::calls().empty());
@@ -73,7 +73,7 @@ TEST_F(GridLifecycle, WithoutTheQuitQuestionTheCloseSavesTheSettings) {
 }
 
 TEST_F(GridLifecycle, AnsweringNoKeepsTheWindowAndSavesNothing) {
-    config::settings().ConfirmExit = 1;
+    sr::testing::TestSettings().ConfirmExit = 1;
     form->show();
     ui::MsgBoxScript::push(ui::vbNo);
     ClickExit();
@@ -92,8 +92,8 @@ TEST_F(GridLifecycle, AnsweringNoKeepsTheWindowAndSavesNothing) {
 // The fourth error stops the program through its own exit: no quit question (whose "No" would leave a
 // stop that saves nothing), the settings saved, the audio freed, and no power-off.
 TEST_F(GridLifecycle, TheErrorStopRunsTheExitWithoutTheQuestion) {
-    config::settings().ConfirmExit = 1;
-    config::settings().ShutdownOnQuit = 1;
+    sr::testing::TestSettings().ConfirmExit = 1;
+    sr::testing::TestSettings().ShutdownOnQuit = 1;
     startup::programValues().StartupDone = -1;
     form->show();
     // The program's own exit runs at the stop.
@@ -125,7 +125,7 @@ TEST_F(GridLifecycle, TheErrorStopRunsTheExitWithoutTheQuestion) {
 // A session end while a question is open (the quit question itself): the question is dismissed, then
 // the close runs without asking.
 TEST_F(GridLifecycle, ASessionEndDismissesAnOpenQuestionThenCloses) {
-    config::settings().ConfirmExit = 1;
+    sr::testing::TestSettings().ConfirmExit = 1;
     startup::programValues().StartupDone = -1;
     form->show();
     QDialog question(form);
@@ -143,8 +143,8 @@ TEST_F(GridLifecycle, ASessionEndDismissesAnOpenQuestionThenCloses) {
 }
 
 TEST_F(GridLifecycle, ADownloadedUpdateStartsUpgraderAndNeverPowersOff) {
-    config::settings().ConfirmExit = 0;
-    config::settings().ShutdownOnQuit = 1;
+    sr::testing::TestSettings().ConfirmExit = 0;
+    sr::testing::TestSettings().ShutdownOnQuit = 1;
     mainwindow::grid().UpdateReady = 1;
     MakeUpgrader();
     form->show();
@@ -159,8 +159,8 @@ TEST_F(GridLifecycle, ADownloadedUpdateStartsUpgraderAndNeverPowersOff) {
 }
 
 TEST_F(GridLifecycle, ShutdownOnQuitPowersOffThroughTheLoginManager) {
-    config::settings().ConfirmExit = 0;
-    config::settings().ShutdownOnQuit = 1;
+    sr::testing::TestSettings().ConfirmExit = 0;
+    sr::testing::TestSettings().ShutdownOnQuit = 1;
     form->show();
     ClickExit();
     const auto programs = Programs();
@@ -170,7 +170,7 @@ TEST_F(GridLifecycle, ShutdownOnQuitPowersOffThroughTheLoginManager) {
 }
 
 TEST_F(GridLifecycle, HoldingExitArmsAPowerOffForThisCloseOnly) {
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     s.ConfirmExit = 1;
     s.ShutdownOnQuit = 0;
     s.HoldExitToShutDown = 1;
@@ -191,8 +191,8 @@ TEST_F(GridLifecycle, HoldingExitArmsAPowerOffForThisCloseOnly) {
 }
 
 TEST_F(GridLifecycle, ARightClickOnExitNeitherArmsNorCloses) {
-    config::settings().ConfirmExit = 0;
-    config::settings().HoldExitToShutDown = 1;
+    sr::testing::TestSettings().ConfirmExit = 0;
+    sr::testing::TestSettings().HoldExitToShutDown = 1;
     form->show();
     const int settingsClosed = links.settingsClosed;
     ClickExit(2);

@@ -36,11 +36,11 @@ protected:
     void SetUp() override {
         GridFixture::SetUp();
         paletteState->PaletteIni.SetFileName(config::runState().PaletteIniPath);
-        config::settings().spColorShaded = kShaded;
+        sr::testing::TestSettings().spColorShaded = kShaded;
         startupCalls.openFile = [this](const std::string& name) {
             opened.push_back(name);
             std::string n = name;
-            palette::OpenFile(*paletteState, config::settings(), n);
+            palette::OpenFile(*paletteState, sr::testing::TestSettings(), n);
         };
         tone = dir.file(kToneName);
         WriteTone(tone, 1);
@@ -53,9 +53,9 @@ protected:
     }
     void Open(const std::string& name) {
         mainwindow::SelectPalette(name);
-        config::settings().PaletteIndex = name;
+        sr::testing::TestSettings().PaletteIndex = name;
         std::string n = name;
-        palette::OpenFile(*paletteState, config::settings(), n);
+        palette::OpenFile(*paletteState, sr::testing::TestSettings(), n);
     }
     std::string File() { return ReadBytes(config::runState().PaletteIniPath); }
     std::vector<std::string> Listed() {
@@ -84,20 +84,20 @@ TEST_F(GridPaletteCommands, PalettesAreListedAlphabeticallyWhateverTheFileOrder)
 TEST_F(GridPaletteCommands, SaveAsFromTheNameBoxWritesTheNewPaletteAndSelectsIt) {
     Palettes({"Morning"});
     Open("Morning");
-    mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 1);
-    EXPECT_TRUE(mainwindow::NamingMode(config::settings(), theme));
+    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 1);
+    EXPECT_TRUE(mainwindow::NamingMode(sr::testing::TestSettings(), theme));
     EXPECT_TRUE(NameBox()->Visible());
     EXPECT_EQ(NameBox()->Text(), "Morning") << "the box starts with the open palette's name";
     EXPECT_FALSE(form->get<QWidget>("btDelPal")->isVisibleTo(form));
     EXPECT_EQ(mainwindow::grid().ArmedToolCode, "sp");
     Type("  Neu ");
     EXPECT_EQ(KeyInBox(ui::vbKeyReturn), 0) << "Enter is consumed";
-    EXPECT_FALSE(mainwindow::NamingMode(config::settings(), theme));
+    EXPECT_FALSE(mainwindow::NamingMode(sr::testing::TestSettings(), theme));
     EXPECT_FALSE(NameBox()->Visible());
     EXPECT_TRUE(form->KeyPreview());
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Morning", "Neu"}));
     EXPECT_EQ(paletteListView()->Text(), "Neu");
-    EXPECT_EQ(config::settings().PaletteIndex, "Neu");
+    EXPECT_EQ(sr::testing::TestSettings().PaletteIndex, "Neu");
     cImpulse ini(config::runState().PaletteIniPath);
     EXPECT_EQ(ini.ReadValue("Path_0", 0, "Neu", ""), kToneName);
     EXPECT_EQ(ini.ReadValue("Path_0", 0, "Morning", ""), tone) << "save as keeps the original";
@@ -114,19 +114,21 @@ TEST_F(GridPaletteCommands, NothingIsWrittenWithoutAName) {
     const Row rows[] = {
         {"Esc in the name box", [&] { Type("Other"), KeyInBox(ui::vbKeyEscape); }},
         {"second press with an empty box",
-         [&] { Type(""), mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 1); }},
+         [&] {
+             Type(""), mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 1);
+         }},
         {"Enter with blanks only", [&] { Type("   "), KeyInBox(ui::vbKeyReturn); }},
         {"next palette while naming",
          [&] {
-             Type("Other"), mainwindow::evBtDn(*paletteState, config::settings(), theme, *freshGrid,
+             Type("Other"), mainwindow::evBtDn(*paletteState, sr::testing::TestSettings(), theme, *freshGrid,
                                                engineShared->state, timers.TimerLoadPal);
          }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 1);
+        mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 1);
         r.act();
-        EXPECT_FALSE(mainwindow::NamingMode(config::settings(), theme));
+        EXPECT_FALSE(mainwindow::NamingMode(sr::testing::TestSettings(), theme));
         EXPECT_EQ(File(), before);
     }
 }
@@ -136,23 +138,24 @@ TEST_F(GridPaletteCommands, SavingOverAnotherPaletteAsksFirst) {
     Key(5, "Path_", tone, "Noon");
     Open("Morning");
     const std::string before = File();
-    mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 1);
+    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 1);
     Type("noon");
     ui::MsgBoxScript::push(ui::vbNo);
     KeyInBox(ui::vbKeyReturn);
     ASSERT_EQ(ui::MsgBoxScript::calls().size(), 1u);
     EXPECT_TRUE(ui::MsgBoxScript::calls()[0].buttons & ui::vbDefaultButton2) << "No is the default";
     EXPECT_EQ(File(), before);
-    EXPECT_TRUE(mainwindow::NamingMode(config::settings(), theme)) << "the box stays open for another name";
+    EXPECT_TRUE(mainwindow::NamingMode(sr::testing::TestSettings(), theme))
+        << "the box stays open for another name";
     ui::MsgBoxScript::push(ui::vbYes);
     KeyInBox(ui::vbKeyReturn);
-    EXPECT_FALSE(mainwindow::NamingMode(config::settings(), theme));
+    EXPECT_FALSE(mainwindow::NamingMode(sr::testing::TestSettings(), theme));
     cImpulse ini(config::runState().PaletteIniPath);
     EXPECT_EQ(ini.ReadValue("Path_5", 0, "Noon", "gone"), "gone")
         << "the replaced palette is rewritten whole";
     // Saving the open palette under its own name asks nothing.
     ui::MsgBoxScript::clear();
-    mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 1);
+    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 1);
     KeyInBox(ui::vbKeyReturn);
     EXPECT_TRUE(ui::MsgBoxScript::calls().empty());
 }
@@ -161,14 +164,14 @@ TEST_F(GridPaletteCommands, RenameMovesThePaletteAndReplacesATargetWhole) {
     Palettes({"Morning", "Noon", "Night"});
     Key(7, "Path_", tone, "Night");
     Open("Morning");
-    mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 2);
+    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 2);
     EXPECT_EQ(palette::SaveMode, "rename");
     Type("Dawn");
     KeyInBox(ui::vbKeyReturn);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Dawn", "Night", "Noon"}));
     EXPECT_EQ(paletteListView()->Text(), "Dawn");
     // Onto an existing palette, confirmed: the target's own buttons do not survive.
-    mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 2);
+    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 2);
     Type("Night");
     ui::MsgBoxScript::push(ui::vbYes);
     KeyInBox(ui::vbKeyReturn);
@@ -185,12 +188,12 @@ TEST_F(GridPaletteCommands, NamesThatWouldBreakTheFileAreRefused) {
     for (const char* name : {"[Evening", "Eve]ning", ";Evening", "Eve\tning", "Eve\x7fning"}) {
         SCOPED_TRACE(name);
         ui::MsgBoxScript::clear();
-        mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 1);
+        mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 1);
         Type(name);
         KeyInBox(ui::vbKeyReturn);
         EXPECT_EQ(ui::MsgBoxScript::calls().size(), 1u) << "the user is told why";
         EXPECT_EQ(File(), before);
-        mainwindow::NotSavePal(config::settings(), theme, *freshGrid);
+        mainwindow::NotSavePal(sr::testing::TestSettings(), theme, *freshGrid);
     }
     for (const char* name : {"Evening; late", "Café «Nuit» & $HOME"})
         EXPECT_EQ(mainwindow::PaletteNameProblem(name), "") << name;
@@ -220,7 +223,7 @@ TEST_F(GridPaletteCommands, DeletingSelectsWhatComesNext) {
         form->get<ui::lvButtons_H>("btDelPal")->simulateRelease(1);
         EXPECT_EQ(Listed(), r.left);
         EXPECT_EQ(paletteListView()->Text().toStdString(), r.selected);
-        EXPECT_EQ(config::settings().PaletteIndex, r.selected);
+        EXPECT_EQ(sr::testing::TestSettings().PaletteIndex, r.selected);
         if (r.selected.empty()) {
             EXPECT_TRUE(J(0).Path.empty()) << "the deleted palette's buttons are emptied";
         } else {
@@ -250,7 +253,8 @@ TEST_F(GridPaletteCommands, NewPaletteEmptiesTheButtonsOnlyAfterYes) {
     Open("b");
     ASSERT_FALSE(J(0).Path.empty());
     ui::MsgBoxScript::push(ui::vbNo);
-    mainwindow::btNewTog(*paletteState, config::settings(), *freshGrid, *engineShared, *freshMainValues);
+    mainwindow::btNewTog(*paletteState, sr::testing::TestSettings(), *freshGrid, *engineShared,
+                         *freshMainValues);
     EXPECT_FALSE(J(0).Path.empty());
     EXPECT_EQ(paletteListView()->Text(), "b");
     ui::MsgBoxScript::push(ui::vbYes);
@@ -258,28 +262,28 @@ TEST_F(GridPaletteCommands, NewPaletteEmptiesTheButtonsOnlyAfterYes) {
     for (int slot = 0; slot < audio::kHotSlotBase; ++slot)
         ASSERT_TRUE(J(slot).Path.empty()) << slot;
     EXPECT_EQ(paletteListView()->ListIndex(), -1);
-    EXPECT_EQ(config::settings().PaletteIndex, "");
+    EXPECT_EQ(sr::testing::TestSettings().PaletteIndex, "");
     EXPECT_EQ(L("txtDisPal")->Caption(), "");
     EXPECT_EQ(freshMainValues->PalListIndexAtNew, 1);
     // The nameless palette is named when it is first saved.
-    mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 1);
+    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 1);
     EXPECT_EQ(NameBox()->Text(), "");
 }
 
 TEST_F(GridPaletteCommands, MinimalViewSavesAtOnceOnlyWhenUnsaved) {
     Palettes({"a"});
     Open("a");
-    config::settings().MinimalView = 1;
+    sr::testing::TestSettings().MinimalView = 1;
     Key(9, "Path_", tone, "a"); // on disk only: a save of the whole palette drops it
     ErrDisp("wait");
-    mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 1);
+    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 1);
     cImpulse ini(config::runState().PaletteIniPath);
     EXPECT_EQ(ini.ReadValue("Path_9", 0, "a", ""), tone) << "nothing unsaved: nothing written";
-    EXPECT_FALSE(mainwindow::NamingMode(config::settings(), theme));
+    EXPECT_FALSE(mainwindow::NamingMode(sr::testing::TestSettings(), theme));
     // Unsaved, and an audio warning shown over the save glyph since: the edit is saved all the same.
     ErrDisp("save");
     ErrDisp("no");
-    mainwindow::SavePal(*paletteState, config::settings(), theme, *freshGrid, 1);
+    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 1);
     EXPECT_EQ(ini.ReadValue("Path_9", 0, "a", "gone"), "gone");
     EXPECT_FALSE(L("lblErr")->Visible());
 }

@@ -64,7 +64,7 @@ TEST_F(GridPaletteList, APickOpensThePaletteAtOnce) {
     EXPECT_TRUE(opened.empty()) << "a right click never opens a palette";
     paletteListView()->MouseUp.raise(1, 0, 0, 0);
     EXPECT_EQ(opened, std::vector<std::string>{"Morning"});
-    EXPECT_EQ(config::settings().PaletteIndex, "Morning");
+    EXPECT_EQ(sr::testing::TestSettings().PaletteIndex, "Morning");
     EXPECT_EQ(L("txtDisPal")->Caption(), "Morning");
     EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "lstpal");
 }
@@ -80,26 +80,26 @@ TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached) {
     Palettes({"a", "b", "c", "d"});
     mainwindow::SelectPalette("a");
     for (int k = 0; k < 3; ++k) {
-        mainwindow::evBtDn(*paletteState, config::settings(), theme, *freshGrid, engineShared->state,
+        mainwindow::evBtDn(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, engineShared->state,
                            timers.TimerLoadPal);
         Step(30);
     }
     EXPECT_EQ(loads, 0);
-    EXPECT_EQ(config::settings().PaletteIndex, "d");
+    EXPECT_EQ(sr::testing::TestSettings().PaletteIndex, "d");
     Step(150);
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(J(0).Path, dir.file("d.wav"));
     EXPECT_TRUE(L("lblErr")->Caption().isEmpty()) << "the wait glyph goes once the palette is loaded";
     // At the end the list wraps with LoopLstPal, and stays without it.
-    config::settings().LoopLstPal = 0;
-    mainwindow::evBtDn(*paletteState, config::settings(), theme, *freshGrid, engineShared->state,
+    sr::testing::TestSettings().LoopLstPal = 0;
+    mainwindow::evBtDn(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, engineShared->state,
                        timers.TimerLoadPal);
     EXPECT_EQ(paletteListView()->Text(), "d");
-    config::settings().LoopLstPal = 1;
-    mainwindow::evBtDn(*paletteState, config::settings(), theme, *freshGrid, engineShared->state,
+    sr::testing::TestSettings().LoopLstPal = 1;
+    mainwindow::evBtDn(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, engineShared->state,
                        timers.TimerLoadPal);
     EXPECT_EQ(paletteListView()->Text(), "a");
-    mainwindow::evbtUp(*paletteState, config::settings(), theme, *freshGrid, engineShared->state,
+    mainwindow::evbtUp(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, engineShared->state,
                        timers.TimerLoadPal);
     EXPECT_EQ(paletteListView()->Text(), "d");
 }
@@ -121,8 +121,8 @@ TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputO
     std::vector<std::string>& menus = links.menus;
     std::uint8_t open = 0;
     gridMidi.MIDIInOpen.bind(&open);
-    config::settings().MIDIDevice = "Pad";
-    config::settings().MIDIEnabled = 1;
+    sr::testing::TestSettings().MIDIDevice = "Pad";
+    sr::testing::TestSettings().MIDIEnabled = 1;
     struct Case {
         std::uint8_t open, enabled;
         const char* device;
@@ -135,17 +135,17 @@ TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputO
                  {1, 1, "Pad", 1, {}}};
     for (const auto& c : cases) {
         open = c.open;
-        config::settings().MIDIEnabled = c.enabled;
-        config::settings().MIDIDevice = c.device;
+        sr::testing::TestSettings().MIDIEnabled = c.enabled;
+        sr::testing::TestSettings().MIDIDevice = c.device;
         menus.clear();
-        mainwindow::lstPal_MouseDown(config::settings(), *freshGrid, gridMidi, c.button);
+        mainwindow::lstPal_MouseDown(sr::testing::TestSettings(), *freshGrid, gridMidi, c.button);
         EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "lstPal");
         if (c.button == 2) {
-            mainwindow::btStop_MouseDown(config::settings(), theme, *freshGrid, *engineShared, gridMidi,
-                                         c.button);
-            mainwindow::btUp_MouseDown(*paletteState, config::settings(), theme, *freshGrid,
+            mainwindow::btStop_MouseDown(sr::testing::TestSettings(), theme, *freshGrid, *engineShared,
+                                         gridMidi, c.button);
+            mainwindow::btUp_MouseDown(*paletteState, sr::testing::TestSettings(), theme, *freshGrid,
                                        engineShared->state, timers, gridMidi, c.button);
-            mainwindow::btDn_MouseDown(*paletteState, config::settings(), theme, *freshGrid,
+            mainwindow::btDn_MouseDown(*paletteState, sr::testing::TestSettings(), theme, *freshGrid,
                                        engineShared->state, timers, gridMidi, c.button);
         }
         EXPECT_EQ(menus, c.menus) << int(c.open) << int(c.enabled) << c.device << c.button;
@@ -207,20 +207,20 @@ TEST_F(GridPaletteList, DeletingSelectsTheEntryBeforeOrTheNewFirst) {
     mainwindow::grid().edits.LastCtrlName = "lstPal";
     mainwindow::SelectPalette("b");
     ui::MsgBoxScript::push(ui::vbNo);
-    mainwindow::lstpaldel(*paletteState, config::settings(), *freshGrid);
+    mainwindow::lstpaldel(*paletteState, sr::testing::TestSettings(), *freshGrid);
     EXPECT_EQ(Listed().size(), 3u) << "nothing changes without Yes";
     ui::MsgBoxScript::push(ui::vbYes);
-    mainwindow::lstpaldel(*paletteState, config::settings(), *freshGrid);
+    mainwindow::lstpaldel(*paletteState, sr::testing::TestSettings(), *freshGrid);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(paletteListView()->Text(), "a");
     EXPECT_EQ(opened.back(), "a");
     ui::MsgBoxScript::push(ui::vbYes);
-    mainwindow::lstpaldel(*paletteState, config::settings(), *freshGrid);
+    mainwindow::lstpaldel(*paletteState, sr::testing::TestSettings(), *freshGrid);
     EXPECT_EQ(paletteListView()->Text(), "c") << "deleting the first selects the new first";
     // A jingle button used last keeps the Delete key away from the list.
     mainwindow::grid().edits.LastCtrlName = "b_Jingle";
     ui::MsgBoxScript::clear();
-    mainwindow::lstpaldel(*paletteState, config::settings(), *freshGrid);
+    mainwindow::lstpaldel(*paletteState, sr::testing::TestSettings(), *freshGrid);
     EXPECT_TRUE(ui::MsgBoxScript::calls().empty());
     EXPECT_EQ(Listed(), std::vector<std::string>{"c"});
 }

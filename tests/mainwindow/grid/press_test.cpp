@@ -26,7 +26,8 @@ protected:
     }
     void Click(int slot) {
         mainwindow::btClic(
-            mainwindow::pressRoad(config::settings(), theme, *freshGrid, *engineShared, gridMidi), slot);
+            mainwindow::pressRoad(sr::testing::TestSettings(), theme, *freshGrid, *engineShared, gridMidi),
+            slot);
     }
     void Modifiers(bool ctrl, bool shift, bool alt) {
         audio::engineState().CtrlDown = ctrl ? -1 : 0;
@@ -61,7 +62,7 @@ protected:
 };
 
 TEST_F(GridPress, ClickDispatcherOverModifiersAndSlotStates) {
-    config::settings().OpenReloc = 1;
+    sr::testing::TestSettings().OpenReloc = 1;
     LoadTone(0, 5, "loaded.wav");
     Key(2, "Path_", dir.file("lost.wav"));
     Load(2);
@@ -102,7 +103,7 @@ TEST_F(GridPress, ClickDispatcherOverModifiersAndSlotStates) {
         EXPECT_EQ(calls, std::vector<std::string>{"paste0"});
     }
     // In global touch play a lost file's click does nothing, even with OpenReloc.
-    config::settings().Touch = 1;
+    sr::testing::TestSettings().Touch = 1;
     calls.clear();
     Modifiers(false, false, false);
     Click(lost);
@@ -139,7 +140,7 @@ TEST_F(GridPress, APressChangesTheObjectsItIsHandedAndNoOthers) {
     mainwindow::GridState grid;
     mainwindow::setGridForm(grid, form, &controls); // the window comes with the state the press is handed
     const mainwindow::PressRoad installed =
-        mainwindow::pressRoad(config::settings(), theme, *freshGrid, *engineShared, gridMidi);
+        mainwindow::pressRoad(sr::testing::TestSettings(), theme, *freshGrid, *engineShared, gridMidi);
     const mainwindow::PressRoad road{grid,
                                      installed.midi,
                                      installed.engine,
@@ -162,7 +163,7 @@ TEST_F(GridPress, APressChangesTheObjectsItIsHandedAndNoOthers) {
 }
 
 TEST_F(GridPress, PressSendsItsLedsAndAMissingFileWaitsForTheRelease) {
-    config::settings().OpenReloc = 1;
+    sr::testing::TestSettings().OpenReloc = 1;
     LoadTone(0, 5, "loaded.wav");
     mainwindow::GridMidi::SlotTexts down{}, play{};
     down[0] = "903C7F";
@@ -194,7 +195,7 @@ TEST_F(GridPress, PressSendsItsLedsAndAMissingFileWaitsForTheRelease) {
 }
 
 TEST_F(GridPress, TouchReleaseStopsModesZeroAndTwoOnly) {
-    config::settings().Touch = 1;
+    sr::testing::TestSettings().Touch = 1;
     for (int mode = 0; mode <= 4; ++mode) {
         LoadTone(mode, 5, "t" + std::to_string(mode) + ".wav");
         J(mode).PlayMod = std::uint8_t(mode);
@@ -254,7 +255,7 @@ TEST_F(GridPress, DroppedFilesAreAssignedByTheirExtension) {
         Button(4)->simulateDrop(ui::DataObject::fromFiles(c.files));
         EXPECT_EQ(!calls.empty(), c.assigned) << c.files.join(",").toStdString();
     }
-    EXPECT_EQ(config::settings().LastcmDlgDir, "/music/");
+    EXPECT_EQ(sr::testing::TestSettings().LastcmDlgDir, "/music/");
 }
 
 TEST_F(GridPress, TabsShowOneFrameAndDisarmTools) {
@@ -268,7 +269,7 @@ TEST_F(GridPress, TabsShowOneFrameAndDisarmTools) {
         EXPECT_EQ(form->get<ui::lvButtons_H>("ckTab", n)->FontStyle(), n == 2 ? 2 : 0);
     }
     EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "TabCt-2");
-    EXPECT_EQ(config::settings().ActiveTab, 2);
+    EXPECT_EQ(sr::testing::TestSettings().ActiveTab, 2);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(GridTick, PressPaintsPlayingCountsDownAndEndsOnceWithTheLedMessage) {
-    const config::Settings& s = config::settings();
+    const config::Settings& s = sr::testing::TestSettings();
     LoadTone(0, 10, "ten.wav");
     audio::engineState().OutJingleAvail[0] = "903C01";
     Step(100);
@@ -90,7 +90,7 @@ TEST_F(GridTick, ASettledIdleGridStillFollowsEveryChange) {
     Press(0);
     Step(100);
     EXPECT_EQ(BASS_ChannelIsActive(J(0).play()), BASS_ACTIVE_PLAYING);
-    EXPECT_EQ(Button(0)->BackColor(), config::settings().PlayingColor);
+    EXPECT_EQ(Button(0)->BackColor(), sr::testing::TestSettings().PlayingColor);
     Step(2000);
     EXPECT_EQ(J(0).state(), audio::kPlayIdle);
     EXPECT_EQ(Button(0)->BackColor(), kTheme);
@@ -106,7 +106,7 @@ TEST_F(GridTick, ASettledIdleGridStillFollowsEveryChange) {
          [&] { form->get<ui::PictureBox>("lp_Jingle", 0)->setBackColor(1); },
          [&] {
              return form->get<ui::PictureBox>("lp_Jingle", 0)->BackColor() ==
-                    config::settings().lpColorShaded;
+                    sr::testing::TestSettings().lpColorShaded;
          }},
         {"the slot's colour changes",
          [&] { palette::slotLook(0).FaceColor = 0x123456, palette::slotLook(0).BTNCol = "#563412"; },
@@ -127,13 +127,13 @@ TEST_F(GridTick, ASettledIdleGridStillFollowsEveryChange) {
     for (const Case& c : cases) {
         Step(300); // settled: nothing left to paint
         c.change();
-        Step(mainwindow::RefreshInterval(config::settings().Dispspeed) + 10);
+        Step(mainwindow::RefreshInterval(sr::testing::TestSettings().Dispspeed) + 10);
         EXPECT_TRUE(c.shown()) << c.what;
     }
 }
 
 TEST_F(GridTick, EndWarningRules) {
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     s.RemainWarn = 3;
     s.WarnAllJ = 0;
     s.BlinkWarn = 5;
@@ -199,7 +199,7 @@ TEST_F(GridTick, TheMinimumDoesNotDependOnSlotOrder) {
 }
 
 TEST_F(GridTick, DuckingByTimeSlidesTheBackgroundDownAndUpOnceEach) {
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     s.AutoDuckMode = 1;
     s.FadeInAdvance = 500;
     s.FadeOutSpeed = 200;
@@ -248,7 +248,7 @@ namespace {
 class GridBlink : public GridFixture {};
 
 TEST_F(GridBlink, WarningBlinksTheDigitsOrTheBarsByTarget) {
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     s.RemainWarn = 3;
     s.BlinkWarn = 20; // 500 ms
     s.RemainColor = 0x0080FF;
@@ -295,7 +295,7 @@ TEST_F(GridBlink, WarningBlinksTheDigitsOrTheBarsByTarget) {
 // Held, the settings dialog's warning test owns the big digits: the tick leaves the eights it wrote and
 // their blink alone, in either view, and takes the digits back once the test is let go.
 TEST_F(GridBlink, TheWarningTestKeepsItsDigitsUntilItIsLetGo) {
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     s.BlinkWarn = 20; // 500 ms
     s.BlinkTarget = 0;
     s.RemainColor = 0x0080FF;

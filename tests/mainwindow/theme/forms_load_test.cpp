@@ -106,8 +106,8 @@ TEST_F(MainFillTest, TheMainWindowTakesTheSettingsAndASecondFillCreatesNothing) 
     showMainWindow();
     mainwindow::mainValues().VUMax = 300;
     const std::size_t before = MainForm().controls().size();
-    FormsLoad(config::settings(), theme, "frmMain");
-    const config::Settings& s = config::settings();
+    FormsLoad(sr::testing::TestSettings(), theme, "frmMain");
+    const config::Settings& s = sr::testing::TestSettings();
     frmMain& f = MainForm();
 
     EXPECT_EQ(theme.ThemeBackColor, s.DarkBackColor);
@@ -127,10 +127,10 @@ TEST_F(MainFillTest, TheMainWindowTakesTheSettingsAndASecondFillCreatesNothing) 
     EXPECT_FALSE(f.label("lblPosMisC")->Visible());
     EXPECT_EQ(f.label("lblErr")->Left(), 2820);
 
-    FormsLoad(config::settings(), theme, "frmMain");
+    FormsLoad(sr::testing::TestSettings(), theme, "frmMain");
     EXPECT_EQ(f.controls().size(), before) << "a second fill creates no control";
-    FormsLoad(config::settings(), theme, "frmNoSuchWindow");
-    FormsLoad(config::settings(), theme, "frmMIDISettings");
+    FormsLoad(sr::testing::TestSettings(), theme, "frmNoSuchWindow");
+    FormsLoad(sr::testing::TestSettings(), theme, "frmMIDISettings");
 }
 
 // The shortcut list takes its width and the height of its list and button; the update window comes back to
@@ -150,7 +150,7 @@ TEST(FormFill, ShortcutListAndUpdateWindow) {
     windows.list = {&list, list.control("btOK"), list.control("picIntContainer")};
     ThemeState theme;
     theme.windows = &windows;
-    FormsLoad(config::settings(), theme, "frmShortcuts");
+    FormsLoad(sr::testing::TestSettings(), theme, "frmShortcuts");
     EXPECT_EQ(ui::geometry::width(&list), 11715);
     EXPECT_EQ(ui::geometry::height(&list), 4890);
 
@@ -182,8 +182,8 @@ TEST(FormFill, ShortcutListAndUpdateWindow) {
     theme.ThemeForeColor = 0xFFFFFF;
     windows.update = {&update, ok, download, ignore, label, meter, check, page};
     for (const int checkUpdate : {0, 1}) {
-        config::settings().CheckUpdate = std::uint8_t(checkUpdate);
-        FormsLoad(config::settings(), theme, "frmUpdateNews");
+        sr::testing::TestSettings().CheckUpdate = std::uint8_t(checkUpdate);
+        FormsLoad(sr::testing::TestSettings(), theme, "frmUpdateNews");
         EXPECT_EQ(check->isChecked(), checkUpdate == 1);
     }
     const std::pair<QWidget*, int> lefts[] = {{ok, 960}, {download, 4800}, {ignore, 8640}};

@@ -78,13 +78,13 @@ TEST(ThemeColours, ModesAndTheirColours) {
 }
 
 TEST_F(ThemeTest, DarkAndLightRepaintTheWindowAndKeepTheToggleThatIsOn) {
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     s.DarkBackColor = 0x202020;
     s.DarkForeColor = 0xFFFFFF;
     // Touch play is on: its face shows the tool colour.
     ui::setControlBackColor(MainForm().control("ckTouch"), s.tcColorShaded);
 
-    SwitchDarkMode(config::settings(), "1");
+    SwitchDarkMode(sr::testing::TestSettings(), "1");
     EXPECT_EQ(s.DarkMode, 1);
     for (const char* name : {"btExit", "btStop", "ckAutoRep", "ckAutoMix", "btSettings"}) {
         EXPECT_EQ(back(name), 0x202020) << name;
@@ -101,11 +101,11 @@ TEST_F(ThemeTest, DarkAndLightRepaintTheWindowAndKeepTheToggleThatIsOn) {
 
     // A changed dark background recolours the off toggles: they still show the previous theme's face.
     s.DarkBackColor = 0x303030;
-    SwitchDarkMode(config::settings(), "1");
+    SwitchDarkMode(sr::testing::TestSettings(), "1");
     EXPECT_EQ(back("ckAutoRep"), 0x303030);
     EXPECT_EQ(back("ckTouch"), s.tcColorShaded);
 
-    SwitchDarkMode(config::settings(), "0");
+    SwitchDarkMode(sr::testing::TestSettings(), "0");
     EXPECT_EQ(s.DarkMode, 0);
     EXPECT_EQ(back("btExit"), kSystemButtonFace);
     EXPECT_EQ(fore("btExit"), 0);
@@ -115,13 +115,13 @@ TEST_F(ThemeTest, DarkAndLightRepaintTheWindowAndKeepTheToggleThatIsOn) {
     EXPECT_EQ(ui::controlBorderColor(MainForm().control("fraJinglesBorder")).value_or(-1), 0x808080);
 
     // A mode text that is no number changes nothing.
-    SwitchDarkMode(config::settings(), "dark");
+    SwitchDarkMode(sr::testing::TestSettings(), "dark");
     EXPECT_EQ(theme.ThemeBackColor, kSystemButtonFace);
     EXPECT_EQ(s.DarkMode, 0);
 }
 
 TEST_F(ThemeTest, AnOffscreenDarkWindowIsSavedForReview) {
-    SwitchDarkMode(config::settings(), "1");
+    SwitchDarkMode(sr::testing::TestSettings(), "1");
     MainForm().repaint();
     const QImage shot = MainForm().grab().toImage();
     ASSERT_FALSE(shot.isNull());
@@ -133,7 +133,7 @@ TEST_F(ThemeTest, AnOffscreenDarkWindowIsSavedForReview) {
 }
 
 TEST_F(ThemeTest, RecolouringFollowsTheArmedTool) {
-    config::Settings& s = config::settings();
+    config::Settings& s = sr::testing::TestSettings();
     s.ShadeOffsetVal = 20;
     auto& j = audio::Jingles();
     MainForm().picture("sq_Jingle", 0)->setVisible(true); // slot 0 is in sequence mode
@@ -158,7 +158,7 @@ TEST_F(ThemeTest, RecolouringFollowsTheArmedTool) {
             MainForm().button(slot)->setBackColor(0x123456);
         grid().ToolArmed = -1;
         grid().ArmedToolCode = c.code;
-        ReColorizeBtn(config::settings());
+        ReColorizeBtn(sr::testing::TestSettings());
         const std::int32_t armed = s.*c.colour;
         EXPECT_EQ(back(c.tool), armed);
         EXPECT_EQ(back("b_jingle", 0) == armed, c.slot0);
@@ -173,7 +173,7 @@ TEST_F(ThemeTest, RecolouringFollowsTheArmedTool) {
     palette::slotLook(0).BTNCol = "#FF0000";
     MainForm().button(2)->setBackColor(0x445566);
     MainForm().button(1)->setBackColor(0x123456);
-    ReColorizeBtn(config::settings());
+    ReColorizeBtn(sr::testing::TestSettings());
     EXPECT_EQ(back("b_jingle", 0), ShadeColor(0x0000FF, 20));
     EXPECT_EQ(palette::slotLook(0).FaceColor, back("b_jingle", 0));
     EXPECT_EQ(fore("b_jingle", 0), palette::slotLook(0).TextColor);

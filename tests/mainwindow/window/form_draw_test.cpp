@@ -57,13 +57,13 @@ protected:
                   "Path_12=/srv/jingles/café_crème.ogg\r\nPath_29=/srv/jingles/LAST_ONE.flac\r\n");
         writeFile(path("HotJingles.ini"), "[HotJingles]\r\nPath_0=/srv/jingles/applause.wav\r\n");
         showMainWindow();
-        for (int slot : frmMain::slotsInUse(config::settings())) {
+        for (int slot : frmMain::slotsInUse(sr::testing::TestSettings())) {
             if (slot < audio::kHotSlotBase)
                 audio::openNames(std::int16_t(slot), "Morning", 0);
             else
                 audio::openNames(std::int16_t(slot), "HotJingles", -1);
         }
-        RewriteJingle(config::settings());
+        RewriteJingle(sr::testing::TestSettings());
     }
 };
 
@@ -72,8 +72,8 @@ protected:
 TEST_F(LayoutPassTest, MainwindowGridMatchesTheLayoutArithmetic) {
     prepare();
     frmMain& f = MainForm();
-    const config::Settings& s = config::settings();
-    FormDraw(config::settings(), "init");
+    const config::Settings& s = sr::testing::TestSettings();
+    FormDraw(sr::testing::TestSettings(), "init");
 
     // The frames: the panel below, the grid above it, the hot rows under the grid.
     auto* jingles = f.picture("fraJingles");
@@ -132,7 +132,7 @@ TEST_F(LayoutPassTest, MainwindowJoinedButtonsWithHotRowsAboveSitOnTheFrameBotto
     prepare("JoinedJButtons=1\r\nHotJinglesPos=1\r\nJRemLevPos=2\r\nJRemLevThickness=0\r\nJRemLevTrBg=0\r\n");
     frmMain& f = MainForm();
     audio::Jingles()[4].ReloadPending = audio::kTrue;
-    FormDraw(config::settings(), "");
+    FormDraw(sr::testing::TestSettings(), "");
     auto* jingles = f.picture("fraJingles");
     const GridGeometry g = ComputeGrid({jingles->Width(), jingles->Height(), 0, 5, 6, GridAnchor::Bottom});
     EXPECT_EQ(g.cell(29).bottom(), RoundEven(jingles->Height()));
@@ -144,23 +144,23 @@ TEST_F(LayoutPassTest, MainwindowJoinedButtonsWithHotRowsAboveSitOnTheFrameBotto
     const TwipRect b = g.cell(4);
     EXPECT_EQ(RoundEven(f.picture("JRemLev", 4)->Top()), b.top + b.height - 15 - 45);
     EXPECT_TRUE(f.picture("JremBG", 4)->Visible());
-    EXPECT_EQ(f.picture("JremBG", 4)->BackColor(), config::settings().JRemLevColBgPl);
+    EXPECT_EQ(f.picture("JremBG", 4)->BackColor(), sr::testing::TestSettings().JRemLevColBgPl);
 }
 
 TEST_F(LayoutPassTest, MainwindowTopLedsTouchesOnlyTheSlotAskedForInUse) {
     prepare("JinglesRows=4\r\nJinglesCols=4\r\n");
     frmMain& f = MainForm();
-    FormDraw(config::settings(), "");
+    FormDraw(sr::testing::TestSettings(), "");
     for (int slot : {4, 5, 6}) {
         f.picture("pm_Jingle", slot)->setTop(1);
         f.picture("JRemLev", slot)->setHeight(15);
     }
-    config::settings().JRemLevThickness = 2;
-    TopLeds(config::settings(), 5);
+    sr::testing::TestSettings().JRemLevThickness = 2;
+    TopLeds(sr::testing::TestSettings(), 5);
     EXPECT_EQ(f.picture("JRemLev", 5)->Height(), 45);
     EXPECT_EQ(f.picture("JRemLev", 4)->Height(), 15);
     EXPECT_EQ(f.picture("pm_Jingle", 6)->Top(), 1);
-    TopLeds(config::settings(), 20); // above MaxJID 15: nothing
+    TopLeds(sr::testing::TestSettings(), 20); // above MaxJID 15: nothing
     EXPECT_EQ(f.picture("JRemLev", 6)->Height(), 15);
 }
 
@@ -169,7 +169,7 @@ TEST_F(LayoutPassTest, MainwindowSelectionBoxesKeepTheBadgeCornerAcrossAPass) {
     frmMain& f = MainForm();
     modifiers.SelectorsShown = -1;
     audio::Jingles()[12].LoadError = 2;
-    FormDraw(config::settings(), "");
+    FormDraw(sr::testing::TestSettings(), "");
     modifiers.SelectorsShown = 0;
     EXPECT_TRUE(f.checkBox("ckJingSel", 0)->Visible());
     EXPECT_FALSE(f.picture("picbtnumber", 0)->Visible());
@@ -182,12 +182,12 @@ TEST_F(LayoutPassTest, MainwindowSelectionBoxesKeepTheBadgeCornerAcrossAPass) {
 TEST_F(LayoutPassTest, MainwindowMeterSourceGlyphAndWindowValues) {
     prepare();
     frmMain& f = MainForm();
-    config::settings().VUchan = 1;
-    FormDraw(config::settings(), "");
+    sr::testing::TestSettings().VUchan = 1;
+    FormDraw(sr::testing::TestSettings(), "");
     EXPECT_FALSE(f.label("lblVUSrc")->Visible()); // no auxiliary output
-    EXPECT_EQ(config::settings().VUchan, 0);
-    EXPECT_EQ(config::settings().WindowMode, 0);
-    EXPECT_EQ(config::settings().WinWidth, RoundEven(f.Width()));
+    EXPECT_EQ(sr::testing::TestSettings().VUchan, 0);
+    EXPECT_EQ(sr::testing::TestSettings().WindowMode, 0);
+    EXPECT_EQ(sr::testing::TestSettings().WinWidth, RoundEven(f.Width()));
     EXPECT_TRUE(f.picture("picSizeGrip", 3)->Visible());
     EXPECT_EQ(f.updateLocks, 0);
 }
@@ -196,16 +196,16 @@ TEST_F(WindowTest, MainwindowStartUpProceduresReachTheWindow) {
     LoadMainWindow(*freshSettings, *freshRun, *engineShared,
                    {display, modifiers, *paletteFiles, theme, *freshGrid}, installedValues(), timers,
                    gridMidi);
-    config::settings().JinglesRows = 4;
-    config::settings().JinglesCols = 4;
-    config::settings().TotalJButtons = 24;
+    sr::testing::TestSettings().JinglesRows = 4;
+    sr::testing::TestSettings().JinglesCols = 4;
+    sr::testing::TestSettings().TotalJButtons = 24;
     LoadFormAtStart(*freshSettings, *freshRun, *engineShared,
                     {display, modifiers, *paletteFiles, theme, *freshGrid}, installedValues(), timers,
                     gridMidi, saveHooks,
                     "frmMain"); // creates the grid's groups
     EXPECT_EQ(audio::slotArrays().JButtonExists[15], 1);
     EXPECT_EQ(audio::slotArrays().JButtonExists[103], 1);
-    config::settings().JU2Sp = 1; // the caption rule follows the settings
+    sr::testing::TestSettings().JU2Sp = 1; // the caption rule follows the settings
     EXPECT_EQ(audio::btCaption("/a/b_c.wav"), "b c");
     EXPECT_TRUE(FontExists("ms sans serif"));
     EXPECT_FALSE(FontExists("No Such Face 123"));
@@ -226,7 +226,7 @@ TEST_F(LayoutPassTest, MainwindowAFailingStageEndsThePassAndLeavesTheWindowUnloc
                 throw VbError(5, "Invalid procedure call or argument");
             }
         } failing;
-        FormDraw(config::settings(), "init");
+        FormDraw(sr::testing::TestSettings(), "init");
         EXPECT_NE(ErrorReportTopic.find("frmMain.FormDraw"), std::string::npos) << ErrorReportTopic;
         EXPECT_EQ(f.updateLocks, 0);
         EXPECT_EQ(ui::lockedWindow(), nullptr);
@@ -236,11 +236,11 @@ TEST_F(LayoutPassTest, MainwindowAFailingStageEndsThePassAndLeavesTheWindowUnloc
     dialog.gridWaitsEnded = 0;
     // On a loaded machine the window's own settle pass after a resize can run inside a pass's event
     // pump and end the wait once more: count that it ended, and that a busy pass adds nothing.
-    FormDraw(config::settings(), ""); // the next pass lays the window out again
+    FormDraw(sr::testing::TestSettings(), ""); // the next pass lays the window out again
     EXPECT_GE(dialog.gridWaitsEnded, 1);
     const int ended = dialog.gridWaitsEnded;
     mainValues().RecallGridBusy = 1; // a grid reset in progress keeps its wait state
-    FormDraw(config::settings(), "");
+    FormDraw(sr::testing::TestSettings(), "");
     EXPECT_EQ(dialog.gridWaitsEnded, ended);
     mainValues().RecallGridBusy = 0;
     SetErrorReportHost(nullptr);
@@ -250,18 +250,18 @@ TEST_F(LayoutPassTest, MainwindowAFailingStageEndsThePassAndLeavesTheWindowUnloc
 TEST_F(LayoutPassTest, MainwindowAPassWhileMinimisedOrNotReadyChangesNothing) {
     prepare();
     frmMain& f = MainForm();
-    config::settings().WinWidth = 1234;
+    sr::testing::TestSettings().WinWidth = 1234;
     startup::programValues().MainNotReady = 1;
-    FormDraw(config::settings(), "init");
+    FormDraw(sr::testing::TestSettings(), "init");
     startup::programValues().MainNotReady = 0;
-    EXPECT_EQ(config::settings().WinWidth, 1234);
+    EXPECT_EQ(sr::testing::TestSettings().WinWidth, 1234);
     f.setWindowStateValue(1);
     if (f.WindowState() != 1)
         GTEST_SKIP() << "the platform does not minimise";
     mainValues().CurWinState = 7;
-    FormDraw(config::settings(), "");
+    FormDraw(sr::testing::TestSettings(), "");
     EXPECT_EQ(mainValues().CurWinState, 7);
-    EXPECT_EQ(config::settings().WinWidth, 1234);
+    EXPECT_EQ(sr::testing::TestSettings().WinWidth, 1234);
 }
 
 // A redraw of the captions keeps saying what is wrong with a button's file: missing, or there but not
@@ -278,7 +278,7 @@ TEST_F(LayoutPassTest, CaptionsRedrawnKeepAMissingAndANonAudioFileApart) {
     audio::JingleSlot& text = audio::Jingles()[7];
     text.DecodeFailed = audio::kTrue;
     text.LoadError = BASS_ERROR_FILEFORM;
-    RewriteJingle(config::settings());
+    RewriteJingle(sr::testing::TestSettings());
     frmMain& f = MainForm();
     EXPECT_EQ(f.button(0)->Caption().toStdString(), "Morning Show... \r\nFile not found");
     EXPECT_EQ(f.button(7)->Caption().toStdString(), "News && Weather... \r\nCannot be read as audio");

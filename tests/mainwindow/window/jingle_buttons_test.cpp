@@ -25,7 +25,7 @@ using sr::mainwindow::testing::WindowTest;
 namespace {
 
 void setGrid(int rows, int cols) {
-    auto& s = config::settings();
+    auto& s = sr::testing::TestSettings();
     s.JinglesRows = std::uint8_t(rows);
     s.JinglesCols = std::uint8_t(cols);
     s.TotalJButtons = std::uint8_t(rows * cols + 2 * cols);
@@ -43,8 +43,8 @@ TEST_F(WindowTest, MainwindowGroupsAreCreatedOnceAndHiddenWhenTheGridShrinks) {
     EXPECT_FALSE(HasIndex(f, "b_jingle", 50));
 
     setGrid(6, 5);
-    DrawJButtons(config::settings(), 0);
-    EXPECT_EQ(config::settings().MaxJID, 29);
+    DrawJButtons(sr::testing::TestSettings(), 0);
+    EXPECT_EQ(sr::testing::TestSettings().MaxJID, 29);
     for (int slot = 0; slot < audio::kSlotCount; ++slot) {
         const bool expected = slot <= 29 || (slot >= 96 && slot <= 105);
         EXPECT_EQ(audio::slotArrays().JButtonExists[std::size_t(slot)], expected ? 1 : 0) << slot;
@@ -70,12 +70,12 @@ TEST_F(WindowTest, MainwindowGroupsAreCreatedOnceAndHiddenWhenTheGridShrinks) {
     EXPECT_LT(children.indexOf(f.picture("fx_Jingle", 3)), children.indexOf(f.picture("picbtnumber", 3)));
 
     setGrid(8, 12);
-    DrawJButtons(config::settings(), 0);
+    DrawJButtons(sr::testing::TestSettings(), 0);
     EXPECT_EQ(groupsOf(f, "b_jingle"), 120u);
 
     setGrid(4, 4);
     audio::Jingles()[50].Path = "/x/kept.wav";
-    DrawJButtons(config::settings(), 0);
+    DrawJButtons(sr::testing::TestSettings(), 0);
     EXPECT_EQ(groupsOf(f, "b_jingle"), 120u); // hidden, not destroyed
     for (int slot : {16, 50, 95, 104, 119}) {
         EXPECT_EQ(audio::slotArrays().JButtonExists[std::size_t(slot)], 1);
@@ -89,7 +89,7 @@ TEST_F(WindowTest, MainwindowGroupsAreCreatedOnceAndHiddenWhenTheGridShrinks) {
     f.button(60)->setCaption("stale");
     f.button(60)->setToolTipText("stale");
     setGrid(8, 12);
-    DrawJButtons(config::settings(), 0);
+    DrawJButtons(sr::testing::TestSettings(), 0);
     EXPECT_EQ(groupsOf(f, "b_jingle"), 120u);
     EXPECT_TRUE(f.button(50)->Visible());
     EXPECT_TRUE(f.label("lblbtnumber", 50)->Visible());
@@ -101,9 +101,9 @@ TEST_F(WindowTest, MainwindowGroupsWhileSettingsAreResetOnlyRecount) {
     frmMain& f = MainForm();
     setGrid(4, 4);
     config::runState().ResettingSettings = 1;
-    DrawJButtons(config::settings(), 0);
+    DrawJButtons(sr::testing::TestSettings(), 0);
     config::runState().ResettingSettings = 0;
-    EXPECT_EQ(config::settings().MaxJID, 15);
+    EXPECT_EQ(sr::testing::TestSettings().MaxJID, 15);
     EXPECT_EQ(groupsOf(f, "b_jingle"), 1u);
     EXPECT_EQ(f.picture("picbtnumber", 0)->Height(), 120);
 }
@@ -117,11 +117,11 @@ TEST_F(WindowTest, MainwindowPassesAskedForDuringTheBuildRunOnceAfterIt) {
         double percent = 0;
         void addSplashPercent(double step) override {
             percent += step;
-            FormDraw(config::settings(), "");
-            TopLeds(config::settings(), -1);
+            FormDraw(sr::testing::TestSettings(), "");
+            TopLeds(sr::testing::TestSettings(), -1);
         }
     } tick;
-    DrawJButtons(config::settings(), 0, &tick);
+    DrawJButtons(sr::testing::TestSettings(), 0, &tick);
     EXPECT_DOUBLE_EQ(tick.percent, 39.0) << "40 / TotalJButtons for each of the 39 groups beside slot 0";
     EXPECT_EQ(dialog.gridWaitsEnded, 1); // every pass ends the settings dialog's grid wait
     EXPECT_EQ(f.updateLocks, 0);

@@ -71,9 +71,9 @@ TEST_F(StagesTest, MainwindowEveryMeterPositionLaysOutWithoutOverlap) {
     for (const char* pos : {"l", "r", "t", "b", "d", "n"}) {
         for (const char* hot : {"0", "1", "2"}) {
             SCOPED_TRACE(std::string("VUPos ") + pos + " HotJinglesPos " + hot);
-            config::settings().VUPos = pos;
-            config::settings().HotJinglesPos = std::uint8_t(std::stoi(hot));
-            FormDraw(config::settings(), "init");
+            sr::testing::TestSettings().VUPos = pos;
+            sr::testing::TestSettings().HotJinglesPos = std::uint8_t(std::stoi(hot));
+            FormDraw(sr::testing::TestSettings(), "init");
             QCoreApplication::processEvents();
 
             std::vector<std::pair<std::string, QRect>> visible;
@@ -91,7 +91,7 @@ TEST_F(StagesTest, MainwindowEveryMeterPositionLaysOutWithoutOverlap) {
                 add("VuL", f.control("VuL"));
                 add("VuR", f.control("VuR"));
             }
-            for (int slot : frmMain::slotsInUse(config::settings()))
+            for (int slot : frmMain::slotsInUse(sr::testing::TestSettings()))
                 add("b_jingle" + std::to_string(slot), f.button(slot));
             for (std::size_t a = 0; a < visible.size(); ++a)
                 for (std::size_t b = a + 1; b < visible.size(); ++b)
@@ -135,7 +135,7 @@ TEST_F(StagesTest, MainwindowEveryMeterPositionLaysOutWithoutOverlap) {
 TEST_F(StagesTest, MainwindowBandBelowTheGridFollowsTheWindowWidth) {
     prepare("VUPos=r\r\nHotJinglesPos=2\r\nInputEnabled=1\r\n");
     frmMain& f = MainForm();
-    FormDraw(config::settings(), "init");
+    FormDraw(sr::testing::TestSettings(), "init");
     TabAreaInput in;
     in.clientWidth = twips(f.ScaleWidth());
     in.clientHeight = twips(f.ScaleHeight());
@@ -152,7 +152,7 @@ TEST_F(StagesTest, MainwindowBandBelowTheGridFollowsTheWindowWidth) {
     EXPECT_EQ(twips(ui::geometry::width(f.control("ckTouch"))), c.buttonWidth);
     EXPECT_EQ(twips(ui::geometry::width(f.control("picDispBack"))), c.displayWidth);
     // The display's toggles stand under it; the palette list fills the palettes tab.
-    const int display = 1095 + (config::settings().DisPalName == 1 ? 180 : 0);
+    const int display = 1095 + (sr::testing::TestSettings().DisPalName == 1 ? 180 : 0);
     EXPECT_EQ(twips(ui::geometry::top(f.control("ckAutoRep"))), display + 225);
     EXPECT_EQ(twips(ui::geometry::height(f.control("ckAutoRep"))), kPanelHeight - display - 345);
     EXPECT_EQ(twips(ui::geometry::left(f.control("lstPal")) + ui::geometry::width(f.control("lstPal"))),
@@ -161,8 +161,8 @@ TEST_F(StagesTest, MainwindowBandBelowTheGridFollowsTheWindowWidth) {
     EXPECT_TRUE(f.control("MicOL")->isVisibleTo(&f));
 
     // Single-output mode keeps the microphone frame hidden and gives the tabs the wider formula.
-    config::settings().DeviceSingleActive = 1;
-    FormDraw(config::settings(), "init");
+    sr::testing::TestSettings().DeviceSingleActive = 1;
+    FormDraw(sr::testing::TestSettings(), "init");
     EXPECT_FALSE(f.picture("fraMic")->Visible());
     in.micInUse = false;
     EXPECT_EQ(rectOf(f.picture("fraPanel")), ComputeTabArea(in).panel);
@@ -171,15 +171,15 @@ TEST_F(StagesTest, MainwindowBandBelowTheGridFollowsTheWindowWidth) {
 TEST_F(StagesTest, MainwindowMinimalViewBorrowsThePanelOnlyInAnInitPass) {
     prepare("VUPos=r\r\nHotJinglesPos=2\r\nInputEnabled=1\r\n");
     frmMain& f = MainForm();
-    FormDraw(config::settings(), "init");
+    FormDraw(sr::testing::TestSettings(), "init");
     ui::PictureBox* panel = f.picture("fraPanel");
     ui::PictureBox* strip = f.picture("fraTabMin");
-    config::settings().MinimalView = 1;
-    FormDraw(config::settings(), ""); // a plain pass moves nothing between the panel and the strip
+    sr::testing::TestSettings().MinimalView = 1;
+    FormDraw(sr::testing::TestSettings(), ""); // a plain pass moves nothing between the panel and the strip
     EXPECT_EQ(f.control("btExit")->parentWidget(), panel);
     EXPECT_EQ(f.get<ui::lvButtons_H>("btExit")->Caption(), "Exit");
 
-    FormDraw(config::settings(), "init");
+    FormDraw(sr::testing::TestSettings(), "init");
     EXPECT_EQ(f.control("btExit")->parentWidget(), strip);
     EXPECT_EQ(f.get<ui::lvButtons_H>("btExit")->Caption(), "e");
     EXPECT_EQ(f.get<ui::lvButtons_H>("btExit")->FontName(), kIconFace);
@@ -205,19 +205,19 @@ TEST_F(StagesTest, MainwindowMinimalViewBorrowsThePanelOnlyInAnInitPass) {
     EXPECT_EQ(twips(ui::geometry::top(strip)), twips(f.ScaleHeight()) - r.height - 120);
     EXPECT_FALSE(onWindow(f.control("VuR")).intersects(onWindow(strip)));
     // The play modes whose toggles are not in the strip show on the display.
-    config::settings().AutoMix = 1;
-    config::settings().Touch = 1;
-    PlayModeIcons(config::settings());
+    sr::testing::TestSettings().AutoMix = 1;
+    sr::testing::TestSettings().Touch = 1;
+    PlayModeIcons(sr::testing::TestSettings());
     EXPECT_EQ(f.label("lblPlayMode", 0)->Caption(), f.control("ckAutoMix")->isVisibleTo(&f) ? "" : "a");
 
     // Back to the normal view: every borrowed control goes home with its font and caption back.
-    config::settings().MinimalView = 0;
+    sr::testing::TestSettings().MinimalView = 0;
     languageFills.clear();
     startupCalls.lnStrings = [&](const std::string& form) {
         languageFills.push_back(form);
         f.get<ui::lvButtons_H>("btExit")->setCaption("Exit");
     };
-    FormDraw(config::settings(), "init");
+    FormDraw(sr::testing::TestSettings(), "init");
     EXPECT_EQ(f.control("btExit")->parentWidget(), panel);
     EXPECT_EQ(f.get<ui::lvButtons_H>("btExit")->Caption(), "Exit");
     EXPECT_EQ(f.get<ui::lvButtons_H>("btExit")->FontName(), "Arial");
@@ -230,7 +230,7 @@ TEST_F(StagesTest, MainwindowMinimalViewBorrowsThePanelOnlyInAnInitPass) {
 TEST_F(StagesTest, MainwindowAResizeLaysTheWindowOutOnceItSettles) {
     prepare("VUPos=t\r\nHotJinglesPos=1\r\n");
     frmMain& f = MainForm();
-    FormDraw(config::settings(), "init");
+    FormDraw(sr::testing::TestSettings(), "init");
     dialog.gridWaitsEnded = 0;
     for (int w : {1100, 1200, 1300})
         f.resize(w, 800); // a burst of size changes
@@ -252,7 +252,7 @@ TEST_F(StagesTest, MainwindowAResizeLaysTheWindowOutOnceItSettles) {
 TEST_F(StagesTest, MainwindowControlsAreFoundByTheirAccessibleNames) {
     prepare("VUPos=r\r\n");
     frmMain& f = MainForm();
-    FormDraw(config::settings(), "init");
+    FormDraw(sr::testing::TestSettings(), "init");
     EXPECT_EQ(f.control("btStop")->accessibleName(), "STOP ALL");
     EXPECT_EQ(f.control("btStop")->accessibleDescription(), "btStop");
     EXPECT_EQ(f.control("ckTab", 2)->accessibleDescription(), "ckTab(2)");

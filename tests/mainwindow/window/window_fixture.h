@@ -57,7 +57,7 @@ protected:
         ui::setLogicalDpiOverride(96);
         config::BindIniObjects(*freshRun, m_folder);
         loadHooks.everyFont = true;
-        config::applyDefaults(config::settings(), *freshRun, false, loadHooks);
+        config::applyDefaults(sr::testing::TestSettings(), *freshRun, false, loadHooks);
         // The fonts the build made into its program folder.
         LoadPrivateFonts(SR_BIN_DIR);
         InstallFontSubstitutes();
@@ -111,14 +111,14 @@ protected:
 
     // The settings of the folder loaded, the main window shown at 1000 x 720 with the grid's groups built.
     void showMainWindow() {
-        ASSERT_TRUE(config::LoadSRini(config::settings(), *freshRun, loadHooks));
+        ASSERT_TRUE(config::LoadSRini(sr::testing::TestSettings(), *freshRun, loadHooks));
         frmMain& f = MainForm();
         LoadMainWindow(*freshSettings, *freshRun, *engineShared,
                        {display, modifiers, *paletteFiles, theme, *freshGrid}, installedValues(), timers,
                        gridMidi);
         f.resize(1000, 720);
         f.show();
-        DrawJButtons(config::settings(), 0);
+        DrawJButtons(sr::testing::TestSettings(), 0);
     }
 
     QTemporaryDir m_dir;

@@ -70,7 +70,7 @@ struct Recorded : UpdateNewsLinks {
     void startAccountTimer() override { ++accountTimer; }
     void closeReportWindow() override { ++reportClosed; }
     void enableReportSend() override { ++sendEnabled; }
-    config::Settings& playerSettings() override { return config::settings(); }
+    config::Settings& playerSettings() override { return sr::testing::TestSettings(); }
     config::RunState& playerRunState() override { return config::runState(); }
     QPointer<frmUpdateNews>& window() override { return made; }
 
@@ -97,7 +97,7 @@ protected:
                   "\r\nUpdatePublicKey=" + signer.publicKey() + "\r\nCheckUpdate=1\r\n");
         ini.close();
         config::BindIniObjects(config::runState(), dir.path().toStdString());
-        config::Settings& s = config::settings();
+        config::Settings& s = sr::testing::TestSettings();
         s.UpdateChannel = 0;
         s.PRAfterDate = "2026-01-02";
         s.IgnoredUpdate = "100";
@@ -158,7 +158,7 @@ TEST_F(UpdateWindowTest, EachRuleOfTheCheckEndsInItsLabelAndWindowState) {
         SCOPED_TRACE(r.name);
         HttpPeer peer({{kLast, r.last}, {kNews, r.news}}, reply(404), certs.server());
         useSite(peer);
-        config::settings().IgnoredUpdate = r.ignored;
+        sr::testing::TestSettings().IgnoredUpdate = r.ignored;
         window->hide();
         check("start");
         EXPECT_EQ(window->StatusKey(), r.key);
@@ -176,8 +176,8 @@ TEST_F(UpdateWindowTest, FailedMakesNoNewsRequestAndManualChecksShowWhatStartIgn
     }
     {
         // The pre-release channel adds "&pre" to both requests; a manual check sends no date.
-        config::settings().UpdateChannel = 1;
-        config::settings().IgnoredUpdate = "101";
+        sr::testing::TestSettings().UpdateChannel = 1;
+        sr::testing::TestSettings().IgnoredUpdate = "101";
         HttpPeer peer({{"/checkupdate.php?lastver&filepath&pre", reply(200, "setup/Stingrack_1.0.1")},
                        {"/checkupdate.php?b=-2147483633&f=0&v=1.0.0&pre", reply(200, "news")}},
                       reply(404), certs.server());
@@ -379,7 +379,7 @@ TEST_F(UpdateWindowTest, AccountDataGoesOnlyToAnHttpsSiteAndNeedsBothCredentials
 
     HttpPeer peer({{"/support/accountbridge.php", reply(200, "{}")}}, reply(404), certs.server());
     useSite(peer);
-    config::settings().SupportPassword.clear();
+    sr::testing::TestSettings().SupportPassword.clear();
     window->CheckNotif();
     test::runFor(500);
     EXPECT_TRUE(peer.requests().empty());
