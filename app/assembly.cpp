@@ -240,11 +240,10 @@ Check checkAll(Assembly& player) {
            holds(mainwindow::InstalledGridState(), &mainwindow::GridState::actions));
     c.flag("ThemedWindows", "installed", holds(&ProgramTheme(player), &mainwindow::ThemeState::windows));
     c.flag("SettingsDialogLink", "installed",
-           holds(mainwindow::InstalledMainValues(), &mainwindow::MainValues::dialog));
+           holds(&ProgramMainValues(player), &mainwindow::MainValues::dialog));
     c.flag("SettingsDialogLayout", "installed",
-           holds(mainwindow::InstalledMainValues(), &mainwindow::MainValues::dialogLayout));
-    c.flag("FrameLoops", "installed",
-           holds(mainwindow::InstalledMainValues(), &mainwindow::MainValues::frameLoops));
+           holds(&ProgramMainValues(player), &mainwindow::MainValues::dialogLayout));
+    c.flag("FrameLoops", "installed", holds(&ProgramMainValues(player), &mainwindow::MainValues::frameLoops));
     c.flag("MainTextState", "installed",
            holds(&ProgramLanguage(player), &language::LanguageValues::mainText));
     c.flag("DisplayLinks", "installed",

@@ -192,7 +192,9 @@ public:
     void reloadHotJingleNames() override { palette::hotJinglesIni(m_files).LoadSectionNames(); }
     void reloadPaletteNames() override { palette::paletteIni(m_files).LoadSectionNames(); }
     void refreshEffectsPresets() override { effects::FXpresetsRefreshOpen(); }
-    void refreshDialogPresets() override { mainwindow::OpenDialogPresetsRefresh(); }
+    void refreshDialogPresets() override {
+        mainwindow::OpenDialogPresetsRefresh(m_announce.context.mainValues);
+    }
     void reloadStreamList() override { audio::engineLinks().ListPlayStreams(); }
     void reloadAnnounceSound() override { live::ReloadAnnounceSound(m_announce, storedTimeAnnouncer()); }
     void refreshPaletteList() override { mainwindow::lstPalRefresh(m_files, m_announce.context.grid); }

@@ -55,7 +55,9 @@ void BindLanguageWindows(Assembly& parts) {
     // Not a window of the table's own: the settings dialog's block gives it its Close caption.
     language::RegisterLanguageWindow(
         languages, "frmMinViewElmts",
-        [&settings = ProgramSettings(parts)]() -> ui::Form* { return &mainwindow::MinViewElmts(settings); });
+        [&settings = ProgramSettings(parts), &values = ProgramMainValues(parts)]() -> ui::Form* {
+            return &mainwindow::MinViewElmts(settings, values);
+        });
 }
 
 } // namespace sr::app

@@ -189,7 +189,7 @@ public:
     void CopyAllJings() override { editing::CopyAllJings(m_edit, m_settings); }
     void ErrClick() override {
         mainwindow::ErrClick(m_edit.paletteFiles, m_settings, m_edit.run, m_edit.theme, m_edit.grid,
-                             m_display, m_timers);
+                             m_edit.mainValues, m_display, m_timers);
     }
 
 private:

@@ -54,11 +54,13 @@ public:
     bool paletteListEnabled() override { return list() ? list()->isEnabled() : false; }
     void evbtUp() override {
         mainwindow::evbtUp(ProgramPaletteFiles(m_parts), m_midi->settings, ProgramTheme(m_parts),
-                           ProgramGrid(m_parts), m_midi->engine, ProgramGridTimers(m_parts).TimerLoadPal);
+                           ProgramGrid(m_parts), ProgramMainValues(m_parts), m_midi->engine,
+                           ProgramGridTimers(m_parts).TimerLoadPal);
     }
     void evBtDn() override {
         mainwindow::evBtDn(ProgramPaletteFiles(m_parts), m_midi->settings, ProgramTheme(m_parts),
-                           ProgramGrid(m_parts), m_midi->engine, ProgramGridTimers(m_parts).TimerLoadPal);
+                           ProgramGrid(m_parts), ProgramMainValues(m_parts), m_midi->engine,
+                           ProgramGridTimers(m_parts).TimerLoadPal);
     }
     void startPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(true); }
     void stopPaletteHold(bool toFirst) override { holdTimer(toFirst).setEnabled(false); }
@@ -111,8 +113,8 @@ public:
             return;
         l->setCaption(QString::fromStdString(text));
         if (layout)
-            mainwindow::DrawDisplay(m_midi->settings, ProgramWindowState(m_parts).display,
-                                    ProgramGridMidi(m_parts));
+            mainwindow::DrawDisplay(m_midi->settings, ProgramMainValues(m_parts),
+                                    ProgramWindowState(m_parts).display, ProgramGridMidi(m_parts));
         else
             l->repaint();
     }

@@ -74,8 +74,8 @@ struct ProgramState {
     editing::PlaylistState playlists;
     mainwindow::MonitorTable monitors; // handed, installed nowhere
     // What the editing commands act on, handed by the grid's links and the other entries into editing.
-    editing::EditContext edit{grid,         theme,        modifiers, gridMidi,
-                              engine.state, paletteFiles, runState,  programValues};
+    editing::EditContext edit{grid,         theme,    modifiers,     gridMidi,  engine.state,
+                              paletteFiles, runState, programValues, mainValues};
     // What the effects editor acts on, handed by its opening and its start-up fill.
     effects::FxContext effects{engine.slotTable, engine.state, grid, theme, paletteFiles, runState};
 };
@@ -97,7 +97,7 @@ const StateRow kStates[] = {
     SR_STATE(audio, EngineShared, engine), // those handed in instead are in ProgramStateHanded()
     SR_STATE(palette, SlotLooks, slotLooks), SR_STATE(startup, ProgramValues, programValues),
     SR_STATE(config, RunState, runState),    SR_STATE(sr, ErrorTrapState, errorTrap),
-    SR_STATE(mainwindow, GridState, grid),   SR_STATE(mainwindow, MainValues, mainValues),
+    SR_STATE(mainwindow, GridState, grid),
 };
 
 #undef SR_STATE
@@ -127,7 +127,7 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
 
 std::vector<const char*> ProgramStateHanded() {
     return {"LanguageValues", "StartupWindows",   "GridTimers", "DisplayState", "ModifierState",
-            "GridMidi",       "PaletteFileState", "ThemeState", "Settings"};
+            "GridMidi",       "PaletteFileState", "ThemeState", "Settings",     "MainValues"};
 }
 
 void ResetWorkingValues(Assembly& player) {

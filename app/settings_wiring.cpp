@@ -38,8 +38,9 @@ public:
           m_display(display), m_grid(grid) {}
     void SwitchDarkMode(const std::string& mode) override { mainwindow::SwitchDarkMode(m_settings, mode); }
     void ReColorizeBtn() override { mainwindow::ReColorizeBtn(m_settings); }
-    void showMinimalViewEditor(QWidget* owner, config::Settings& settings, double left, double top) override {
-        mainwindow::ShowMinViewEditor(owner, settings, left, top);
+    void showMinimalViewEditor(QWidget* owner, config::Settings& settings, mainwindow::MainValues& values,
+                               double left, double top) override {
+        mainwindow::ShowMinViewEditor(owner, settings, values, left, top);
     }
     void hideMinimalViewEditor() override { mainwindow::gridLinks(m_grid).hideMinimalViewEditor(); }
     void TmAnnFormat() override { mainwindow::gridLinks(m_grid).TmAnnFormat(); }

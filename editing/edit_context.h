@@ -7,6 +7,7 @@ struct GridState;
 struct GridMidi;
 struct ThemeState;
 struct ModifierState;
+struct MainValues;
 } // namespace sr::mainwindow
 namespace sr::audio {
 struct EngineState;
@@ -32,6 +33,8 @@ struct EditContext {
     palette::PaletteFileState& paletteFiles; // the open palette, its pending removals, the search index
     config::RunState& run;                   // sr.ini, palette.ini's path, the program folder
     const startup::ProgramValues& program;   // whether the main window is ready
+    // Whether the exit waits for the open palette's name.
+    const mainwindow::MainValues& mainValues;
 };
 
 } // namespace sr::editing

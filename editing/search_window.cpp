@@ -124,7 +124,7 @@ std::string pathOf(const std::string& palette, int button) {
 
 void openAndBlink() {
     if (!SettleUnsavedBeforeSwitch(windowEdit().paletteFiles, windowSettings(), windowEdit().theme,
-                                   windowEdit().grid))
+                                   windowEdit().grid, windowEdit().mainValues))
         return;
     const std::string palette = pals()->Text().toStdString();
     SelectPalette(palette);

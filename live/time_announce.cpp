@@ -400,7 +400,7 @@ void ReloadAnnounceSound(TimeAnnounceState& state, const std::string& stored) {
         const std::string full = GetFullPath(s.TimeAnnouncer);
         if (QFileInfo(QString::fromStdString(full)).isFile())
             state.context.mainValues.TimeAnnouncerFound = audio::kTrue;
-        mainwindow::SettingsDialogControls* dialog = mainwindow::SettingsDialogNow();
+        mainwindow::SettingsDialogControls* dialog = mainwindow::SettingsDialogNow(state.context.mainValues);
         if (!openSound(state.context, full)) {
             Error_(LangText("mLoadTAError"));
             if (dialog)

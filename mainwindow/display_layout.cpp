@@ -148,7 +148,7 @@ void relayout() {
 
 } // namespace
 
-void DrawDisplay(config::Settings& s, DisplayState& d, const GridMidi& midi) {
+void DrawDisplay(config::Settings& s, MainValues& values, DisplayState& d, const GridMidi& midi) {
     Trap("frmMain.DrawDisplay", [&] {
         if (startup::programValues().MainNotReady == 1)
             return;
@@ -208,9 +208,9 @@ void DrawDisplay(config::Settings& s, DisplayState& d, const GridMidi& midi) {
         setLeftIf(c.lblErr, status);
         visibleIf(c.lblPosMisC, hundredths);
         auto hidden = [](const QWidget* w) { return !shown(w); };
-        visibleIf(c.lblPlayMode[0], minimal && hidden(c.ckAutoMix) && MVElementOn(s, 32));
-        visibleIf(c.lblPlayMode[1], minimal && ((hidden(c.ckTouch) && MVElementOn(s, 16)) ||
-                                                (MVElementOn(s, 8) && hidden(c.ckAutoRep))));
+        visibleIf(c.lblPlayMode[0], minimal && hidden(c.ckAutoMix) && MVElementOn(s, values, 32));
+        visibleIf(c.lblPlayMode[1], minimal && ((hidden(c.ckTouch) && MVElementOn(s, values, 16)) ||
+                                                (MVElementOn(s, values, 8) && hidden(c.ckAutoRep))));
     });
 }
 
@@ -238,7 +238,8 @@ void ChangeVUchan(config::Settings& s) {
 }
 
 void ErrClick(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,
-              const ThemeState& theme, GridState& grid, DisplayState& d, GridTimers& timers) {
+              const ThemeState& theme, GridState& grid, const MainValues& values, DisplayState& d,
+              GridTimers& timers) {
     Trap("frmMain.ErrClick", [&] {
         auto* icon = GridControls(grid).lblErr;
         if (!icon)
@@ -263,7 +264,7 @@ void ErrClick(palette::PaletteFileState& files, config::Settings& s, const confi
                 palette::SaveOpenPalette(files, s, palette);
             } else if (auto* box = GridControls(grid).txtSave; !box || box->isHidden()) {
                 ChangeTab(s, grid, 0);
-                SavePal(files, s, theme, grid, 1);
+                SavePal(files, s, theme, grid, values, 1);
             }
         } else if (c == "j" || c == "b") {
             timers.TimerNotif.setEnabled(false);
@@ -327,8 +328,8 @@ void lblTa_MouseUp(const config::Settings& s, const GridState& grid, const audio
 }
 
 void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,
-                    audio::EngineShared& engine, const ThemeState& theme, GridState& grid, DisplayState& d,
-                    GridTimers& timers) {
+                    audio::EngineShared& engine, const ThemeState& theme, GridState& grid,
+                    const MainValues& mainValues, DisplayState& d, GridTimers& timers) {
     const MainControls& c = GridControls(grid);
     const audio::EngineState& values = engine.state;
     auto press = [&s, &grid, &values, &d](int, int, float, float) { switchDisPalName(s, grid, values, d); };
@@ -349,8 +350,8 @@ void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, const
     for (ui::Label* l : c.lblPlayMode)
         both(l);
     if (auto* e = c.lblErr) {
-        e->MouseDown = [&files, &s, &run, &theme, &grid, &d, &timers](int, int, float, float) {
-            ErrClick(files, s, run, theme, grid, d, timers);
+        e->MouseDown = [&files, &s, &run, &theme, &grid, &mainValues, &d, &timers](int, int, float, float) {
+            ErrClick(files, s, run, theme, grid, mainValues, d, timers);
         };
         e->MouseUp = release;
     }

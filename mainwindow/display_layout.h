@@ -31,6 +31,7 @@ namespace sr::mainwindow {
 struct GridMidi;
 struct GridState;
 struct GridTimers;
+struct MainValues;
 struct ThemeState;
 
 // The window's outer width from which the hundredths digit fits beside the others (CSecFits 255).
@@ -97,14 +98,15 @@ public:
 DisplayLinks& displayLinks(const GridState& grid);
 
 // The display's state `d` is the window's (the assembly's; a test's own); `midi` says whether the MIDI
-// line shows.
-void DrawDisplay(config::Settings& s, DisplayState& d, const GridMidi& midi);
+// line shows; `values` are the main window's, which the minimal-view editor's toggles are made with.
+void DrawDisplay(config::Settings& s, MainValues& values, DisplayState& d, const GridMidi& midi);
 void PlayModeIcons(const config::Settings& s);
 void ChangeVUchan(config::Settings& s);
 // The status icon's click: saves pending edits (the grid's SaveTimer stops) or opens the notifications
 // page of `run`'s site (TimerNotif stops).
 void ErrClick(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,
-              const ThemeState& theme, GridState& grid, DisplayState& d, GridTimers& timers);
+              const ThemeState& theme, GridState& grid, const MainValues& values, DisplayState& d,
+              GridTimers& timers);
 void switchDisPalName(config::Settings& s, const GridState& grid, const audio::EngineState& engine,
                       DisplayState& d);
 void switchDisPalNameRelease(const config::Settings& s, const GridState& grid,
@@ -117,7 +119,7 @@ void lblTa_MouseUp(const config::Settings& s, const GridState& grid, const audio
 // per window); they keep `d`, the VU source clicks `engine`, and the status icon's click stops `timers`'
 // save and notification timers.
 void ConnectDisplay(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,
-                    audio::EngineShared& engine, const ThemeState& theme, GridState& grid, DisplayState& d,
-                    GridTimers& timers);
+                    audio::EngineShared& engine, const ThemeState& theme, GridState& grid,
+                    const MainValues& mainValues, DisplayState& d, GridTimers& timers);
 
 } // namespace sr::mainwindow

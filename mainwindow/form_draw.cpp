@@ -7,7 +7,6 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/program_values.h"
-#include "core/state_owner.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/frame_stacking.h"
@@ -23,25 +22,6 @@
 #include "platform/ui/events.h"
 
 namespace sr::mainwindow {
-
-namespace {
-
-StateOwner<MainValues>& mainValuesOwner() {
-    static StateOwner<MainValues> o;
-    return o;
-}
-
-} // namespace
-
-MainValues& mainValues() {
-    return mainValuesOwner().get();
-}
-void InstallMainValues(MainValues* state) {
-    mainValuesOwner().install(state);
-}
-MainValues* InstalledMainValues() {
-    return mainValuesOwner().installed();
-}
 
 namespace {
 
@@ -355,7 +335,7 @@ void FormDraw(config::Settings& s, const std::string& drawtype) {
 
         f.fixed.lblPlayMode[0]->setTop(330);
         f.fixed.lblPlayMode[1]->setTop(f.fixed.lblPlayMode[0]->Top() + 165);
-        DrawDisplay(s, f.display(), f.midi());
+        DrawDisplay(s, f.values(), f.display(), f.midi());
         placeGrid(f, s);
 
         TopLeds(s, -1);

@@ -126,7 +126,7 @@ void fillMainWindow(config::Settings& s, const ThemeState& theme, GroupProgress*
             ui::setControlBackColor(w, c.back);
             ui::setControlForeColor(w, c.fore);
         }
-        if (SettingsDialogControls* d = SettingsDialogNow()) {
+        if (SettingsDialogControls* d = SettingsDialogNow(f.values())) {
             d->setTick(d->table().ckRevLstPalCol, s.RevLstPalCol != 0 ? 1 : 0);
             d->setTick(d->table().ckDarkLstPal, s.DarkLstPal == 1 ? 1 : 0);
         }

@@ -63,8 +63,8 @@ void paletteKey(palette::PaletteFileState& files, config::Settings& settings, co
         return;
     timers.TimerPgUpDnPalLst.setEnabled(true);
     values.LastPalKey = keyCode;
-    forward ? evBtDn(files, settings, theme, grid, engine, timers.TimerLoadPal)
-            : evbtUp(files, settings, theme, grid, engine, timers.TimerLoadPal);
+    forward ? evBtDn(files, settings, theme, grid, values, engine, timers.TimerLoadPal)
+            : evbtUp(files, settings, theme, grid, values, engine, timers.TimerLoadPal);
 }
 
 void functionKeys(config::Settings& s, GridState& grid, GridTimers& timers, MainValues& v, int keyCode,
@@ -153,7 +153,7 @@ void otherKeys(palette::PaletteFileState& files, config::Settings& settings, con
             return SelectAllJings(settings, modifiers);
         return showTab(settings, grid, 0), g.CkAssignTog();
     case 'S':
-        return ChangeTab(settings, grid, 0), SavePal(files, settings, theme, grid, 0);
+        return ChangeTab(settings, grid, 0), SavePal(files, settings, theme, grid, values, 0);
     case 'F':
         return showTab(settings, grid, 3), WindowAction(grid, &WindowActions::ckFXITog);
     case 'L':

@@ -202,7 +202,7 @@ void MinimalStripStage(frmMain& f, config::Settings& s, bool init) {
     in.twipsPerPixel = px();
     in.displayJingleSearch = s.DisplayJingleSearch == 1;
     in.inputEnabled = s.InputEnabled == 1;
-    in.wantedMask = MVWantedMask(s);
+    in.wantedMask = MVWantedMask(s, f.values());
     in.order = s.MVElmtsOrder;
     in.hideMask = s.MVHideElmts;
     in.hiddenList = StripHiddenList(s.MVHideElmts);

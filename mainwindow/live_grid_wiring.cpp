@@ -132,11 +132,11 @@ void bindTimers(config::Settings& s, audio::EngineShared& engine, const MainWind
     t.TimerFadeOutLED.Tick = [&s, &g] { TimerFadeOutLED_Timer(s, g); };
     t.TimerNotif.Tick = [] { TimerNotif_Timer(); };
     t.TimerLoadPal.Tick = [&files, &g, &s, &t] { TimerLoadPal_Timer(files, g, t.TimerLoadPal, s); };
-    t.Timerlstpaltop.Tick = [&files, &s, &theme, &g, &t] {
-        Timerlstpaltop_Timer(files, t.Timerlstpaltop, s, theme, g);
+    t.Timerlstpaltop.Tick = [&files, &s, &theme, &g, &values, &t] {
+        Timerlstpaltop_Timer(files, t.Timerlstpaltop, s, theme, g, values);
     };
-    t.Timerlstpalbot.Tick = [&files, &s, &theme, &g, &t] {
-        Timerlstpalbot_Timer(files, t.Timerlstpalbot, s, theme, g);
+    t.Timerlstpalbot.Tick = [&files, &s, &theme, &g, &values, &t] {
+        Timerlstpalbot_Timer(files, t.Timerlstpalbot, s, theme, g, values);
     };
     t.TimerShutDown.Tick = [&t, &values, &g] { TimerShutDown_Timer(t.TimerShutDown, values, g); };
     t.TimerMainPos.Tick = [&g] { TimerMainPos_Timer(g); };
@@ -270,8 +270,8 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
         l->MouseDown = [&settings, &grid, &midi](int button, int, float, float) {
             lstPal_MouseDown(settings, grid, midi, button);
         };
-        l->MouseUp = [&files, &settings, &theme, &grid](int button, int, float, float) {
-            lstPal_MouseUp(files, settings, theme, grid, button);
+        l->MouseUp = [&files, &settings, &theme, &grid, &values](int button, int, float, float) {
+            lstPal_MouseUp(files, settings, theme, grid, values, button);
         };
         l->KeyDown = [&grid](int& key, int) { lstPal_KeyDown(grid, key); };
     }
@@ -289,14 +289,14 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
         [&timers, &values](int button) { btExit_MouseUp(timers.TimerShutDown, values, button); });
     onPressRelease(
         GridControls().btDn,
-        [&files, &settings, &theme, &grid, &engine, &timers, &midi](int button) {
-            btDn_MouseDown(files, settings, theme, grid, engine.state, timers, midi, button);
+        [&files, &settings, &theme, &grid, &values, &engine, &timers, &midi](int button) {
+            btDn_MouseDown(files, settings, theme, grid, values, engine.state, timers, midi, button);
         },
         [&engine, &timers, &midi](int button) { btDn_MouseUp(engine.state, timers, midi, button); });
     onPressRelease(
         GridControls().btUp,
-        [&files, &settings, &theme, &grid, &engine, &timers, &midi](int button) {
-            btUp_MouseDown(files, settings, theme, grid, engine.state, timers, midi, button);
+        [&files, &settings, &theme, &grid, &values, &engine, &timers, &midi](int button) {
+            btUp_MouseDown(files, settings, theme, grid, values, engine.state, timers, midi, button);
         },
         [&engine, &timers, &midi](int button) { btUp_MouseUp(engine.state, timers, midi, button); });
     for (int n = 0; n < 4; ++n)
@@ -305,8 +305,8 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
                 ckTab_MouseDown(settings, theme, grid, n);
             };
     if (auto* b = GridControls().btSave)
-        b->MouseUp = [&files, &settings, &theme, &grid](int button, int, float, float) {
-            btSave_MouseUp(files, settings, theme, grid, button);
+        b->MouseUp = [&files, &settings, &theme, &grid, &values](int button, int, float, float) {
+            btSave_MouseUp(files, settings, theme, grid, values, button);
         };
     if (auto* b = GridControls().btDelPal)
         b->MouseUp = [&files, &settings, &grid, &engine, &theme, &values](int button, int, float, float) {
@@ -321,8 +321,8 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
     if (auto* b = GridControls().btSettings)
         b->MouseUp = [&grid](int button, int, float, float) { btSettings_MouseUp(grid, button); };
     if (auto* box = GridControls().txtSave)
-        box->KeyDown = [&files, &settings, &theme, &grid](int& key, int shift) {
-            txtSave_KeyDown(files, settings, theme, grid, key, shift);
+        box->KeyDown = [&files, &settings, &theme, &grid, &values](int& key, int shift) {
+            txtSave_KeyDown(files, settings, theme, grid, values, key, shift);
         };
 
     // The window previews every key: the shortcuts act, and no control sees a key-down.
@@ -341,7 +341,7 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
 
     bindPaletteFiles(files, grid);
     bindTimers(settings, engine, state, timers, values);
-    ConnectDisplay(files, settings, run, engine, theme, grid, state.display, timers);
+    ConnectDisplay(files, settings, run, engine, theme, grid, values, state.display, timers);
     ConnectClockTimers(settings, grid, engine.state, state.display, timers);
     timers.TimerTimeAndTA.setEnabled(true);
 }

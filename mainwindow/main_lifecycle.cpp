@@ -91,14 +91,15 @@ void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& s, con
                     return;
                 }
                 if (answer == ui::vbYes && !saveButtons(files, s) &&
-                    !(NamingMode(s, theme) && SaveUnderTypedName(files, s, theme) && !unsavedButtons())) {
+                    !(NamingMode(s, theme) && SaveUnderTypedName(files, s, theme, values) &&
+                      !unsavedButtons())) {
                     // A palette without a name is named first; naming it ends the program.
                     values.exitAfterNaming = true;
                     if (NamingMode(s, theme)) {
                         if (auto* box = GridControls(g).txtSave)
                             box->setFocus();
                     } else {
-                        ErrClick(files, s, run, theme, g, display, timers);
+                        ErrClick(files, s, run, theme, g, values, display, timers);
                     }
                     g.PowerOffArmed = false;
                     return;

@@ -35,8 +35,4 @@ struct MainValues {
     FrameLoops* frameLoops = nullptr;
 };
 
-MainValues& mainValues();
-void InstallMainValues(MainValues* state);
-MainValues* InstalledMainValues();
-
 } // namespace sr::mainwindow

@@ -36,8 +36,8 @@ template <class F> void quietly(F&& f) {
 
 } // namespace
 
-frmMinViewElmts::frmMinViewElmts(config::Settings& settings)
-    : ui::Form(QStringLiteral("frmMinViewElmts")), m_settings(&settings) {
+frmMinViewElmts::frmMinViewElmts(config::Settings& settings, MainValues& values)
+    : ui::Form(QStringLiteral("frmMinViewElmts")), m_settings(&settings), m_values(&values) {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setCaption(QStringLiteral("Minimal view elements"));
     setBackColor(kBack);
@@ -116,7 +116,7 @@ void frmMinViewElmts::MVHideElmts2Array() {
         const int mask = Handed(m_settings).MVHideElmts;
         if (mask <= 0)
             return;
-        std::vector<int>& hidden = mainValues().MVHiddenList;
+        std::vector<int>& hidden = Handed(m_values).MVHiddenList;
         hidden = MVHiddenBits(mask);
         for (int bit : hidden)
             if (auto* b = element(bit))
@@ -213,28 +213,29 @@ void frmMinViewElmts::btClose_Click() {
     quietly([this] { Hide(); });
 }
 
-frmMinViewElmts& MinViewElmts(config::Settings& settings) {
-    frmMinViewElmts& f = ui::form<frmMinViewElmts>(settings);
-    f.hand(settings);
+frmMinViewElmts& MinViewElmts(config::Settings& settings, MainValues& values) {
+    frmMinViewElmts& f = ui::form<frmMinViewElmts>(settings, values);
+    f.hand(settings, values);
     return f;
 }
 
-bool MVElementOn(config::Settings& settings, int bit) {
-    const auto* b = MinViewElmts(settings).element(bit);
+bool MVElementOn(config::Settings& settings, MainValues& values, int bit) {
+    const auto* b = MinViewElmts(settings, values).element(bit);
     return b && b->Value();
 }
 
-int MVWantedMask(config::Settings& settings) {
+int MVWantedMask(config::Settings& settings, MainValues& values) {
     int mask = 0;
     for (int bit : kMVBits)
-        if (MVElementOn(settings, bit))
+        if (MVElementOn(settings, values, bit))
             mask += bit;
     return mask;
 }
 
-void ShowMinViewEditor(QWidget* owner, config::Settings& settings, double ownerLeft, double top) {
+void ShowMinViewEditor(QWidget* owner, config::Settings& settings, MainValues& values, double ownerLeft,
+                       double top) {
     quietly([&] {
-        frmMinViewElmts& f = MinViewElmts(settings);
+        frmMinViewElmts& f = MinViewElmts(settings, values);
         const double ownerWidth = owner ? ui::geometry::width(owner) : f.Width();
         f.Show(ui::vbModeless, owner);
         f.Move(ownerLeft + (ownerWidth - f.Width()) / 2, top);

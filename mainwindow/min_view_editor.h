@@ -19,12 +19,17 @@ struct Settings;
 
 namespace sr::mainwindow {
 
+struct MainValues;
+
 class frmMinViewElmts : public ui::Form {
 public:
-    // `settings`: what it loads its toggles and order from and stores them in, handed by the command
-    // that makes or shows it.
-    explicit frmMinViewElmts(config::Settings& settings);
-    void hand(config::Settings& settings) { m_settings = &settings; }
+    // `settings`: what it loads its toggles and order from and stores them in; `values`: the main window's,
+    // whose hidden list it rebuilds. Both handed by the command that makes or shows it.
+    frmMinViewElmts(config::Settings& settings, MainValues& values);
+    void hand(config::Settings& settings, MainValues& values) {
+        m_settings = &settings;
+        m_values = &values;
+    }
 
     ui::lvButtons_H* element(int bit) const { return get<ui::lvButtons_H>(QStringLiteral("ckMVElmt"), bit); }
     ui::lvButtons_H *btReset = nullptr, *btClose = nullptr;
@@ -54,21 +59,23 @@ protected:
 
 private:
     config::Settings* m_settings;
+    MainValues* m_values;
 };
 
-// The one window, made on first use from `settings` and handed them.
-frmMinViewElmts& MinViewElmts(config::Settings& settings);
+// The one window, made on first use from `settings` and handed them and the main window's `values`.
+frmMinViewElmts& MinViewElmts(config::Settings& settings, MainValues& values);
 
 // True while the editor was opened from the settings dialog (its OK action clears it).
 inline bool MVElmtsEditing = false;
 
 // Whether an element's toggle is on (shown in minimal view); the mask of all that are.
-bool MVElementOn(config::Settings& settings, int bit);
-int MVWantedMask(config::Settings& settings);
+bool MVElementOn(config::Settings& settings, MainValues& values, int bit);
+int MVWantedMask(config::Settings& settings, MainValues& values);
 
 // The settings dialog's button: centred on the settings window at `top` (twips), owned by it, storing in
 // the dialog's `settings`.
-void ShowMinViewEditor(QWidget* owner, config::Settings& settings, double ownerLeft, double top);
+void ShowMinViewEditor(QWidget* owner, config::Settings& settings, MainValues& values, double ownerLeft,
+                       double top);
 void HideMinViewEditor();
 
 } // namespace sr::mainwindow

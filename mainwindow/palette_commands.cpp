@@ -102,10 +102,11 @@ std::string otherPaletteNamed(const std::string& name, const std::string& own) {
 
 // Writes the palette under the typed name. False when the name was refused or the user said No to
 // replacing another palette: naming mode then stays open for another name.
-bool saveUnderName(palette::PaletteFileState& files, config::Settings& settings, const std::string& typed) {
+bool saveUnderName(palette::PaletteFileState& files, config::Settings& settings, const MainValues& values,
+                   const std::string& typed) {
     const std::string name = QString::fromStdString(typed).trimmed().toStdString();
     if (name.empty())
-        return !mainValues().exitAfterNaming; // the exit waits for a name
+        return !values.exitAfterNaming; // the exit waits for a name
     if (const std::string problem = PaletteNameProblem(name); !problem.empty()) {
         ui::MsgBox(QString::fromStdString(problem), ui::vbOKOnly | ui::vbExclamation, "Stingrack",
                    GridForm());
@@ -156,20 +157,20 @@ std::string PaletteNameProblem(const std::string& name) {
     return {};
 }
 
-bool SaveUnderTypedName(palette::PaletteFileState& files, config::Settings& settings,
-                        const ThemeState& theme) {
+bool SaveUnderTypedName(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
+                        const MainValues& values) {
     const std::string typed = nameBox() ? nameBox()->Text().toStdString() : std::string();
-    if (!saveUnderName(files, settings, typed))
+    if (!saveUnderName(files, settings, values, typed))
         return false;
     LeaveNamingMode(settings, theme);
     focusList();
-    if (mainValues().exitAfterNaming && !ButtonEditsUnsaved())
+    if (values.exitAfterNaming && !ButtonEditsUnsaved())
         QTimer::singleShot(0, [] { CloseMainWindow(); }); // the exit's Yes waited for this name
     return true;
 }
 
 bool SettleUnsavedBeforeSwitch(palette::PaletteFileState& files, config::Settings& settings,
-                               const ThemeState& theme, GridState& grid) {
+                               const ThemeState& theme, GridState& grid, const MainValues& values) {
     if (!ButtonEditsUnsaved())
         return true;
     const int answer = ui::MsgBox(
@@ -181,7 +182,7 @@ bool SettleUnsavedBeforeSwitch(palette::PaletteFileState& files, config::Setting
     if (answer == ui::vbYes) {
         const std::string open = settings.PaletteIndex;
         if (open.empty()) {
-            SavePal(files, settings, theme, grid,
+            SavePal(files, settings, theme, grid, values,
                     1); // a palette without a name is named first, and stays open meanwhile
             return false;
         }
@@ -201,7 +202,7 @@ bool NamingMode(const config::Settings& settings, const ThemeState& theme) {
 }
 
 void SavePal(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-             GridState& g, int mode) {
+             GridState& g, const MainValues& values, int mode) {
     Trap("frmMain.SavePal", [&] {
         GridEdits& edits = g.edits;
         if (settings.MinimalView == 1) {
@@ -215,7 +216,7 @@ void SavePal(palette::PaletteFileState& files, config::Settings& settings, const
         }
         edits.LastCtrlName = "btSave";
         if (NamingMode(settings, theme)) {
-            if (SaveUnderTypedName(files, settings, theme))
+            if (SaveUnderTypedName(files, settings, theme, values))
                 g.ArmedToolCode.clear();
             return;
         }
@@ -263,18 +264,18 @@ void NotSavePal(const config::Settings& settings, const ThemeState& theme, GridS
 }
 
 void txtSave_KeyDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                     GridState& grid, int& keyCode, int) {
+                     GridState& grid, MainValues& values, int& keyCode, int) {
     Trap("frmMain.txtSave_KeyPress", [&] {
         grid.edits.LastCtrlName = "txtSave";
         StatusIconTicks = 0;
         if (keyCode == ui::vbKeyEscape) {
             keyCode = 0;
-            mainValues().exitAfterNaming = false; // the exit it waited for is given up
+            values.exitAfterNaming = false; // the exit it waited for is given up
             LeaveNamingMode(settings, theme);
             focusList();
         } else if (keyCode == ui::vbKeyReturn) {
             keyCode = 0;
-            SaveUnderTypedName(files, settings, theme);
+            SaveUnderTypedName(files, settings, theme, values);
         }
     });
 }
@@ -315,8 +316,8 @@ void btNew_MouseUp(palette::PaletteFileState& files, config::Settings& settings,
 }
 
 void btSave_MouseUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    GridState& grid, int button) {
-    SavePal(files, settings, theme, grid, button);
+                    GridState& grid, const MainValues& values, int button) {
+    SavePal(files, settings, theme, grid, values, button);
 }
 
 void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings, GridState& grid,

@@ -26,7 +26,7 @@ struct ThemeState;
 
 // mode 2 renames the open palette; any other value saves it. Naming mode arms `grid`'s "sp" tool.
 void SavePal(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-             GridState& grid, int mode);
+             GridState& grid, const MainValues& values, int mode);
 // Leaves naming mode when it is on.
 void NotSavePal(const config::Settings& settings, const ThemeState& theme, GridState& grid);
 // The steps every way out of naming mode shares: delete and new shown, the save button in its normal
@@ -39,7 +39,7 @@ bool NamingMode(const config::Settings& settings, const ThemeState& theme);
 void btNewTog(palette::PaletteFileState& files, config::Settings& settings, GridState& grid,
               audio::EngineShared& engine, MainValues& values);
 void btSave_MouseUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    GridState& grid, int button);
+                    GridState& grid, const MainValues& values, int button);
 void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings, GridState& grid,
                       audio::EngineShared& engine, const ThemeState& theme, const MainValues& values,
                       int button);
@@ -48,7 +48,7 @@ void btNew_MouseUp(palette::PaletteFileState& files, config::Settings& settings,
 void btSearch_MouseDown(const GridState& grid, int button);
 void btSettings_MouseUp(const GridState& grid, int button);
 void txtSave_KeyDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                     GridState& grid, int& keyCode, int shift);
+                     GridState& grid, MainValues& values, int& keyCode, int shift);
 // The grid's SaveTimer (`timer`) stops once it has run the pending report; it waits while `grid`'s effects
 // edit is open.
 void SaveTimer_Timer(const GridState& grid, ui::Timer& timer);
@@ -61,11 +61,12 @@ std::string PaletteNameProblem(const std::string& trimmedName);
 // does. Yes saves them (an unnamed palette opens the name box instead), No drops them with the cut
 // removals their pastes paid for. False when the open palette stays (Cancel, a failed save, naming).
 bool SettleUnsavedBeforeSwitch(palette::PaletteFileState& files, config::Settings& settings,
-                               const ThemeState& theme, GridState& grid);
+                               const ThemeState& theme, GridState& grid, const MainValues& values);
 
 // Writes the palette under the name typed into the name box and leaves naming mode; false when the
-// name was refused (the box stays open for another).
-bool SaveUnderTypedName(palette::PaletteFileState& files, config::Settings& settings,
-                        const ThemeState& theme);
+// name was refused (the box stays open for another). When the exit waits for the name (`values`), a
+// saved name closes the main window.
+bool SaveUnderTypedName(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
+                        const MainValues& values);
 
 } // namespace sr::mainwindow

@@ -63,11 +63,11 @@ bool pickerWaiting(const ThemeState& theme) {
 
 // Steps shared by next and previous; `forward` picks the direction.
 void step(palette::PaletteFileState& files, config::Settings& s, const ThemeState& theme, GridState& grid,
-          const audio::EngineState& engine, ui::Timer& loader, bool forward) {
+          const MainValues& values, const audio::EngineState& engine, ui::Timer& loader, bool forward) {
     ui::ListBox* l = list();
     if (engine.MIDILearn == 1 || !l || l->ListCount() == 0)
         return;
-    if (!SettleUnsavedBeforeSwitch(files, s, theme, grid))
+    if (!SettleUnsavedBeforeSwitch(files, s, theme, grid, values))
         return;
     if (engine.CtrlDown == 0 && engine.ShiftDown == 0 && engine.AltDown == 0)
         clearPendingRemovals(files);
@@ -109,9 +109,9 @@ void step(palette::PaletteFileState& files, config::Settings& s, const ThemeStat
 }
 
 void jumpTo(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-            GridState& grid, bool last) {
+            GridState& grid, const MainValues& values, bool last) {
     ui::ListBox* l = list();
-    if (!l || l->ListCount() == 0 || !SettleUnsavedBeforeSwitch(files, settings, theme, grid))
+    if (!l || l->ListCount() == 0 || !SettleUnsavedBeforeSwitch(files, settings, theme, grid, values))
         return;
     l->setListIndex(last ? l->ListCount() - 1 : 0);
     settings.PaletteIndex = l->Text().toStdString();
@@ -181,7 +181,7 @@ void lstPal_MouseDown(const config::Settings& settings, GridState& grid, const G
 }
 
 void lstPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    GridState& grid, int button) {
+                    GridState& grid, const MainValues& values, int button) {
     Trap("frmMain.lstPal_MouseUp", [&] {
         ui::ListBox* l = list();
         if (button == 2 || !l || l->Text().isEmpty())
@@ -190,7 +190,7 @@ void lstPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings
         GridEdits& edits = grid.edits;
         g.FindJinglesBlinks = 0;
         edits.LastCtrlName = "lstpal";
-        if (!SettleUnsavedBeforeSwitch(files, settings, theme, grid)) {
+        if (!SettleUnsavedBeforeSwitch(files, settings, theme, grid, values)) {
             SelectPalette(settings.PaletteIndex); // the open palette stays, and so does its entry
             return;
         }
@@ -269,21 +269,21 @@ void CentreList() {
 }
 
 void evBtDn(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-            GridState& grid, const audio::EngineState& engine, ui::Timer& loader) {
-    Trap("frmMain.evBtDn", [&] { step(files, settings, theme, grid, engine, loader, true); });
+            GridState& grid, const MainValues& values, const audio::EngineState& engine, ui::Timer& loader) {
+    Trap("frmMain.evBtDn", [&] { step(files, settings, theme, grid, values, engine, loader, true); });
 }
 
 void evbtUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-            GridState& grid, const audio::EngineState& engine, ui::Timer& loader) {
-    Trap("frmMain.evbtUp", [&] { step(files, settings, theme, grid, engine, loader, false); });
+            GridState& grid, const MainValues& values, const audio::EngineState& engine, ui::Timer& loader) {
+    Trap("frmMain.evbtUp", [&] { step(files, settings, theme, grid, values, engine, loader, false); });
 }
 
 // The previous/next buttons: a press (any button but the right one) lights the controller's LEDs and
 // steps at once, holding 500 ms jumps to the first or last palette; every release sends the idle LEDs. A
 // right press offers MIDI learning for the button while MIDI input is up.
 void paletteButtonDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                       GridState& grid, const audio::EngineState& engine, GridTimers& timers,
-                       const GridMidi& m, bool forward, int button) {
+                       GridState& grid, const MainValues& values, const audio::EngineState& engine,
+                       GridTimers& timers, const GridMidi& m, bool forward, int button) {
     Trap(forward ? "frmMain.btDn_MouseDown" : "frmMain.btUp_MouseDown", [&] {
         if (button == ui::vbRightButton) {
             if (MidiMenuOffered(m, settings)) {
@@ -299,8 +299,8 @@ void paletteButtonDown(palette::PaletteFileState& files, config::Settings& setti
         if (!l || !l->isEnabled())
             return;
         (forward ? timers.Timerlstpalbot : timers.Timerlstpaltop).setEnabled(true);
-        forward ? evBtDn(files, settings, theme, grid, engine, timers.TimerLoadPal)
-                : evbtUp(files, settings, theme, grid, engine, timers.TimerLoadPal);
+        forward ? evBtDn(files, settings, theme, grid, values, engine, timers.TimerLoadPal)
+                : evbtUp(files, settings, theme, grid, values, engine, timers.TimerLoadPal);
     });
 }
 
@@ -313,14 +313,14 @@ void paletteButtonUp(const audio::EngineState& engine, GridTimers& timers, const
 }
 
 void btDn_MouseDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    GridState& grid, const audio::EngineState& engine, GridTimers& timers,
-                    const GridMidi& midi, int button) {
-    paletteButtonDown(files, settings, theme, grid, engine, timers, midi, true, button);
+                    GridState& grid, const MainValues& values, const audio::EngineState& engine,
+                    GridTimers& timers, const GridMidi& midi, int button) {
+    paletteButtonDown(files, settings, theme, grid, values, engine, timers, midi, true, button);
 }
 void btUp_MouseDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    GridState& grid, const audio::EngineState& engine, GridTimers& timers,
-                    const GridMidi& midi, int button) {
-    paletteButtonDown(files, settings, theme, grid, engine, timers, midi, false, button);
+                    GridState& grid, const MainValues& values, const audio::EngineState& engine,
+                    GridTimers& timers, const GridMidi& midi, int button) {
+    paletteButtonDown(files, settings, theme, grid, values, engine, timers, midi, false, button);
 }
 void btDn_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int) {
     paletteButtonUp(engine, timers, midi, true);
@@ -372,15 +372,15 @@ void TimerLoadPal_Timer(palette::PaletteFileState& files, GridState& grid, ui::T
 }
 
 void Timerlstpaltop_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings,
-                          const ThemeState& theme, GridState& grid) {
+                          const ThemeState& theme, GridState& grid, const MainValues& values) {
     hold.setEnabled(false);
-    jumpTo(files, settings, theme, grid, false);
+    jumpTo(files, settings, theme, grid, values, false);
 }
 
 void Timerlstpalbot_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings,
-                          const ThemeState& theme, GridState& grid) {
+                          const ThemeState& theme, GridState& grid, const MainValues& values) {
     hold.setEnabled(false);
-    jumpTo(files, settings, theme, grid, true);
+    jumpTo(files, settings, theme, grid, values, true);
 }
 
 } // namespace sr::mainwindow

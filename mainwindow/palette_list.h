@@ -24,6 +24,7 @@ namespace sr::mainwindow {
 struct GridMidi;
 struct GridState;
 struct GridTimers;
+struct MainValues;
 struct ThemeState;
 
 // The refresh ends a running relocation search (`grid`'s edits) and hides the selectors.
@@ -33,7 +34,7 @@ void clearPendingRemovals(palette::PaletteFileState& files);
 // A right press offers MIDI learning for the list while MIDI input is up (as `midi` reads it).
 void lstPal_MouseDown(const config::Settings& settings, GridState& grid, const GridMidi& midi, int button);
 void lstPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    GridState& grid, int button);
+                    GridState& grid, const MainValues& values, int button);
 void lstPal_KeyDown(GridState& grid, int& keyCode);
 void lstpaldel(palette::PaletteFileState& files, config::Settings& settings, GridState& grid);
 
@@ -49,15 +50,15 @@ int CentredTopIndex(int selected, double listHeight, double itemHeight);
 // the controller's LED texts. Both do nothing while MIDI learning is on; a step with no modifier held
 // clears the pending removals.
 void evBtDn(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-            GridState& grid, const audio::EngineState& engine, ui::Timer& loader);
+            GridState& grid, const MainValues& values, const audio::EngineState& engine, ui::Timer& loader);
 void evbtUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-            GridState& grid, const audio::EngineState& engine, ui::Timer& loader);
+            GridState& grid, const MainValues& values, const audio::EngineState& engine, ui::Timer& loader);
 void btDn_MouseDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    GridState& grid, const audio::EngineState& engine, GridTimers& timers,
-                    const GridMidi& midi, int button);
+                    GridState& grid, const MainValues& values, const audio::EngineState& engine,
+                    GridTimers& timers, const GridMidi& midi, int button);
 void btUp_MouseDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    GridState& grid, const audio::EngineState& engine, GridTimers& timers,
-                    const GridMidi& midi, int button);
+                    GridState& grid, const MainValues& values, const audio::EngineState& engine,
+                    GridTimers& timers, const GridMidi& midi, int button);
 void btDn_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button);
 void btUp_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button);
 
@@ -65,8 +66,8 @@ void btUp_MouseUp(const audio::EngineState& engine, GridTimers& timers, const Gr
 void TimerLoadPal_Timer(palette::PaletteFileState& files, GridState& grid, ui::Timer& loader,
                         const config::Settings& settings);
 void Timerlstpaltop_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings,
-                          const ThemeState& theme, GridState& grid);
+                          const ThemeState& theme, GridState& grid, const MainValues& values);
 void Timerlstpalbot_Timer(palette::PaletteFileState& files, ui::Timer& hold, config::Settings& settings,
-                          const ThemeState& theme, GridState& grid);
+                          const ThemeState& theme, GridState& grid, const MainValues& values);
 
 } // namespace sr::mainwindow

@@ -91,12 +91,12 @@ void VUpresetsRefresh(SettingsDialogControls& d) {
                    "VUpresetsRefresh (mainwindow/settings_fill.cpp)");
 }
 
-SettingsDialogControls* SettingsDialogNow() {
-    return Installed(mainValues().dialog).controls();
+SettingsDialogControls* SettingsDialogNow(const MainValues& values) {
+    return Installed(values.dialog).controls();
 }
 
-void OpenDialogPresetsRefresh() {
-    if (SettingsDialogControls* dialog = SettingsDialogNow()) {
+void OpenDialogPresetsRefresh(const MainValues& values) {
+    if (SettingsDialogControls* dialog = SettingsDialogNow(values)) {
         DISPpresetsRefresh(*dialog);
         VUpresetsRefresh(*dialog);
     }

@@ -16,6 +16,8 @@ struct Settings;
 
 namespace sr::mainwindow {
 
+struct MainValues;
+
 // The dialog's controls as the fill writes them: its typed members (table()), each set through this
 // interface so that a test can record what the fill wrote.
 class SettingsDialogControls {
@@ -86,8 +88,8 @@ std::vector<std::string> SortedPresetNames(std::vector<std::string> sections);
 // Fills the display or level-meter preset list from its file and disables its Add and Delete buttons.
 void DISPpresetsRefresh(SettingsDialogControls& dialog);
 void VUpresetsRefresh(SettingsDialogControls& dialog);
-// Both lists of the settings dialog, when it exists.
-void OpenDialogPresetsRefresh();
+// Both lists of the settings dialog, when it exists (reached through `values`).
+void OpenDialogPresetsRefresh(const MainValues& values);
 
 // The settings dialog as the main window and the subsystems around it reach it; the program implements it.
 class SettingsDialogLink : public SettingsFillSystem {
@@ -97,7 +99,7 @@ public:
 };
 // The assembly puts it into the main window's values (MainValues::dialog); none there ends the program
 // naming it.
-// The dialog's controls; null while it does not exist.
-SettingsDialogControls* SettingsDialogNow();
+// The dialog's controls, through the link in `values`; null while the dialog does not exist.
+SettingsDialogControls* SettingsDialogNow(const MainValues& values);
 
 } // namespace sr::mainwindow

@@ -85,7 +85,9 @@ struct PresetUi {
     ui::ComboBox* list;
     ui::lvButtons_H *add, *del;
     cImpulse& ini;
-    void (*refresh)();
+    // Lists both of the open dialog's presets again; the dialog is reached through the main window's values.
+    void (*refresh)(const mainwindow::MainValues& values);
+    const mainwindow::MainValues& values;
 };
 PresetUi VUPresetUi(frmSett& f);
 PresetUi DISPPresetUi(frmSett& f);

@@ -200,8 +200,8 @@ public:
     virtual ~SettingsLinks() = default;
     virtual void SwitchDarkMode(const std::string& mode) = 0;
     virtual void ReColorizeBtn() = 0;
-    virtual void showMinimalViewEditor(QWidget* owner, config::Settings& settings, double left,
-                                       double top) = 0;
+    virtual void showMinimalViewEditor(QWidget* owner, config::Settings& settings,
+                                       mainwindow::MainValues& values, double left, double top) = 0;
     virtual void hideMinimalViewEditor() = 0;
     virtual void TmAnnFormat() = 0;
     virtual void DTDelay_Change() = 0;
@@ -239,6 +239,6 @@ void ShowMeterPosition(frmSett& f, const std::string& glyph);
 void EnableMeterPeakOption(frmSett& f, bool enabled);
 void HideMeterOptions(frmSett& f);
 // The level-meter and display preset lists read again from their files (after a restore).
-void RefreshPresetLists();
+void RefreshPresetLists(const mainwindow::MainValues& values);
 
 } // namespace sr::settings

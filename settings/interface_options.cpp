@@ -216,7 +216,7 @@ void frmSett::MinimalViewTog() {
 void frmSett::btMVButtons_Click() {
     try {
         const double left = Left(), top = btMVButtons->Top() + Top() + 600;
-        links().showMinimalViewEditor(this, values(), left, top);
+        links().showMinimalViewEditor(this, values(), windowValues(), left, top);
         mainwindow::MVElmtsEditing = true;
     } catch (...) {
         // The editor simply does not open.

@@ -17,15 +17,15 @@
 namespace sr::settings {
 namespace {
 
-void refreshWith(void (*fill)(mainwindow::SettingsDialogControls&)) {
-    if (mainwindow::SettingsDialogControls* c = mainwindow::SettingsDialogNow())
+void refreshWith(const mainwindow::MainValues& values, void (*fill)(mainwindow::SettingsDialogControls&)) {
+    if (mainwindow::SettingsDialogControls* c = mainwindow::SettingsDialogNow(values))
         fill(*c);
 }
-void refreshVU() {
-    refreshWith(mainwindow::VUpresetsRefresh);
+void refreshVU(const mainwindow::MainValues& values) {
+    refreshWith(values, mainwindow::VUpresetsRefresh);
 }
-void refreshDISP() {
-    refreshWith(mainwindow::DISPpresetsRefresh);
+void refreshDISP(const mainwindow::MainValues& values) {
+    refreshWith(values, mainwindow::DISPpresetsRefresh);
 }
 
 } // namespace
@@ -33,12 +33,12 @@ void refreshDISP() {
 PresetUi VUPresetUi(frmSett& f) {
     cImpulse& ini = f.dialog().VUpresetsIni;
     ini.SetFileName(f.run().VUpresetsPath);
-    return {f.cmbVUpreset, f.btAddVUpreset, f.btDelVUpreset, ini, refreshVU};
+    return {f.cmbVUpreset, f.btAddVUpreset, f.btDelVUpreset, ini, refreshVU, f.windowValues()};
 }
 PresetUi DISPPresetUi(frmSett& f) {
     cImpulse& ini = f.dialog().DISPpresetsIni;
     ini.SetFileName(f.run().DISPpresetsPath);
-    return {f.cmbDISPpreset, f.btAddDISPpreset, f.btDelDISPpreset, ini, refreshDISP};
+    return {f.cmbDISPpreset, f.btAddDISPpreset, f.btDelDISPpreset, ini, refreshDISP, f.windowValues()};
 }
 
 bool AskOverDialog(const char* textKey, const std::string& name) {
@@ -94,7 +94,7 @@ void AddPreset(const PresetUi& p, const std::vector<std::pair<const char*, std::
             break;
         }
     WritePreset(p.ini, name, values);
-    p.refresh();
+    p.refresh(p.values);
     p.list->setText(QString::fromStdString(name));
     p.del->setEnabled(true);
 }
@@ -105,16 +105,16 @@ void DeletePreset(const PresetUi& p) {
         return;
     if (!name.empty())
         p.ini.DeleteSection(name);
-    p.refresh();
+    p.refresh(p.values);
 }
 
-void RefreshPresetLists() {
-    refreshVU();
-    refreshDISP();
+void RefreshPresetLists(const mainwindow::MainValues& values) {
+    refreshVU(values);
+    refreshDISP(values);
 }
 
 void RefreshOnOpening(frmSett& f) {
-    RefreshPresetLists();
+    RefreshPresetLists(f.windowValues());
     const config::Settings& s = f.values();
     f.SlideVU->setValue(std::clamp(int(s.VUspeed), 1, 10) - 11); // a speed past the scale shows at its end
     f.SlideDispspeed->setValue(

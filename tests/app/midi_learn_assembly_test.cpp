@@ -198,7 +198,8 @@ TEST_F(MidiLearnAssembly, APaletteSaveThatHidesTheDialogEndsLearning) {
     mainwindow::ErrClick(app::ProgramPaletteFiles(*testing::assembled),
                          app::ProgramSettings(*testing::assembled), app::ProgramRunState(*testing::assembled),
                          mainwindow::MainForm().theme(), mainwindow::MainForm().grid(),
-                         mainwindow::MainForm().display(), app::ProgramGridTimers(*testing::assembled));
+                         mainwindow::MainForm().values(), mainwindow::MainForm().display(),
+                         app::ProgramGridTimers(*testing::assembled));
     EXPECT_TRUE(testing::pumpUntil(5000, [] { return audio::engineState().MIDILearn == 0; }));
     EXPECT_FALSE(s.isVisible());
     EXPECT_EQ(MidiIni(), before);

@@ -402,9 +402,10 @@ TEST_F(TextFit, TheSettingsDialogTabByTabAndTheWindowsItOpens) {
     sr::settings::ShowShortcutList(sett.values(), sett.run(), sett.startup().mainWindow());
     faults << measure(&sr::settings::Shortcuts(), "shortcut list");
     sr::settings::Shortcuts().close();
-    sr::mainwindow::ShowMinViewEditor(&sett, sett.values(), sett.x(), sett.y());
-    faults << measure(&sr::mainwindow::MinViewElmts(sett.values()), "minimal-view editor");
-    sr::mainwindow::MinViewElmts(sett.values()).close();
+    sr::mainwindow::ShowMinViewEditor(&sett, sett.values(), sett.windowValues(), sett.x(), sett.y());
+    faults << measure(&sr::mainwindow::MinViewElmts(sett.values(), sett.windowValues()),
+                      "minimal-view editor");
+    sr::mainwindow::MinViewElmts(sett.values(), sett.windowValues()).close();
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 

@@ -24,7 +24,7 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshGridSurroundings, sr::testing::FreshMainValues>();
+    sr::testing::InstallForTheRun<sr::testing::FreshGridSurroundings>();
 } // namespace
 
 namespace sr::testing {
@@ -117,7 +117,7 @@ protected:
         announce = dir.file("announce.wav");
         WriteTone(announce, 1.0, 440, 0.5);
         s.TimeAnnouncer = announce;
-        mainwindow::mainValues().TimeAnnouncerFound = audio::kTrue;
+        freshMainValues.TimeAnnouncerFound = audio::kTrue;
         engineLinks.startAutoMixStreamTimer = [this](int ms) { liveStopTimers.push_back(ms); };
         SetStatusIconView(&recorder);
         mainwindow::grid().displayLinks = &announcing;
@@ -149,10 +149,8 @@ protected:
     }
 
     // The grid's display, as the program hands the live sources the window's, the main window's values
-    // this test program installed for the run and the fixture's theme.
-    live::LiveContext liveContext() {
-        return LiveContextOver(display, mainwindow::mainValues(), gridMidi, theme);
-    }
+    // the grid is handed and the fixture's theme.
+    live::LiveContext liveContext() { return LiveContextOver(display, freshMainValues, gridMidi, theme); }
     std::string announce;
     double startMs = 0;
     std::vector<int> liveStopTimers;
@@ -174,13 +172,14 @@ protected:
         live::TimeAnnounceState& state;
     } announcing{announceState};
     // No settings dialog is open: the sound's restore has no button there to show it on.
-    struct NoSettingsDialog : Holding<mainwindow::SettingsDialogLink, mainwindow::MainValues,
-                                      mainwindow::InstalledMainValues, &mainwindow::MainValues::dialog> {
+    struct NoSettingsDialog
+        : HeldIn<mainwindow::SettingsDialogLink, mainwindow::MainValues, &mainwindow::MainValues::dialog> {
+        using HeldIn::HeldIn;
         mainwindow::SettingsDialogControls* controls() override { return nullptr; }
         mainwindow::SettingsFillContext context() override { return {}; }
         std::optional<double> fileSize(const std::string&) override { return std::nullopt; }
         void setProcessPriority(std::int32_t) override {}
-    } noDialog;
+    } noDialog{freshMainValues};
     ReportRecorder recorder;
 };
 
@@ -299,7 +298,7 @@ TEST_F(TimeAnnounce, EachStartsOncePerHourWhenATickIsLateOrDoubled) {
 
 TEST_F(TimeAnnounce, AMissingFileLeavesTheToggleOffAndAsksForTheFile) {
     sr::testing::TestSettings().TimeAnnouncer = dir.file("gone.wav");
-    mainwindow::mainValues().TimeAnnouncerFound = 0;
+    freshMainValues.TimeAnnouncerFound = 0;
     live::CkTmAnnTog(announceState);
     EXPECT_FALSE(On("ckTmAnn"));
     EXPECT_EQ(settings.opened, 1);

@@ -26,8 +26,7 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshGridState, sr::testing::FreshEngineShared,
-                                  sr::testing::FreshMainValues>();
+    sr::testing::InstallForTheRun<sr::testing::FreshGridState, sr::testing::FreshEngineShared>();
 } // namespace
 
 namespace sr::settings {
@@ -172,12 +171,12 @@ TEST_F(SettingsFrameTest, TheDialogKeysCycleHotJinglesAndJoinButtonsAndEscapeClo
     EXPECT_EQ(std::count(draws.begin(), draws.end(), "init"), 3) << "each F10 step relays the window out";
 
     const std::uint8_t joined = s.JoinedJButtons;
-    const int gap = mainwindow::mainValues().ButtonGap;
+    const int gap = values.ButtonGap;
     press(f.TxtJLblSep->editor(), Qt::Key_F9, Qt::AltModifier);
     EXPECT_NE(s.JoinedJButtons, joined);
     press(f.TxtJLblSep->editor(), Qt::Key_F9, Qt::AltModifier);
     EXPECT_EQ(s.JoinedJButtons, joined);
-    EXPECT_EQ(mainwindow::mainValues().ButtonGap, joined ? 0 : 120);
+    EXPECT_EQ(values.ButtonGap, joined ? 0 : 120);
     (void)gap;
 
     press(f.TxtJLblSep->editor(), Qt::Key_Return);

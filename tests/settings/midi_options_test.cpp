@@ -13,8 +13,7 @@
 
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
-[[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshGridState, sr::testing::FreshMainValues>();
+[[maybe_unused]] const bool kStateForTheRun = sr::testing::InstallForTheRun<sr::testing::FreshGridState>();
 } // namespace
 
 namespace sr::settings {

@@ -24,8 +24,7 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshMainValues, sr::testing::FreshGridState,
-                                  sr::testing::FreshEngineShared>();
+    sr::testing::InstallForTheRun<sr::testing::FreshGridState, sr::testing::FreshEngineShared>();
 } // namespace
 
 namespace sr::settings {
@@ -39,6 +38,7 @@ protected:
         dialog.startup = &startupCalls;
         dialog.timers = &timers;
         dialog.display = &display;
+        dialog.mainValues = &values;
         dialog.SettingsOpen = 0;
         Sett(dialog); // the dialog of every test is handed this test's state
         config::runState().SiteUrl = startup::kPublicSiteUrl;
@@ -61,7 +61,7 @@ protected:
     void FillSettingsDialog() { FillAtStart(dialogLink); }
     HandedDialogState dialog;
     TestSettingsLinks links{dialog};
-    FillingDialogLink dialogLink;
+    FillingDialogLink dialogLink{values};
 };
 
 TEST_F(OpenSettingsTest, DisarmsTheToolsOpensAndASecondCallHides) {

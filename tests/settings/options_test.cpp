@@ -36,8 +36,8 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshMainValues, sr::testing::FreshGridState,
-                                  sr::testing::FreshErrorTrap, sr::testing::FreshEngineShared>();
+    sr::testing::InstallForTheRun<sr::testing::FreshGridState, sr::testing::FreshErrorTrap,
+                                  sr::testing::FreshEngineShared>();
 } // namespace
 
 namespace sr::settings {
@@ -413,7 +413,7 @@ TEST_F(OptionsTest, RecallFromEightByTwelveGivesSixByFive) {
     EXPECT_TRUE(f.cmbJingRows->isEnabled() && f.cmbJingCols->isEnabled());
     EXPECT_FALSE(f.btRecallSRP->isEnabled());
     EXPECT_FALSE(f.get<ui::Label>(QStringLiteral("lblJingPerPal"), 22)->isVisible());
-    EXPECT_EQ(mainwindow::mainValues().RecallGridBusy, 0);
+    EXPECT_EQ(values.RecallGridBusy, 0);
 }
 
 TEST_F(OptionsTest, ColourBoxesTakeTheirDefaultsOnARightClickAndACancelledDialogChangesNothing) {

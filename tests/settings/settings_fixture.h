@@ -26,9 +26,9 @@ namespace sr::settings {
 // The main window's form filling reaches the dialog's typed controls, a fresh view each time; the fill
 // reads the languages of language.ini and no other texts, files or versions, finds no file readable and
 // leaves the priority.
-struct FillingDialogLink
-    : sr::testing::Holding<mainwindow::SettingsDialogLink, mainwindow::MainValues,
-                           mainwindow::InstalledMainValues, &mainwindow::MainValues::dialog> {
+struct FillingDialogLink : sr::testing::HeldIn<mainwindow::SettingsDialogLink, mainwindow::MainValues,
+                                               &mainwindow::MainValues::dialog> {
+    using HeldIn::HeldIn;
     mainwindow::SettingsDialogControls* controls() override {
         view = std::make_unique<mainwindow::FormSettingsControls>(Sett(), Sett());
         return view.get();
@@ -57,9 +57,10 @@ protected:
         dialog.startup = &startupCalls;
         dialog.timers = &timers;
         dialog.display = &display;
+        dialog.mainValues = &values;
         dialog.SettingsOpen = 0;
         Sett(dialog); // the dialog of every test is handed this test's state
-        mainwindow::mainValues().VUMax = 300;
+        values.VUMax = 300;
         startupCalls.formDraw = [this](const std::string& kind) { draws.push_back(kind); };
         startupCalls.window = []() -> QWidget* { return &mainwindow::MainForm(); };
         ErrorCountMax = 1000;
@@ -80,7 +81,7 @@ protected:
         QKeyEvent up(QEvent::KeyRelease, qtKey, mods, text);
         QApplication::sendEvent(w, &up);
     }
-    FillingDialogLink dialogLink;
+    FillingDialogLink dialogLink{values};
     void FillSettingsDialog() { FillAtStart(dialogLink); }
     std::vector<std::string> draws;
     // The dialog's own state, which holds the links below.

@@ -34,7 +34,6 @@ struct HandedDialogState : DialogState {
         run = config::InstalledRunState();
         program = startup::InstalledProgramValues();
         grid = mainwindow::InstalledGridState();
-        mainValues = mainwindow::InstalledMainValues();
         theme = &ownTheme;
         save = &ownSave;
         audio::EngineShared* shared = audio::InstalledEngineShared();
@@ -56,7 +55,8 @@ struct TestSettingsLinks : SettingsLinks {
 
     void SwitchDarkMode(const std::string& mode) override { darkSwitches.push_back(mode); }
     void ReColorizeBtn() override { ++recolours; }
-    void showMinimalViewEditor(QWidget*, config::Settings&, double, double) override {}
+    void showMinimalViewEditor(QWidget*, config::Settings&, mainwindow::MainValues&, double,
+                               double) override {}
     void hideMinimalViewEditor() override {}
     void TmAnnFormat() override {}
     void DTDelay_Change() override {}

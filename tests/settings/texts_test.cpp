@@ -169,8 +169,8 @@ protected:
         mixer->setCaption(QStringLiteral("Audio devices"));
         mixer->add<ui::lvButtons_H>(QStringLiteral("btOK"))->setCaption(QStringLiteral("Close"));
         language::RegisterLanguageWindow(texts, "frmMixer", [this]() -> ui::Form* { return mixer.get(); });
-        language::RegisterLanguageWindow(texts, "frmMinViewElmts", []() -> ui::Form* {
-            return &mainwindow::MinViewElmts(sr::testing::TestSettings());
+        language::RegisterLanguageWindow(texts, "frmMinViewElmts", [this]() -> ui::Form* {
+            return &mainwindow::MinViewElmts(sr::testing::TestSettings(), values);
         });
     }
     void TearDown() override {
@@ -195,7 +195,6 @@ protected:
     language::LanguageValues texts;
     // The dialog's block asks it whether the announce file was found.
     sr::testing::TestMainTextState mainTexts{texts};
-    sr::testing::FreshMainValues freshMainValues;
     std::unique_ptr<ui::Form> mixer;
 };
 
@@ -256,7 +255,8 @@ TEST_F(SettingsTextsTest, ComposedTextsStateDependentKeysAndTheOtherWindows) {
     EXPECT_EQ(text("btOK"), "Done");
     EXPECT_EQ(mixer->get<ui::lvButtons_H>(QStringLiteral("btOK"))->Caption().toStdString(), "Done");
     EXPECT_EQ(mixer->Caption().toStdString(), "  Devices");
-    EXPECT_EQ(mainwindow::MinViewElmts(sr::testing::TestSettings()).btClose->Caption().toStdString(), "Done");
+    EXPECT_EQ(mainwindow::MinViewElmts(sr::testing::TestSettings(), values).btClose->Caption().toStdString(),
+              "Done");
     EXPECT_EQ(text("lblJPlayingColorText"), "Playing text") << "without slblText";
     EXPECT_EQ(texts.shlpln, "_fr");
     EXPECT_EQ(texts.sProcPrio, "A,B,C,D,E");

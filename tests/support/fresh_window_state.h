@@ -16,8 +16,6 @@ namespace sr::testing {
 
 using FreshGridState =
     Fresh<mainwindow::GridState, mainwindow::InstallGridState, mainwindow::InstalledGridState>;
-using FreshMainValues =
-    Fresh<mainwindow::MainValues, mainwindow::InstallMainValues, mainwindow::InstalledMainValues>;
 
 // What the live grid's code reads besides the grid itself: the settings (its timers and keys are handed).
 struct FreshGridSurroundings {

@@ -50,4 +50,22 @@ private:
     Interface* m_before;
 };
 
+// The same for a state object the test hands in rather than installs: put into `state` when it is made, over
+// the link held before, which comes back after it unless another link took the place since.
+template <class Interface, class State, Interface* State::*Member, class Impl = Interface>
+class HeldIn : public Impl {
+public:
+    explicit HeldIn(State& state) : m_state(state), m_before(state.*Member) { state.*Member = this; }
+    ~HeldIn() override {
+        if (m_state.*Member == this)
+            m_state.*Member = m_before;
+    }
+    HeldIn(const HeldIn&) = delete;
+    HeldIn& operator=(const HeldIn&) = delete;
+
+private:
+    State& m_state;
+    Interface* m_before;
+};
+
 } // namespace sr::testing

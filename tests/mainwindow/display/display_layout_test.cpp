@@ -103,7 +103,7 @@ TEST(DisplayArithmetic, PlayModeIconGlyphs) {
 
 TEST_F(DisplayTest, DrawDisplayPlacesTheLinesAndCutsTheHundredthsByWindowWidth) {
     form->resize(883, 700); // 13245 twips
-    mainwindow::DrawDisplay(sr::testing::TestSettings(), display, gridMidi);
+    mainwindow::DrawDisplay(sr::testing::TestSettings(), freshMainValues, display, gridMidi);
     EXPECT_TRUE(L("lblPosMisC")->Visible());
     EXPECT_EQ(display.CSecFits, 255);
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1275);
@@ -114,20 +114,20 @@ TEST_F(DisplayTest, DrawDisplayPlacesTheLinesAndCutsTheHundredthsByWindowWidth) 
 
     form->resize(882, 700); // 13230 twips
     sr::testing::TestSettings().DisPalName = 0;
-    mainwindow::DrawDisplay(sr::testing::TestSettings(), display, gridMidi);
+    mainwindow::DrawDisplay(sr::testing::TestSettings(), freshMainValues, display, gridMidi);
     EXPECT_FALSE(L("lblPosMisC")->Visible());
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1095);
     EXPECT_FALSE(L("txtDisPal")->Visible());
     EXPECT_EQ(Top("lblDate"), 780);
 
     sr::testing::TestSettings().MIDIAutoHide = 0;
-    mainwindow::DrawDisplay(sr::testing::TestSettings(), display, gridMidi);
+    mainwindow::DrawDisplay(sr::testing::TestSettings(), freshMainValues, display, gridMidi);
     EXPECT_TRUE(L("lblMIDIDevice")->Visible());
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1275);
     EXPECT_EQ(Top("lblMIDIDevice"), 780 + 75 + 180);
 
     sr::testing::TestSettings().MinimalView = 1;
-    mainwindow::DrawDisplay(sr::testing::TestSettings(), display, gridMidi);
+    mainwindow::DrawDisplay(sr::testing::TestSettings(), freshMainValues, display, gridMidi);
     EXPECT_TRUE(L("lblPosMisC")->Visible()) << "minimal view shows the hundredths whatever the width";
 }
 
@@ -190,7 +190,7 @@ TEST_F(DisplayTest, StatusIconClickOnANotificationOpensTheForumPage) {
     L("lblErr")->setCaption("x");
     L("lblErr")->setVisible(true);
     mainwindow::ErrClick(*paletteState, sr::testing::TestSettings(), config::runState(), theme, *freshGrid,
-                         display, timers);
+                         freshMainValues, display, timers);
     EXPECT_TRUE(opened().size() == 1u);
     EXPECT_FALSE(L("lblErr")->Visible());
     EXPECT_TRUE(form->get<ui::Label>("lblPlayMode", 0)->Visible());

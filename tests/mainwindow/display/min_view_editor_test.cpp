@@ -80,7 +80,7 @@ protected:
         GridFixture::SetUp();
         startupCalls.formDraw = [this](const std::string& kind) { draws.push_back(kind); };
         MVElmtsEditing = true;
-        frmMinViewElmts& f = MinViewElmts(sr::testing::TestSettings());
+        frmMinViewElmts& f = MinViewElmts(sr::testing::TestSettings(), values);
         f.btReset_Click();
         draws.clear();
     }
@@ -90,14 +90,14 @@ protected:
     }
     // Presses element `bit`, moves the pointer to the row place x (twips) and releases it.
     void Drag(int bit, int x) {
-        frmMinViewElmts& f = MinViewElmts(sr::testing::TestSettings());
+        frmMinViewElmts& f = MinViewElmts(sr::testing::TestSettings(), values);
         ui::lvButtons_H* b = f.element(bit);
         b->MouseDown.raise(1, 0, 10, 10);
         b->MouseMove.raise(1, 0, float(x - b->Left() - 15), 10);
         b->MouseUp.raise(1, 0, float(x - b->Left() - 15), 10);
     }
-    std::string ButtonOrder() { return MinViewElmts(sr::testing::TestSettings()).MVPos2Order(); }
-    Fresh<MainValues, InstallMainValues, InstalledMainValues> values;
+    std::string ButtonOrder() { return MinViewElmts(sr::testing::TestSettings(), values).MVPos2Order(); }
+    MainValues values; // the main window's, whose hidden list the editor rebuilds
     std::vector<std::string> draws;
 };
 
@@ -107,9 +107,9 @@ TEST_F(MinViewEditorTest, DraggingIntoAGapReordersTheRowAndTheSetting) {
     EXPECT_EQ(s.MVElmtsOrder, "2,4,8,1,16,32,64,128");
     EXPECT_EQ(ButtonOrder(), s.MVElmtsOrder);
     EXPECT_EQ(draws, std::vector<std::string>{""});
-    EXPECT_EQ(MinViewElmts(sr::testing::TestSettings()).Shape1->Top(), kMVMarkerParked);
+    EXPECT_EQ(MinViewElmts(sr::testing::TestSettings(), values).Shape1->Top(), kMVMarkerParked);
 
-    MinViewElmts(sr::testing::TestSettings()).btReset_Click();
+    MinViewElmts(sr::testing::TestSettings(), values).btReset_Click();
     Drag(8, 100); // element 8 stands in slot 4; gap 1
     EXPECT_EQ(s.MVElmtsOrder, "8,1,2,4,16,32,64,128");
     EXPECT_EQ(ButtonOrder(), s.MVElmtsOrder);
@@ -117,7 +117,7 @@ TEST_F(MinViewEditorTest, DraggingIntoAGapReordersTheRowAndTheSetting) {
     // Next to its own slot nothing moves, and the release counts as a click.
     Drag(1, 1000); // element 1 now in slot 2, gap 2 is just before it
     EXPECT_EQ(s.MVElmtsOrder, "8,1,2,4,16,32,64,128");
-    EXPECT_TRUE(MinViewElmts(sr::testing::TestSettings()).TimerReleaseButton.Enabled());
+    EXPECT_TRUE(MinViewElmts(sr::testing::TestSettings(), values).TimerReleaseButton.Enabled());
 
     // Once the settings dialog was confirmed, dragging does not move a button.
     MVElmtsEditing = false;
@@ -127,7 +127,7 @@ TEST_F(MinViewEditorTest, DraggingIntoAGapReordersTheRowAndTheSetting) {
 
 TEST_F(MinViewEditorTest, ClickingElementsOffStoresTheMaskAndResetBringsAllBack) {
     config::Settings& s = sr::testing::TestSettings();
-    frmMinViewElmts& f = MinViewElmts(sr::testing::TestSettings());
+    frmMinViewElmts& f = MinViewElmts(sr::testing::TestSettings(), values);
     for (int bit : {4, 32}) {
         f.element(bit)->simulateClick(1);
         EXPECT_FALSE(f.element(bit)->Value());
@@ -135,9 +135,9 @@ TEST_F(MinViewEditorTest, ClickingElementsOffStoresTheMaskAndResetBringsAllBack)
     EXPECT_EQ(s.MVHideElmts, 0) << "the mask follows 100 ms after the click";
     ui::ManualTime::advance(100);
     EXPECT_EQ(s.MVHideElmts, 36);
-    EXPECT_EQ(values->MVHiddenList, (std::vector<int>{32, 4}));
-    EXPECT_FALSE(MVElementOn(sr::testing::TestSettings(), 4));
-    EXPECT_EQ(MVWantedMask(sr::testing::TestSettings()), 255 - 36);
+    EXPECT_EQ(values.MVHiddenList, (std::vector<int>{32, 4}));
+    EXPECT_FALSE(MVElementOn(sr::testing::TestSettings(), values, 4));
+    EXPECT_EQ(MVWantedMask(sr::testing::TestSettings(), values), 255 - 36);
     EXPECT_FALSE(draws.empty());
 
     Drag(16, 100);
@@ -145,13 +145,13 @@ TEST_F(MinViewEditorTest, ClickingElementsOffStoresTheMaskAndResetBringsAllBack)
     EXPECT_EQ(s.MVHideElmts, 0);
     EXPECT_EQ(s.MVElmtsOrder, kMVDefaultOrder);
     EXPECT_EQ(ButtonOrder(), kMVDefaultOrder);
-    EXPECT_EQ(MVWantedMask(sr::testing::TestSettings()), 255);
+    EXPECT_EQ(MVWantedMask(sr::testing::TestSettings(), values), 255);
 }
 
 // The keyboard alone: Tab reaches the elements and Space switches the focused one off as a click does.
 TEST_F(MinViewEditorTest, SpaceOnTheFocusedElementSwitchesItOff) {
     config::Settings& s = sr::testing::TestSettings();
-    frmMinViewElmts& f = MinViewElmts(sr::testing::TestSettings());
+    frmMinViewElmts& f = MinViewElmts(sr::testing::TestSettings(), values);
     f.Show();
     QApplication::setActiveWindow(&f);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
@@ -168,7 +168,7 @@ TEST_F(MinViewEditorTest, SpaceOnTheFocusedElementSwitchesItOff) {
 TEST_F(MinViewEditorTest, TheSavedStateComesBackOnTheButtons) {
     config::Settings& s = sr::testing::TestSettings();
     s.MVHideElmts = 130; // 128 + 2
-    frmMinViewElmts& f = MinViewElmts(sr::testing::TestSettings());
+    frmMinViewElmts& f = MinViewElmts(sr::testing::TestSettings(), values);
     f.MVHideElmts2Array();
     f.SetOrder("128,64,32,16,8,4,2,1");
     EXPECT_FALSE(f.element(128)->Value());

@@ -103,7 +103,7 @@ protected:
             form->get<ui::lvButtons_H>(n)->setBackColor(kTheme);
         mainwindow::AttachGrid(*form, controls, sr::testing::TestSettings(), config::runState(),
                                *engineShared, {display, modifiers, *paletteState, theme, *freshGrid}, timers,
-                               *freshMainValues, gridMidi, saveHooks);
+                               freshMainValues, gridMidi, saveHooks);
     }
 
     // Moves both clocks on: the audio renders and the window's timers fire.
@@ -151,10 +151,8 @@ protected:
     mainwindow::GridMidi gridMidi; // the MIDI texts the grid is handed
     // The timers the grid is handed.
     mainwindow::GridTimers timers;
-    // The window's values the grid is handed; installed too, for the code that still reaches them through
-    // the program's holders.
-    Fresh<mainwindow::MainValues, mainwindow::InstallMainValues, mainwindow::InstalledMainValues>
-        freshMainValues;
+    // The window's values the grid is handed.
+    mainwindow::MainValues freshMainValues;
     // The window's own state, handed to the grid as the program hands frmMain's.
     mainwindow::DisplayState display;
     mainwindow::ModifierState modifiers;

@@ -25,7 +25,7 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshGridSurroundings, sr::testing::FreshMainValues>();
+    sr::testing::InstallForTheRun<sr::testing::FreshGridSurroundings>();
 } // namespace
 
 namespace sr::testing {
@@ -38,7 +38,7 @@ protected:
         paletteState->PaletteIni.SetFileName(config::runState().PaletteIniPath);
         actions.shared = &log;
         links.log = &log;
-        freshMainValues->LastPalKey = 0;
+        freshMainValues.LastPalKey = 0;
         audio::engineState().LastPlayedJID = -1;
         audio::engineState().CtrlDown = audio::engineState().ShiftDown = audio::engineState().AltDown = 0;
         ui::InputState::setModifiers(Qt::NoModifier);
@@ -182,15 +182,15 @@ TEST_F(GridKeys, FunctionKeyCyclesReturnToWhereTheyStarted) {
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 0}));
     s.JoinedJButtons = 0;
     s.HotJinglesGap = 0;
-    freshMainValues->ButtonGap = 120;
+    freshMainValues.ButtonGap = 120;
     Press(Qt::Key_F9, Qt::AltModifier);
     EXPECT_EQ(s.JoinedJButtons, 1);
     EXPECT_EQ(s.HotJinglesGap, 60);
-    EXPECT_EQ(freshMainValues->ButtonGap, 0);
+    EXPECT_EQ(freshMainValues.ButtonGap, 0);
     Press(Qt::Key_F9, Qt::AltModifier);
     EXPECT_EQ(s.JoinedJButtons, 0);
     EXPECT_EQ(s.HotJinglesGap, 0);
-    EXPECT_EQ(freshMainValues->ButtonGap, 120);
+    EXPECT_EQ(freshMainValues.ButtonGap, 120);
     EXPECT_EQ(s.MinimalView, 0);
 }
 
@@ -222,7 +222,7 @@ TEST_F(GridKeys, PageKeysStepOncePerPressUntilTheGuardClears) {
     paletteListView()->setEnabled(false);
     Press(Qt::Key_PageDown);
     EXPECT_EQ(paletteListView()->Text(), "b");
-    EXPECT_EQ(freshMainValues->LastPalKey, 0);
+    EXPECT_EQ(freshMainValues.LastPalKey, 0);
 }
 
 TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher) {

@@ -19,8 +19,7 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshGridSurroundings, sr::testing::FreshMainValues,
-                                  sr::testing::FreshErrorTrap>();
+    sr::testing::InstallForTheRun<sr::testing::FreshGridSurroundings, sr::testing::FreshErrorTrap>();
 } // namespace
 
 namespace sr::testing {

@@ -21,7 +21,7 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshGridSurroundings, sr::testing::FreshMainValues>();
+    sr::testing::InstallForTheRun<sr::testing::FreshGridSurroundings>();
 } // namespace
 
 namespace sr::testing {
@@ -84,7 +84,7 @@ TEST_F(GridPaletteCommands, PalettesAreListedAlphabeticallyWhateverTheFileOrder)
 TEST_F(GridPaletteCommands, SaveAsFromTheNameBoxWritesTheNewPaletteAndSelectsIt) {
     Palettes({"Morning"});
     Open("Morning");
-    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 1);
+    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, freshMainValues, 1);
     EXPECT_TRUE(mainwindow::NamingMode(sr::testing::TestSettings(), theme));
     EXPECT_TRUE(NameBox()->Visible());
     EXPECT_EQ(NameBox()->Text(), "Morning") << "the box starts with the open palette's name";
@@ -115,18 +115,20 @@ TEST_F(GridPaletteCommands, NothingIsWrittenWithoutAName) {
         {"Esc in the name box", [&] { Type("Other"), KeyInBox(ui::vbKeyEscape); }},
         {"second press with an empty box",
          [&] {
-             Type(""), mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 1);
+             Type(""), mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid,
+                                           freshMainValues, 1);
          }},
         {"Enter with blanks only", [&] { Type("   "), KeyInBox(ui::vbKeyReturn); }},
         {"next palette while naming",
          [&] {
              Type("Other"), mainwindow::evBtDn(*paletteState, sr::testing::TestSettings(), theme, *freshGrid,
-                                               engineShared->state, timers.TimerLoadPal);
+                                               freshMainValues, engineShared->state, timers.TimerLoadPal);
          }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 1);
+        mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, freshMainValues,
+                            1);
         r.act();
         EXPECT_FALSE(mainwindow::NamingMode(sr::testing::TestSettings(), theme));
         EXPECT_EQ(File(), before);
@@ -138,7 +140,7 @@ TEST_F(GridPaletteCommands, SavingOverAnotherPaletteAsksFirst) {
     Key(5, "Path_", tone, "Noon");
     Open("Morning");
     const std::string before = File();
-    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 1);
+    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, freshMainValues, 1);
     Type("noon");
     ui::MsgBoxScript::push(ui::vbNo);
     KeyInBox(ui::vbKeyReturn);
@@ -155,7 +157,7 @@ TEST_F(GridPaletteCommands, SavingOverAnotherPaletteAsksFirst) {
         << "the replaced palette is rewritten whole";
     // Saving the open palette under its own name asks nothing.
     ui::MsgBoxScript::clear();
-    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 1);
+    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, freshMainValues, 1);
     KeyInBox(ui::vbKeyReturn);
     EXPECT_TRUE(ui::MsgBoxScript::calls().empty());
 }
@@ -164,14 +166,14 @@ TEST_F(GridPaletteCommands, RenameMovesThePaletteAndReplacesATargetWhole) {
     Palettes({"Morning", "Noon", "Night"});
     Key(7, "Path_", tone, "Night");
     Open("Morning");
-    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 2);
+    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, freshMainValues, 2);
     EXPECT_EQ(palette::SaveMode, "rename");
     Type("Dawn");
     KeyInBox(ui::vbKeyReturn);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Dawn", "Night", "Noon"}));
     EXPECT_EQ(paletteListView()->Text(), "Dawn");
     // Onto an existing palette, confirmed: the target's own buttons do not survive.
-    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 2);
+    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, freshMainValues, 2);
     Type("Night");
     ui::MsgBoxScript::push(ui::vbYes);
     KeyInBox(ui::vbKeyReturn);
@@ -188,7 +190,8 @@ TEST_F(GridPaletteCommands, NamesThatWouldBreakTheFileAreRefused) {
     for (const char* name : {"[Evening", "Eve]ning", ";Evening", "Eve\tning", "Eve\x7fning"}) {
         SCOPED_TRACE(name);
         ui::MsgBoxScript::clear();
-        mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 1);
+        mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, freshMainValues,
+                            1);
         Type(name);
         KeyInBox(ui::vbKeyReturn);
         EXPECT_EQ(ui::MsgBoxScript::calls().size(), 1u) << "the user is told why";
@@ -254,7 +257,7 @@ TEST_F(GridPaletteCommands, NewPaletteEmptiesTheButtonsOnlyAfterYes) {
     ASSERT_FALSE(J(0).Path.empty());
     ui::MsgBoxScript::push(ui::vbNo);
     mainwindow::btNewTog(*paletteState, sr::testing::TestSettings(), *freshGrid, *engineShared,
-                         *freshMainValues);
+                         freshMainValues);
     EXPECT_FALSE(J(0).Path.empty());
     EXPECT_EQ(paletteListView()->Text(), "b");
     ui::MsgBoxScript::push(ui::vbYes);
@@ -264,9 +267,9 @@ TEST_F(GridPaletteCommands, NewPaletteEmptiesTheButtonsOnlyAfterYes) {
     EXPECT_EQ(paletteListView()->ListIndex(), -1);
     EXPECT_EQ(sr::testing::TestSettings().PaletteIndex, "");
     EXPECT_EQ(L("txtDisPal")->Caption(), "");
-    EXPECT_EQ(freshMainValues->PalListIndexAtNew, 1);
+    EXPECT_EQ(freshMainValues.PalListIndexAtNew, 1);
     // The nameless palette is named when it is first saved.
-    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 1);
+    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, freshMainValues, 1);
     EXPECT_EQ(NameBox()->Text(), "");
 }
 
@@ -276,14 +279,14 @@ TEST_F(GridPaletteCommands, MinimalViewSavesAtOnceOnlyWhenUnsaved) {
     sr::testing::TestSettings().MinimalView = 1;
     Key(9, "Path_", tone, "a"); // on disk only: a save of the whole palette drops it
     ErrDisp("wait");
-    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 1);
+    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, freshMainValues, 1);
     cImpulse ini(config::runState().PaletteIniPath);
     EXPECT_EQ(ini.ReadValue("Path_9", 0, "a", ""), tone) << "nothing unsaved: nothing written";
     EXPECT_FALSE(mainwindow::NamingMode(sr::testing::TestSettings(), theme));
     // Unsaved, and an audio warning shown over the save glyph since: the edit is saved all the same.
     ErrDisp("save");
     ErrDisp("no");
-    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, 1);
+    mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, freshMainValues, 1);
     EXPECT_EQ(ini.ReadValue("Path_9", 0, "a", "gone"), "gone");
     EXPECT_FALSE(L("lblErr")->Visible());
 }

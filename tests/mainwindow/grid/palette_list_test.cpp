@@ -80,8 +80,8 @@ TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached) {
     Palettes({"a", "b", "c", "d"});
     mainwindow::SelectPalette("a");
     for (int k = 0; k < 3; ++k) {
-        mainwindow::evBtDn(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, engineShared->state,
-                           timers.TimerLoadPal);
+        mainwindow::evBtDn(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, freshMainValues,
+                           engineShared->state, timers.TimerLoadPal);
         Step(30);
     }
     EXPECT_EQ(loads, 0);
@@ -92,15 +92,15 @@ TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached) {
     EXPECT_TRUE(L("lblErr")->Caption().isEmpty()) << "the wait glyph goes once the palette is loaded";
     // At the end the list wraps with LoopLstPal, and stays without it.
     sr::testing::TestSettings().LoopLstPal = 0;
-    mainwindow::evBtDn(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, engineShared->state,
-                       timers.TimerLoadPal);
+    mainwindow::evBtDn(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, freshMainValues,
+                       engineShared->state, timers.TimerLoadPal);
     EXPECT_EQ(paletteListView()->Text(), "d");
     sr::testing::TestSettings().LoopLstPal = 1;
-    mainwindow::evBtDn(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, engineShared->state,
-                       timers.TimerLoadPal);
+    mainwindow::evBtDn(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, freshMainValues,
+                       engineShared->state, timers.TimerLoadPal);
     EXPECT_EQ(paletteListView()->Text(), "a");
-    mainwindow::evbtUp(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, engineShared->state,
-                       timers.TimerLoadPal);
+    mainwindow::evbtUp(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, freshMainValues,
+                       engineShared->state, timers.TimerLoadPal);
     EXPECT_EQ(paletteListView()->Text(), "d");
 }
 
@@ -144,9 +144,9 @@ TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputO
             mainwindow::btStop_MouseDown(sr::testing::TestSettings(), theme, *freshGrid, *engineShared,
                                          gridMidi, c.button);
             mainwindow::btUp_MouseDown(*paletteState, sr::testing::TestSettings(), theme, *freshGrid,
-                                       engineShared->state, timers, gridMidi, c.button);
+                                       freshMainValues, engineShared->state, timers, gridMidi, c.button);
             mainwindow::btDn_MouseDown(*paletteState, sr::testing::TestSettings(), theme, *freshGrid,
-                                       engineShared->state, timers, gridMidi, c.button);
+                                       freshMainValues, engineShared->state, timers, gridMidi, c.button);
         }
         EXPECT_EQ(menus, c.menus) << int(c.open) << int(c.enabled) << c.device << c.button;
     }

@@ -104,7 +104,7 @@ TEST_F(MainFillTest, TheMainWindowTakesTheSettingsAndASecondFillCreatesNothing) 
               "DarkLstPal=0\r\nRevLstPalCol=1\r\nBlinkWarn=32\r\nVUspeed=7\r\nDispspeed=70\r\n"
               "MinimalView=0\r\nDispCSec=0\r\nVUMid=70\r\nVUHi=90\r\nVULowCol=oops\r\n");
     showMainWindow();
-    mainwindow::mainValues().VUMax = 300;
+    values.VUMax = 300;
     const std::size_t before = MainForm().controls().size();
     FormsLoad(sr::testing::TestSettings(), theme, "frmMain");
     const config::Settings& s = sr::testing::TestSettings();

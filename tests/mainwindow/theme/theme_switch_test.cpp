@@ -20,8 +20,8 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshMainValues,
-                                  sr::testing::FreshErrorTrap, sr::testing::FreshEngineShared>();
+    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshErrorTrap,
+                                  sr::testing::FreshEngineShared>();
 } // namespace
 
 using namespace sr;

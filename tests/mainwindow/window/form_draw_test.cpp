@@ -194,14 +194,13 @@ TEST_F(LayoutPassTest, MainwindowMeterSourceGlyphAndWindowValues) {
 
 TEST_F(WindowTest, MainwindowStartUpProceduresReachTheWindow) {
     LoadMainWindow(*freshSettings, *freshRun, *engineShared,
-                   {display, modifiers, *paletteFiles, theme, *freshGrid}, installedValues(), timers,
-                   gridMidi);
+                   {display, modifiers, *paletteFiles, theme, *freshGrid}, values, timers, gridMidi);
     sr::testing::TestSettings().JinglesRows = 4;
     sr::testing::TestSettings().JinglesCols = 4;
     sr::testing::TestSettings().TotalJButtons = 24;
     LoadFormAtStart(*freshSettings, *freshRun, *engineShared,
-                    {display, modifiers, *paletteFiles, theme, *freshGrid}, installedValues(), timers,
-                    gridMidi, saveHooks,
+                    {display, modifiers, *paletteFiles, theme, *freshGrid}, values, timers, gridMidi,
+                    saveHooks,
                     "frmMain"); // creates the grid's groups
     EXPECT_EQ(audio::slotArrays().JButtonExists[15], 1);
     EXPECT_EQ(audio::slotArrays().JButtonExists[103], 1);
@@ -222,27 +221,28 @@ TEST_F(LayoutPassTest, MainwindowAFailingStageEndsThePassAndLeavesTheWindowUnloc
     ErrorReportTopic.clear();
     {
         struct Failing : DialogSeen {
+            using DialogSeen::DialogSeen;
             void showMeterPosition(const std::string&) override {
                 throw VbError(5, "Invalid procedure call or argument");
             }
-        } failing;
+        } failing{values};
         FormDraw(sr::testing::TestSettings(), "init");
         EXPECT_NE(ErrorReportTopic.find("frmMain.FormDraw"), std::string::npos) << ErrorReportTopic;
         EXPECT_EQ(f.updateLocks, 0);
         EXPECT_EQ(ui::lockedWindow(), nullptr);
         EXPECT_EQ(failing.gridWaitsEnded, 0); // the steps after the failure did not run
     }
-    mainValues().dialogLayout = &dialog;
+    values.dialogLayout = &dialog;
     dialog.gridWaitsEnded = 0;
     // On a loaded machine the window's own settle pass after a resize can run inside a pass's event
     // pump and end the wait once more: count that it ended, and that a busy pass adds nothing.
     FormDraw(sr::testing::TestSettings(), ""); // the next pass lays the window out again
     EXPECT_GE(dialog.gridWaitsEnded, 1);
     const int ended = dialog.gridWaitsEnded;
-    mainValues().RecallGridBusy = 1; // a grid reset in progress keeps its wait state
+    values.RecallGridBusy = 1; // a grid reset in progress keeps its wait state
     FormDraw(sr::testing::TestSettings(), "");
     EXPECT_EQ(dialog.gridWaitsEnded, ended);
-    mainValues().RecallGridBusy = 0;
+    values.RecallGridBusy = 0;
     SetErrorReportHost(nullptr);
     ErrorCountMax = 4;
 }
@@ -258,9 +258,9 @@ TEST_F(LayoutPassTest, MainwindowAPassWhileMinimisedOrNotReadyChangesNothing) {
     f.setWindowStateValue(1);
     if (f.WindowState() != 1)
         GTEST_SKIP() << "the platform does not minimise";
-    mainValues().CurWinState = 7;
+    values.CurWinState = 7;
     FormDraw(sr::testing::TestSettings(), "");
-    EXPECT_EQ(mainValues().CurWinState, 7);
+    EXPECT_EQ(values.CurWinState, 7);
     EXPECT_EQ(sr::testing::TestSettings().WinWidth, 1234);
 }
 

@@ -35,8 +35,8 @@ TEST(SizeGrips, EdgesAndRectanglesAlongTheClientArea) {
 TEST_F(GripsTest, OnlyTheLeftButtonDragsAndAGripHandsOverItsEdgesWithTheGripsHidden) {
     frmMain& f = MainForm();
     f.show();
-    struct Loops
-        : sr::testing::Holding<FrameLoops, MainValues, InstalledMainValues, &MainValues::frameLoops> {
+    struct Loops : sr::testing::HeldIn<FrameLoops, MainValues, &MainValues::frameLoops> {
+        using HeldIn::HeldIn;
         bool startMove(QWidget* w) override {
             moves.push_back(w == window);
             return true;
@@ -50,7 +50,7 @@ TEST_F(GripsTest, OnlyTheLeftButtonDragsAndAGripHandsOverItsEdgesWithTheGripsHid
         std::vector<int> moves;
         std::vector<Qt::Edges> resizes;
         std::vector<bool> gripShownDuringResize;
-    } loops;
+    } loops{values};
     loops.window = &f;
     std::vector<int>& moves = loops.moves;
     std::vector<Qt::Edges>& resizes = loops.resizes;

@@ -69,19 +69,15 @@ protected:
         MainForm().handState({display, modifiers, *paletteFiles, theme, *freshGrid});
         MainForm().handTimers(timers);
         MainForm().handMidi(gridMidi);
-        handInstalled();
+        MainForm().handValues(values);
     }
 
-    // The window's values the test process installed, handed as start-up hands the assembly's.
-    static MainValues& installedValues() { return Handed(InstalledMainValues()); }
-    static void handInstalled() {
-        if (MainValues* v = InstalledMainValues())
-            MainForm().handValues(*v);
-    }
+    // The window's values, handed as start-up hands the assembly's.
+    MainValues values;
 
     // What the pass shows on the settings dialog, recorded.
-    struct DialogSeen : sr::testing::Holding<SettingsDialogLayout, MainValues, InstalledMainValues,
-                                             &MainValues::dialogLayout> {
+    struct DialogSeen : sr::testing::HeldIn<SettingsDialogLayout, MainValues, &MainValues::dialogLayout> {
+        using HeldIn::HeldIn;
         void showMeterPosition(const std::string& g) override { glyph = g; }
         void enablePeakOption(bool on) override { peakEnabled = on; }
         void hideMeterOptions() override { optionsHidden = true; }
@@ -90,7 +86,7 @@ protected:
         int peakEnabled = -1;
         bool optionsHidden = false;
         int gridWaitsEnded = 0;
-    } dialog;
+    } dialog{values};
 
     // The windows besides the main one that follow the theme: none is open.
     struct NoOtherWindows : ThemedWindows {
@@ -99,13 +95,13 @@ protected:
         UpdateWindowControls updateWindow() override { return {}; }
     } otherWindows;
     // No settings dialog exists to fill (a test of the dialog hands its own).
-    struct NoSettingsDialog
-        : sr::testing::Holding<SettingsDialogLink, MainValues, InstalledMainValues, &MainValues::dialog> {
+    struct NoSettingsDialog : sr::testing::HeldIn<SettingsDialogLink, MainValues, &MainValues::dialog> {
+        using HeldIn::HeldIn;
         SettingsDialogControls* controls() override { return nullptr; }
         SettingsFillContext context() override { return {}; }
         std::optional<double> fileSize(const std::string&) override { return std::nullopt; }
         void setProcessPriority(std::int32_t) override {}
-    } noDialog;
+    } noDialog{values};
 
     std::string path(const std::string& name) const { return m_folder + "/" + name; }
 
@@ -114,8 +110,7 @@ protected:
         ASSERT_TRUE(config::LoadSRini(sr::testing::TestSettings(), *freshRun, loadHooks));
         frmMain& f = MainForm();
         LoadMainWindow(*freshSettings, *freshRun, *engineShared,
-                       {display, modifiers, *paletteFiles, theme, *freshGrid}, installedValues(), timers,
-                       gridMidi);
+                       {display, modifiers, *paletteFiles, theme, *freshGrid}, values, timers, gridMidi);
         f.resize(1000, 720);
         f.show();
         DrawJButtons(sr::testing::TestSettings(), 0);
