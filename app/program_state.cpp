@@ -29,7 +29,6 @@
 #include "midi/midi_in_ring.h"
 #include "midi/midi_state.h"
 #include "palette/palette_links.h"
-#include "palette/slot_looks.h"
 #include "settings/dialog_state.h"
 
 namespace sr::app {
@@ -56,7 +55,6 @@ struct ProgramState {
     midi::MidiInRing midiInRing;
     editing::Clip clip;
     palette::PaletteFileState paletteFiles;
-    palette::SlotLooks slotLooks;
     config::Settings settings;
     startup::ProgramValues programValues;
     config::RunState runState;
@@ -95,9 +93,8 @@ struct StateRow {
 
 const StateRow kStates[] = {
     SR_STATE(audio, EngineShared, engine), // those handed in instead are in ProgramStateHanded()
-    SR_STATE(palette, SlotLooks, slotLooks), SR_STATE(startup, ProgramValues, programValues),
-    SR_STATE(config, RunState, runState),    SR_STATE(sr, ErrorTrapState, errorTrap),
-    SR_STATE(mainwindow, GridState, grid),
+    SR_STATE(startup, ProgramValues, programValues), SR_STATE(config, RunState, runState),
+    SR_STATE(sr, ErrorTrapState, errorTrap),         SR_STATE(mainwindow, GridState, grid),
 };
 
 #undef SR_STATE
@@ -168,8 +165,9 @@ settings::DialogState& ProgramDialogState(Assembly& player) {
 
 live::LiveContext ProgramLive(Assembly& player) {
     ProgramState& state = player.one<ProgramState>();
-    return {state.grid,       state.theme,   state.engine.state, state.engine.graph, state.programValues,
-            state.mainValues, state.display, state.gridMidi,     state.engine};
+    return {
+        state.grid,       state.theme,   state.engine.state, state.engine.graph, state.programValues,
+        state.mainValues, state.display, state.gridMidi,     state.engine,       state.paletteFiles.looks};
 }
 
 const editing::EditContext& ProgramEditing(Assembly& player) {

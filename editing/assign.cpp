@@ -12,7 +12,7 @@
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
-#include "palette/slot_looks.h"
+#include "palette/palette_links.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
@@ -66,7 +66,7 @@ void CkAssignTog(const EditContext& ed, const config::Settings& settings) {
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!mainwindow::InUseSlot(settings, i) || J(i).playing() != 0)
                 continue;
-            const std::int32_t face = palette::slotLook(i).FaceColor;
+            const std::int32_t face = ed.paletteFiles.looks[i].FaceColor;
             auto* b = mainwindow::GridSlot(ed.grid, i).b_jingle;
             if (J(i).FileMissing == audio::kTrue)
                 paintTool(b, theme, 0x0000FF);
@@ -128,7 +128,7 @@ void clAssign(const EditContext& ed, config::Settings& st, int s) {
         j.CueStart = 0;
         j.StopPos = 0;
         j.EndOffset = 0;
-        palette::slotLook(s).BTNCol = "vbButtonFace";
+        ed.paletteFiles.looks[s].BTNCol = "vbButtonFace";
 
         HideMarkers(s);
         if (auto* b = mainwindow::GridSlot(ed.grid, s).b_jingle) {

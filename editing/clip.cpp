@@ -81,7 +81,7 @@ void write(audio::JingleSlot& j, palette::SlotLook& look, const std::string& pat
     j.StopPos = c.StopPos;
 }
 
-void emptySource(const mainwindow::ThemeState& theme, int s) {
+void emptySource(const mainwindow::ThemeState& theme, palette::SlotLooks& looks, int s) {
     audio::JingleSlot& j = J(s);
     audio::FreeAnyStream(j.play());
     j.Path.clear();
@@ -98,7 +98,7 @@ void emptySource(const mainwindow::ThemeState& theme, int s) {
     j.FXV.clear();
     j.setPlay(0);
     j.Volm = 100;
-    palette::slotLook(s).BTNCol = "vbButtonFace";
+    looks[s].BTNCol = "vbButtonFace";
     if (auto* b = mainwindow::GridSlot(s).b_jingle) {
         b->setCaption(QString());
         b->setToolTipText(QString());
@@ -141,7 +141,7 @@ void takeClip(const EditContext& ed, Clip& c, int s, const std::string& mode) {
     c.caption = b ? b->Caption().toStdString() : CaptionOf(s);
     c.ref = j.SlotType == 2 ? j.Playlist : j.Path;
     if (c.ref.find('.') != std::string::npos) {
-        c.jingle = carry(j, palette::slotLook(s));
+        c.jingle = carry(j, ed.paletteFiles.looks[s]);
         edits.FileToAssign = c.ref;
     }
 }
@@ -162,7 +162,7 @@ void paste(const EditContext& ed, Clip& c, int t) {
     if (b)
         b->setCaption(QString::fromStdString(c.caption));
     if (c.ref.find('.') != std::string::npos) {
-        write(j, palette::slotLook(t), c.ref, c.jingle);
+        write(j, ed.paletteFiles.looks[t], c.ref, c.jingle);
         // Only beside the other boxes: with none shown (a copy with Shift held, a paste from the menu) the
         // key release that hides them never comes, and the box would stay drawn on the button.
         if (auto* sel = box(t); sel && b && ed.modifiers.SelectorsShown == -1) {
@@ -180,7 +180,7 @@ void paste(const EditContext& ed, Clip& c, int t) {
         ed.paletteFiles.lstJID.push_back(std::to_string(edits.ClipSource));
     }
     if (cut && c.palette == open && edits.ClipSource >= 0)
-        emptySource(ed.theme, edits.ClipSource);
+        emptySource(ed.theme, ed.paletteFiles.looks, edits.ClipSource);
     // Whatever palette the clip came from, the jingle now on t must survive the next save of the open
     // palette: an earlier cut of t on it no longer stands.
     dropRemovals(ed.paletteFiles, open, t);

@@ -17,7 +17,7 @@
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
-#include "palette/slot_looks.h"
+#include "palette/palette_links.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/input_state.h"
@@ -163,7 +163,7 @@ void frmColPick::Color_Click(int index) {
             if (!ValidSlot(s))
                 continue;
             PaintToolOff(m_edit.theme, &mainwindow::MainControls::ckColorI);
-            palette::SlotLook& look = palette::slotLook(s);
+            palette::SlotLook& look = m_edit.paletteFiles.looks[s];
             std::int32_t face = theme;
             if (index >= kPickerCells - 1 || index < 0) {
                 look.BTNCol = "vbButtonFace";
@@ -273,8 +273,8 @@ void clColorSet(const EditContext& ed, const config::Settings& settings, int slo
             ResetJingles(ed, settings, slot);
         armCloser(ed);
         if (auto* b = mainwindow::GridSlot(ed.grid, slot).b_jingle) {
-            b->setBackColor(palette::slotLook(slot).FaceColor);
-            b->setForeColor(palette::slotLook(slot).TextColor);
+            b->setBackColor(ed.paletteFiles.looks[slot].FaceColor);
+            b->setForeColor(ed.paletteFiles.looks[slot].TextColor);
         }
         ui::setTopMost(&picker, true);
         shown = true;

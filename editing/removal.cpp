@@ -14,7 +14,7 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/jingle_buttons.h"
 #include "mainwindow/theme_state.h"
-#include "palette/slot_looks.h"
+#include "palette/palette_links.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lv_button.h"
 #include "platform/ui/message_box.h"
@@ -81,7 +81,7 @@ void DelJing(const EditContext& ed, const config::Settings& settings, int slot, 
         if (!ValidSlot(slot) || J(slot).Path.empty())
             return;
         audio::JingleSlot& j = J(slot);
-        palette::SlotLook& look = palette::slotLook(slot);
+        palette::SlotLook& look = ed.paletteFiles.looks[slot];
         showDateAndTime();
         const audio::EngineState& l = ed.engine;
         const bool deleting = forceDelete || (l.AltDown != 0 && l.CtrlDown != 0 && l.ShiftDown == 0);
@@ -145,7 +145,7 @@ void ClearSelection(const EditContext& ed, const config::Settings& settings) {
             if (!ValidSlot(s))
                 continue;
             audio::JingleSlot& j = J(s);
-            palette::SlotLook& look = palette::slotLook(s);
+            palette::SlotLook& look = ed.paletteFiles.looks[s];
             freePlayed(j);
             emptyButton(s);
             j.Path.clear();
@@ -188,7 +188,7 @@ void ResetJingles(const EditContext& ed, const config::Settings& settings, int e
             if (!b)
                 continue;
             const audio::JingleSlot& j = J(i);
-            const palette::SlotLook& look = palette::slotLook(i);
+            const palette::SlotLook& look = ed.paletteFiles.looks[i];
             if (j.FileMissing != 0) {
                 b->setBackColor(ed.theme.ThemeBackColor);
                 b->setForeColor(0x0000FF);

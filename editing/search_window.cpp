@@ -732,7 +732,7 @@ void TimerFindJingles_Timer() {
             auto* b = GridSlot(i).b_jingle;
             if (!b || i < 0 || i >= audio::kSlotCount)
                 continue;
-            const palette::SlotLook& look = palette::slotLook(i);
+            const palette::SlotLook& look = windowEdit().paletteFiles.looks[i];
             if (st.FindJinglesPhase == 1) {
                 b->setBackColor(look.FaceColor);
                 b->setForeColor(look.TextColor);

@@ -98,7 +98,8 @@ void frmFX::OKfx() {
         if (!audio::StreamStopped(play))
             mainwindow::PaintSlotButton(s, st.PlayingColor, st.PlayingFColor);
         else // the button's own face (the theme's face for an uncoloured one)
-            mainwindow::PaintSlotButton(s, palette::slotLook(s).FaceColor, palette::slotLook(s).TextColor);
+            mainwindow::PaintSlotButton(s, context().paletteFiles.looks[s].FaceColor,
+                                        context().paletteFiles.looks[s].TextColor);
         if (auto* fxi = mainwindow::GridControls().ckFXI) {
             fxi->setBackColor(context().theme.ThemeBackColor);
             fxi->setForeColor(context().theme.ThemeForeColor);

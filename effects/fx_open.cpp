@@ -195,7 +195,7 @@ bool frmFX::Fill(const FxContext& context, config::Settings& settings, int s) {
 
         const config::Settings& st = settings;
         const audio::StreamHandle play = j.play(), source = j.source();
-        ckPlay->setBackColor(colourOf(palette::slotLook(s).BTNCol));
+        ckPlay->setBackColor(colourOf(context.paletteFiles.looks[s].BTNCol));
         m_stopSync = 0;
         m_stopSyncStream = 0;
         LoopOutTestArmed = 0;

@@ -5,7 +5,7 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "effects/frm_fx.h"
-#include "palette/slot_looks.h"
+#include "palette/palette_links.h"
 #include "platform/ui/colour.h"
 
 namespace sr::effects {
@@ -30,7 +30,7 @@ void frmFX::quickFade(std::function<void()> then) {
 }
 
 void frmFX::stoppedColour() {
-    const std::string& col = palette::slotLook(slot()).BTNCol;
+    const std::string& col = context().paletteFiles.looks[slot()].BTNCol;
     std::int32_t c = std::int32_t(ui::vbButtonFace);
     if (col != "vbButtonFace" && !col.empty()) {
         const QString hex = QString::fromStdString(col).remove('#');

@@ -20,6 +20,9 @@ struct ThemeState;
 namespace sr::startup {
 struct ProgramValues;
 }
+namespace sr::palette {
+struct SlotLooks;
+}
 
 namespace sr::live {
 
@@ -42,6 +45,8 @@ struct LiveContext {
     const mainwindow::GridMidi& gridMidi;
     // What an output's set-up on its device reads and tells (bassini): the graph, the settings, the links.
     audio::EngineShared& engineShared;
+    // The buttons' own faces, which the announcement's picker paints over and back.
+    palette::SlotLooks& looks;
 };
 
 } // namespace sr::live

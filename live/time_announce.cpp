@@ -75,12 +75,13 @@ std::array<QWidget*, 3> delayEntry() {
 }
 
 // Every button in use back in its own colour.
-void restoreButtons(const config::Settings& s, const mainwindow::ThemeState& theme) {
+void restoreButtons(const config::Settings& s, const mainwindow::ThemeState& theme,
+                    const palette::SlotLooks& looks) {
     for (int i = 0; i < audio::kSlotCount; ++i) {
         if (!mainwindow::InUseSlot(s, i))
             continue;
         const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
-        const palette::SlotLook& look = palette::slotLook(i);
+        const palette::SlotLook& look = looks[i];
         if (j.FileMissing == 0)
             mainwindow::PaintSlotButton(i, look.FaceColor,
                                         mainwindow::GetForeColor(s, theme, look.FaceColor, "jingle"));
@@ -240,7 +241,7 @@ void CkTmAnnTog(TimeAnnounceState& state) {
         l.TAJinglePickerArmed = false;
         for (ui::PictureBox* led : jingleLeds())
             show(led, false);
-        restoreButtons(s, state.context.theme);
+        restoreButtons(s, state.context.theme, state.context.looks);
         g.ToolArmed = 0;
         g.ArmedToolCode.clear();
     });
@@ -274,7 +275,7 @@ void b_tmAnJinTog(TimeAnnounceState& state) {
                 show(led, false);
             l.TAJinglePath.clear();
             l.TAJinglePickerArmed = false;
-            restoreButtons(s, state.context.theme);
+            restoreButtons(s, state.context.theme, state.context.looks);
             return;
         }
         StatusIconTicks = 0;
@@ -287,7 +288,7 @@ void b_tmAnJinTog(TimeAnnounceState& state) {
             if (!mainwindow::InUseSlot(s, i))
                 continue;
             const audio::JingleSlot& j = state.context.engineShared.slotTable.jingles[std::size_t(i)];
-            palette::SlotLook& look = palette::slotLook(i);
+            palette::SlotLook& look = state.context.looks[i];
             look.FaceColor = mainwindow::SlotButtonBack(state.context.theme, i);
             if (!j.Path.empty() && j.FileMissing == 0)
                 mainwindow::PaintSlotButton(
@@ -323,7 +324,7 @@ void clTmAn(TimeAnnounceState& state, int slot, bool arm) {
             if (!audio::StreamStopped(other.play())) {
                 mainwindow::PaintSlotButton(i, s.PlayingColor, s.PlayingFColor);
             } else {
-                const std::int32_t face = palette::slotLook(i).FaceColor;
+                const std::int32_t face = state.context.looks[i].FaceColor;
                 mainwindow::PaintSlotButton(i, face,
                                             mainwindow::GetForeColor(s, state.context.theme, face, "jingle"));
             }

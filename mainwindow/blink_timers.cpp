@@ -26,7 +26,7 @@ void back(ui::PictureBox* p, std::int32_t c) {
 
 } // namespace
 
-void TimerWarnBlink_Timer(const config::Settings& s, GridState& g) {
+void TimerWarnBlink_Timer(const config::Settings& s, GridState& g, const palette::SlotLooks& looks) {
     Trap("frmMain.TimerWarnBlink_Timer", [&] {
         if (s.BlinkWarn == 0) {
             SetDigitColour(s.RemainColor);
@@ -39,7 +39,7 @@ void TimerWarnBlink_Timer(const config::Settings& s, GridState& g) {
                     if (!bar)
                         continue;
                     const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
-                    const palette::SlotLook& look = palette::slotLook(i);
+                    const palette::SlotLook& look = looks[i];
                     if (g.WarnBlinkPhase == 1) {
                         if (s.JRemLevPos != 0) {
                             if (g.BlinkTest == 1)

@@ -9,14 +9,17 @@ struct Settings;
 namespace sr::ui {
 class Timer;
 }
+namespace sr::palette {
+struct SlotLooks;
+}
 
 namespace sr::mainwindow {
 
 struct GridState;
 struct ThemeState;
 
-// Each turns the phase it keeps in the grid's state `grid`.
-void TimerWarnBlink_Timer(const config::Settings& s, GridState& grid);
+// Each turns the phase it keeps in the grid's state `grid`; the warning's blink ends on the buttons' `looks`.
+void TimerWarnBlink_Timer(const config::Settings& s, GridState& grid, const palette::SlotLooks& looks);
 // The status icon's timeout stops the grid's notification timer (`notif`, TimerNotif).
 void TimerControlFlash_Timer(ui::Timer& notif, const config::Settings& s, const ThemeState& theme,
                              GridState& grid);

@@ -18,6 +18,7 @@
 #include "mainwindow/modifier_poll.h"
 #include "mainwindow/size_grips.h"
 #include "mainwindow/theme_state.h"
+#include "palette/slot_looks.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/window_ops.h"
@@ -55,6 +56,10 @@ ThemeState& frmMain::theme() const {
 }
 GridState& frmMain::grid() const {
     return Handed(m_grid);
+}
+
+palette::SlotLooks& frmMain::looks() const {
+    return Handed(m_looks);
 }
 
 void frmMain::bindGroup(int slot) {

@@ -29,6 +29,9 @@ class QTimer;
 namespace sr::audio {
 struct EngineShared;
 }
+namespace sr::palette {
+struct SlotLooks;
+}
 
 namespace sr::mainwindow {
 
@@ -75,6 +78,9 @@ public:
     ModifierState& modifiers() const;
     ThemeState& theme() const;
     GridState& grid() const;
+    // The buttons' looks (the palette files' state's), handed with the state; the painters read them.
+    void handLooks(palette::SlotLooks& l) { m_looks = &l; }
+    palette::SlotLooks& looks() const;
     // The window's values and the grid's timers, handed with the settings; the fill, the layout and the
     // window's own handlers read them.
     void handValues(MainValues& v) { m_values = &v; }
@@ -138,6 +144,7 @@ private:
     ModifierState* m_modifiers = nullptr;
     ThemeState* m_theme = nullptr;
     GridState* m_grid = nullptr;
+    palette::SlotLooks* m_looks = nullptr;
     MainValues* m_values = nullptr;
     GridTimers* m_timers = nullptr;
     const GridMidi* m_midi = nullptr;

@@ -123,11 +123,11 @@ void bindTimers(config::Settings& s, audio::EngineShared& engine, const MainWind
     palette::PaletteFileState& files = state.paletteFiles;
     const ThemeState& theme = state.theme;
     GridState& g = state.grid;
-    t.TimerDispAndJButtons.Tick = [&s, &theme, &g, &engine, &d, &t] {
-        TimerDispAndJButtons_Timer(s, theme, g, engine, d, t);
+    t.TimerDispAndJButtons.Tick = [&s, &theme, &g, &engine, &d, &t, &files] {
+        TimerDispAndJButtons_Timer(s, theme, g, engine, d, t, files.looks);
         AfterRefreshTick(t);
     };
-    t.TimerWarnBlink.Tick = [&s, &g] { TimerWarnBlink_Timer(s, g); };
+    t.TimerWarnBlink.Tick = [&s, &g, &files] { TimerWarnBlink_Timer(s, g, files.looks); };
     t.TimerControlFlash.Tick = [&s, &theme, &g, &t] { TimerControlFlash_Timer(t.TimerNotif, s, theme, g); };
     t.TimerFadeOutLED.Tick = [&s, &g] { TimerFadeOutLED_Timer(s, g); };
     t.TimerNotif.Tick = [] { TimerNotif_Timer(); };

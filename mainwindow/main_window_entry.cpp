@@ -9,6 +9,7 @@
 #include "mainwindow/slot_button_view.h"
 #include "mainwindow/window_modes.h"
 #include "mainwindow/window_place.h"
+#include "palette/palette_links.h"
 
 namespace sr::mainwindow {
 
@@ -20,6 +21,7 @@ void LoadMainWindow(config::Settings& settings, config::RunState& run, audio::En
     f.handRunState(run);
     f.handEngine(engine);
     f.handState(state);
+    f.handLooks(state.paletteFiles.looks);
     f.handValues(values);
     f.handTimers(timers);
     f.handMidi(midi);

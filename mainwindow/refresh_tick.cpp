@@ -152,10 +152,10 @@ void playingSlot(const GridState& g, audio::EngineShared& e, const config::Setti
 }
 
 void idleSlot(const GridState& g, audio::EngineShared& e, const config::Settings& s,
-              const ThemeState& themeState, int i, const SlotControls& c, ui::lvButtons_H* b,
-              bool resetEffects) {
+              const ThemeState& themeState, const palette::SlotLooks& looks, int i, const SlotControls& c,
+              ui::lvButtons_H* b, bool resetEffects) {
     audio::JingleSlot& j = e.slotTable.jingles[std::size_t(i)];
-    const palette::SlotLook& look = palette::slotLook(i);
+    const palette::SlotLook& look = looks[i];
     ui::PictureBox* bar = c.remaining;
     if (g.BlinkTest == 1)
         width(bar, b->Width() - 60);
@@ -359,7 +359,7 @@ void duckByTime(GridState& g, audio::EngineShared& e, const config::Settings& s,
 }
 
 IdleKey idleKey(const GridState& g, audio::EngineShared& e, const config::Settings& s,
-                const ThemeState& themeState, int last) {
+                const ThemeState& themeState, const palette::SlotLooks& looks, int last) {
     IdleKey k;
     k.audio = audio::PlayStateChanges();
     k.paint = ui::paintGeneration();
@@ -375,7 +375,7 @@ IdleKey idleKey(const GridState& g, audio::EngineShared& e, const config::Settin
     k.startupDone = startup::programValues().StartupDone;
     for (int i = 0; i <= last; ++i) {
         const audio::JingleSlot& j = e.slotTable.jingles[std::size_t(i)];
-        const palette::SlotLook& look = palette::slotLook(i);
+        const palette::SlotLook& look = looks[i];
         SlotKey& sk = k.slot[std::size_t(i)];
         sk.play = j.play();
         sk.exists = e.slotTable.arrays.JButtonExists[std::size_t(i)];
@@ -420,7 +420,8 @@ bool RefreshFoundIdle(const RefreshTickState& tick) {
 }
 
 void TimerDispAndJButtons_Timer(const config::Settings& s, const ThemeState& themeState, GridState& g,
-                                audio::EngineShared& e, DisplayState& d, GridTimers& t) {
+                                audio::EngineShared& e, DisplayState& d, GridTimers& t,
+                                const palette::SlotLooks& looks) {
     RefreshTickState& tick = t.refreshTick;
     tick.foundIdle = false;
     Trap("frmMain.TimerDispAndJButtons_Timer", [&] {
@@ -440,7 +441,7 @@ void TimerDispAndJButtons_Timer(const config::Settings& s, const ThemeState& the
         const int last = std::min(audio::kSlotCount - 1, 95 + 2 * int(s.JinglesCols));
         IdlePass& idle = tick.idle;
         const std::int64_t now = ui::Clock::tickCount();
-        IdleKey before = idleKey(g, e, s, themeState, last);
+        IdleKey before = idleKey(g, e, s, themeState, looks, last);
         const bool unchanged = idle.settled && before == idle.key;
         const bool skip = unchanged && blinking.empty() && now - idle.at < 1000;
         bool allIdle = true;
@@ -461,14 +462,14 @@ void TimerDispAndJButtons_Timer(const config::Settings& s, const ThemeState& the
             } else {
                 // Effects of a slot found idle by a settled pass, with no play state changed since,
                 // have rendered nothing since that pass reset them.
-                idleSlot(g, e, s, themeState, i, c, b, !unchanged);
+                idleSlot(g, e, s, themeState, looks, i, c, b, !unchanged);
             }
         }
         if (skip) {
             g.DispLoopIndex = last;
         } else {
             // Settled only when this pass changed nothing that the next one would read.
-            idle.settled = allIdle && blinking.empty() && idleKey(g, e, s, themeState, last) == before;
+            idle.settled = allIdle && blinking.empty() && idleKey(g, e, s, themeState, looks, last) == before;
             idle.at = now;
             idle.key = std::move(before);
         }

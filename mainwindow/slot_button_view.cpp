@@ -51,13 +51,13 @@ void ButtonPainter::SetMarkerVisible(int slot, audio::SlotMarker m, bool visible
 }
 
 void ButtonPainter::LookRead(int slot, const audio::ButtonKeyText* keys) {
-    palette::ReadLook(slot, keys);
+    palette::ReadLook(looks(), slot, keys);
 }
 
 void ButtonPainter::SlotChanged(int slot, audio::SlotEvent event) {
     using E = audio::SlotEvent;
     const audio::JingleSlot& j = engine().slotTable.jingles[std::size_t(slot)];
-    palette::SlotLook& look = palette::slotLook(slot);
+    palette::SlotLook& look = looks()[slot];
     const config::Settings& s = settings();
     const ForeColourRule rule = CurrentForeColourRule(s, theme());
     const auto face = [&] { return FaceColourFor(look.BTNCol, s.ShadeOffsetVal, rule.themeBack); };
@@ -174,6 +174,7 @@ protected:
     const config::Settings& settings() const override { return MainForm().settings(); }
     const audio::EngineShared& engine() const override { return MainForm().engine(); }
     const ThemeState& theme() const override { return MainForm().theme(); }
+    palette::SlotLooks& looks() const override { return MainForm().looks(); }
     SlotGroup group(int slot) const override {
         const frmMain& f = MainForm();
         return f.groupExists(slot) ? f.groups[std::size_t(slot)] : SlotGroup{};

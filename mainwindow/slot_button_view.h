@@ -10,6 +10,9 @@
 namespace sr::config {
 struct Settings;
 }
+namespace sr::palette {
+struct SlotLooks;
+}
 
 namespace sr::mainwindow {
 
@@ -29,6 +32,8 @@ protected:
     virtual const audio::EngineShared& engine() const = 0;
     // The theme of that window.
     virtual const ThemeState& theme() const = 0;
+    // The buttons' looks that window paints, which the painter keeps up.
+    virtual palette::SlotLooks& looks() const = 0;
     virtual SlotGroup group(int slot) const = 0;
     // A load left the button without a caption.
     virtual void emptied(ui::lvButtons_H&, int) {}

@@ -104,7 +104,7 @@ void paintJingleButtons(frmMain& f, const config::Settings& s, const ThemeState&
             continue;
         ui::lvButtons_H* b = f.button(i);
         const audio::JingleSlot& j = table[std::size_t(i)];
-        palette::SlotLook& look = palette::slotLook(i);
+        palette::SlotLook& look = f.looks()[i];
         b->setBackColor(t.ThemeBackColor);
         if (j.FileMissing != 0 || j.DecodeFailed != 0) {
             b->setForeColor(0xFF);
@@ -247,7 +247,7 @@ void ReColorizeBtn(config::Settings& s) {
             if (!f.groupExists(i))
                 continue;
             audio::JingleSlot& j = table[std::size_t(i)];
-            palette::SlotLook& look = palette::slotLook(i);
+            palette::SlotLook& look = f.looks()[i];
             ui::lvButtons_H* b = f.button(i);
             const SlotGroup& group = f.groups.at(std::size_t(i));
             ui::setControlBackColor(group.pm_Jingle, PlayMod2Color(s, j.PlayMod).first);

@@ -12,6 +12,7 @@
 
 #include "core/cimpulse.h"
 #include "palette/palette_search_index.h"
+#include "palette/slot_looks.h"
 
 namespace sr::config {
 struct RunState;
@@ -64,6 +65,8 @@ struct PaletteFileState {
     // palette.ini (callers name the palette's section; the palette list's refresh loads the section
     // names the search index walks) and HotJingles.ini.
     cImpulse PaletteIni, HotJinglesIni;
+    // Each button's look: the save writes its key, the windows paint it.
+    SlotLooks looks;
 };
 
 // The main window implements it and puts it, with its palette list, into the palette files' state when

@@ -74,8 +74,8 @@ void commit(ini::ProfileBatch& batch, SaveSteps& step) {
 }
 
 // Writes slot `slot` under its key number, each key in its stored form.
-void writeButton(const config::Settings& s, cImpulse& ini, const std::string& section, int slot, bool hot,
-                 SaveSteps& step, SaveReport& report) {
+void writeButton(const config::Settings& s, const SlotLooks& looks, cImpulse& ini, const std::string& section,
+                 int slot, bool hot, SaveSteps& step, SaveReport& report) {
     audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
     const int n = audio::SlotKeyNumber(slot);
 
@@ -128,7 +128,7 @@ void writeButton(const config::Settings& s, cImpulse& ini, const std::string& se
         put("LogFadeOut_", CStr(j.LogFadeOut));
     if (j.LoopFadeOut != 0)
         put("LoopFadeOut_", CStr(j.LoopFadeOut));
-    if (const std::string& colour = slotLook(slot).BTNCol; colour != "vbButtonFace")
+    if (const std::string& colour = looks[slot].BTNCol; colour != "vbButtonFace")
         put("BTNCol_", colour);
     if (j.PlayMod != 0)
         put("PlayMod_", CStr(j.PlayMod));
@@ -141,11 +141,12 @@ void writeButton(const config::Settings& s, cImpulse& ini, const std::string& se
 }
 
 // A playlist button keeps its playlist id and its colour.
-void writePlaylistButton(cImpulse& ini, const std::string& section, int slot, SaveSteps& step) {
+void writePlaylistButton(const SlotLooks& looks, cImpulse& ini, const std::string& section, int slot,
+                         SaveSteps& step) {
     const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
     const int n = audio::SlotKeyNumber(slot);
     step([&] { ini.WriteValue(ButtonKey("Playlist_", n), 0, section, "", j.Playlist); });
-    if (const std::string& colour = slotLook(slot).BTNCol; colour != "vbButtonFace")
+    if (const std::string& colour = looks[slot].BTNCol; colour != "vbButtonFace")
         step([&] { ini.WriteValue(ButtonKey("BTNCol_", n), 0, section, "", colour); });
 }
 
@@ -163,8 +164,8 @@ void removeButtonKeys(cImpulse& ini, const std::string& section, const std::stri
 }
 
 // The hot jingles; false when HotJingles.ini could not be written.
-bool saveHotJingles(const config::RunState& run, const config::Settings& settings, bool hideIcon,
-                    SaveReport& report) {
+bool saveHotJingles(const config::RunState& run, const config::Settings& settings, const SlotLooks& looks,
+                    bool hideIcon, SaveReport& report) {
     const std::string& file = run.HotJinglesIniPath;
     SaveSteps step("saveHotJingles (palette/palette_save.cpp)");
     {
@@ -176,7 +177,7 @@ bool saveHotJingles(const config::RunState& run, const config::Settings& setting
         for (int slot = audio::kHotSlotBase; slot < audio::kSlotCount; ++slot) {
             if (audio::Jingles()[std::size_t(slot)].Path.empty())
                 continue;
-            writeButton(settings, ini, kHotJinglesSection, slot, true, step, report);
+            writeButton(settings, looks, ini, kHotJinglesSection, slot, true, step, report);
             ++counter;
         }
         if (counter == 0)
@@ -256,13 +257,13 @@ void CloseFile(PaletteFileState& files, const config::Settings& settings, const 
         for (int slot = 0; slot < kPaletteButtons; ++slot) {
             const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
             if (j.SlotType == 2 && !j.Playlist.empty()) {
-                writePlaylistButton(ini, palette, slot, step);
+                writePlaylistButton(files.looks, ini, palette, slot, step);
                 ++counter;
                 continue;
             }
             if (j.Path.empty())
                 continue;
-            writeButton(settings, ini, palette, slot, false, step, report);
+            writeButton(settings, files.looks, ini, palette, slot, false, step, report);
             ++counter;
         }
         if (counter == 0)
@@ -286,7 +287,7 @@ void CloseFile(PaletteFileState& files, const config::Settings& settings, const 
     });
     if (settings.CenterLstPal == 1)
         step([&] { CenterPaletteListSelection(files); });
-    const bool hotWritten = saveHotJingles(run, settings, paletteWritten, report);
+    const bool hotWritten = saveHotJingles(run, settings, files.looks, paletteWritten, report);
     if (paletteWritten) {
         // Removals written into a file that was not saved are kept for the next save.
         files.lstSection.clear();
@@ -302,7 +303,7 @@ void CloseFile(PaletteFileState& files, const config::Settings& settings, const 
 
 void CloseFileHotJingles(PaletteFileState& files, const config::Settings& settings) {
     SaveReport report;
-    saveHotJingles(Handed(files.run), settings, true, report);
+    saveHotJingles(Handed(files.run), settings, files.looks, true, report);
     showNotices(files, report);
 }
 

@@ -54,7 +54,7 @@ void recolourPlainButtons(const frmSett& f, const config::Settings& s, const mai
         if (!m->groupExists(slot))
             continue;
         const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
-        palette::SlotLook& look = palette::slotLook(slot);
+        palette::SlotLook& look = m->looks()[slot];
         if (look.BTNCol != "vbButtonFace" || j.FileMissing != 0 || (!withoutFileToo && j.Path.empty()))
             continue;
         ui::lvButtons_H* b = m->button(slot);

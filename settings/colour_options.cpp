@@ -93,7 +93,7 @@ void frmSett::ckDarkMode_Click() {
         if (auto* m = dynamic_cast<mainwindow::frmMain*>(startup().mainWindow()))
             for (int slot : mainwindow::frmMain::slotsInUse(s)) {
                 const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
-                palette::SlotLook& look = palette::slotLook(slot);
+                palette::SlotLook& look = m->looks()[slot];
                 ui::lvButtons_H* b = m->groupExists(slot) ? m->button(slot) : nullptr;
                 if (!b || look.BTNCol != "vbButtonFace" || j.FileMissing != 0)
                     continue;

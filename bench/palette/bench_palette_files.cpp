@@ -86,7 +86,6 @@ struct Studio {
     // The state the engine runs on, the benchmark's own.
     sr::testing::FreshEngineStates engineStates;
     sr::testing::FreshPaletteFiles paletteFiles;
-    sr::testing::FreshSlotLooks slotLooks;
     QTemporaryDir dir;
     // No window above the palette files and the engine: plain links, and views that paint nothing.
     sr::testing::ScopedEngineLinks<sr::testing::PlainEngineLinks> engineLinks;
@@ -136,7 +135,7 @@ struct Studio {
             j.LoopOut = 40000;
             j.FadeOut.store(250);
             j.LogFadeOut = j.LoopFadeOut = 1;
-            sr::palette::slotLook(slot).BTNCol = "#336699";
+            paletteFiles->looks[slot].BTNCol = "#336699";
             j.PlayMod = 3;
             j.CueStart = double(kCueFrames);
             j.StopPos = 80000;

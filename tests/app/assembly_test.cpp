@@ -179,7 +179,6 @@ TEST(AssemblyDeathTest, AStateObjectLeftOutEndsTheStartNamingIt) {
     }
     const std::pair<const char*, const char*> cases[] = {
         {"EngineShared", "sr::audio::EngineShared"},
-        {"SlotLooks", "sr::palette::SlotLooks"},
     };
     for (const auto& [name, type] : cases)
         EXPECT_DEATH(startLeavingOut(name), std::string("no state object ") + type + " is installed") << name;
@@ -246,7 +245,7 @@ TEST_F(Assembly, BuildsEveryStateObjectTheSubsystemsOwn) {
     static const std::regex owner(R"(StateOwner<(\w+)>)");
     const std::set<std::string> owned = firstGroupsInSources(owner, true);
     // Only that the scan reads the sources: the owners left fall as their objects are handed in instead.
-    EXPECT_GT(owned.size(), 5u);
+    EXPECT_GT(owned.size(), 4u);
     for (const auto& name : owned)
         EXPECT_TRUE(have.count("State." + name)) << name << " is owned but not built by the assembly";
 }
@@ -262,7 +261,7 @@ TEST_F(Assembly, ChecksEveryLinkTheSubsystemsInstall) {
     static const std::regex install(R"(\bvoid Install(\w+)\(\s*[\w:]+\s*\*\s*\w*\s*\)\s*\{)");
     const std::set<std::string> installed = firstGroupsInSources(install, false);
     // Only that the scan reads the sources: the installs fall as their objects are handed in instead.
-    EXPECT_GT(installed.size(), 9u);
+    EXPECT_GT(installed.size(), 5u);
     for (const auto& name : installed) {
         const auto member = asMember.find(name);
         const bool covered = have.count(name + ".installed") || have.count("State." + name) ||

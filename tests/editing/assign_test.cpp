@@ -70,7 +70,7 @@ TEST_F(AssignTest, TheNewJingleStartsFromNeutralSettingsAndPlays) {
     j.Loop = 1;
     j.Volm = 40;
     j.NoAutomix = 1;
-    palette::slotLook(2).BTNCol = "255";
+    paletteState->looks[2].BTNCol = "255";
     j.FXV = "1,2,3";
     sr::testing::TestSettings().LogFadeOut = 1;
     Assign(2, Tone("new.wav", 1));
@@ -78,7 +78,7 @@ TEST_F(AssignTest, TheNewJingleStartsFromNeutralSettingsAndPlays) {
     EXPECT_EQ(j.Loop, 0);
     EXPECT_EQ(j.Volm, 100);
     EXPECT_EQ(j.NoAutomix, 1) << "kept";
-    EXPECT_EQ(palette::slotLook(2).BTNCol, "vbButtonFace");
+    EXPECT_EQ(paletteState->looks[2].BTNCol, "vbButtonFace");
     EXPECT_EQ(j.FadeAttrib.load(), audio::kFadeAttribLog);
     EXPECT_EQ(paletteState->PaletteChanged, std::uint8_t(-1));
     const double before = NowMs();

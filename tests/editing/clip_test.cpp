@@ -78,7 +78,7 @@ TEST_F(ClipTest, CopyCarriesTheSettingsAndRefusesAPlayingTarget) {
     J(0).Volm = 60;
     J(0).PlayMod = 2;
     J(0).LoopIn = 1000;
-    palette::slotLook(0).BTNCol = "255";
+    paletteState->looks[0].BTNCol = "255";
     J(0).FXV = "1,2";
     form->get<ui::CheckBox>("ckJingSel", 0)->setValue(1);
     editing::clMove(edit, editLinks.clip, 0, "copy");
@@ -89,7 +89,7 @@ TEST_F(ClipTest, CopyCarriesTheSettingsAndRefusesAPlayingTarget) {
         EXPECT_EQ(J(t).Volm, 60);
         EXPECT_EQ(J(t).PlayMod, 2);
         EXPECT_EQ(J(t).LoopIn, 1000);
-        EXPECT_EQ(palette::slotLook(t).BTNCol, "255");
+        EXPECT_EQ(paletteState->looks[t].BTNCol, "255");
         EXPECT_EQ(J(t).FXV, "1,2");
         EXPECT_EQ(form->get<ui::CheckBox>("ckJingSel", t)->Value(), 1);
     }

@@ -52,13 +52,15 @@ struct EditGridLinks : TestGridLinks {
 // The window's painting of the engine's events on the fixture's own buttons, markers and bars left alone.
 class FormButtons : public mainwindow::ButtonPainter {
 public:
-    FormButtons(const audio::EngineShared& engine, const mainwindow::ThemeState& theme)
-        : m_engine(engine), m_theme(theme) {}
+    FormButtons(const audio::EngineShared& engine, const mainwindow::ThemeState& theme,
+                palette::SlotLooks& looks)
+        : m_engine(engine), m_theme(theme), m_looks(looks) {}
 
 protected:
     const config::Settings& settings() const override { return sr::testing::TestSettings(); }
     const audio::EngineShared& engine() const override { return m_engine; }
     const mainwindow::ThemeState& theme() const override { return m_theme; }
+    palette::SlotLooks& looks() const override { return m_looks; }
     mainwindow::SlotGroup group(int slot) const override {
         mainwindow::SlotGroup g;
         g.b_jingle = mainwindow::GridSlot(slot).b_jingle;
@@ -68,6 +70,7 @@ protected:
 private:
     const audio::EngineShared& m_engine;
     const mainwindow::ThemeState& m_theme;
+    palette::SlotLooks& m_looks;
 };
 
 class EditFixture : public GridFixture {
@@ -121,7 +124,7 @@ protected:
                               freshMainValues};
     EditGridLinks editLinks{edit}; // a test that routes more of the grid's calls installs its own over it
     const std::string& clipboard = editLinks.clipboard;
-    FormButtons buttons{*engineShared, theme};
+    FormButtons buttons{*engineShared, theme, paletteState->looks};
     audio::SlotButtonView* buttonsBefore = nullptr;
     TestToggleLinks toggleLinks;
 };

@@ -79,8 +79,8 @@ TEST_F(PickerTest, EachCellStoresItsColourRedFirstAndPaintsItShaded) {
         sr::testing::TestSettings().ShadeOffsetVal = c.offset;
         Pick(c.cell);
         editing::clColorSet(edit, sr::testing::TestSettings(), 1);
-        EXPECT_EQ(palette::slotLook(1).BTNCol, c.stored) << c.cell;
-        EXPECT_EQ(palette::slotLook(1).FaceColor, c.face) << c.cell;
+        EXPECT_EQ(paletteState->looks[1].BTNCol, c.stored) << c.cell;
+        EXPECT_EQ(paletteState->looks[1].FaceColor, c.face) << c.cell;
         EXPECT_EQ(Button(1)->BackColor(), c.face) << c.cell;
         EXPECT_EQ(Button(1)->ForeColor(),
                   mainwindow::GetForeColor(sr::testing::TestSettings(), theme, c.face, "jingle"))
@@ -91,14 +91,14 @@ TEST_F(PickerTest, EachCellStoresItsColourRedFirstAndPaintsItShaded) {
     // "Delete color" gives the default face back, which the palette file leaves out.
     Pick(24);
     editing::clColorSet(edit, sr::testing::TestSettings(), 1);
-    EXPECT_EQ(palette::slotLook(1).BTNCol, "vbButtonFace");
+    EXPECT_EQ(paletteState->looks[1].BTNCol, "vbButtonFace");
     EXPECT_EQ(Button(1)->BackColor(), kTheme);
     EXPECT_EQ(SavedKey("BTNCol_1"), "(none)");
     EXPECT_EQ(paletteState->PaletteChanged, 255);
 }
 
 TEST_F(PickerTest, AClickOutsideClosesItWithoutAChange) {
-    palette::slotLook(0).BTNCol = "00FF00";
+    paletteState->looks[0].BTNCol = "00FF00";
     WhileOpen([] {
         ui::InputState::setMouseButtons(Qt::LeftButton);
         const QRect r = Picker().frameGeometry();
@@ -108,7 +108,7 @@ TEST_F(PickerTest, AClickOutsideClosesItWithoutAChange) {
     paletteState->PaletteChanged = 0;
     editing::clColorSet(edit, sr::testing::TestSettings(), 0);
     EXPECT_FALSE(ui::formLoaded<editing::frmColPick>());
-    EXPECT_EQ(palette::slotLook(0).BTNCol, "00FF00");
+    EXPECT_EQ(paletteState->looks[0].BTNCol, "00FF00");
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
     EXPECT_EQ(paletteState->PaletteChanged, 0);
 }
@@ -121,17 +121,17 @@ TEST_F(PickerTest, CtrlWithTwoTickedBoxesColoursExactlyThose) {
     editing::clColorSet(edit, sr::testing::TestSettings(),
                         1); // the clicked button is not among the ticked ones
     audio::engineState().CtrlDown = 0;
-    EXPECT_EQ(palette::slotLook(0).BTNCol, "00FFFF");
-    EXPECT_EQ(palette::slotLook(2).BTNCol, "00FFFF");
-    EXPECT_NE(palette::slotLook(1).BTNCol, "00FFFF");
+    EXPECT_EQ(paletteState->looks[0].BTNCol, "00FFFF");
+    EXPECT_EQ(paletteState->looks[2].BTNCol, "00FFFF");
+    EXPECT_NE(paletteState->looks[1].BTNCol, "00FFFF");
     // One box ticked: the clicked button alone.
     form->get<ui::CheckBox>("ckJingSel", 2)->setValue(0);
     audio::engineState().CtrlDown = -1;
     Pick(0);
     editing::clColorSet(edit, sr::testing::TestSettings(), 1);
     audio::engineState().CtrlDown = 0;
-    EXPECT_EQ(palette::slotLook(1).BTNCol, "FF00FF");
-    EXPECT_EQ(palette::slotLook(0).BTNCol, "00FFFF");
+    EXPECT_EQ(paletteState->looks[1].BTNCol, "FF00FF");
+    EXPECT_EQ(paletteState->looks[0].BTNCol, "00FFFF");
 }
 
 TEST_F(PickerTest, TheColourToolOpensThePickerOnceTheButtonIsReleased) {
@@ -144,7 +144,7 @@ TEST_F(PickerTest, TheColourToolOpensThePickerOnceTheButtonIsReleased) {
     ui::InputState::setMouseButtons(Qt::NoButton);
     Pick(10);
     ui::ManualTime::advance(60);
-    EXPECT_EQ(palette::slotLook(2).BTNCol, "00FF00");
+    EXPECT_EQ(paletteState->looks[2].BTNCol, "00FF00");
     EXPECT_EQ(form->get<ui::lvButtons_H>("ckColorI")->BackColor(), kTheme);
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
     EXPECT_EQ(mainwindow::grid().ArmedToolCode, "");

@@ -49,7 +49,7 @@ TEST_F(RemovalTest, AltAndCtrlAltClickAskThenEmptyTheButtonAndDeleteOnlyWhenAske
         EXPECT_EQ(!std::filesystem::exists(file), c.fileGone) << c.what;
         ++slot;
     }
-    EXPECT_EQ(palette::slotLook(1).FaceColor, kTheme);
+    EXPECT_EQ(paletteState->looks[1].FaceColor, kTheme);
     EXPECT_EQ(Button(1)->BackColor(), kTheme);
 }
 

@@ -93,8 +93,8 @@ TEST_F(SearchTest, PickingAPaletteOpensItAndBlinksItsMatches) {
     for (int t = 0; t < 30 && editing::TimerFindJingles().Enabled(); ++t) {
         ui::ManualTime::advance(200);
         if (!mainwindow::grid().FindJinglesList.empty() &&
-            Button(3)->BackColor() == palette::slotLook(3).TextColor &&
-            palette::slotLook(3).TextColor != palette::slotLook(3).FaceColor)
+            Button(3)->BackColor() == paletteState->looks[3].TextColor &&
+            paletteState->looks[3].TextColor != paletteState->looks[3].FaceColor)
             ++swapped;
     }
     EXPECT_EQ(swapped, 5);

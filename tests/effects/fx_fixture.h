@@ -97,8 +97,7 @@ protected:
     FreshPaletteFiles paletteFiles;
     TestPaletteLinks paletteLinks{*paletteFiles};
     sr::testing::TestGridLinks gridLinks;
-    Fresh<palette::SlotLooks, palette::InstallSlotLooks, palette::InstalledSlotLooks> slotLooks;
-    LookReadingButtons lookButtons;
+    LookReadingButtons lookButtons{paletteFiles->looks};
     mainwindow::ThemeState theme;
     // What the editor is handed: the engine's slots and values, the grid of the run, the fixture's palette
     // files.

@@ -90,7 +90,8 @@ protected:
     } mixerLinks;
     mainwindow::DisplayState display;
     mainwindow::MainValues mainValues;
-    live::LiveSourceState liveState{LiveContextOver(display, mainValues, gridMidi, theme), mixerLinks};
+    live::LiveSourceState liveState{
+        LiveContextOver(display, mainValues, gridMidi, theme, paletteState->looks), mixerLinks};
 };
 
 TEST_F(LiveFixture, TheListHoldsTheFileThenTheDeviceBlock) {

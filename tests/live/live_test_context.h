@@ -1,6 +1,7 @@
 #pragma once
 // The live sources' context over what the grid fixture installed (its grid, theme, engine and program
-// values), with the display's and the main window's values and the MIDI texts the test hands in.
+// values), with the display's and the main window's values, the MIDI texts and the buttons' looks the test
+// hands in.
 #include "audio/audio_devices.h"
 #include "audio/engine_links.h"
 #include "core/installed.h"
@@ -10,13 +11,14 @@
 #include "mainwindow/grid_state.h"
 #include "mainwindow/main_values.h"
 #include "mainwindow/theme_state.h"
+#include "palette/slot_looks.h"
 
 namespace sr::testing {
 
 inline live::LiveContext LiveContextOver(mainwindow::DisplayState& display,
                                          mainwindow::MainValues& mainValues,
                                          const mainwindow::GridMidi& gridMidi,
-                                         const mainwindow::ThemeState& theme) {
+                                         const mainwindow::ThemeState& theme, palette::SlotLooks& looks) {
     return {mainwindow::grid(),
             theme,
             audio::engineState(),
@@ -25,7 +27,8 @@ inline live::LiveContext LiveContextOver(mainwindow::DisplayState& display,
             mainValues,
             display,
             gridMidi,
-            Handed(audio::InstalledEngineShared())};
+            Handed(audio::InstalledEngineShared()),
+            looks};
 }
 
 } // namespace sr::testing

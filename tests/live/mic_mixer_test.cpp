@@ -72,7 +72,9 @@ protected:
     TestMicLinks micLinks;
     mainwindow::DisplayState display;
     mainwindow::MainValues mainValues;
-    live::LiveContext liveContext() { return LiveContextOver(display, mainValues, gridMidi, theme); }
+    live::LiveContext liveContext() {
+        return LiveContextOver(display, mainValues, gridMidi, theme, paletteState->looks);
+    }
     live::MicState mic{micLinks, liveContext()};
 
     static float Level(HSTREAM h) {

@@ -150,7 +150,9 @@ protected:
 
     // The grid's display, as the program hands the live sources the window's, the main window's values
     // the grid is handed and the fixture's theme.
-    live::LiveContext liveContext() { return LiveContextOver(display, freshMainValues, gridMidi, theme); }
+    live::LiveContext liveContext() {
+        return LiveContextOver(display, freshMainValues, gridMidi, theme, paletteState->looks);
+    }
     std::string announce;
     double startMs = 0;
     std::vector<int> liveStopTimers;
@@ -233,7 +235,7 @@ TEST_F(TimeAnnounce, AtTheSecondJinglesAndTheLiveSourceFadeAndThePickedJingleFol
     live::clTmAn(announceState, 0, false);
     EXPECT_EQ(B("b_tmAnJin")->Caption().toStdString(), "jingle");
     EXPECT_NE(audio::engineState().TAJingleStream.load(), 0u);
-    EXPECT_EQ(Button(0)->BackColor(), palette::slotLook(0).FaceColor);
+    EXPECT_EQ(Button(0)->BackColor(), paletteState->looks[0].FaceColor);
 
     startMs = NowMs();
     StepTo(10, 30, 500);
@@ -333,7 +335,7 @@ TEST_F(TimeAnnounce, ThePickerAndDisarming) {
     EXPECT_EQ(audio::engineState().TAJingleStream.load(), 0u);
     EXPECT_EQ(B("ckTmAnn")->Caption(), "Time announce");
     EXPECT_EQ(B("b_tmAnJin")->Caption(), "Jingle to play after...");
-    EXPECT_EQ(Button(1)->BackColor(), palette::slotLook(1).FaceColor);
+    EXPECT_EQ(Button(1)->BackColor(), paletteState->looks[1].FaceColor);
     EXPECT_FALSE(Box("DTDelay")->isEnabled());
 }
 

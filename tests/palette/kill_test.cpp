@@ -17,7 +17,7 @@ protected:
                 slot, dir.file("v" + std::to_string(version) + " jingle " + std::to_string(slot) + ".wav"));
             j.Volm = 50 + version;
             j.FadeOut.store(100 * (version + 1));
-            palette::slotLook(slot).BTNCol = version == 0 ? "#112233" : "#445566";
+            paletteState->looks[slot].BTNCol = version == 0 ? "#112233" : "#445566";
             j.FXV = "1,2,3,4,5,6,7,8,9,44100," + std::to_string(version);
         }
     }

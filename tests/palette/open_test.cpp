@@ -26,7 +26,7 @@ protected:
         Fill(3, dir.file("b é.wav")).PlayMod = 2;
         Fill(4, dir.file("c.wav"));
         Fill(10, dir.file("c.wav"));
-        palette::slotLook(10).BTNCol = "#00FF00";
+        paletteState->looks[10].BTNCol = "#00FF00";
         palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "B");
         ResetButtons();
         notices.clear();
@@ -51,7 +51,7 @@ TEST_F(PaletteOpenTest, OpensEveryButtonAndTheHotJingles) {
     EXPECT_EQ(J(3).Path, dir.file("b é.wav"));
     EXPECT_EQ(J(3).PlayMod, 2);
     EXPECT_EQ(J(3).SlotType, 1);
-    EXPECT_EQ(palette::slotLook(10).BTNCol, "#00FF00");
+    EXPECT_EQ(paletteState->looks[10].BTNCol, "#00FF00");
     EXPECT_EQ(J(0).Path, "");
     EXPECT_EQ(J(98).Path, dir.file("c.wav"));
     EXPECT_EQ(J(98).SlotType, 1);

@@ -77,7 +77,7 @@ protected:
         audio::JingleSlot& j = J(slot);
         j.Path = path;
         j.Volm = 100;
-        palette::slotLook(slot).BTNCol = "vbButtonFace";
+        paletteState->looks[slot].BTNCol = "vbButtonFace";
         j.BaseFreq = kRate;
         j.FXV = NeutralFXV(kRate);
         j.FadeAttrib.store(audio::kFadeAttribLinear);
@@ -137,10 +137,9 @@ sys.stdout.buffer.write('\n'.join(out).encode('utf-8'))
     RecordingIcon icon;
     std::vector<std::string> notices;
     FreshPaletteFiles paletteState;
-    Fresh<palette::SlotLooks, palette::InstallSlotLooks, palette::InstalledSlotLooks> slotLooks;
     TestPaletteLinks links{*paletteState};
     test::HeadlessPaletteList paletteList;
-    LookReadingButtons lookButtons;
+    LookReadingButtons lookButtons{paletteState->looks};
 };
 
 } // namespace sr::testing

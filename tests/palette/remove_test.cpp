@@ -13,7 +13,7 @@ protected:
     void SaveSource() {
         audio::JingleSlot& a = Fill(0, dir.file("Fanfare été.wav"));
         a.Volm = 80;
-        palette::slotLook(0).BTNCol = "#102030";
+        paletteState->looks[0].BTNCol = "#102030";
         a.LoopIn = 12.5;
         Fill(3, dir.file("cut me.wav")).PlayMod = 2;
         audio::JingleSlot& c = Fill(7, "/music/Bed $1.mp3");

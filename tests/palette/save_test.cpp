@@ -44,7 +44,7 @@ protected:
         full.FadeOut.store(300);
         full.LogFadeOut = 1;
         full.LoopFadeOut = 1;
-        palette::slotLook(3).BTNCol = "#FF8000";
+        paletteState->looks[3].BTNCol = "#FF8000";
         full.PlayMod = 3;
         full.CueStart = 100;
         full.StopPos = 90000;

@@ -1,7 +1,6 @@
 #pragma once
 // The palette files' fresh state objects (palette/ and the layers above).
 #include "palette/palette_links.h"
-#include "palette/slot_looks.h"
 #include "tests/support/fresh_core_state.h"
 #include "tests/support/fresh_state.h"
 
@@ -21,6 +20,5 @@ public:
 private:
     palette::PaletteFileState m_files;
 };
-using FreshSlotLooks = Fresh<palette::SlotLooks, palette::InstallSlotLooks, palette::InstalledSlotLooks>;
 
 } // namespace sr::testing

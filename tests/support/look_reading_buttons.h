@@ -10,7 +10,8 @@ namespace sr::testing {
 
 class LookReadingButtons final : public audio::SlotButtonView {
 public:
-    LookReadingButtons() = default;
+    // Reads the looks into `looks` (the palette files' state's of the fixture).
+    explicit LookReadingButtons(palette::SlotLooks& looks) : m_looks(looks) {}
     LookReadingButtons(const LookReadingButtons&) = delete;
     LookReadingButtons& operator=(const LookReadingButtons&) = delete;
     ~LookReadingButtons() override { Unbind(); }
@@ -32,12 +33,13 @@ public:
     }
     void LookRead(int slot, const audio::ButtonKeyText* keys) override {
         inner().LookRead(slot, keys);
-        palette::ReadLook(slot, keys);
+        palette::ReadLook(m_looks, slot, keys);
     }
 
 private:
     audio::SlotButtonView& inner() { return *m_inner; }
     audio::SlotButtonView* m_inner = nullptr;
+    palette::SlotLooks& m_looks;
 };
 
 } // namespace sr::testing

@@ -20,13 +20,15 @@ namespace {
 // The painter on the fixture's window, the play-mode markers included.
 class GridButtons : public mainwindow::ButtonPainter {
 public:
-    GridButtons(ui::Form& form, const audio::EngineShared& engine, const mainwindow::ThemeState& theme)
-        : m_form(form), m_engine(engine), m_theme(theme) {}
+    GridButtons(ui::Form& form, const audio::EngineShared& engine, const mainwindow::ThemeState& theme,
+                palette::SlotLooks& looks)
+        : m_form(form), m_engine(engine), m_theme(theme), m_looks(looks) {}
 
 protected:
     const config::Settings& settings() const override { return sr::testing::TestSettings(); }
     const audio::EngineShared& engine() const override { return m_engine; }
     const mainwindow::ThemeState& theme() const override { return m_theme; }
+    palette::SlotLooks& looks() const override { return m_looks; }
     mainwindow::SlotGroup group(int slot) const override {
         return mainwindow::FindSlotGroup(m_form, slot, false);
     }
@@ -35,6 +37,7 @@ private:
     ui::Form& m_form;
     const audio::EngineShared& m_engine;
     const mainwindow::ThemeState& m_theme;
+    palette::SlotLooks& m_looks;
 };
 
 class MainwindowButtonPainter : public GridFixture {
@@ -43,7 +46,7 @@ protected:
         GridFixture::SetUp();
         for (int i = 0; i < 4; ++i)
             form->add<ui::PictureBox>("pm_Jingle", i);
-        painter = std::make_unique<GridButtons>(*form, *engineShared, theme);
+        painter = std::make_unique<GridButtons>(*form, *engineShared, theme, paletteState->looks);
         before = audio::engineViews().buttons;
         audio::InstallButtons(painter.get());
         config::Settings& s = sr::testing::TestSettings();
@@ -96,10 +99,10 @@ TEST_F(MainwindowButtonPainter, EachLoadPaintsTheFaceTheTextAndThePlayModeMarker
         Button(1)->setBackColor(0x123456);
         audio::openNames(1, "Test", 0);
         audio::openStreams(1);
-        EXPECT_EQ(palette::slotLook(1).FaceColor, c.face);
+        EXPECT_EQ(paletteState->looks[1].FaceColor, c.face);
         EXPECT_EQ(Button(1)->ForeColor(), c.text);
         if (c.keys) {
-            EXPECT_EQ(palette::slotLook(1).TextColor, c.fileThere ? c.text : labelColour);
+            EXPECT_EQ(paletteState->looks[1].TextColor, c.fileThere ? c.text : labelColour);
         }
         EXPECT_EQ(Button(1)->BackColor(), c.fileThere && c.keys ? 0x123456 : c.back)
             << "a loaded button keeps its face until the grid paints it idle";

@@ -144,8 +144,7 @@ protected:
     mainwindow::MainControls controls;
     std::vector<std::pair<std::string, std::int32_t>> midi;
     FreshPaletteFiles paletteState;
-    Fresh<palette::SlotLooks, palette::InstallSlotLooks, palette::InstalledSlotLooks> slotLooks;
-    LookReadingButtons lookButtons;
+    LookReadingButtons lookButtons{paletteState->looks};
     Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues> freshValues;
     Fresh<mainwindow::GridState, mainwindow::InstallGridState, mainwindow::InstalledGridState> freshGrid;
     mainwindow::GridMidi gridMidi; // the MIDI texts the grid is handed

@@ -70,12 +70,12 @@ TEST_F(GridTick, AColouredButtonGetsItsFaceBackAndAMissingFileShowsRed) {
     Load(1);
     ASSERT_EQ(J(1).FileMissing, audio::kTrue);
     Step(50);
-    EXPECT_EQ(Button(0)->BackColor(), palette::slotLook(0).FaceColor);
+    EXPECT_EQ(Button(0)->BackColor(), paletteState->looks[0].FaceColor);
     EXPECT_EQ(Button(1)->BackColor(), kTheme);
     EXPECT_EQ(Button(1)->ForeColor(), 255);
     Press(0);
     Step(2200);
-    EXPECT_EQ(Button(0)->BackColor(), palette::slotLook(0).FaceColor);
+    EXPECT_EQ(Button(0)->BackColor(), paletteState->looks[0].FaceColor);
 }
 
 // Once every button is idle and painted, the tick leaves them alone; whatever changes what an idle
@@ -84,7 +84,7 @@ TEST_F(GridTick, ASettledIdleGridStillFollowsEveryChange) {
     LoadTone(0, 2, "two.wav");
     Key(1, "BTNCol_", "#00FF00");
     LoadTone(1, 2, "green.wav");
-    const std::int32_t green = palette::slotLook(1).FaceColor;
+    const std::int32_t green = paletteState->looks[1].FaceColor;
     // A jingle that ends on its own is seen at once, settled or not.
     Step(300);
     Press(0);
@@ -109,7 +109,7 @@ TEST_F(GridTick, ASettledIdleGridStillFollowsEveryChange) {
                     sr::testing::TestSettings().lpColorShaded;
          }},
         {"the slot's colour changes",
-         [&] { palette::slotLook(0).FaceColor = 0x123456, palette::slotLook(0).BTNCol = "#563412"; },
+         [&] { paletteState->looks[0].FaceColor = 0x123456, paletteState->looks[0].BTNCol = "#563412"; },
          [&] { return Button(0)->BackColor() == 0x123456; }},
         {"the slot's file goes missing", [&] { J(1).FileMissing = audio::kTrue; },
          [&] { return Button(1)->BackColor() == kTheme && Button(1)->ForeColor() == 255; }},

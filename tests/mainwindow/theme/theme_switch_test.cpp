@@ -47,13 +47,13 @@ protected:
         setGridForm(grid(), &MainForm(), &MainForm().fixed);
         auto& j = audio::Jingles();
         j[0].Path = "/srv/jingles/café.mp3";
-        palette::slotLook(0).BTNCol = "#FF0000";
-        palette::slotLook(0).FaceColor = 0x0000FF;
+        paletteFiles->looks[0].BTNCol = "#FF0000";
+        paletteFiles->looks[0].FaceColor = 0x0000FF;
         j[1].Path = "/srv/jingles/gone & lost.wav";
         j[1].FileMissing = -1;
         j[2].Path = "/srv/jingles/plain.wav";
-        palette::slotLook(2).BTNCol = "vbButtonFace";
-        palette::slotLook(5).BTNCol = "vbButtonFace"; // as the palette load leaves an empty button
+        paletteFiles->looks[2].BTNCol = "vbButtonFace";
+        paletteFiles->looks[5].BTNCol = "vbButtonFace"; // as the palette load leaves an empty button
     }
 };
 
@@ -138,7 +138,7 @@ TEST_F(ThemeTest, RecolouringFollowsTheArmedTool) {
     auto& j = audio::Jingles();
     MainForm().picture("sq_Jingle", 0)->setVisible(true); // slot 0 is in sequence mode
     j[3].Path = "/srv/jingles/third.wav";
-    palette::slotLook(3).BTNCol = "#00FF00";
+    paletteFiles->looks[3].BTNCol = "#00FF00";
 
     struct Case {
         const char* code;
@@ -170,13 +170,13 @@ TEST_F(ThemeTest, RecolouringFollowsTheArmedTool) {
     // No tool armed: a colour text is shaded onto the button; the face colour and missing files keep theirs.
     grid().ToolArmed = 0;
     grid().ArmedToolCode.clear();
-    palette::slotLook(0).BTNCol = "#FF0000";
+    paletteFiles->looks[0].BTNCol = "#FF0000";
     MainForm().button(2)->setBackColor(0x445566);
     MainForm().button(1)->setBackColor(0x123456);
     ReColorizeBtn(sr::testing::TestSettings());
     EXPECT_EQ(back("b_jingle", 0), ShadeColor(0x0000FF, 20));
-    EXPECT_EQ(palette::slotLook(0).FaceColor, back("b_jingle", 0));
-    EXPECT_EQ(fore("b_jingle", 0), palette::slotLook(0).TextColor);
+    EXPECT_EQ(paletteFiles->looks[0].FaceColor, back("b_jingle", 0));
+    EXPECT_EQ(fore("b_jingle", 0), paletteFiles->looks[0].TextColor);
     EXPECT_EQ(back("b_jingle", 2), 0x445566);
     EXPECT_EQ(back("b_jingle", 1), 0x123456);
     EXPECT_EQ(back("ps_LED"), s.psColorShaded);

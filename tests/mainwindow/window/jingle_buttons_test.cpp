@@ -14,7 +14,7 @@ namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
     sr::testing::InstallForTheRun<sr::testing::FreshGridState, sr::testing::FreshErrorTrap,
-                                  sr::testing::FreshEngineShared, sr::testing::FreshSlotLooks>();
+                                  sr::testing::FreshEngineShared>();
 } // namespace
 
 using namespace sr;

@@ -67,6 +67,7 @@ protected:
         theme.windows = &otherWindows;
         gridLinks.theme = &theme;
         MainForm().handState({display, modifiers, *paletteFiles, theme, *freshGrid});
+        MainForm().handLooks(paletteFiles->looks);
         MainForm().handTimers(timers);
         MainForm().handMidi(gridMidi);
         MainForm().handValues(values);
@@ -119,8 +120,6 @@ protected:
     QTemporaryDir m_dir;
     std::string m_folder;
     sr::testing::FreshEngineShared engineShared; // the slot table among them
-    sr::testing::Fresh<sr::palette::SlotLooks, sr::palette::InstallSlotLooks, sr::palette::InstalledSlotLooks>
-        slotLooks;
     sr::testing::FreshRunState freshRun;
     sr::testing::FreshSettings freshSettings;
     // The window's own state, handed to it as the program hands its own.
