@@ -106,7 +106,9 @@ public:
     void openForum() override { OpenSupportForum(ProgramRunState(m_parts)); }
     void beforeKill() override { ProgramSettings(m_parts).ConfirmExit = 0; }
     void endProgram() override { EndProcessNow(); }
-    bool exitWithoutQuestion() override { return mainwindow::ExitWithoutQuestion(ProgramGrid(m_parts)); }
+    bool exitWithoutQuestion() override {
+        return mainwindow::ExitWithoutQuestion(ProgramGrid(m_parts), ProgramRunState(m_parts));
+    }
     void showStopMessage(QWidget* owner, const std::string& message) override {
         ShowStopMessageBox(owner, message);
     }
@@ -255,7 +257,6 @@ Check checkAll(Assembly& player) {
         // The program's objects the dialog's options read, given to its state with it.
         SR_PTR("DialogState", dialog, settings);
         SR_PTR("DialogState", dialog, run);
-        SR_PTR("DialogState", dialog, program);
         SR_PTR("DialogState", dialog, grid);
         SR_PTR("DialogState", dialog, timers);
         SR_PTR("DialogState", dialog, mainValues);
@@ -318,8 +319,9 @@ void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     live::TimeAnnounceState& announce = BindTimeAnnounce(parts);
     BindStartup(parts, reportHost, midiState);
     bindMainWindow(parts, reportHost);
-    mainwindow::InstallIdleRest(ProgramSettings(parts), Handed(audio::InstalledEngineShared()),
-                                ProgramTheme(parts), ProgramGrid(parts), ProgramWindowState(parts).modifiers,
+    mainwindow::InstallIdleRest(ProgramSettings(parts), ProgramRunState(parts),
+                                Handed(audio::InstalledEngineShared()), ProgramTheme(parts),
+                                ProgramGrid(parts), ProgramWindowState(parts).modifiers,
                                 ProgramGridTimers(parts));
     bindMidi(parts, midiState);
     bindLanguage(parts);

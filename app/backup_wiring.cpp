@@ -58,15 +58,17 @@ namespace {
 // The main window's close held while a backup or restore runs.
 class ProgramCloseGuardHost final : public backup::CloseGuardHost {
 public:
-    explicit ProgramCloseGuardHost(mainwindow::GridState& grid) : m_grid(grid) {}
+    ProgramCloseGuardHost(mainwindow::GridState& grid, const config::RunState& run)
+        : m_grid(grid), m_run(run) {}
     QObject* mainWindow() override { return mainwindow::GridForm(); }
     void cancelRun() override { settings::Sett().CancelBackup = true; }
     bool sessionEnding() override { return m_grid.ExitWithoutQuestion; }
-    bool exitWithoutQuestion() override { return mainwindow::ExitWithoutQuestion(m_grid); }
+    bool exitWithoutQuestion() override { return mainwindow::ExitWithoutQuestion(m_grid, m_run); }
     void closeMainWindow() override { mainwindow::CloseMainWindow(); }
 
 private:
     mainwindow::GridState& m_grid;
+    const config::RunState& m_run;
 };
 
 double sizeOf(const std::string& path) {
@@ -332,7 +334,7 @@ struct BackupParts {
     BackupParts(const midi::MidiContext& m, config::RunState& r, config::LoadHooks& l, config::SaveHooks& s,
                 startup::StartupHooks& st, palette::PaletteFileState& f, live::TimeAnnounceState& a,
                 mainwindow::GridState& grid)
-        : midi(m), run(r), load(l), save(s), startup(st), files(f), announce(a), host(grid) {}
+        : midi(m), run(r), load(l), save(s), startup(st), files(f), announce(a), host(grid, r) {}
     const midi::MidiContext midi;
     config::RunState& run;
     config::LoadHooks& load;

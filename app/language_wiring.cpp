@@ -2,7 +2,7 @@
 
 #include "app/assembly.h"
 #include "app/program_state.h"
-#include "core/startup/program_values.h"
+#include "core/config/run_state.h"
 #include "editing/colour_picker.h"
 #include "editing/relocate.h"
 #include "editing/rename.h"
@@ -22,22 +22,25 @@ namespace {
 // The main window's block reads start-up's state and the theme's background.
 class ProgramMainTextState final : public language::MainTextState {
 public:
-    ProgramMainTextState(const mainwindow::ThemeState& theme, const mainwindow::MainValues& values)
-        : m_theme(theme), m_values(values) {}
-    bool mainNotReady() override { return startup::programValues().MainNotReady != 0; }
+    ProgramMainTextState(const mainwindow::ThemeState& theme, const mainwindow::MainValues& values,
+                         const config::RunState& run)
+        : m_theme(theme), m_values(values), m_run(run) {}
+    bool mainNotReady() override { return m_run.MainNotReady != 0; }
     bool timeAnnouncerFound() override { return m_values.TimeAnnouncerFound != 0; }
     ui::OleColor themeBackColor() override { return m_theme.ThemeBackColor; }
 
 private:
     const mainwindow::ThemeState& m_theme;
     const mainwindow::MainValues& m_values;
+    const config::RunState& m_run;
 };
 
 } // namespace
 
 void BindLanguageWindows(Assembly& parts) {
     language::LanguageValues& languages = ProgramLanguage(parts);
-    languages.mainText = &parts.make<ProgramMainTextState>(ProgramTheme(parts), ProgramMainValues(parts));
+    languages.mainText = &parts.make<ProgramMainTextState>(ProgramTheme(parts), ProgramMainValues(parts),
+                                                           ProgramRunState(parts));
     language::InstallMessageBoxTexts();
 
     // The colour picker is unloaded when it closes and fills its texts at every load, so only a loaded

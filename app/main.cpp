@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     sr::startup::StartupHooks& hooks = audio ? sr::app::StartupHooksOf(player) : plain;
     // Two copies on one folder would interleave their writes to the same files.
     // The session end is watched first: the box that tells of another copy also ends on SIGTERM.
-    sr::app::InstallSessionEnd(sr::app::ProgramMainValues(player), hooks, sr::app::ProgramGrid(player));
+    sr::app::InstallSessionEnd(sr::app::ProgramMainValues(player), hooks, sr::app::ProgramGrid(player),
+                               sr::app::ProgramRunState(player));
     sr::os::InstanceLock folderLock;
     if (!sr::app::LockProgramFolder(folder, folderLock))
         return 1;

@@ -101,7 +101,7 @@ public:
     }
     void ResetOption() override { editing::ResetOption(m_edit, m_settings); }
     void CkAssignTog() override { editing::CkAssignTog(m_edit, m_settings); }
-    void HideSelectors() override { mainwindow::HideSelectors(m_settings, m_modifiers); }
+    void HideSelectors() override { mainwindow::HideSelectors(m_settings, m_edit.run, m_modifiers); }
     void ResetJingles(int all) override { editing::ResetJingles(m_edit, m_settings, all); }
     bool isLocked(int slot) override { return editing::IsLocked(m_playlists, m_settings.PaletteIndex, slot); }
 

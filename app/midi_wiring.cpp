@@ -113,7 +113,7 @@ public:
             return;
         l->setCaption(QString::fromStdString(text));
         if (layout)
-            mainwindow::DrawDisplay(m_midi->settings, ProgramMainValues(m_parts),
+            mainwindow::DrawDisplay(m_midi->settings, ProgramMainValues(m_parts), ProgramRunState(m_parts),
                                     ProgramWindowState(m_parts).display, ProgramGridMidi(m_parts));
         else
             l->repaint();

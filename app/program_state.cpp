@@ -7,7 +7,6 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap_state.h"
 #include "core/installed.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_windows.h"
 #include "editing/clip.h"
@@ -39,7 +38,6 @@ struct ProgramState {
         engine.settings = &settings;
         settingsDialog.settings = &settings;
         settingsDialog.run = &runState;
-        settingsDialog.program = &programValues;
         settingsDialog.grid = &grid;
         settingsDialog.timers = &gridTimers;
         settingsDialog.mainValues = &mainValues;
@@ -56,7 +54,6 @@ struct ProgramState {
     editing::Clip clip;
     palette::PaletteFileState paletteFiles;
     config::Settings settings;
-    startup::ProgramValues programValues;
     config::RunState runState;
     startup::StartupWindows startupWindows;  // handed, installed nowhere
     language::LanguageValues languageValues; // handed, installed nowhere
@@ -72,8 +69,8 @@ struct ProgramState {
     editing::PlaylistState playlists;
     mainwindow::MonitorTable monitors; // handed, installed nowhere
     // What the editing commands act on, handed by the grid's links and the other entries into editing.
-    editing::EditContext edit{grid,         theme,    modifiers,     gridMidi,  engine.state,
-                              paletteFiles, runState, programValues, mainValues};
+    editing::EditContext edit{grid,         theme,        modifiers, gridMidi,
+                              engine.state, paletteFiles, runState,  mainValues};
     // What the effects editor acts on, handed by its opening and its start-up fill.
     effects::FxContext effects{engine.slotTable, engine.state, grid, theme, paletteFiles, runState};
 };
@@ -93,8 +90,9 @@ struct StateRow {
 
 const StateRow kStates[] = {
     SR_STATE(audio, EngineShared, engine), // those handed in instead are in ProgramStateHanded()
-    SR_STATE(startup, ProgramValues, programValues), SR_STATE(config, RunState, runState),
-    SR_STATE(sr, ErrorTrapState, errorTrap),         SR_STATE(mainwindow, GridState, grid),
+    SR_STATE(config, RunState, runState),
+    SR_STATE(sr, ErrorTrapState, errorTrap),
+    SR_STATE(mainwindow, GridState, grid),
 };
 
 #undef SR_STATE
@@ -166,7 +164,7 @@ settings::DialogState& ProgramDialogState(Assembly& player) {
 live::LiveContext ProgramLive(Assembly& player) {
     ProgramState& state = player.one<ProgramState>();
     return {
-        state.grid,       state.theme,   state.engine.state, state.engine.graph, state.programValues,
+        state.grid,       state.theme,   state.engine.state, state.engine.graph, state.runState,
         state.mainValues, state.display, state.gridMidi,     state.engine,       state.paletteFiles.looks};
 }
 

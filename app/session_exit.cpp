@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <csignal>
 
+#include "core/config/run_state.h"
 #include "core/err_log.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/version.h"
 #include "mainwindow/main_lifecycle.h"
@@ -26,7 +26,7 @@ bool g_startFinished = false;
 // (a backup under way, a question open) and an exit asked from inside another event loop ends only that
 // loop, so the session end counts as done only when the program is gone.
 void exitWhenReady(const mainwindow::MainValues& values, startup::StartupHooks& hooks,
-                   mainwindow::GridState& grid) {
+                   mainwindow::GridState& grid, const config::RunState& run) {
     // The start-up runs event loops of its own; the close waits until it has returned to the main one.
     if (g_startFinished) {
         if (!g_logged) { // once the settings say whether there is a log
@@ -37,20 +37,20 @@ void exitWhenReady(const mainwindow::MainValues& values, startup::StartupHooks& 
         }
         if (mainwindow::MainWindowUnloaded(values)) {
             QCoreApplication::exit(0);
-        } else if (startup::programValues().StartupDone != -1) {
+        } else if (run.StartupDone != -1) {
             // The start failed and no main window will come: nothing to save, free the audio and end.
             hooks.FreeBASS();
             QCoreApplication::exit(0);
             return;
         } else {
-            mainwindow::ExitWithoutQuestion(grid);
+            mainwindow::ExitWithoutQuestion(grid, run);
         }
     } else if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
         // A message box of the start-up (a missing file, a damaged one) waits for a user who is gone: it is
         // answered as by Esc, so that the start-up goes on to its end or to its stop.
         box->reject();
     }
-    QTimer::singleShot(100, [&values, &hooks, &grid] { exitWhenReady(values, hooks, grid); });
+    QTimer::singleShot(100, [&values, &hooks, &grid, &run] { exitWhenReady(values, hooks, grid, run); });
 }
 
 } // namespace
@@ -72,12 +72,12 @@ void StartFinished() {
 }
 
 void InstallSessionEnd(const mainwindow::MainValues& values, startup::StartupHooks& hooks,
-                       mainwindow::GridState& grid) {
-    os::WatchSessionEndSignals([&values, &hooks, &grid](int signal) {
+                       mainwindow::GridState& grid, const config::RunState& run) {
+    os::WatchSessionEndSignals([&values, &hooks, &grid, &run](int signal) {
         if (g_signal != 0)
             return;
         g_signal = signal;
-        exitWhenReady(values, hooks, grid);
+        exitWhenReady(values, hooks, grid, run);
     });
 }
 

@@ -6,6 +6,9 @@
 
 #include "platform/os/instance_lock.h"
 
+namespace sr::config {
+struct RunState;
+}
 namespace sr::mainwindow {
 struct GridState;
 struct MainValues;
@@ -25,9 +28,10 @@ bool LockProgramFolder(const std::string& folder, os::InstanceLock& lock);
 void CatchSessionEndEarly();
 // From now on SIGTERM and SIGHUP close the program as a session end does; during start-up the exit
 // waits until the main window is up, and ends once the main window's `values` say it was unloaded; after a
-// failed start it frees the audio through start-up's `hooks`; the close asks nothing (`grid`).
+// start that `run` says did not reach its end it frees the audio through start-up's `hooks` and ends; the
+// close asks nothing (`grid`).
 void InstallSessionEnd(const mainwindow::MainValues& values, startup::StartupHooks& hooks,
-                       mainwindow::GridState& grid);
+                       mainwindow::GridState& grid, const config::RunState& run);
 // Start-up has returned (with or without a main window): a session end after a failed start then ends the
 // program instead of waiting for a main window.
 void StartFinished();

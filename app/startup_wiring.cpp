@@ -234,7 +234,7 @@ public:
     void startLevelMeterTimer() override {
         mainwindow::StartLevelMeterTimer(ProgramGridTimers(m_player).TimerVU, m_midi.settings);
     }
-    void SortURLs() override { live::SortURLs(); }
+    void SortURLs() override { live::SortURLs(ProgramRunState(m_player)); }
     void EnableDisableMIDIInOut(const std::string& kind, bool enable) override {
         settings::EnableDisableMIDIInOut(ProgramDialogState(m_player), kind, enable);
     }

@@ -18,9 +18,6 @@ struct PaletteFileState;
 namespace sr::config {
 struct RunState;
 }
-namespace sr::startup {
-struct ProgramValues;
-}
 
 namespace sr::editing {
 
@@ -31,8 +28,8 @@ struct EditContext {
     const mainwindow::GridMidi& gridMidi;    // the fixed port and whether MIDI input is open
     audio::EngineState& engine;              // the modifier flags, MIDI learn, the playlist switch
     palette::PaletteFileState& paletteFiles; // the open palette, its pending removals, the search index
-    config::RunState& run;                   // sr.ini, palette.ini's path, the program folder
-    const startup::ProgramValues& program;   // whether the main window is ready
+    config::RunState& run;                   // sr.ini, palette.ini's path, the program folder, whether
+                                             // the main window is ready
     // Whether the exit waits for the open palette's name.
     const mainwindow::MainValues& mainValues;
 };

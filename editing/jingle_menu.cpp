@@ -1,12 +1,12 @@
 #include "editing/jingle_menu.h"
 
 #include "audio/engine_links.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
 #include "core/path_utils.h"
 #include "core/program_folder.h"
-#include "core/startup/program_values.h"
 #include "editing/assign.h"
 #include "editing/clip.h"
 #include "editing/colour_picker.h"
@@ -411,7 +411,7 @@ void ckJingSel_MouseDown(const EditContext& ed, config::Settings& settings, int,
 
 void CopyAllJings(const EditContext& ed, const config::Settings& settings) {
     Trap("frmMain.HideSelectors", [&] {
-        if (ed.program.MainNotReady == 1 || ed.modifiers.SelectorsShown == 0)
+        if (ed.run.MainNotReady == 1 || ed.modifiers.SelectorsShown == 0)
             return;
         std::vector<std::string> lines;
         auto walk = [&](int from, int to) {

@@ -10,6 +10,9 @@ struct AudioGraph;
 struct EngineShared;
 struct EngineState;
 } // namespace sr::audio
+namespace sr::config {
+struct RunState;
+}
 namespace sr::mainwindow {
 struct DisplayState;
 struct GridMidi;
@@ -17,9 +20,6 @@ struct GridState;
 struct MainValues;
 struct ThemeState;
 } // namespace sr::mainwindow
-namespace sr::startup {
-struct ProgramValues;
-}
 namespace sr::palette {
 struct SlotLooks;
 }
@@ -35,8 +35,8 @@ struct LiveContext {
     audio::EngineState& engine;
     // The splits the microphone slides, the output devices and the recording devices' names.
     audio::AudioGraph& graph;
-    // Whether an announce file was found, and whether the main window is ready.
-    startup::ProgramValues& values;
+    // Whether the main window is ready, and the program folder (the stream addresses' file).
+    const config::RunState& run;
     // The announce file's size.
     mainwindow::MainValues& mainValues;
     // The next announcement's time as the display shows it.

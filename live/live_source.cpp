@@ -62,8 +62,8 @@ void watchForEnd(LiveSourceState& st, config::Settings& settings) {
     });
 }
 
-std::string urlsPath() {
-    return config::inProgramFolder(config::runState(), "urls.txt");
+std::string urlsPath(const config::RunState& run) {
+    return config::inProgramFolder(run, "urls.txt");
 }
 
 ui::ComboBox* combo() {
@@ -340,7 +340,7 @@ void ListPlayStreams(LiveSourceState& st, const config::Settings& s) {
         c->blockSignals(true);
         c->Clear();
         std::vector<std::string> lines;
-        if (ReadUrlLines(urlsPath(), lines))
+        if (ReadUrlLines(urlsPath(st.context.run), lines))
             for (const std::string& e : StreamEntries(JoinLines(lines)))
                 c->AddItem(QString::fromStdString(e));
         if (s.DeviceSingleActive == 0) {
@@ -392,27 +392,27 @@ void UrlAdd(LiveSourceState& st, const config::Settings& settings, const std::st
         if (url == st.LastStreamUrl)
             return;
         std::vector<std::string> lines;
-        if (!ReadUrlLines(urlsPath(), lines))
+        if (!ReadUrlLines(urlsPath(st.context.run), lines))
             throw std::runtime_error("urls.txt cannot be read");
         if (std::find(lines.begin(), lines.end(), url) != lines.end()) {
             st.LastStreamUrl = url;
             return;
         }
-        if (!AppendUrlLine(urlsPath(), url))
+        if (!AppendUrlLine(urlsPath(st.context.run), url))
             throw std::runtime_error("urls.txt cannot be written");
         st.LastStreamUrl = url;
-        SortURLs();
+        SortURLs(st.context.run);
         ListPlayStreams(st, settings);
     });
 }
 
-void SortURLs() {
+void SortURLs(const config::RunState& run) {
     std::vector<std::string> lines;
-    if (!ReadUrlLines(urlsPath(), lines))
+    if (!ReadUrlLines(urlsPath(run), lines))
         return;
     const std::vector<std::string> sorted = SortUrlLines(lines);
     if (sorted != lines)
-        WriteUrlLines(urlsPath(), sorted);
+        WriteUrlLines(urlsPath(run), sorted);
 }
 
 void btRemUrl_MouseUp(LiveSourceState& st, config::Settings& settings) {
@@ -430,9 +430,9 @@ void btRemUrl_MouseUp(LiveSourceState& st, config::Settings& settings) {
         if (playButtonOn(st))
             StopPlayStream(st, settings, false);
         std::vector<std::string> lines;
-        if (!ReadUrlLines(urlsPath(), lines))
+        if (!ReadUrlLines(urlsPath(st.context.run), lines))
             return;
-        if (!WriteUrlLines(urlsPath(), RemoveUrlLines(lines, source)))
+        if (!WriteUrlLines(urlsPath(st.context.run), RemoveUrlLines(lines, source)))
             throw std::runtime_error("urls.txt cannot be written");
         c->Clear();
         audio::ListInDev(st.context.engineShared, settings);

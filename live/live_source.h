@@ -15,8 +15,9 @@
 #include "platform/ui/timer.h"
 
 namespace sr::config {
+struct RunState;
 struct Settings;
-}
+} // namespace sr::config
 
 namespace sr::live {
 
@@ -34,8 +35,8 @@ void StopPlayStream(LiveSourceState& state, const config::Settings& settings,
 void ListPlayStreams(LiveSourceState& state, const config::Settings& settings); // refills the selector
 void EnableStreamsButtons();
 void UrlAdd(LiveSourceState& state, const config::Settings& settings,
-            const std::string& url); // records an address that has just played
-void SortURLs();                     // the clean-up of urls.txt after an update
+            const std::string& url);        // records an address that has just played
+void SortURLs(const config::RunState& run); // the clean-up of urls.txt after an update
 void btRemUrl_MouseUp(LiveSourceState& state, config::Settings& settings);
 void btCoefVolLive_MouseUp(const LiveSourceState& state, config::Settings& settings, int button);
 void SlideVolLive_Scroll(LiveSourceState& state, config::Settings& settings, int position);

@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "audio/engine_links.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "live/time_announce.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/date_texts.h"
@@ -254,7 +254,7 @@ void TmAnnFormat(const TimeAnnounceState& state) {
     Trap("frmMain.TmAnnFormat", [&state] {
         const config::Settings& s = state.links.playerSettings();
         const mainwindow::GridState& g = state.context.grid;
-        if (state.context.values.MainNotReady != 0 ||
+        if (state.context.run.MainNotReady != 0 ||
             !mainwindow::ToggleOn(state.context.theme, mainwindow::GridControls(state.context.grid).ckTmAnn))
             return;
         std::string caption = audio::btCaption(s.TimeAnnouncer);

@@ -11,7 +11,6 @@
 #include "core/error_trap.h"
 #include "core/file_utils.h"
 #include "core/installed.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
 #include "mainwindow/display_clock.h"
@@ -148,9 +147,10 @@ void relayout() {
 
 } // namespace
 
-void DrawDisplay(config::Settings& s, MainValues& values, DisplayState& d, const GridMidi& midi) {
+void DrawDisplay(config::Settings& s, MainValues& values, const config::RunState& run, DisplayState& d,
+                 const GridMidi& midi) {
     Trap("frmMain.DrawDisplay", [&] {
-        if (startup::programValues().MainNotReady == 1)
+        if (run.MainNotReady == 1)
             return;
         ui::Form& f = displayForm();
         const MainControls& c = displayControls();

@@ -98,8 +98,10 @@ public:
 DisplayLinks& displayLinks(const GridState& grid);
 
 // The display's state `d` is the window's (the assembly's; a test's own); `midi` says whether the MIDI
-// line shows; `values` are the main window's, which the minimal-view editor's toggles are made with.
-void DrawDisplay(config::Settings& s, MainValues& values, DisplayState& d, const GridMidi& midi);
+// line shows; `values` are the main window's, which the minimal-view editor's toggles are made with;
+// nothing is drawn while `run` says the main window is not ready.
+void DrawDisplay(config::Settings& s, MainValues& values, const config::RunState& run, DisplayState& d,
+                 const GridMidi& midi);
 void PlayModeIcons(const config::Settings& s);
 void ChangeVUchan(config::Settings& s);
 // The status icon's click: saves pending edits (the grid's SaveTimer stops) or opens the notifications

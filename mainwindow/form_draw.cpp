@@ -4,9 +4,10 @@
 
 #include "audio/audio_devices.h"
 #include "audio/jingle_slot.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
+#include "core/state_owner.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/frame_stacking.h"
@@ -275,7 +276,7 @@ void FormDraw(config::Settings& s, const std::string& drawtype) {
         return;
     }
     const int state = f.WindowState();
-    if (state == 1 || startup::programValues().MainNotReady == 1)
+    if (state == 1 || f.run().MainNotReady == 1)
         return;
     Trap("frmMain.FormDraw", [&] {
         std::optional<UpdateLock> lock; // an error releases it on the way out, before the report
@@ -335,7 +336,7 @@ void FormDraw(config::Settings& s, const std::string& drawtype) {
 
         f.fixed.lblPlayMode[0]->setTop(330);
         f.fixed.lblPlayMode[1]->setTop(f.fixed.lblPlayMode[0]->Top() + 165);
-        DrawDisplay(s, f.values(), f.display(), f.midi());
+        DrawDisplay(s, f.values(), f.run(), f.display(), f.midi());
         placeGrid(f, s);
 
         TopLeds(s, -1);

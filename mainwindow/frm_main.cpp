@@ -5,8 +5,8 @@
 
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
-#include "core/startup/program_values.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/form_draw.h"
 #include "mainwindow/frm_main_design.h"
@@ -77,7 +77,7 @@ bool frmMain::focusNextPrevChild(bool next) {
 void frmMain::Form_Resize() {
     PlaceSizeGrips(*this);
     // Start-up and the close lay the window out themselves; a burst of size changes gives one pass.
-    if (startup::programValues().MainNotReady == 1)
+    if (run().MainNotReady == 1)
         return;
     if (!m_tmrResize) {
         m_tmrResize = new QTimer(this);
@@ -94,7 +94,7 @@ void frmMain::tmrResize_Timer() {
     if (QGuiApplication::mouseButtons() & Qt::LeftButton)
         return;
     m_tmrResize->stop();
-    if (startup::programValues().MainNotReady == 1 || run().ResettingSettings == 1)
+    if (run().MainNotReady == 1 || run().ResettingSettings == 1)
         return;
     FormDraw(settings(), "");
 }

@@ -11,9 +11,9 @@
 #include "audio/jingle_slot.h"
 #include "audio/level_meters.h"
 #include "audio/slot_transport.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/installed.h"
-#include "core/startup/program_values.h"
 #include "mainwindow/fill_values.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/grid_timers.h"
@@ -60,8 +60,8 @@ bool anyStopFade(const config::Settings& s, const audio::EngineShared& engine) {
 void followModifiers(GridTimers& t) {
     for (int key : {ui::vbKeyControl, ui::vbKeyShift, ui::vbKeyMenu})
         (void)ui::InputState::GetAsyncKeyState(key);
-    TimerKeyModifiers_Timer(Handed(t.rest.settings), Handed(t.rest.grid), Handed(t.rest.engine),
-                            Handed(t.rest.modifiers));
+    TimerKeyModifiers_Timer(Handed(t.rest.settings), Handed(t.rest.grid), Handed(t.rest.run),
+                            Handed(t.rest.engine), Handed(t.rest.modifiers));
     AfterModifierLook(t);
 }
 
@@ -85,7 +85,7 @@ public:
             return QObject::eventFilter(o, e);
         GridTimers& t = *timers;
         const IdleRestState& r = t.rest;
-        if (!r.installed || r.ended || startup::programValues().MainNotReady == 1)
+        if (!r.installed || r.ended || Handed(r.run).MainNotReady == 1)
             return QObject::eventFilter(o, e);
         switch (e->type()) {
         case QEvent::KeyPress:
@@ -147,8 +147,9 @@ public:
 
 } // namespace
 
-void InstallIdleRest(const config::Settings& settings, audio::EngineShared& engine, const ThemeState& theme,
-                     GridState& grid, ModifierState& modifiers, GridTimers& timers) {
+void InstallIdleRest(const config::Settings& settings, const config::RunState& run,
+                     audio::EngineShared& engine, const ThemeState& theme, GridState& grid,
+                     ModifierState& modifiers, GridTimers& timers) {
     IdleRestState& r = timers.rest;
     // The wake-up filter is a child of the application, found again by its name: one per application,
     // bound to the timers of the last install.
@@ -171,6 +172,7 @@ void InstallIdleRest(const config::Settings& settings, audio::EngineShared& engi
     }
     r = IdleRestState{};
     r.settings = &settings;
+    r.run = &run;
     r.engine = &engine;
     r.theme = &theme;
     r.grid = &grid;
@@ -223,7 +225,7 @@ void AfterRefreshTick(GridTimers& t) {
     IdleRestState& r = t.rest;
     if (!r.installed || r.ended)
         return;
-    const startup::ProgramValues& v = startup::programValues();
+    const config::RunState& v = Handed(r.run);
     if (!r.modifiersRead && v.StartupDone != 0 && v.MainNotReady == 0) {
         r.modifiersRead = true;
         followModifiers(t);

@@ -14,8 +14,9 @@ namespace sr::audio {
 struct EngineShared;
 }
 namespace sr::config {
+struct RunState;
 struct Settings;
-}
+} // namespace sr::config
 
 namespace sr::mainwindow {
 
@@ -36,6 +37,7 @@ struct IdleRestState {
     bool modifiersRead = false;   // the flags and the hint line have been set once from the keys held
     unsigned long long audio = 0; // the play-state count last seen
     const config::Settings* settings = nullptr; // handed by the install
+    const config::RunState* run = nullptr;      // start-up's progress, handed by the install
     audio::EngineShared* engine = nullptr;      // the slots and modifier flags, handed by the install
     const ThemeState* theme = nullptr;          // handed by the install
     GridState* grid = nullptr;                  // the grid's state, handed by the install
@@ -45,10 +47,11 @@ struct IdleRestState {
 struct GridTimers;
 
 // Installs the wake-ups of `timers` (the filter is made once per application and follows the timers of
-// the last install, which must outlive its events) and the modifier following, which read `settings` and
-// `engine`, `theme` and `grid` and keep the window's `modifiers`.
-void InstallIdleRest(const config::Settings& settings, audio::EngineShared& engine, const ThemeState& theme,
-                     GridState& grid, ModifierState& modifiers, GridTimers& timers);
+// the last install, which must outlive its events) and the modifier following, which read `settings`,
+// `run` and `engine`, `theme` and `grid` and keep the window's `modifiers`.
+void InstallIdleRest(const config::Settings& settings, const config::RunState& run,
+                     audio::EngineShared& engine, const ThemeState& theme, GridState& grid,
+                     ModifierState& modifiers, GridTimers& timers);
 bool IdleRestInstalled(const IdleRestState& rest);
 // Every resting timer back to its running pace; the settle time counts afresh.
 void WakeIdleTimers(GridTimers& timers);

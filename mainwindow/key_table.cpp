@@ -150,7 +150,7 @@ void otherKeys(palette::PaletteFileState& files, config::Settings& settings, con
         return showTab(settings, grid, 0), btNewTog(files, settings, grid, engine, values);
     case 'A':
         if (ctrlHeld)
-            return SelectAllJings(settings, modifiers);
+            return SelectAllJings(settings, run, modifiers);
         return showTab(settings, grid, 0), g.CkAssignTog();
     case 'S':
         return ChangeTab(settings, grid, 0), SavePal(files, settings, theme, grid, values, 0);

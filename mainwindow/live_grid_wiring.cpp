@@ -116,15 +116,15 @@ private:
     static ui::ListBox* list() { return GridControls().lstPal; }
 };
 
-void bindTimers(config::Settings& s, audio::EngineShared& engine, const MainWindowState& state, GridTimers& t,
-                MainValues& values) {
+void bindTimers(config::Settings& s, const config::RunState& run, audio::EngineShared& engine,
+                const MainWindowState& state, GridTimers& t, MainValues& values) {
     DisplayState& d = state.display;
     ModifierState& m = state.modifiers;
     palette::PaletteFileState& files = state.paletteFiles;
     const ThemeState& theme = state.theme;
     GridState& g = state.grid;
-    t.TimerDispAndJButtons.Tick = [&s, &theme, &g, &engine, &d, &t, &files] {
-        TimerDispAndJButtons_Timer(s, theme, g, engine, d, t, files.looks);
+    t.TimerDispAndJButtons.Tick = [&s, &run, &theme, &g, &engine, &d, &t, &files] {
+        TimerDispAndJButtons_Timer(s, run, theme, g, engine, d, t, files.looks);
         AfterRefreshTick(t);
     };
     t.TimerWarnBlink.Tick = [&s, &g, &files] { TimerWarnBlink_Timer(s, g, files.looks); };
@@ -150,8 +150,8 @@ void bindTimers(config::Settings& s, audio::EngineShared& engine, const MainWind
         if (!engine.state.TimerVUFDEnabled)
             t.TimerVUFD.setEnabled(false);
     };
-    t.TimerKeyModifiers.Tick = [&s, &g, &engine, &m, &t] {
-        TimerKeyModifiers_Timer(s, g, engine, m);
+    t.TimerKeyModifiers.Tick = [&s, &g, &run, &engine, &m, &t] {
+        TimerKeyModifiers_Timer(s, g, run, engine, m);
         AfterModifierLook(t);
     };
     t.TimerPgUpDnPalLst.Tick = [&t, &values] { TimerPgUpDnPalLst_Timer(t.TimerPgUpDnPalLst, values); };
@@ -340,7 +340,7 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
                                             timers, values, midi, engine.state, save));
 
     bindPaletteFiles(files, grid);
-    bindTimers(settings, engine, state, timers, values);
+    bindTimers(settings, run, engine, state, timers, values);
     ConnectDisplay(files, settings, run, engine, theme, grid, values, state.display, timers);
     ConnectClockTimers(settings, grid, engine.state, state.display, timers);
     timers.TimerTimeAndTA.setEnabled(true);

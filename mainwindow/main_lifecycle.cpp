@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "audio/engine_links.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
 #include "core/err_log.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
 #include "mainwindow/display_layout.h"
@@ -125,7 +125,7 @@ void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& s, con
     });
 }
 
-void Form_Unload(const config::Settings& s, GridState& g, const config::RunState& run, GridTimers& t,
+void Form_Unload(const config::Settings& s, GridState& g, config::RunState& run, GridTimers& t,
                  MainValues& values, const GridMidi& m, const audio::EngineState& engine) {
     Trap("frmMain.Form_Unload", [&] {
         SendMidi(m.OutReset, engine.MidiOutHandle);
@@ -133,10 +133,9 @@ void Form_Unload(const config::Settings& s, GridState& g, const config::RunState
         gridLinks(g).CloseMidiOutDevice(engine.MidiOutHandle);
         gridLinks(g).CloseMidiOutDevice(m.MidiOutFixedHandle);
 
-        startup::ProgramValues& v = startup::programValues();
         GridEdits& edits = g.edits;
         edits.ClipSource = edits.ClipTarget = -1;
-        v.MainNotReady = 1;
+        run.MainNotReady = 1;
         EndIdleRest(t.rest);                      // nothing wakes the timers below again
         t.TimerDispAndJButtons.setEnabled(false); // the tick must not run on a freed engine
 
@@ -173,9 +172,9 @@ void CloseMainWindow() {
         w->close();
 }
 
-bool ExitWithoutQuestion(GridState& grid) {
+bool ExitWithoutQuestion(GridState& grid, const config::RunState& run) {
     QWidget* w = GridForm(grid);
-    if (!w || startup::programValues().StartupDone != -1)
+    if (!w || run.StartupDone != -1)
         return false;
     // A question still open (the quit question itself, a dialog) runs its own event loop: dismiss it
     // first, and close once it has returned.

@@ -34,15 +34,15 @@ struct ThemeState;
 // Both are handed the settings, the run state and the values the window was handed: the close saves the
 // palette and the settings into the run state's sr.ini (and ends a wait for the exit's name), the unload
 // reads the exit's options, starts the updater from the program folder, sends the reset LED text `midi`
-// reads, stops the grid's timers and marks the values unloaded. `display` is the window's, for the status
-// icon's action the close may run; both act on the grid's state `grid` (the exit's flags, the pending cut).
-// The settings save reads the window's monitor and state through `save`.
+// reads, stops the grid's timers, marks the main window not ready in the run state and the values unloaded.
+// `display` is the window's, for the status icon's action the close may run; both act on the grid's state
+// `grid` (the exit's flags, the pending cut). The settings save reads the window's monitor and state through
+// `save`.
 void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
                       GridState& grid, config::RunState& run, DisplayState& display, GridTimers& timers,
                       MainValues& values, config::SaveHooks& save, int& cancel);
-void Form_Unload(const config::Settings& settings, GridState& grid, const config::RunState& run,
-                 GridTimers& timers, MainValues& values, const GridMidi& midi,
-                 const audio::EngineState& engine);
+void Form_Unload(const config::Settings& settings, GridState& grid, config::RunState& run, GridTimers& timers,
+                 MainValues& values, const GridMidi& midi, const audio::EngineState& engine);
 
 // Exit's press and release and its hold, on the grid's TimerShutDown.
 void btExit_MouseDown(const config::Settings& settings, const GridState& grid, ui::Timer& shutDown,
@@ -57,9 +57,9 @@ void CloseMainWindow();
 
 // The exit of a session end or of the error stop: the close runs as usual (settings saved, MIDI closed,
 // audio freed, exit logged) but asks nothing, and neither powers off nor starts the updater. False when
-// there is no main window to close yet (start-up still running) or a modal question was open (it is
-// dismissed; call again once its loop has returned). `grid` keeps that this close asks nothing.
-bool ExitWithoutQuestion(GridState& grid);
+// there is no main window to close yet (start-up has not reached its end in `run`) or a modal question was
+// open (it is dismissed; call again once its loop has returned). `grid` keeps that this close asks nothing.
+bool ExitWithoutQuestion(GridState& grid, const config::RunState& run);
 
 // Whether the main window's unload has run: the program has done its exit and only has to leave its
 // event loop.

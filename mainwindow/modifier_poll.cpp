@@ -4,9 +4,9 @@
 
 #include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "mainwindow/grid_state.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/clock.h"
@@ -56,8 +56,8 @@ bool eligible(const audio::SlotTable& table, int slot) {
 
 } // namespace
 
-void TimerKeyModifiers_Timer(const config::Settings& s, GridState& grid, audio::EngineShared& engine,
-                             ModifierState& m) {
+void TimerKeyModifiers_Timer(const config::Settings& s, GridState& grid, const config::RunState& run,
+                             audio::EngineShared& engine, ModifierState& m) {
     Trap("frmMain.TimerKeyModifiers_Timer", [&] {
         audio::EngineState& l = engine.state;
         GridEdits& edits = grid.edits;
@@ -70,7 +70,7 @@ void TimerKeyModifiers_Timer(const config::Settings& s, GridState& grid, audio::
             if (edits.ClipSource == -1)
                 hintText(m, "mlblSelJtomove");
             if (m.SelectorsShown == 0)
-                ShowSelectors(s, engine.slotTable, m);
+                ShowSelectors(s, run, engine.slotTable, m);
         } else if (ctrl && shift && !alt) {
             showHint(true);
             if (edits.ClipSource == -1)
@@ -89,7 +89,7 @@ void TimerKeyModifiers_Timer(const config::Settings& s, GridState& grid, audio::
             if (!noticeShown(m))
                 showHint(false);
             if (m.SelectorsShown == -1)
-                HideSelectors(s, m);
+                HideSelectors(s, run, m);
             edits.FileToAssign.clear();
         }
         // A pending cut or copy lives only while the combination it was made under stays held.
@@ -135,9 +135,10 @@ void ShowDisplayNotice(ModifierState& m, const audio::EngineState& engine, const
     });
 }
 
-void ShowSelectors(const config::Settings& s, const audio::SlotTable& table, ModifierState& m) {
+void ShowSelectors(const config::Settings& s, const config::RunState& run, const audio::SlotTable& table,
+                   ModifierState& m) {
     Trap("frmMain.ShowSelectors", [&] {
-        if (startup::programValues().MainNotReady == 1 || m.SelectorsShown == -1)
+        if (run.MainNotReady == 1 || m.SelectorsShown == -1)
             return;
         const bool numberInCorner = s.JNumbPos == 2;
         for (int i = 0; i < audio::kSlotCount; ++i) {
@@ -158,9 +159,9 @@ void ShowSelectors(const config::Settings& s, const audio::SlotTable& table, Mod
     });
 }
 
-void HideSelectors(const config::Settings& s, ModifierState& m) {
+void HideSelectors(const config::Settings& s, const config::RunState& run, ModifierState& m) {
     Trap("frmMain.HideSelectors", [&] {
-        if (startup::programValues().MainNotReady == 1 || m.SelectorsShown == 0)
+        if (run.MainNotReady == 1 || m.SelectorsShown == 0)
             return;
         const bool numberInCorner = s.JNumbPos == 2;
         for (int i = 0; i < audio::kSlotCount; ++i) {
@@ -179,9 +180,9 @@ void HideSelectors(const config::Settings& s, ModifierState& m) {
     });
 }
 
-void SelectAllJings(const config::Settings& s, const ModifierState& m) {
+void SelectAllJings(const config::Settings& s, const config::RunState& run, const ModifierState& m) {
     Trap("frmMain.SelectAllJings", [&] {
-        if (startup::programValues().MainNotReady == 1 || m.SelectorsShown == 0)
+        if (run.MainNotReady == 1 || m.SelectorsShown == 0)
             return;
         for (int i = 0; i < audio::kSlotCount; ++i)
             if (InUseSlot(s, i))

@@ -13,8 +13,9 @@ struct EngineState;
 struct SlotTable;
 } // namespace sr::audio
 namespace sr::config {
+struct RunState;
 struct Settings;
-}
+} // namespace sr::config
 
 namespace sr::mainwindow {
 
@@ -29,11 +30,12 @@ struct ModifierState {
     std::int64_t NoticeUntil = 0; // tick count at which the display's notice goes; 0 none shown
 };
 
-// `m` is the window's (the assembly's; a test's own).
+// `m` is the window's (the assembly's; a test's own); the selection boxes stay as they are while `run`
+// says the main window is not ready.
 
 // One poll (TimerKeyModifiers): sets the engine's modifier flags; the hint follows `grid`'s pending cut.
-void TimerKeyModifiers_Timer(const config::Settings& s, GridState& grid, audio::EngineShared& engine,
-                             ModifierState& m);
+void TimerKeyModifiers_Timer(const config::Settings& s, GridState& grid, const config::RunState& run,
+                             audio::EngineShared& engine, ModifierState& m);
 
 // Shows `text` on the display's message line in place of the date and time for a few seconds; the
 // notice's end keeps `m` and `engine` (whose modifier flags it reads), which outlive it.
@@ -41,8 +43,9 @@ void ShowDisplayNotice(ModifierState& m, const audio::EngineState& engine, const
 
 // The selection boxes ckJingSel: shown on every live slot holding a usable jingle or a playlist,
 // hidden with their ticks cleared, or all ticked while shown.
-void ShowSelectors(const config::Settings& s, const audio::SlotTable& table, ModifierState& m);
-void HideSelectors(const config::Settings& s, ModifierState& m);
-void SelectAllJings(const config::Settings& s, const ModifierState& m);
+void ShowSelectors(const config::Settings& s, const config::RunState& run, const audio::SlotTable& table,
+                   ModifierState& m);
+void HideSelectors(const config::Settings& s, const config::RunState& run, ModifierState& m);
+void SelectAllJings(const config::Settings& s, const config::RunState& run, const ModifierState& m);
 
 } // namespace sr::mainwindow

@@ -12,10 +12,10 @@
 #include "audio/slot_captions.h"
 #include "audio/slot_load.h"
 #include "audio/slot_transport.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/startup/console_window.h"
-#include "core/startup/program_values.h"
 #include "core/status_icon.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/display_clock.h"
@@ -103,9 +103,9 @@ void companions(const SlotControls& c, ui::lvButtons_H* b) {
     fore(c.numberText.data(), text);
 }
 
-void sendAvailable(audio::EngineShared& e, int i) {
+void sendAvailable(audio::EngineShared& e, const config::RunState& run, int i) {
     audio::JingleSlot& j = e.slotTable.jingles[std::size_t(i)];
-    if (j.Pressed != 0 || startup::programValues().StartupDone == 0)
+    if (j.Pressed != 0 || run.StartupDone == 0)
         return;
     const std::string& msg = e.state.OutJingleAvail[std::size_t(i)];
     SendMidi(msg, e.state.MidiOutHandle);
@@ -152,8 +152,8 @@ void playingSlot(const GridState& g, audio::EngineShared& e, const config::Setti
 }
 
 void idleSlot(const GridState& g, audio::EngineShared& e, const config::Settings& s,
-              const ThemeState& themeState, const palette::SlotLooks& looks, int i, const SlotControls& c,
-              ui::lvButtons_H* b, bool resetEffects) {
+              const config::RunState& run, const ThemeState& themeState, const palette::SlotLooks& looks,
+              int i, const SlotControls& c, ui::lvButtons_H* b, bool resetEffects) {
     audio::JingleSlot& j = e.slotTable.jingles[std::size_t(i)];
     const palette::SlotLook& look = looks[i];
     ui::PictureBox* bar = c.remaining;
@@ -174,12 +174,12 @@ void idleSlot(const GridState& g, audio::EngineShared& e, const config::Settings
             if (b->BackColor() != look.FaceColor) {
                 back(b, look.FaceColor);
                 fore(b, look.TextColor);
-                sendAvailable(e, i);
+                sendAvailable(e, run, i);
             }
         } else if (b->BackColor() != theme) {
             back(b, theme);
             fore(b, look.TextColor);
-            sendAvailable(e, i);
+            sendAvailable(e, run, i);
         }
     }
     back(c.loop.data(), s.lpColorShaded);
@@ -359,7 +359,8 @@ void duckByTime(GridState& g, audio::EngineShared& e, const config::Settings& s,
 }
 
 IdleKey idleKey(const GridState& g, audio::EngineShared& e, const config::Settings& s,
-                const ThemeState& themeState, const palette::SlotLooks& looks, int last) {
+                const config::RunState& run, const ThemeState& themeState, const palette::SlotLooks& looks,
+                int last) {
     IdleKey k;
     k.audio = audio::PlayStateChanges();
     k.paint = ui::paintGeneration();
@@ -372,7 +373,7 @@ IdleKey idleKey(const GridState& g, audio::EngineShared& e, const config::Settin
     k.toolArmed = g.ToolArmed;
     k.blinkTest = g.BlinkTest;
     k.last = last;
-    k.startupDone = startup::programValues().StartupDone;
+    k.startupDone = run.StartupDone;
     for (int i = 0; i <= last; ++i) {
         const audio::JingleSlot& j = e.slotTable.jingles[std::size_t(i)];
         const palette::SlotLook& look = looks[i];
@@ -419,9 +420,9 @@ bool RefreshFoundIdle(const RefreshTickState& tick) {
     return tick.foundIdle;
 }
 
-void TimerDispAndJButtons_Timer(const config::Settings& s, const ThemeState& themeState, GridState& g,
-                                audio::EngineShared& e, DisplayState& d, GridTimers& t,
-                                const palette::SlotLooks& looks) {
+void TimerDispAndJButtons_Timer(const config::Settings& s, const config::RunState& run,
+                                const ThemeState& themeState, GridState& g, audio::EngineShared& e,
+                                DisplayState& d, GridTimers& t, const palette::SlotLooks& looks) {
     RefreshTickState& tick = t.refreshTick;
     tick.foundIdle = false;
     Trap("frmMain.TimerDispAndJButtons_Timer", [&] {
@@ -441,7 +442,7 @@ void TimerDispAndJButtons_Timer(const config::Settings& s, const ThemeState& the
         const int last = std::min(audio::kSlotCount - 1, 95 + 2 * int(s.JinglesCols));
         IdlePass& idle = tick.idle;
         const std::int64_t now = ui::Clock::tickCount();
-        IdleKey before = idleKey(g, e, s, themeState, looks, last);
+        IdleKey before = idleKey(g, e, s, run, themeState, looks, last);
         const bool unchanged = idle.settled && before == idle.key;
         const bool skip = unchanged && blinking.empty() && now - idle.at < 1000;
         bool allIdle = true;
@@ -462,14 +463,15 @@ void TimerDispAndJButtons_Timer(const config::Settings& s, const ThemeState& the
             } else {
                 // Effects of a slot found idle by a settled pass, with no play state changed since,
                 // have rendered nothing since that pass reset them.
-                idleSlot(g, e, s, themeState, looks, i, c, b, !unchanged);
+                idleSlot(g, e, s, run, themeState, looks, i, c, b, !unchanged);
             }
         }
         if (skip) {
             g.DispLoopIndex = last;
         } else {
             // Settled only when this pass changed nothing that the next one would read.
-            idle.settled = allIdle && blinking.empty() && idleKey(g, e, s, themeState, looks, last) == before;
+            idle.settled =
+                allIdle && blinking.empty() && idleKey(g, e, s, run, themeState, looks, last) == before;
             idle.at = now;
             idle.key = std::move(before);
         }

@@ -17,8 +17,9 @@
 #include "platform/ui/picture_box.h"
 
 namespace sr::config {
+struct RunState;
 struct Settings;
-}
+} // namespace sr::config
 namespace sr::palette {
 struct SlotLooks;
 }
@@ -86,9 +87,10 @@ struct ThemeState;
 // The tick of the grid's TimerDispAndJButtons, on the timers it belongs to (it keeps its memory in them and
 // starts and stops the warning blink and the idle clock), over the grid's state `grid`. `d` is the
 // window's: the tick leaves the idle clock there. An idle button gets its face and text from `looks`.
-void TimerDispAndJButtons_Timer(const config::Settings& s, const ThemeState& theme, GridState& grid,
-                                audio::EngineShared& engine, DisplayState& d, GridTimers& timers,
-                                const palette::SlotLooks& looks);
+// Until `run` says start-up has run, no slot is announced to the controller as available.
+void TimerDispAndJButtons_Timer(const config::Settings& s, const config::RunState& run,
+                                const ThemeState& theme, GridState& grid, audio::EngineShared& engine,
+                                DisplayState& d, GridTimers& timers, const palette::SlotLooks& looks);
 
 // Whether the last tick found the grid idle: nothing plays or blinks, no announcement, external source,
 // ducking or warning runs, and the slot pass had nothing left to change.

@@ -28,9 +28,8 @@ struct ThemeState;
 struct DisplayState;
 } // namespace sr::mainwindow
 namespace sr::startup {
-struct ProgramValues;
 class StartupHooks;
-} // namespace sr::startup
+}
 namespace sr::ui {
 class CheckBox;
 class ComboBox;
@@ -61,7 +60,6 @@ struct DialogState {
     // dialog reads each through Handed (frmSett's values(), run() ...).
     config::Settings* settings = nullptr;
     config::RunState* run = nullptr;
-    startup::ProgramValues* program = nullptr;
     mainwindow::GridState* grid = nullptr;
     mainwindow::GridTimers* timers = nullptr;
     mainwindow::MainValues* mainValues = nullptr;

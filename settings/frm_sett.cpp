@@ -15,7 +15,6 @@
 #include "core/error_trap.h"
 #include "core/installed.h"
 #include "core/startup/console_window.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/widgets/scrolled_panel.h"
 #include "core/widgets/window_utils.h"
@@ -319,9 +318,6 @@ config::RunState& frmSett::run() const {
 }
 startup::StartupHooks& frmSett::startup() const {
     return Handed(m_state->startup);
-}
-startup::ProgramValues& frmSett::program() const {
-    return Handed(m_state->program);
 }
 mainwindow::GridState& frmSett::gridState() const {
     return Handed(m_state->grid);

@@ -48,7 +48,6 @@ public:
     DialogState& dialog() const { return *m_state; }
     config::Settings& values() const;
     config::RunState& run() const;
-    startup::ProgramValues& program() const;
     mainwindow::GridState& gridState() const;
     mainwindow::GridTimers& timers() const;
     mainwindow::MainValues& windowValues() const;

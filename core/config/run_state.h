@@ -1,7 +1,7 @@
 #pragma once
 // Program-wide values that start-up sets and the settings code reads: the program folder, the data
-// file paths, the reset flag, the support site, the audio library's version, the main window's monitor
-// origin and the few starting values the settings load depends on.
+// file paths, the reset flag, start-up's progress flags, the support site, the audio library's version,
+// the main window's monitor origin and the few starting values the settings load depends on.
 // UI thread only.
 #include <cstdint>
 #include <string>
@@ -13,6 +13,8 @@ namespace sr::config {
 struct RunState {
     std::string programFolder;     // without a trailing separator
     uint8_t ResettingSettings = 0; // 1 while Reset settings runs start-up again
+    int16_t StartupDone = 0;       // -1 once start-up has reached its end with a main window
+    uint8_t MainNotReady = 0;      // 1 while start-up builds the main window and after its unload
     std::string DefaultLabelFont = "MS Sans Serif";
     long long SRiniTimeNs = 0; // modification time of sr.ini right after start-up bound it
     // The support site: the product's, a development build's, or the https address sr.ini's "SiteUrl" names.

@@ -1,6 +1,5 @@
 #include "core/startup/program_values.h"
 
-#include "core/state_owner.h"
 #include "core/version.h"
 
 namespace sr::startup {
@@ -20,24 +19,6 @@ std::string versionType() {
         if (c != ' ')
             type += c;
     return type;
-}
-
-namespace {
-StateOwner<ProgramValues>& owner() {
-    static StateOwner<ProgramValues> o;
-    return o;
-}
-} // namespace
-
-void InstallProgramValues(ProgramValues* values) {
-    owner().install(values);
-}
-ProgramValues* InstalledProgramValues() {
-    return owner().installed();
-}
-
-ProgramValues& programValues() {
-    return owner().get();
 }
 
 std::string versionCaption() {

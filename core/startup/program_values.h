@@ -1,6 +1,6 @@
 #pragma once
-// Program-wide values that start-up owns or sets for the rest of the program. UI thread only.
-#include <cstdint>
+// What the build says of itself: its version's label and type, its site and whether it is released.
+// UI thread only.
 #include <string>
 
 namespace sr::startup {
@@ -21,17 +21,6 @@ bool IsCompiled();
 // type, the suffix without spaces ("PR").
 std::string versionLabel();
 std::string versionType();
-
-struct ProgramValues {
-    int16_t StartupDone = 0;
-    uint8_t MainNotReady = 0;
-};
-
-// app/ builds the program's values and installs them; nullptr goes back to start-up's own.
-void InstallProgramValues(ProgramValues* values);
-ProgramValues* InstalledProgramValues();
-// The installed program values.
-ProgramValues& programValues();
 
 // The splash's version caption: "v" + major.minor.revision + the version label.
 std::string versionCaption();

@@ -59,9 +59,8 @@ bool argsAskForTrace(const std::vector<std::string>& args) {
 }
 
 // Steps 1 to 6 and 11 to 13: the values the rest of the program starts from.
-void setStartingValues(config::Settings& s) {
-    ProgramValues& v = programValues();
-    v.StartupDone = 0;
+void setStartingValues(config::Settings& s, config::RunState& run) {
+    run.StartupDone = 0;
     s.ResultsInSearch = 1;
     s.InputEnabled = 1;
 }
@@ -323,7 +322,7 @@ void audioAndMainWindow(StartupHooks& h, config::Settings& s, config::RunState& 
     h.lstPalRefresh();
     s.PaletteIndex = h.CheckSection(s.PaletteIndex);
     h.selectPalette(s.PaletteIndex);
-    programValues().MainNotReady = 0;
+    run.MainNotReady = 0;
     h.FormDraw("init");
     h.startMainPositionTimer();
     if (s.CenterLstPal == 1)
@@ -357,13 +356,13 @@ StartResult Main(StartupHooks& h, config::Settings& settings, config::RunState& 
     ErrorCountMax = 4;
     // Ctrl as held when the program starts, before any window reads the keyboard (-1 held, 0 not).
     const std::int16_t CtrlDown = h.ctrlHeld() ? -1 : 0;
-    setStartingValues(settings);
+    setStartingValues(settings, run);
     const bool traceWanted = argsAskForTrace(args) || !IsCompiled();
     splash(h.windows()).setVersionCaption(QString::fromStdString(versionCaption()));
     run.DefaultLabelFont = "MS Sans Serif";
     stage(h, "Starting Stingrack");
     bar(h, 0);
-    programValues().MainNotReady = 1;
+    run.MainNotReady = 1;
     // Each run of start-up times its own steps.
     StartupTrace trace;
     trace.reset();
@@ -409,7 +408,7 @@ StartResult Main(StartupHooks& h, config::Settings& settings, config::RunState& 
 
         h.streamCaretToEnd();
         pump(h);
-        programValues().StartupDone = -1;
+        run.StartupDone = -1;
         unloadSplash(h.windows());
         h.OpenFile(settings.PaletteIndex);
         h.OpenFileHotJingles();
@@ -457,7 +456,7 @@ bool ResetSettings(StartupHooks& hooks, config::Settings& settings, config::RunS
             throw VbError(75, "Path/File access error: " + *path);
     }
     Main(hooks, settings, run, {}, run.programFolder);
-    if (programValues().StartupDone != -1)
+    if (run.StartupDone != -1)
         return false; // start-up stopped on an error it has reported
     if (afterStart)
         afterStart();

@@ -195,11 +195,14 @@ TEST_F(DialogClose, ASessionEndWhileTheBackupChooserWaitsEndsTheProgramAsItsExit
     ASSERT_TRUE(withChooser(false, [&](frmExpImpOptions&) {
         QTimer::singleShot(0, [&] {
             // The chooser's modal loop is dismissed first; the exit follows once it has returned.
-            EXPECT_FALSE(sr::mainwindow::ExitWithoutQuestion(sr::app::ProgramGrid(*sr::testing::assembled)));
+            EXPECT_FALSE(
+                sr::mainwindow::ExitWithoutQuestion(sr::app::ProgramGrid(*sr::testing::assembled),
+                                                    sr::app::ProgramRunState(*sr::testing::assembled)));
         });
     }));
     EXPECT_EQ(BackupBusy, 0);
-    ended = sr::mainwindow::ExitWithoutQuestion(sr::app::ProgramGrid(*sr::testing::assembled));
+    ended = sr::mainwindow::ExitWithoutQuestion(sr::app::ProgramGrid(*sr::testing::assembled),
+                                                sr::app::ProgramRunState(*sr::testing::assembled));
     EXPECT_TRUE(ended);
     EXPECT_TRUE(sr::mainwindow::MainWindowUnloaded(sr::app::ProgramMainValues(*sr::testing::assembled)));
     QFile log(folder->filePath("Error.log"));

@@ -11,8 +11,8 @@
 
 #include "app/assembly.h"
 #include "audio/engine_links.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
-#include "core/startup/program_values.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_state.h"

@@ -120,8 +120,7 @@ protected:
     mainwindow::ModifierState editModifiers;
     // What the editing commands are handed: the fixture's own objects, the engine's values and the paths.
     editing::EditContext edit{*freshGrid,          theme,         editModifiers,      gridMidi,
-                              engineShared->state, *paletteState, config::runState(), *freshValues,
-                              freshMainValues};
+                              engineShared->state, *paletteState, config::runState(), freshMainValues};
     EditGridLinks editLinks{edit}; // a test that routes more of the grid's calls installs its own over it
     const std::string& clipboard = editLinks.clipboard;
     FormButtons buttons{*engineShared, theme, paletteState->looks};

@@ -11,7 +11,7 @@
 
 #include "audio/slot_load.h"
 #include "core/cimpulse.h"
-#include "core/startup/program_values.h"
+#include "core/config/run_state.h"
 #include "editing/playlist_editor.h"
 #include "editing/playlist_selector.h"
 #include "editing/playlists.h"

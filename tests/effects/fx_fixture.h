@@ -14,7 +14,6 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/ini_objects.h"
-#include "core/startup/program_values.h"
 #include "effects/frm_fx.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
@@ -93,7 +92,6 @@ protected:
     double Seconds(double bytes) const { return bytes / (kRate * 4.0); }
 
     std::string glyph;
-    Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues> freshValues;
     FreshPaletteFiles paletteFiles;
     TestPaletteLinks paletteLinks{*paletteFiles};
     sr::testing::TestGridLinks gridLinks;

@@ -22,15 +22,8 @@
 #include "tests/language/test_main_text_state.h"
 #include "tests/support/fresh_core_state.h"
 #include "tests/support/fresh_state.h"
-#include "tests/support/state_for_the_run.h"
 #include "tests/support/test_load_hooks.h"
 #include "tests/support/test_startup_hooks.h"
-
-namespace {
-// The state the code under test reads besides its own, fresh for each test process.
-[[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshProgramValues>();
-} // namespace
 
 namespace sr::language::testing {
 namespace {

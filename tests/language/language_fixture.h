@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "core/config/ini_binding.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_defaults.h"
 #include "core/config/settings_values.h"
-#include "core/startup/program_values.h"
 #include "language/language_values.h"
 #include "language/window_registry.h"
 #include "tests/core/config/test_save_hooks.h"
@@ -45,8 +45,6 @@ protected:
     int reports() const { return host.shown; }
 
     sr::testing::FreshSettings freshSettings;
-    sr::testing::Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>
-        freshValues;
     LanguageValues texts; // the table the test hands to LnStrings
     std::unique_ptr<MainFixtureForm> m_main;
     sr::testing::TestSaveHooks m_save;

@@ -4,8 +4,8 @@
 // hands in.
 #include "audio/audio_devices.h"
 #include "audio/engine_links.h"
+#include "core/config/run_state.h"
 #include "core/installed.h"
-#include "core/startup/program_values.h"
 #include "live/live_context.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/grid_state.h"
@@ -23,7 +23,7 @@ inline live::LiveContext LiveContextOver(mainwindow::DisplayState& display,
             theme,
             audio::engineState(),
             audio::audioGraph(),
-            startup::programValues(),
+            config::runState(),
             mainValues,
             display,
             gridMidi,

@@ -20,7 +20,7 @@
 namespace {
 // The state the code under test reads besides its own, fresh for each test process.
 [[maybe_unused]] const bool kStateForTheRun =
-    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths, sr::testing::FreshProgramValues>();
+    sr::testing::InstallForTheRun<sr::testing::FreshSettingsAndPaths>();
 } // namespace
 
 namespace sr::testing {

@@ -13,7 +13,6 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/grid_timers.h"
 #include "online/services/update_window.h"

@@ -8,7 +8,6 @@
 #include "audio/engine_links.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
-#include "core/startup/program_values.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/main_values.h"
 #include "mainwindow/theme_state.h"
@@ -32,7 +31,6 @@ struct HandedDialogState : DialogState {
     void takeInstalled() {
         settings = sr::testing::AliveSettings();
         run = config::InstalledRunState();
-        program = startup::InstalledProgramValues();
         grid = mainwindow::InstalledGridState();
         theme = &ownTheme;
         save = &ownSave;

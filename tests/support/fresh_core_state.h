@@ -1,11 +1,10 @@
 #pragma once
-// Fresh state objects of core/: the settings (which a test hands in), the run's paths, the error
-// handler's state and start-up's values (tests of core/ and every layer above).
+// Fresh state objects of core/: the settings (which a test hands in), the run's paths and the error
+// handler's state (tests of core/ and every layer above).
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap_state.h"
 #include "core/installed.h"
-#include "core/startup/program_values.h"
 #include "tests/support/fresh_state.h"
 
 #include <algorithm>
@@ -95,8 +94,6 @@ private:
     config::RunState m_state;
 };
 using FreshErrorTrap = Fresh<ErrorTrapState, InstallErrorTrapState, InstalledErrorTrapState>;
-using FreshProgramValues =
-    Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>;
 
 // The settings values and the data files' paths, which nearly every subsystem reads.
 struct FreshSettingsAndPaths {

@@ -12,7 +12,6 @@
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
 #include "core/ini_objects.h"
-#include "core/startup/program_values.h"
 #include "core/startup/splash_window.h"
 #include "core/startup/startup_hooks.h"
 #include "core/startup/startup_main.h"
@@ -85,7 +84,6 @@ protected:
     QTemporaryDir m_dir;
     sr::testing::FreshRunState freshRun;
     sr::testing::FreshSettings freshSettings;
-    sr::testing::Fresh<ProgramValues, InstallProgramValues, InstalledProgramValues> freshValues;
     sr::testing::TestSaveHooks m_save;
     sr::testing::TestLoadHooks m_load;
     sr::testing::TestStartupHooks m_hooks;
@@ -120,8 +118,8 @@ TEST_F(MainTest, FirstStartCreatesTheDataFilesAndASecondStartOnlyAddsTheLanguage
     EXPECT_NE(first.at("FXpresets.ini").find("[Tempo +10%]"), std::string::npos);
     EXPECT_EQ(m_freeCalls, 1);
     EXPECT_EQ(m_mixerCalls, 1);
-    EXPECT_EQ(programValues().StartupDone, -1);
-    EXPECT_EQ(programValues().MainNotReady, 0);
+    EXPECT_EQ(freshRun->StartupDone, -1);
+    EXPECT_EQ(freshRun->MainNotReady, 0);
 
     ASSERT_EQ(run(), StartResult::Running);
     auto second = files();
@@ -216,7 +214,7 @@ TEST_F(MainTest, AFailedStepIsReportedAndEndsStartUp) {
     EXPECT_EQ(m_reports, std::vector<std::string>{"Main (core/startup/startup_main.cpp)"});
     EXPECT_TRUE(QFile::exists(QString::fromStdString(path("sr.ini"))));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path("palette.ini")))); // later steps did not run
-    EXPECT_EQ(programValues().StartupDone, 0);
+    EXPECT_EQ(freshRun->StartupDone, 0);
     EXPECT_FALSE(splash(m_hooks.windows()).isVisible()) << "the splash must not cover the report";
 }
 
@@ -236,7 +234,7 @@ TEST_F(MainTest, AMissingShippedLanguageFileStopsWithOneMessageOrKeepsLanguageIn
     EXPECT_EQ(run(), StartResult::Running);
     EXPECT_TRUE(m_reports.empty());
     EXPECT_TRUE(m_messages.empty());
-    EXPECT_EQ(programValues().StartupDone, -1);
+    EXPECT_EQ(freshRun->StartupDone, -1);
 }
 
 TEST_F(MainTest, AClearTextPasswordIsStoredProtectedAtExitAndReadsEmptyWithoutTheKey) {

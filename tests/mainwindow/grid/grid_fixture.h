@@ -9,8 +9,8 @@
 
 #include "audio/engine_links.h"
 #include "audio/slot_play.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/frm_main_design.h"
@@ -53,8 +53,7 @@ protected:
         ui::ShellRecorder::enable();
         ui::ShellRecorder::clear();
         timers.refreshTick = {}; // each test's tick starts with nothing cached
-        auto& v = *freshValues;
-        v.StartupDone = -1;
+        config::runState().StartupDone = -1;
         engineLinks.midiOut = [this](const std::string& m, std::int32_t port) { midi.emplace_back(m, port); };
         theme.ThemeBackColor = kTheme;
         theme.ThemeForeColor = 0;
@@ -145,7 +144,6 @@ protected:
     std::vector<std::pair<std::string, std::int32_t>> midi;
     FreshPaletteFiles paletteState;
     LookReadingButtons lookButtons{paletteState->looks};
-    Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues> freshValues;
     Fresh<mainwindow::GridState, mainwindow::InstallGridState, mainwindow::InstalledGridState> freshGrid;
     mainwindow::GridMidi gridMidi; // the MIDI texts the grid is handed
     // The timers the grid is handed.

@@ -68,7 +68,7 @@ TEST_F(GridLifecycle, WithoutTheQuitQuestionTheCloseSavesTheSettings) {
     EXPECT_EQ(SavedTab(), "2");
     EXPECT_EQ(freed, 1);
     EXPECT_TRUE(Programs().empty()) << "no update, no power-off";
-    EXPECT_EQ(startup::programValues().MainNotReady, 1);
+    EXPECT_EQ(config::runState().MainNotReady, 1);
 }
 
 TEST_F(GridLifecycle, AnsweringNoKeepsTheWindowAndSavesNothing) {
@@ -93,12 +93,14 @@ TEST_F(GridLifecycle, AnsweringNoKeepsTheWindowAndSavesNothing) {
 TEST_F(GridLifecycle, TheErrorStopRunsTheExitWithoutTheQuestion) {
     sr::testing::TestSettings().ConfirmExit = 1;
     sr::testing::TestSettings().ShutdownOnQuit = 1;
-    startup::programValues().StartupDone = -1;
+    config::runState().StartupDone = -1;
     form->show();
     // The program's own exit runs at the stop.
     struct Program : sr::testing::TestReportProgram {
         explicit Program(mainwindow::GridState& g) : grid(g) {}
-        bool exitWithoutQuestion() override { return mainwindow::ExitWithoutQuestion(grid); }
+        bool exitWithoutQuestion() override {
+            return mainwindow::ExitWithoutQuestion(grid, config::runState());
+        }
         mainwindow::GridState& grid;
     } program(*freshGrid);
     QtErrorReportHost host(program, form);
@@ -125,16 +127,16 @@ TEST_F(GridLifecycle, TheErrorStopRunsTheExitWithoutTheQuestion) {
 // the close runs without asking.
 TEST_F(GridLifecycle, ASessionEndDismissesAnOpenQuestionThenCloses) {
     sr::testing::TestSettings().ConfirmExit = 1;
-    startup::programValues().StartupDone = -1;
+    config::runState().StartupDone = -1;
     form->show();
     QDialog question(form);
     question.setWindowModality(Qt::ApplicationModal);
     question.show();
-    const bool first = mainwindow::ExitWithoutQuestion(*freshGrid);
+    const bool first = mainwindow::ExitWithoutQuestion(*freshGrid, config::runState());
     EXPECT_FALSE(question.isVisible()) << "the question was dismissed";
     EXPECT_FALSE(first) << "the open question comes first";
     EXPECT_EQ(freed, 0);
-    EXPECT_TRUE(mainwindow::ExitWithoutQuestion(*freshGrid));
+    EXPECT_TRUE(mainwindow::ExitWithoutQuestion(*freshGrid, config::runState()));
     EXPECT_TRUE(ui::MsgBoxScript::calls().empty());
     EXPECT_EQ(SavedTab(), "2");
     EXPECT_EQ(freed, 1);

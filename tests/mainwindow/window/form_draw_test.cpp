@@ -7,11 +7,11 @@
 
 #include "audio/engine_links.h"
 #include "audio/slot_load.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_load.h"
 #include "core/config/settings_save.h"
 #include "core/error_trap.h"
 #include "core/ini_objects.h"
-#include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/colour_helpers.h"
@@ -251,9 +251,9 @@ TEST_F(LayoutPassTest, MainwindowAPassWhileMinimisedOrNotReadyChangesNothing) {
     prepare();
     frmMain& f = MainForm();
     sr::testing::TestSettings().WinWidth = 1234;
-    startup::programValues().MainNotReady = 1;
+    config::runState().MainNotReady = 1;
     FormDraw(sr::testing::TestSettings(), "init");
-    startup::programValues().MainNotReady = 0;
+    config::runState().MainNotReady = 0;
     EXPECT_EQ(sr::testing::TestSettings().WinWidth, 1234);
     f.setWindowStateValue(1);
     if (f.WindowState() != 1)

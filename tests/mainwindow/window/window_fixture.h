@@ -14,7 +14,6 @@
 #include "core/config/settings_defaults.h"
 #include "core/config/settings_load.h"
 #include "core/config/settings_values.h"
-#include "core/startup/program_values.h"
 #include "mainwindow/display_layout.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/grid_timers.h"
@@ -129,8 +128,6 @@ protected:
     GridMidi gridMidi; // the MIDI texts the grid sends: none bound
     sr::testing::FreshPaletteFiles paletteFiles;
     ThemeState theme;
-    sr::testing::Fresh<startup::ProgramValues, startup::InstallProgramValues, startup::InstalledProgramValues>
-        freshValues;
     // The grid's state holds the links below.
     sr::testing::Fresh<GridState, InstallGridState, InstalledGridState> freshGrid;
     sr::testing::TestDisplayLinks displayLinks;
