@@ -90,7 +90,6 @@ struct StateRow {
 
 const StateRow kStates[] = {
     SR_STATE(audio, EngineShared, engine), // those handed in instead are in ProgramStateHanded()
-    SR_STATE(config, RunState, runState),
     SR_STATE(sr, ErrorTrapState, errorTrap),
     SR_STATE(mainwindow, GridState, grid),
 };
@@ -121,8 +120,8 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
 }
 
 std::vector<const char*> ProgramStateHanded() {
-    return {"LanguageValues", "StartupWindows",   "GridTimers", "DisplayState", "ModifierState",
-            "GridMidi",       "PaletteFileState", "ThemeState", "Settings",     "MainValues"};
+    return {"LanguageValues",   "StartupWindows", "GridTimers", "DisplayState", "ModifierState", "GridMidi",
+            "PaletteFileState", "ThemeState",     "Settings",   "MainValues",   "RunState"};
 }
 
 void ResetWorkingValues(Assembly& player) {

@@ -142,7 +142,8 @@ public:
     }
     void SetupMixers() override { sr::audio::SetupMixers(Handed(audio::InstalledEngineShared())); }
     void ListInDev() override {
-        sr::audio::ListInDev(Handed(audio::InstalledEngineShared()), m_midi.settings);
+        sr::audio::ListInDev(Handed(audio::InstalledEngineShared()), m_midi.settings,
+                             ProgramRunState(m_player).SRini);
     }
     void OpenMic() override {
         sr::audio::OpenMic(Handed(audio::InstalledEngineShared()).graph, m_midi.settings);

@@ -2,7 +2,7 @@
 
 #include "audio/audio_devices.h"
 #include "audio/engine_links.h"
-#include "core/config/run_state.h"
+#include "core/cimpulse.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/installed.h"
@@ -93,7 +93,7 @@ void ListOutDev(EngineShared& engine, config::Settings& s) {
     });
 }
 
-void ListInDev(EngineShared& engine, config::Settings& s) {
+void ListInDev(EngineShared& engine, config::Settings& s, cImpulse& srIni) {
     Trap("ListInDev (audio/device_lists.cpp)", [&] {
         auto& lists = Installed(engine.views.deviceLists);
         lists.Clear(DeviceListView::Input);
@@ -113,8 +113,7 @@ void ListInDev(EngineShared& engine, config::Settings& s) {
                         s.DeviceIn = 0;
                     lists.Select(DeviceListView::Input, s.DeviceIn);
                 } else {
-                    const std::string remembered =
-                        config::runState().SRini.ReadValue("DeviceInName", 0, "Settings", "");
+                    const std::string remembered = srIni.ReadValue("DeviceInName", 0, "Settings", "");
                     if (!remembered.empty()) {
                         s.DeviceInName = remembered;
                         int k = -1;

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace sr {
+class cImpulse;
+}
 namespace sr::config {
 struct Settings;
 }
@@ -38,7 +41,8 @@ OutputChoice ChooseOutputDevices(const std::vector<std::string>& devices, const 
 // from the choice remembered in `settings` (whose DeviceName it sets).
 void ListOutDev(EngineShared& engine, config::Settings& settings);
 // Fills the recording list and the graph's InDevNames (mixer mode only), restores the settings'
-// DeviceIn, then has the main window rebuild its external-source list.
-void ListInDev(EngineShared& engine, config::Settings& settings);
+// DeviceIn (by the name sr.ini's object `srIni` holds when devices are saved by name), then has the main
+// window rebuild its external-source list.
+void ListInDev(EngineShared& engine, config::Settings& settings, cImpulse& srIni);
 
 } // namespace sr::audio

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace sr::config {
+struct RunState;
+}
+
 namespace sr::audio {
 
 // The extensions the program takes for audio files: drops, file dialogs, backups, the buttons' files.
@@ -20,9 +24,9 @@ const std::vector<std::string>& AudioExtensions();
 // The open dialogs' filter of audio files: "*.asx;*.asf;…;*.wma;", the list from its end.
 std::string AudioFileFilter();
 
-// `section`: the palette's name, or "HotJingles" with hot = -1 (key numbers slot - 96). An empty
-// section reads nothing, so the button is emptied.
-void openNames(std::int16_t slot, const std::string& section, std::int16_t hot);
+// `section`: the palette's name, or "HotJingles" with hot = -1 (key numbers slot - 96), read from the
+// file of `run`'s path. An empty section reads nothing, so the button is emptied.
+void openNames(const config::RunState& run, std::int16_t slot, const std::string& section, std::int16_t hot);
 void openStreams(std::int16_t slot);
 
 // Held over the passes of a palette's open: the effect memory of the streams openNames frees serves the

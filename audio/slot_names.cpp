@@ -132,7 +132,7 @@ void EmptySlotFields(std::int16_t slot) {
     j.setState(kPlayIdle);
 }
 
-void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) {
+void openNames(const config::RunState& run, std::int16_t slot, const std::string& section, std::int16_t hot) {
     Trap("openNames (audio/slot_names.cpp)", [&] {
         if (slot < 0 || slot >= kSlotCount)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
@@ -140,7 +140,6 @@ void openNames(std::int16_t slot, const std::string& section, std::int16_t hot) 
         if (arrays.JButtonExists[std::size_t(slot)] == 0)
             return;
         JingleSlot& j = Jingles()[std::size_t(slot)];
-        const auto& run = config::runState();
         const std::string& file = hot == -1 ? run.HotJinglesIniPath : run.PaletteIniPath;
         cImpulse ini(file);
         const sr::ini::ProfileReading reading(file); // the button's keys check the file once

@@ -36,7 +36,7 @@ struct LiveContext {
     // The splits the microphone slides, the output devices and the recording devices' names.
     audio::AudioGraph& graph;
     // Whether the main window is ready, and the program folder (the stream addresses' file).
-    const config::RunState& run;
+    config::RunState& run;
     // The announce file's size.
     mainwindow::MainValues& mainValues;
     // The next announcement's time as the display shows it.

@@ -435,7 +435,7 @@ void btRemUrl_MouseUp(LiveSourceState& st, config::Settings& settings) {
         if (!WriteUrlLines(urlsPath(st.context.run), RemoveUrlLines(lines, source)))
             throw std::runtime_error("urls.txt cannot be written");
         c->Clear();
-        audio::ListInDev(st.context.engineShared, settings);
+        audio::ListInDev(st.context.engineShared, settings, st.context.run.SRini);
     });
 }
 

@@ -5,8 +5,10 @@
 
 #include "audio/engine_links.h"
 #include "audio/slot_load.h"
+#include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/startup/program_values.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
@@ -131,10 +133,10 @@ bool saveUnderName(palette::PaletteFileState& files, config::Settings& settings,
     return true;
 }
 
-void clearSlot(const audio::SlotArrays& arrays, int slot, bool newPalette) {
+void clearSlot(const config::RunState& run, const audio::SlotArrays& arrays, int slot, bool newPalette) {
     if (arrays.JButtonExists[std::size_t(slot)] == 0 && slot != 0)
         return;
-    audio::openNames(std::int16_t(slot), "", 0);
+    audio::openNames(run, std::int16_t(slot), "", 0);
     audio::openStreams(std::int16_t(slot));
     if (newPalette) {
         if (auto* p = GridSlot(slot).lblPlaylist)
@@ -304,7 +306,7 @@ void btNewTog(palette::PaletteFileState& files, config::Settings& settings, Grid
             box->setText(QString());
         settings.PaletteIndex.clear();
         for (int slot = 0; slot < audio::kHotSlotBase; ++slot)
-            clearSlot(engine.slotTable.arrays, slot, true);
+            clearSlot(Handed(files.run), engine.slotTable.arrays, slot, true);
         if (l)
             l->setListIndex(-1);
     });
@@ -339,7 +341,7 @@ void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settin
         if (!name.empty())
             palette::paletteIni(files).DeleteSection(name);
         for (int slot = 0; slot <= int(settings.MaxJID) && slot < audio::kHotSlotBase; ++slot)
-            clearSlot(engine.slotTable.arrays, slot, false);
+            clearSlot(Handed(files.run), engine.slotTable.arrays, slot, false);
         lstPalRefresh(files, grid);
         const int n = l->ListCount();
         if (n == 0)

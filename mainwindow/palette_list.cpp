@@ -148,7 +148,7 @@ void lstPalRefresh(palette::PaletteFileState& files, GridState& grid) {
             } else {
                 setPaletteName("");
                 for (int i = 0; i < audio::kHotSlotBase; ++i) {
-                    audio::openNames(std::int16_t(i), "", 0);
+                    audio::openNames(Handed(files.run), std::int16_t(i), "", 0);
                     audio::openStreams(std::int16_t(i));
                 }
             }
@@ -358,7 +358,7 @@ void TimerLoadPal_Timer(palette::PaletteFileState& files, GridState& grid, ui::T
             for (int k = 0; k < steps; ++k) {
                 const int slot = g.LoadPalNext; // read afresh: a new step may have restarted the loader
                 if (slot >= 0 && slot < audio::kHotSlotBase) {
-                    audio::openNames(std::int16_t(slot), s.PaletteIndex, 0);
+                    audio::openNames(Handed(files.run), std::int16_t(slot), s.PaletteIndex, 0);
                     audio::openStreams(std::int16_t(slot));
                 }
                 ++g.LoadPalNext;

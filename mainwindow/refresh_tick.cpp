@@ -197,9 +197,9 @@ void idleSlot(const GridState& g, audio::EngineShared& e, const config::Settings
         if (i < audio::kHotSlotBase) {
             auto* list = GridControls(g).lstPal;
             const std::string palette = list ? list->Text().toStdString() : s.PaletteIndex;
-            audio::openNames(std::int16_t(i), palette, 0);
+            audio::openNames(run, std::int16_t(i), palette, 0);
         } else {
-            audio::openNames(std::int16_t(i), "HotJingles", audio::kTrue);
+            audio::openNames(run, std::int16_t(i), "HotJingles", audio::kTrue);
         }
         audio::openStreams(std::int16_t(i));
     }

@@ -6,6 +6,7 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/status_icon.h"
 #include "palette/palette_keys.h"
 #include "palette/palette_links.h"
@@ -48,7 +49,7 @@ void openBody(PaletteFileState& files, const config::Settings& settings, std::st
         for (int slot = 0; slot < kPaletteButtons; ++slot) {
             if (exists[std::size_t(slot)] != 1)
                 continue;
-            audio::openNames(std::int16_t(slot), palette, 0);
+            audio::openNames(Handed(files.run), std::int16_t(slot), palette, 0);
             links.DoEvents();
         }
         for (int slot = 0; slot < kPaletteButtons; ++slot) {
@@ -83,7 +84,7 @@ void OpenFileHotJingles(PaletteFileState& files) {
         const audio::EffectMemoryHold effectMemory;
         auto& links = paletteLinks(files);
         for (int slot = audio::kHotSlotBase; slot < audio::kSlotCount; ++slot) {
-            audio::openNames(std::int16_t(slot), kHotJinglesSection, -1);
+            audio::openNames(Handed(files.run), std::int16_t(slot), kHotJinglesSection, -1);
             if (audio::slotArrays().JButtonExists[std::size_t(slot)] == 1)
                 audio::openStreams(std::int16_t(slot));
             links.DoEvents();
@@ -123,12 +124,12 @@ int ReloadStoppedSlots(const PaletteFileState& files) {
         j.ReloadPending = audio::kFalse;
         if (slot >= audio::kHotSlotBase) {
             // A hot jingle's button lives in HotJingles.ini, whatever palette is open.
-            audio::openNames(std::int16_t(slot), kHotJinglesSection, -1);
+            audio::openNames(Handed(files.run), std::int16_t(slot), kHotJinglesSection, -1);
         } else {
             std::string palette = paletteListView(files).Text();
             if (palette.empty())
                 palette = files.OpenedPalette;
-            audio::openNames(std::int16_t(slot), palette, 0);
+            audio::openNames(Handed(files.run), std::int16_t(slot), palette, 0);
         }
         audio::openStreams(std::int16_t(slot));
         ++reloaded;

@@ -46,13 +46,13 @@ struct Studio {
         sr::SetProgramFolder(folder);
         auto& s = sr::testing::TestSettings();
         sr::config::PlainLoadHooks plainLoad;
-        sr::config::applyDefaults(s, sr::config::runState(), false, plainLoad);
+        sr::config::applyDefaults(s, sr::testing::runState(), false, plainLoad);
         s.JinglesRows = 8;
         s.JinglesCols = 12;
         sr::config::deriveGrid(s);
         s.DeviceSingleActive = 0;
         s.AutoMix = 0;
-        auto& run = sr::config::runState();
+        auto& run = sr::testing::runState();
         run.programFolder = folder;
         run.PaletteIniPath = folder + "/palette.ini";
         run.HotJinglesIniPath = folder + "/HotJingles.ini";
@@ -80,7 +80,8 @@ struct Studio {
     void openAll() {
         for (int slot = 0; slot < sr::audio::kSlotCount; ++slot) {
             const bool hotSlot = slot >= sr::audio::kHotSlotBase;
-            sr::audio::openNames(std::int16_t(slot), hotSlot ? "HotJingles" : "Bench", hotSlot ? -1 : 0);
+            sr::audio::openNames(sr::testing::runState(), std::int16_t(slot),
+                                 hotSlot ? "HotJingles" : "Bench", hotSlot ? -1 : 0);
             sr::audio::openStreams(std::int16_t(slot));
         }
     }

@@ -58,9 +58,9 @@ constexpr int kRate = 44100;
 std::atomic<int> g_paletteRewrites{0}, g_hotRewrites{0};
 
 bool countRewrite(const std::string&, const std::string& target) {
-    if (target == sr::config::runState().PaletteIniPath)
+    if (target == sr::testing::runState().PaletteIniPath)
         ++g_paletteRewrites;
-    if (target == sr::config::runState().HotJinglesIniPath)
+    if (target == sr::testing::runState().HotJinglesIniPath)
         ++g_hotRewrites;
     return true;
 }
@@ -102,14 +102,14 @@ struct Studio {
         sr::SetProgramFolder(folder);
         auto& s = sr::testing::TestSettings();
         sr::config::PlainLoadHooks plainLoad;
-        sr::config::applyDefaults(s, sr::config::runState(), false, plainLoad);
+        sr::config::applyDefaults(s, sr::testing::runState(), false, plainLoad);
         s.JinglesRows = 8;
         s.JinglesCols = 12;
         sr::config::deriveGrid(s);
         s.DeviceSingleActive = 0;
         s.AutoMix = 0;
         s.ImportFiles = 0;
-        auto& run = sr::config::runState();
+        auto& run = sr::testing::runState();
         run.programFolder = folder;
         run.PaletteIniPath = folder + "/palette.ini";
         run.HotJinglesIniPath = folder + "/HotJingles.ini";

@@ -30,12 +30,6 @@ struct RunState {
     cImpulse SRini, AccountIni;
 };
 
-// app/ builds the program's one and installs it; nullptr goes back to config's own.
-void InstallRunState(RunState* state);
-RunState* InstalledRunState();
-// The installed run state.
-RunState& runState();
-
 // programFolder joined with `name` by the native separator.
 std::string inProgramFolder(const RunState& run, const std::string& name);
 

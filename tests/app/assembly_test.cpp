@@ -245,7 +245,7 @@ TEST_F(Assembly, BuildsEveryStateObjectTheSubsystemsOwn) {
     static const std::regex owner(R"(StateOwner<(\w+)>)");
     const std::set<std::string> owned = firstGroupsInSources(owner, true);
     // Only that the scan reads the sources: the owners left fall as their objects are handed in instead.
-    EXPECT_GT(owned.size(), 3u);
+    EXPECT_GT(owned.size(), 2u);
     for (const auto& name : owned)
         EXPECT_TRUE(have.count("State." + name)) << name << " is owned but not built by the assembly";
 }

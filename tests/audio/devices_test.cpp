@@ -83,15 +83,15 @@ TEST_F(DevicesTest, OutputListsEndWithTheNoDeviceEntry) {
 }
 
 TEST_F(DevicesTest, RecordingDeviceByNameThatIsGoneSelectsNothing) {
-    config::runState().SRini.SetFileName(dir.file("sr.ini"));
-    config::runState().SRini.SetSection("Settings");
-    config::runState().SRini.WriteValue("DeviceInName", 0, "Settings", "", "Unplugged mic");
+    sr::testing::runState().SRini.SetFileName(dir.file("sr.ini"));
+    sr::testing::runState().SRini.SetSection("Settings");
+    sr::testing::runState().SRini.WriteValue("DeviceInName", 0, "Settings", "", "Unplugged mic");
     auto& s = sr::testing::TestSettings();
     s.SavDevBy = "Name";
     int rebuilt = 0;
     engineLinks.listPlayStreams = [&rebuilt] { ++rebuilt; };
     StartGraph();
-    audio::ListInDev(*engineShared, sr::testing::TestSettings());
+    audio::ListInDev(*engineShared, sr::testing::TestSettings(), sr::testing::runState().SRini);
     EXPECT_EQ(s.DeviceIn, -1);
     EXPECT_EQ(s.DeviceInName, "Unplugged mic");
     EXPECT_EQ(Lists().selected[audio::DeviceListView::Input], -1);
@@ -110,7 +110,7 @@ TEST_F(DevicesTest, SingleOutputModeDoublesTheBufferOnceAndListsNoInput) {
     EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_BUFFER), 2 * libraryDefault);
     audio::bassini(*engineShared, 0); // a device change
     EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_BUFFER), 2 * libraryDefault);
-    audio::ListInDev(*engineShared, sr::testing::TestSettings());
+    audio::ListInDev(*engineShared, sr::testing::TestSettings(), sr::testing::runState().SRini);
     EXPECT_EQ(Lists().Count(audio::DeviceListView::Input), 0);
     ASSERT_EQ(audio::audioGraph().InDevNames.size(), 1u);
     EXPECT_EQ(audio::audioGraph().InDevNames[0], "");

@@ -74,7 +74,7 @@ protected:
         (void)once;
         auto& s = sr::testing::TestSettings();
         config::PlainLoadHooks plainLoad;
-        config::applyDefaults(s, config::runState(), false, plainLoad);
+        config::applyDefaults(s, sr::testing::runState(), false, plainLoad);
         s.JinglesRows = 6;
         s.JinglesCols = 8;
         config::deriveGrid(s);
@@ -82,7 +82,7 @@ protected:
         s.DeviceVolume[0] = s.DeviceVolume[1] = 100;
         s.AutoMix = 0;
         s.Autorepeat = s.Touch = 0;
-        auto& run = config::runState();
+        auto& run = sr::testing::runState();
         run.programFolder = dir.path();
         run.PaletteIniPath = dir.file("palette.ini");
         run.HotJinglesIniPath = dir.file("HotJingles.ini");
@@ -141,7 +141,7 @@ protected:
 
     // Writes palette keys (section "Test") for button `n`.
     void Key(int n, const std::string& stem, const std::string& value, const std::string& section = "Test") {
-        cImpulse ini(config::runState().PaletteIniPath);
+        cImpulse ini(sr::testing::runState().PaletteIniPath);
         ini.WriteValue(stem + std::to_string(n), 0, section, "", value);
     }
     // A tone file in the program folder, assigned to button `slot` and loaded.
@@ -154,7 +154,7 @@ protected:
         return path;
     }
     void Load(int slot) {
-        audio::openNames(std::int16_t(slot), "Test", 0);
+        audio::openNames(sr::testing::runState(), std::int16_t(slot), "Test", 0);
         audio::openStreams(std::int16_t(slot));
     }
     audio::JingleSlot& J(int slot) { return audio::Jingles()[std::size_t(slot)]; }

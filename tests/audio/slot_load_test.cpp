@@ -27,7 +27,7 @@ protected:
 
 TEST_F(SlotLoadTest, AbsentKeysTakeTheirDefaults) {
     Key(4, "Path_", dir.file("a.wav"));
-    audio::openNames(4, "Test", 0);
+    audio::openNames(sr::testing::runState(), 4, "Test", 0);
     const audio::JingleSlot& j = J(4);
     EXPECT_EQ(j.Path, dir.file("a.wav"));
     EXPECT_EQ(j.Volm, 100);
@@ -39,7 +39,7 @@ TEST_F(SlotLoadTest, AbsentKeysTakeTheirDefaults) {
     EXPECT_EQ(j.SlotType, 0);
     Key(4, "LogFadeOut_", "1");
     Key(4, "Volm_", "80");
-    audio::openNames(4, "Test", 0);
+    audio::openNames(sr::testing::runState(), 4, "Test", 0);
     EXPECT_EQ(j.FadeAttrib.load(), audio::kFadeAttribLog);
     EXPECT_EQ(j.Volm, 80);
 }
@@ -47,11 +47,11 @@ TEST_F(SlotLoadTest, AbsentKeysTakeTheirDefaults) {
 TEST_F(SlotLoadTest, UpperCaseAndAiffExtensionsAreKept) {
     for (const char* name : {"JINGLE.MP3", "bed.aiff", "sting.AIFC", "intro.Wav"}) {
         Key(1, "Path_", dir.file(name));
-        audio::openNames(1, "Test", 0);
+        audio::openNames(sr::testing::runState(), 1, "Test", 0);
         EXPECT_EQ(J(1).Path, dir.file(name)) << name;
     }
     Key(1, "Path_", dir.file("notes.txt"));
-    audio::openNames(1, "Test", 0);
+    audio::openNames(sr::testing::runState(), 1, "Test", 0);
     EXPECT_EQ(J(1).Path, "");
 }
 
@@ -70,7 +70,7 @@ TEST_F(SlotLoadTest, BadKeyIsReportedOnceAndTheLoadGoesOn) {
     engineLinks.paletteError = [&reports](const std::string& palette, const std::string& text) {
         reports.push_back(palette + ": " + text);
     };
-    audio::openNames(2, "Test", 0);
+    audio::openNames(sr::testing::runState(), 2, "Test", 0);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], "Test: Button 2: key Loop_2 holds \"letters\", which is not a valid value");
     EXPECT_EQ(ErrorCount, 0); // no step towards the error limit
@@ -84,11 +84,11 @@ TEST_F(SlotLoadTest, BadKeyIsReportedOnceAndTheLoadGoesOn) {
 }
 
 TEST_F(SlotLoadTest, HotJingleReadsItsOwnKeyNumber) {
-    cImpulse hot(config::runState().HotJinglesIniPath);
+    cImpulse hot(sr::testing::runState().HotJinglesIniPath);
     hot.WriteValue("Path_1", 0, "HotJingles", "", dir.file("hot.wav"));
     hot.WriteValue("AutoDuck_1", 0, "HotJingles", "", "2");
     hot.WriteValue("Path_97", 0, "HotJingles", "", dir.file("wrong.wav"));
-    audio::openNames(97, "HotJingles", -1);
+    audio::openNames(sr::testing::runState(), 97, "HotJingles", -1);
     EXPECT_EQ(J(97).Path, dir.file("hot.wav"));
     EXPECT_EQ(J(97).AutoDuckText, "2");
     EXPECT_EQ(audio::SlotKeyNumber(100), 4);
@@ -97,7 +97,7 @@ TEST_F(SlotLoadTest, HotJingleReadsItsOwnKeyNumber) {
 TEST_F(SlotLoadTest, EmptySectionEmptiesTheButton) {
     LoadTone(0, 1);
     ASSERT_NE(J(0).play(), 0u);
-    audio::openNames(0, "", 0);
+    audio::openNames(sr::testing::runState(), 0, "", 0);
     EXPECT_EQ(J(0).Path, "");
     EXPECT_EQ(J(0).play(), 0u);
     EXPECT_EQ(Button(0).load.result, audio::LoadResult::Empty);
@@ -114,7 +114,7 @@ TEST_F(SlotLoadTest, SlotStillPlayingKeepsItsJingle) {
     Render(100);
     const HSTREAM stream = J(3).play();
     Key(3, "Path_", dir.file("other.wav"), "Other");
-    audio::openNames(3, "Other", 0);
+    audio::openNames(sr::testing::runState(), 3, "Other", 0);
     audio::openStreams(3);
     EXPECT_EQ(J(3).ReloadPending, audio::kTrue);
     EXPECT_EQ(J(3).play(), stream);

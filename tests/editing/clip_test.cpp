@@ -39,7 +39,8 @@ TEST_F(ClipTest, PastesAsThePaletteFileHoldsThemAfterTheSave) {
         SCOPED_TRACE(c.what);
         for (int i = 0; i < 12; ++i)
             audio::EmptySlotFields(std::int16_t(i));
-        ini::WritePrivateProfileString("Test", std::nullopt, std::nullopt, config::runState().PaletteIniPath);
+        ini::WritePrivateProfileString("Test", std::nullopt, std::nullopt,
+                                       sr::testing::runState().PaletteIniPath);
         paletteState->lstSection.clear();
         paletteState->lstJID.clear();
         editLinks.clip = {};
@@ -57,7 +58,7 @@ TEST_F(ClipTest, PastesAsThePaletteFileHoldsThemAfterTheSave) {
 }
 
 TEST_F(ClipTest, CutFromAnotherPaletteEmptiesItsSourceAtItsNextSave) {
-    const std::string pal = config::runState().PaletteIniPath;
+    const std::string pal = sr::testing::runState().PaletteIniPath;
     Fill(4);
     SavedPaths();
     editing::clMove(edit, editLinks.clip, 4, "cut");

@@ -110,7 +110,8 @@ protected:
     std::vector<std::string> SavedPaths() {
         palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "Test");
         std::vector<std::string> out;
-        for (const std::string& e : ini::GetPrivateProfileSection("Test", config::runState().PaletteIniPath))
+        for (const std::string& e :
+             ini::GetPrivateProfileSection("Test", sr::testing::runState().PaletteIniPath))
             if (e.rfind("Path_", 0) == 0)
                 out.push_back(e.substr(5));
         return out;
@@ -119,8 +120,8 @@ protected:
 
     mainwindow::ModifierState editModifiers;
     // What the editing commands are handed: the fixture's own objects, the engine's values and the paths.
-    editing::EditContext edit{*freshGrid,          theme,         editModifiers,      gridMidi,
-                              engineShared->state, *paletteState, config::runState(), freshMainValues};
+    editing::EditContext edit{*freshGrid,          theme,         editModifiers,           gridMidi,
+                              engineShared->state, *paletteState, sr::testing::runState(), freshMainValues};
     EditGridLinks editLinks{edit}; // a test that routes more of the grid's calls installs its own over it
     const std::string& clipboard = editLinks.clipboard;
     FormButtons buttons{*engineShared, theme, paletteState->looks};

@@ -47,7 +47,8 @@ protected:
     }
     std::string SavedKey(const std::string& key) {
         palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "Test");
-        for (const std::string& e : ini::GetPrivateProfileSection("Test", config::runState().PaletteIniPath))
+        for (const std::string& e :
+             ini::GetPrivateProfileSection("Test", sr::testing::runState().PaletteIniPath))
             if (e.rfind(key + "=", 0) == 0)
                 return e.substr(key.size() + 1);
         return "(none)";

@@ -52,7 +52,7 @@ protected:
         EditFixture::TearDown();
     }
     void Key(int slot, const std::string& stem, const std::string& value, const std::string& palette) {
-        cImpulse(config::runState().PaletteIniPath)
+        cImpulse(sr::testing::runState().PaletteIniPath)
             .WriteValue(stem + std::to_string(slot), 0, palette, "", value);
     }
     void WritePlaylists(const std::string& text) {
@@ -68,7 +68,7 @@ protected:
     // The open palette's first buttons loaded again, with their markers.
     void LoadPalette() {
         for (int slot = 0; slot <= 5; ++slot) {
-            audio::openNames(std::int16_t(slot), "Test", 0);
+            audio::openNames(sr::testing::runState(), std::int16_t(slot), "Test", 0);
             audio::openStreams(std::int16_t(slot));
         }
     }
@@ -162,7 +162,7 @@ TEST_F(PlaylistWindowTest, ANewPlaylistFromAnEmptyButtonIsWrittenAndTheButtonSta
 
     // The palette keeps the playlist button; loading it again shows it, and the lock of its jingles.
     palette::SaveOpenPalette(*paletteState, sr::testing::TestSettings(), "Test");
-    EXPECT_EQ(cImpulse(config::runState().PaletteIniPath).ReadValue("Playlist_5", 0, "Test", ""), id);
+    EXPECT_EQ(cImpulse(sr::testing::runState().PaletteIniPath).ReadValue("Playlist_5", 0, "Test", ""), id);
     LoadPalette();
     EXPECT_EQ(J(5).SlotType, 2);
     EXPECT_EQ(Caption(5), "Morning & «show»");

@@ -47,7 +47,8 @@ protected:
     void Typed(const QString& name) { R().txtFilename->setText(name); }
     QString Preview() { return R().lblNewFilename->Caption(); }
     std::string SavedPath(int n) {
-        for (const std::string& e : ini::GetPrivateProfileSection("Test", config::runState().PaletteIniPath))
+        for (const std::string& e :
+             ini::GetPrivateProfileSection("Test", sr::testing::runState().PaletteIniPath))
             if (e.rfind("Path_" + std::to_string(n) + "=", 0) == 0)
                 return e.substr(e.find('=') + 1);
         return "(none)";

@@ -31,7 +31,7 @@ protected:
         Key(1, "Path_", other, "Morning");
         Key(2, "Path_", eclair2, "Evening");
         Key(0, "Path_", other, "Jingles");
-        paletteState->PaletteIni.SetFileName(config::runState().PaletteIniPath);
+        paletteState->PaletteIni.SetFileName(sr::testing::runState().PaletteIniPath);
         paletteState->PaletteIni.LoadSectionNames();
         sr::testing::TestSettings().BlinksJSearch = 5;
         sr::testing::TestSettings().AutoClJSearchSec = 0;

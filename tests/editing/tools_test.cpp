@@ -37,8 +37,8 @@ protected:
         audio::engineState().MidiOutHandle = kLedPort;
         gridMidi.MidiOutFixedHandle.bind(&fixedPort);
         toggleLinks.textsByName = true;
-        config::runState().SRini.SetFileName(dir.file("sr.ini"));
-        config::runState().SRini.SetSection("Settings");
+        sr::testing::runState().SRini.SetFileName(dir.file("sr.ini"));
+        sr::testing::runState().SRini.SetSection("Settings");
         for (int i = 0; i < audio::kSlotCount; ++i)
             if (mainwindow::InUseSlot(sr::testing::TestSettings(), i) &&
                 !form->get<ui::PictureBox>("pm_Jingle", i))
@@ -118,11 +118,11 @@ TEST_F(ToolsTest, AutoRepeatAndTouchExcludeEachOther) {
 
 TEST_F(ToolsTest, AutoRepeatIsWrittenAtOnceAndTouchNever) {
     editing::ckAutoRepTog(edit, toggleLinks, sr::testing::TestSettings());
-    EXPECT_EQ(config::runState().SRini.ReadValue("Autorepeat", 0, "", ""), "1");
+    EXPECT_EQ(sr::testing::runState().SRini.ReadValue("Autorepeat", 0, "", ""), "1");
     editing::ckTouchTog(edit, toggleLinks, sr::testing::TestSettings());
     EXPECT_EQ(sr::testing::TestSettings().Autorepeat, 0);
-    EXPECT_EQ(config::runState().SRini.ReadValue("Autorepeat", 0, "", ""), "1");
-    EXPECT_EQ(config::runState().SRini.ReadValue("Touch", 0, "", ""), "");
+    EXPECT_EQ(sr::testing::runState().SRini.ReadValue("Autorepeat", 0, "", ""), "1");
+    EXPECT_EQ(sr::testing::runState().SRini.ReadValue("Touch", 0, "", ""), "");
     EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, "CkTouch");
 }
 

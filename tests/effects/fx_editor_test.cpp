@@ -464,14 +464,16 @@ TEST_F(FxEditorTest, APresetMadeAt48kHzGivesTheSameShareAt44k1) {
 
 TEST_F(FxEditorTest, ClosingWritesTheTabOnceOnly) {
     LoadTone(0, 2);
-    auto stored = [] { return config::runState().SRini.ReadValue("ActiveFXTab", 0, "Settings", "missing"); };
+    auto stored = [] {
+        return sr::testing::runState().SRini.ReadValue("ActiveFXTab", 0, "Settings", "missing");
+    };
     effects::frmFX& f = Open(0);
     f.TabFX->setTab(1);
     f.OKfx();
     EXPECT_EQ(stored(), "1");
     const auto written = QFileInfo(QString::fromStdString(dir.file("sr.ini"))).lastModified();
-    config::runState().SRini.WriteValue("Other", 0, "Settings", "",
-                                        "x"); // a marker the next close must keep untouched
+    sr::testing::runState().SRini.WriteValue("Other", 0, "Settings", "",
+                                             "x"); // a marker the next close must keep untouched
     const std::string before = ReadBytes(dir.file("sr.ini"));
     Open(0).OKfx();
     EXPECT_EQ(ReadBytes(dir.file("sr.ini")), before);

@@ -36,12 +36,12 @@ protected:
         QFile::copy(QStringLiteral(SR_SOURCE_DIR "/language/language_original.ini"),
                     QString::fromStdString(dir.file("language.ini")));
         LanguageIni().SetSection("English");
-        auto& run = config::runState();
+        auto& run = sr::testing::runState();
         run.FXpresetsPath = dir.file("FXpresets.ini");
         run.SRiniPath = dir.file("sr.ini");
         config::CreateFXpresetsIfMissing(run.FXpresetsPath);
-        config::runState().SRini.SetFileName(run.SRiniPath);
-        config::runState().SRini.SetSection("Settings");
+        sr::testing::runState().SRini.SetFileName(run.SRiniPath);
+        sr::testing::runState().SRini.SetSection("Settings");
         paletteLinks.statusGlyphHook = [this] { return glyph; };
         engineLinks.eqGainSet = [](int band, float gain) { effects::FX().ShowEqGain(band, gain); };
         effects::FX().FillOnStart(fxState, sr::testing::TestSettings());
@@ -99,8 +99,8 @@ protected:
     mainwindow::ThemeState theme;
     // What the editor is handed: the engine's slots and values, the grid of the run, the fixture's palette
     // files.
-    effects::FxContext fxState{engineShared->slotTable, engineShared->state, mainwindow::grid(), theme,
-                               *paletteFiles,           config::runState()};
+    effects::FxContext fxState{engineShared->slotTable, engineShared->state,    mainwindow::grid(), theme,
+                               *paletteFiles,           sr::testing::runState()};
 };
 
 } // namespace sr::testing

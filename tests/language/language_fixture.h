@@ -24,9 +24,9 @@ class LanguageTest : public sr::testing::CoreFixture {
 protected:
     void SetUp() override {
         CoreFixture::SetUp();
-        config::BindIniObjects(config::runState(), dir.path());
+        config::BindIniObjects(sr::testing::runState(), dir.path());
         config::PlainLoadHooks plainLoad;
-        config::applyDefaults(sr::testing::TestSettings(), config::runState(), false, plainLoad);
+        config::applyDefaults(sr::testing::TestSettings(), sr::testing::runState(), false, plainLoad);
         sr::testing::TestSettings().Language = "English";
         ClearLanguageWindows(texts);
         LanguageIni().SetSection("");

@@ -68,8 +68,8 @@ TEST_F(DispatchTest, ANameOutsideTheTableRunsOnlyTheProbe) {
 
 TEST_F(DispatchTest, AChosenLanguageWithoutItsProbeTextGivesEnglishAndIsSavedAsEnglishAtExit) {
     WriteLanguage(kTwoLanguages);
-    QFile::remove(QString::fromStdString(config::runState().SRiniPath));
-    config::runState().SRini.WriteValue("Language", 0, "", "", "Deutsch");
+    QFile::remove(QString::fromStdString(sr::testing::runState().SRiniPath));
+    sr::testing::runState().SRini.WriteValue("Language", 0, "", "", "Deutsch");
     sr::testing::TestSettings().Language = "Deutsch";
     MainFixtureForm& main = registerMain();
 
@@ -80,8 +80,8 @@ TEST_F(DispatchTest, AChosenLanguageWithoutItsProbeTextGivesEnglishAndIsSavedAsE
     EXPECT_EQ(sr::testing::TestSettings().Language, "English");
     EXPECT_EQ(LangText("mTabCt1", "dflt", sr::testing::TestSettings().Language), "Announce");
 
-    config::SaveSRini(sr::testing::TestSettings(), config::runState(), m_save);
-    EXPECT_EQ(config::runState().SRini.ReadValue("Language", 0, "", ""), "English");
+    config::SaveSRini(sr::testing::TestSettings(), sr::testing::runState(), m_save);
+    EXPECT_EQ(sr::testing::runState().SRini.ReadValue("Language", 0, "", ""), "English");
 }
 
 TEST_F(DispatchTest, AUsableLanguageNeverTakesEnglishKeyByKey) {
@@ -106,7 +106,7 @@ TEST_F(DispatchTest, WithoutAWindowTheBlockStillFillsTheModuleWideLists) {
     EXPECT_EQ(reports(), 0);
 
     // A missing file: the probe fails quietly and every value holds its built-in text.
-    QFile::remove(QString::fromStdString(config::runState().LanguageIniPath));
+    QFile::remove(QString::fromStdString(sr::testing::runState().LanguageIniPath));
     sr::testing::TestSettings().Language = "Fran\u00e7ais";
     LnStrings(texts, sr::testing::TestSettings(), "");
     EXPECT_EQ(texts.mDayNames, kBuiltinDayNames);

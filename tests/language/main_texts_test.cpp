@@ -204,7 +204,7 @@ TEST_F(MainTextsTest, StateDependentComposedAndFallbackTexts) {
         s.ShutdownOnQuit = c.state.shutdown ? 1 : 0;
         s.MinimalView = c.state.minimalView ? 1 : 0;
         s.SampleDir = c.state.sampleDir;
-        config::runState().MainNotReady = c.state.startup ? 1 : 0;
+        sr::testing::runState().MainNotReady = c.state.startup ? 1 : 0;
         mainTexts.announcerFound = c.state.announceFound;
         MainFixtureForm& form = registerMain();
         if (c.state.sourcePlaying)

@@ -2,10 +2,10 @@
 // The main window block's view of the program for tests without a player: the run state's progress, no
 // time-announce file and the light theme's button face, unless a test sets them. Set into the table it is
 // made with for its lifetime.
-#include "core/config/run_state.h"
 #include "language/language_values.h"
 #include "language/main_window_texts.h"
 #include "platform/ui/colour.h"
+#include "tests/support/fresh_core_state.h"
 
 namespace sr::testing {
 
@@ -20,7 +20,7 @@ struct TestMainTextState : language::MainTextState {
     TestMainTextState(const TestMainTextState&) = delete;
     TestMainTextState& operator=(const TestMainTextState&) = delete;
 
-    bool mainNotReady() override { return config::runState().MainNotReady != 0; }
+    bool mainNotReady() override { return sr::testing::runState().MainNotReady != 0; }
     bool timeAnnouncerFound() override { return announcerFound; }
     ui::OleColor themeBackColor() override { return back; }
 

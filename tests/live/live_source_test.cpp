@@ -43,7 +43,7 @@ protected:
             live::ListPlayStreams(liveState, sr::testing::TestSettings());
         };
         live::AttachLiveSource(liveState, sr::testing::TestSettings());
-        audio::ListInDev(*engineShared, sr::testing::TestSettings());
+        audio::ListInDev(*engineShared, sr::testing::TestSettings(), sr::testing::runState().SRini);
         Step(100); // the design's one-shot stop puts the tab in Stopped
     }
     void TearDown() override {
@@ -208,7 +208,7 @@ TEST_F(LiveFixture, AnAddressIsRecordedOnceAndAMissingFileIsReported) {
 
 TEST_F(LiveFixture, RemovingAPlayingSourceStopsItAndTakesBothForms) {
     Write("http://b/2\r\n\"http://b/2\"\r\nhttp://a/1\r\n");
-    audio::ListInDev(*engineShared, sr::testing::TestSettings());
+    audio::ListInDev(*engineShared, sr::testing::TestSettings(), sr::testing::runState().SRini);
     Choose("Fake capture");
     live::SubPlayStream(liveState, sr::testing::TestSettings());
     ASSERT_TRUE(On());

@@ -12,6 +12,7 @@
 #include "mainwindow/main_values.h"
 #include "mainwindow/theme_state.h"
 #include "palette/slot_looks.h"
+#include "tests/support/fresh_core_state.h"
 
 namespace sr::testing {
 
@@ -23,7 +24,7 @@ inline live::LiveContext LiveContextOver(mainwindow::DisplayState& display,
             theme,
             audio::engineState(),
             audio::audioGraph(),
-            config::runState(),
+            sr::testing::runState(),
             mainValues,
             display,
             gridMidi,

@@ -266,7 +266,7 @@ protected:
         actions.test = this;
         mainwindow::grid().MixerOpen = 0;
         audio::ListOutDev(*engineShared, sr::testing::TestSettings());
-        audio::ListInDev(*engineShared, sr::testing::TestSettings());
+        audio::ListInDev(*engineShared, sr::testing::TestSettings(), sr::testing::runState().SRini);
         w().Fill();
     }
     void TearDown() override {
@@ -317,7 +317,7 @@ TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
     EXPECT_EQ(w().SlideTORelease->Value(), 300);
     EXPECT_EQ(w().lblTORelease->Caption(), "9000 ms");
     audio::ListOutDev(*engineShared, sr::testing::TestSettings());
-    audio::ListInDev(*engineShared, sr::testing::TestSettings());
+    audio::ListInDev(*engineShared, sr::testing::TestSettings(), sr::testing::runState().SRini);
     live::ShowMixer(liveState);
     EXPECT_EQ(mainwindow::grid().MixerOpen, 1);
     EXPECT_TRUE(w().Timer1.Enabled());
@@ -332,7 +332,7 @@ TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
         EXPECT_TRUE(c->Locked());
 
     // The engine refilling its lists while the window is open (a removed address) is no choice either.
-    audio::ListInDev(*engineShared, sr::testing::TestSettings());
+    audio::ListInDev(*engineShared, sr::testing::TestSettings(), sr::testing::runState().SRini);
     audio::ListOutDev(*engineShared, sr::testing::TestSettings());
     EXPECT_EQ(audio::audioGraph().OutputSplit, before.OutputSplit);
     EXPECT_EQ(audio::audioGraph().MicStream, mic);

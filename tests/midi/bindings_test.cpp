@@ -49,7 +49,7 @@ const char kPadSection[] = "[Pad]\r\n"
 
 class BindingsTest : public MidiFixture {
 protected:
-    std::string File() { return ReadBytes(config::runState().MIDIiniPath); }
+    std::string File() { return ReadBytes(sr::testing::runState().MIDIiniPath); }
 };
 
 TEST_F(BindingsTest, ASectionRoundTripsUnchanged) {

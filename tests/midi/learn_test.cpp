@@ -275,13 +275,13 @@ TEST_F(LearnTest, TypedLedBytesMoveOnWithTabAndEnterFinishesTheLearn) {
 
 TEST_F(LearnTest, CancelOrAHideFromOutsideEndsLearningWithoutStoringAnything) {
     Start("PaletteUp=9010,801000\r\n");
-    const std::string before = ReadBytes(config::runState().MIDIiniPath);
+    const std::string before = ReadBytes(sr::testing::runState().MIDIiniPath);
     midi::clMIDI(mc, "btUp", 0, nullptr);
     auto& d = midi::frmMIDIButton();
     Play({0x643C90, 0x003C80});
     d.btCancel_Click();
     EXPECT_EQ(audio::engineState().MIDILearn, 0);
-    EXPECT_EQ(ReadBytes(config::runState().MIDIiniPath), before);
+    EXPECT_EQ(ReadBytes(sr::testing::runState().MIDIiniPath), before);
     EXPECT_EQ(tables->in.InPaletteUpPress, "9010");
 
     midi::clMIDI(mc, "btUp", 0, nullptr);

@@ -105,7 +105,7 @@ public:
         midiplat::testing::Reset();
         auto& s = sr::testing::TestSettings();
         config::PlainLoadHooks plainLoad;
-        config::applyDefaults(s, config::runState(), false, plainLoad);
+        config::applyDefaults(s, sr::testing::runState(), false, plainLoad);
         s.JinglesRows = 4;
         s.JinglesCols = 5;
         config::deriveGrid(s);
@@ -118,7 +118,7 @@ public:
         config::deriveMIDIFixedHex(s);
         s.Touch = s.Autorepeat = s.AutoMix = 0;
         s.DeviceSingleActive = 0;
-        auto& run = config::runState();
+        auto& run = sr::testing::runState();
         run.programFolder = folder;
         run.MIDIiniPath = midiIni;
         m.tables.run = &run;
@@ -145,7 +145,7 @@ public:
     }
 
 protected:
-    void WriteMidiIni(const std::string& body) { WriteBytes(config::runState().MIDIiniPath, body); }
+    void WriteMidiIni(const std::string& body) { WriteBytes(sr::testing::runState().MIDIiniPath, body); }
 
     // Plugs the controller and the fixed output in and runs one supervision tick; forgets what was sent.
     void Connect(bool withFixed = true) {

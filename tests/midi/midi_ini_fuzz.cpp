@@ -51,7 +51,7 @@ protected:
             midi::CloseFileMIDI(mc.tables, "Pad", mc.actions, mc.settings);
             midi::CloseFileMIDIOut(mc.tables, mc.engine, mc.settings);
         }
-        return ReadBytes(config::runState().MIDIiniPath);
+        return ReadBytes(sr::testing::runState().MIDIiniPath);
     }
 };
 

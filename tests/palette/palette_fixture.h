@@ -69,8 +69,8 @@ protected:
         EngineFixture::TearDown();
     }
 
-    std::string PalFile() const { return config::runState().PaletteIniPath; }
-    std::string HotFile() const { return config::runState().HotJinglesIniPath; }
+    std::string PalFile() const { return sr::testing::runState().PaletteIniPath; }
+    std::string HotFile() const { return sr::testing::runState().HotJinglesIniPath; }
 
     // A slot holding `path` with every other field at its default (no stream).
     audio::JingleSlot& Fill(int slot, const std::string& path) {

@@ -41,7 +41,7 @@ protected:
         dialog.mainValues = &values;
         dialog.SettingsOpen = 0;
         Sett(dialog); // the dialog of every test is handed this test's state
-        config::runState().SiteUrl = startup::kPublicSiteUrl;
+        sr::testing::runState().SiteUrl = startup::kPublicSiteUrl;
         startupCalls.formDraw = [](const std::string&) {};
         startupCalls.window = []() -> QWidget* { return &mainwindow::MainForm(); };
         mainwindow::setGridForm(mainwindow::grid(), &mainwindow::MainForm(), &mainwindow::MainForm().fixed);
@@ -118,7 +118,7 @@ TEST_F(OpenSettingsTest, CtrlAloneMarksDevelopmentModeWithoutSwitchingTheRelease
     auto* icon = mainwindow::GridControls().lblErr;
     EXPECT_EQ(icon->Caption(), "D");
     EXPECT_TRUE(icon->Visible());
-    EXPECT_EQ(config::runState().SiteUrl, startup::kPublicSiteUrl);
+    EXPECT_EQ(sr::testing::runState().SiteUrl, startup::kPublicSiteUrl);
     EXPECT_EQ(Sett().Width(), 14025);
 }
 

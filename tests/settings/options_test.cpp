@@ -62,8 +62,8 @@ protected:
         SetProgramFolder(m_folder);
         config::CreateVUpresetsIfMissing(path("VUpresets.ini"));
         config::CreateDISPpresetsIfMissing(path("DISPpresets.ini"));
-        config::runState().VUpresetsPath = path("VUpresets.ini");
-        config::runState().DISPpresetsPath = path("DISPpresets.ini");
+        sr::testing::runState().VUpresetsPath = path("VUpresets.ini");
+        sr::testing::runState().DISPpresetsPath = path("DISPpresets.ini");
         VUpresetsIni.SetFileName(path("VUpresets.ini"));
         DISPpresetsIni.SetFileName(path("DISPpresets.ini"));
         LanguageIni().SetFileName(path("language.ini"));
@@ -461,7 +461,7 @@ TEST_F(OptionsTest, AGridChangeWhileAJinglePlaysKeepsItPlayingFromThePaletteBefo
     s.PlayingColorAnotherPal = 0x00AA00;
     sr::testing::WriteTone(path("tone.wav"), 5);
     cImpulse(path("palette.ini")).WriteValue("Path_3", 0, "Test", "", path("tone.wav"));
-    audio::openNames(3, "Test", 0);
+    audio::openNames(sr::testing::runState(), 3, "Test", 0);
     audio::openStreams(3);
     std::int16_t velocity = -1;
     audio::clPlay(3, velocity);

@@ -94,7 +94,7 @@ protected:
         EXPECT_EQ(s.JinglesCols, 9);
         EXPECT_EQ(s.DarkMode, 0);
         EXPECT_TRUE(s.SupportPassword.empty());
-        EXPECT_EQ(config::runState().ResettingSettings, 0);
+        EXPECT_EQ(app::ProgramRunState(*testing::assembled).ResettingSettings, 0);
         EXPECT_EQ(settings::Sett().dialog().SettingsOpen, 0);
         EXPECT_FALSE(Sett().isVisible());
 
@@ -165,7 +165,7 @@ TEST_F(ResetTest, ASettingsFileThatCannotBeDeletedEndsTheResetWithAReportAndFree
     ASSERT_TRUE(QFile::remove(folder->filePath("sr.ini")));
     ASSERT_TRUE(QDir(folder->path()).mkpath("sr.ini/kept")); // a folder in its place: no delete removes it
     reset();
-    EXPECT_EQ(config::runState().ResettingSettings, 0);
+    EXPECT_EQ(app::ProgramRunState(*testing::assembled).ResettingSettings, 0);
     EXPECT_EQ(ui::lockedWindow(), nullptr) << "a failed reset leaves no frozen main window";
     EXPECT_TRUE(mainwindow::MainForm().updatesEnabled());
     EXPECT_TRUE(readFile(folder->filePath("Errors.txt")).contains("frmSett.btResetSett_Click"))

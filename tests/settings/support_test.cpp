@@ -93,7 +93,7 @@ protected:
         ASSERT_EQ(result, startup::StartResult::Running);
         ui::MsgBoxScript::clear();
         ui::ShellRecorder::clear();
-        config::runState().SiteUrl = site->url("").toStdString();
+        app::ProgramRunState(*testing::assembled).SiteUrl = site->url("").toStdString();
         if (settings::Sett().dialog().SettingsOpen == 0)
             OpenSettings(app::ProgramDialogState(*testing::assembled));
         ASSERT_EQ(settings::Sett().dialog().SettingsOpen, 1);
@@ -109,7 +109,7 @@ protected:
     // A site of the test's own whose account page gives `replies` in turn; the program talks to it.
     HttpPeer& ownSite(const QJsonArray& replies) {
         own = std::make_unique<HttpPeer>(QJsonObject{{kBridge, replies}}, reply(404), certs->server());
-        config::runState().SiteUrl = own->url("").toStdString();
+        app::ProgramRunState(*testing::assembled).SiteUrl = own->url("").toStdString();
         return *own;
     }
     static QByteArray lastLine() {
@@ -230,7 +230,7 @@ TEST_F(SupportTabTest, MyPostsOpensTheReturnedSitePageAndReturnsToIdleAtOnce) {
 TEST_F(SupportTabTest, ASiteThatDoesNotAnswerShowsTheFailureAndTheButtonReturnsToIdle) {
     SupportTab& t = tab();
     fillAccount();
-    config::runState().SiteUrl = "https://localhost:1"; // nothing listens there
+    app::ProgramRunState(*testing::assembled).SiteUrl = "https://localhost:1"; // nothing listens there
     t.btnCheckAccount->simulateClick();
     ASSERT_TRUE(testing::pumpUntil(10000, [&] {
         return t.lblCheckUpdate->Caption() == QStringLiteral("The update server could not be reached");
@@ -240,7 +240,7 @@ TEST_F(SupportTabTest, ASiteThatDoesNotAnswerShowsTheFailureAndTheButtonReturnsT
 
     // A plain-http site gets no account data, and the button does not stay locked.
     HttpPeer plain({{kBridge, json("{}")}}, reply(404));
-    config::runState().SiteUrl = plain.url("").toStdString();
+    app::ProgramRunState(*testing::assembled).SiteUrl = plain.url("").toStdString();
     t.btnCheckAccount->simulateClick();
     ASSERT_TRUE(waitCaption(QStringLiteral("Verify my account"), 4000));
     EXPECT_TRUE(plain.requests().empty());
@@ -367,13 +367,13 @@ TEST_F(SupportTabTest, TheShortcutListShowsItsRowsSwallowsKeysAndKeepsItsScrollP
     EXPECT_FALSE(w.isVisible());
 
     // Scrolled to the end, hidden and opened again: still at the end.
-    ShowShortcutList(app::ProgramSettings(*testing::assembled), config::runState(),
+    ShowShortcutList(app::ProgramSettings(*testing::assembled), app::ProgramRunState(*testing::assembled),
                      app::StartupHooksOf(*testing::assembled).mainWindow());
     w.ucScrollbarV->setValue(1000);
     EXPECT_DOUBLE_EQ(w.picIntFrame->Top(), -6285);
     w.btOK_Click();
     EXPECT_FALSE(w.isVisible());
-    ShowShortcutList(app::ProgramSettings(*testing::assembled), config::runState(),
+    ShowShortcutList(app::ProgramSettings(*testing::assembled), app::ProgramRunState(*testing::assembled),
                      app::StartupHooksOf(*testing::assembled).mainWindow());
     EXPECT_EQ(w.ucScrollbarV->Value(), 1000);
     EXPECT_DOUBLE_EQ(w.picIntFrame->Top(), -6285);
@@ -387,7 +387,7 @@ TEST_F(SupportTabTest, TheShortcutListShowsItsRowsSwallowsKeysAndKeepsItsScrollP
     EXPECT_TRUE(ui::MsgBoxScript::calls().back().prompt.contains(folder->filePath("Stingrack.html")))
         << ui::MsgBoxScript::calls().back().prompt.toStdString();
     testing::writeText(folder->filePath("Stingrack.html"), "<html></html>");
-    ShowShortcutList(app::ProgramSettings(*testing::assembled), config::runState(),
+    ShowShortcutList(app::ProgramSettings(*testing::assembled), app::ProgramRunState(*testing::assembled),
                      app::StartupHooksOf(*testing::assembled).mainWindow());
     key(&w, Qt::Key_F1);
     EXPECT_FALSE(w.isVisible());

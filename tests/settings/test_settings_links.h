@@ -30,7 +30,7 @@ struct HandedDialogState : DialogState {
     // Again after the test installed objects of its own.
     void takeInstalled() {
         settings = sr::testing::AliveSettings();
-        run = config::InstalledRunState();
+        run = sr::testing::testRunStatePlace();
         grid = mainwindow::InstalledGridState();
         theme = &ownTheme;
         save = &ownSave;

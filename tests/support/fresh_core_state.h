@@ -60,14 +60,24 @@ private:
     config::Settings* m_before;
     config::Settings m_state;
 };
+// The run state a test hands the code it tests: the innermost FreshRunState's (nullptr without one). The
+// program has no such place; app/ hands its own everywhere.
+inline config::RunState*& testRunStatePlace() {
+    static config::RunState* run = nullptr;
+    return run;
+}
+// The test's run state; none made ends the test naming it, as a missing one does in the program.
+inline config::RunState& runState() {
+    return Handed(testRunStatePlace());
+}
 // The same for the places that keep the run state they read (the palette files' state, the MIDI
-// tables): each follows the run state a FreshRunState installs and the one it gives back.
+// tables): each follows the run state a FreshRunState makes current and the one it gives back.
 inline std::vector<const config::RunState**>& runStateFollowers() {
     static std::vector<const config::RunState**> followers;
     return followers;
 }
 inline void FollowRunState(const config::RunState** place) {
-    *place = config::InstalledRunState();
+    *place = testRunStatePlace();
     runStateFollowers().push_back(place);
 }
 inline void UnfollowRunState(const config::RunState** place) {
@@ -77,7 +87,7 @@ inline void UnfollowRunState(const config::RunState** place) {
 
 class FreshRunState {
 public:
-    FreshRunState() : m_before(config::InstalledRunState()) { install(&m_state); }
+    FreshRunState() : m_before(testRunStatePlace()) { install(&m_state); }
     ~FreshRunState() { install(m_before); }
     FreshRunState(const FreshRunState&) = delete;
     FreshRunState& operator=(const FreshRunState&) = delete;
@@ -86,7 +96,7 @@ public:
 
 private:
     static void install(config::RunState* r) {
-        config::InstallRunState(r);
+        testRunStatePlace() = r;
         for (const config::RunState** place : runStateFollowers())
             *place = r;
     }

@@ -6,7 +6,7 @@
 
 namespace sr::testing {
 
-// The palette files' state a test hands in, pointed at the installed run state (FreshRunState) while it
+// The palette files' state a test hands in, pointed at the test's run state (FreshRunState) while it
 // lives.
 class FreshPaletteFiles {
 public:

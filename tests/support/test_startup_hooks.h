@@ -13,7 +13,7 @@
 namespace sr::testing {
 
 struct TestStartupHooks : startup::PlainStartupHooks {
-    // The plain hooks read the run state a FreshRunState installs, as long as they live.
+    // The plain hooks read the run state a FreshRunState makes, as long as they live.
     TestStartupHooks() {
         FollowRunState(&run);
         startup::InstallStartupHooks(this);

@@ -29,8 +29,8 @@ class DisplayTest : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        config::runState().MainNotReady = 0;
-        config::runState().SiteUrl = "https://site.test";
+        sr::testing::runState().MainNotReady = 0;
+        sr::testing::runState().SiteUrl = "https://site.test";
         startupCalls.formDraw = [this](const std::string& kind) { draws.push_back(kind); };
         displayLinks.storeDateFormat = true;
         opened().clear();
@@ -103,7 +103,7 @@ TEST(DisplayArithmetic, PlayModeIconGlyphs) {
 
 TEST_F(DisplayTest, DrawDisplayPlacesTheLinesAndCutsTheHundredthsByWindowWidth) {
     form->resize(883, 700); // 13245 twips
-    mainwindow::DrawDisplay(sr::testing::TestSettings(), freshMainValues, config::runState(), display,
+    mainwindow::DrawDisplay(sr::testing::TestSettings(), freshMainValues, sr::testing::runState(), display,
                             gridMidi);
     EXPECT_TRUE(L("lblPosMisC")->Visible());
     EXPECT_EQ(display.CSecFits, 255);
@@ -115,7 +115,7 @@ TEST_F(DisplayTest, DrawDisplayPlacesTheLinesAndCutsTheHundredthsByWindowWidth) 
 
     form->resize(882, 700); // 13230 twips
     sr::testing::TestSettings().DisPalName = 0;
-    mainwindow::DrawDisplay(sr::testing::TestSettings(), freshMainValues, config::runState(), display,
+    mainwindow::DrawDisplay(sr::testing::TestSettings(), freshMainValues, sr::testing::runState(), display,
                             gridMidi);
     EXPECT_FALSE(L("lblPosMisC")->Visible());
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1095);
@@ -123,14 +123,14 @@ TEST_F(DisplayTest, DrawDisplayPlacesTheLinesAndCutsTheHundredthsByWindowWidth) 
     EXPECT_EQ(Top("lblDate"), 780);
 
     sr::testing::TestSettings().MIDIAutoHide = 0;
-    mainwindow::DrawDisplay(sr::testing::TestSettings(), freshMainValues, config::runState(), display,
+    mainwindow::DrawDisplay(sr::testing::TestSettings(), freshMainValues, sr::testing::runState(), display,
                             gridMidi);
     EXPECT_TRUE(L("lblMIDIDevice")->Visible());
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1275);
     EXPECT_EQ(Top("lblMIDIDevice"), 780 + 75 + 180);
 
     sr::testing::TestSettings().MinimalView = 1;
-    mainwindow::DrawDisplay(sr::testing::TestSettings(), freshMainValues, config::runState(), display,
+    mainwindow::DrawDisplay(sr::testing::TestSettings(), freshMainValues, sr::testing::runState(), display,
                             gridMidi);
     EXPECT_TRUE(L("lblPosMisC")->Visible()) << "minimal view shows the hundredths whatever the width";
 }
@@ -193,8 +193,8 @@ TEST_F(DisplayTest, StatusIconClickOnANotificationOpensTheForumPage) {
     sr::testing::TestSettings().MinimalView = 1;
     L("lblErr")->setCaption("x");
     L("lblErr")->setVisible(true);
-    mainwindow::ErrClick(*paletteState, sr::testing::TestSettings(), config::runState(), theme, *freshGrid,
-                         freshMainValues, display, timers);
+    mainwindow::ErrClick(*paletteState, sr::testing::TestSettings(), sr::testing::runState(), theme,
+                         *freshGrid, freshMainValues, display, timers);
     EXPECT_TRUE(opened().size() == 1u);
     EXPECT_FALSE(L("lblErr")->Visible());
     EXPECT_TRUE(form->get<ui::Label>("lblPlayMode", 0)->Visible());

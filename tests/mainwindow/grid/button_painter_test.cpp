@@ -97,7 +97,7 @@ TEST_F(MainwindowButtonPainter, EachLoadPaintsTheFaceTheTextAndThePlayModeMarker
         Key(1, "BTNCol_", c.colourKey);
         Key(1, "PlayMod_", "2");
         Button(1)->setBackColor(0x123456);
-        audio::openNames(1, "Test", 0);
+        audio::openNames(sr::testing::runState(), 1, "Test", 0);
         audio::openStreams(1);
         EXPECT_EQ(paletteState->looks[1].FaceColor, c.face);
         EXPECT_EQ(Button(1)->ForeColor(), c.text);
@@ -124,7 +124,7 @@ TEST_F(MainwindowButtonPainter, APressFillsTheBarAndAReloadWhilePlayingKeepsTheP
     EXPECT_EQ(Picture("fx_Jingle", 0)->BackColor(), 0x00EE00);
 
     Key(0, "Path_", dir.file("other.wav"), "Other");
-    audio::openNames(0, "Other", 0);
+    audio::openNames(sr::testing::runState(), 0, "Other", 0);
     EXPECT_EQ(Button(0)->BackColor(), 0x00AA00);
     EXPECT_EQ(Button(0)->ForeColor(), 0xFFFFFE);
     audio::openStreams(0);

@@ -53,7 +53,7 @@ protected:
         ui::ShellRecorder::enable();
         ui::ShellRecorder::clear();
         timers.refreshTick = {}; // each test's tick starts with nothing cached
-        config::runState().StartupDone = -1;
+        sr::testing::runState().StartupDone = -1;
         engineLinks.midiOut = [this](const std::string& m, std::int32_t port) { midi.emplace_back(m, port); };
         theme.ThemeBackColor = kTheme;
         theme.ThemeForeColor = 0;
@@ -100,7 +100,7 @@ protected:
         for (const char* n : {"ckTmAnn", "b_tmAnJin", "ckAssign", "ckAutoRepI", "ckTouchI", "ckPlayStopI",
                               "ckNoStopI", "ckColorI", "ckFXI", "ckLoopI", "ckPlayStream", "ckMixByTa"})
             form->get<ui::lvButtons_H>(n)->setBackColor(kTheme);
-        mainwindow::AttachGrid(*form, controls, sr::testing::TestSettings(), config::runState(),
+        mainwindow::AttachGrid(*form, controls, sr::testing::TestSettings(), sr::testing::runState(),
                                *engineShared, {display, modifiers, *paletteState, theme, *freshGrid}, timers,
                                freshMainValues, gridMidi, saveHooks);
     }

@@ -35,7 +35,7 @@ class GridKeys : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        paletteState->PaletteIni.SetFileName(config::runState().PaletteIniPath);
+        paletteState->PaletteIni.SetFileName(sr::testing::runState().PaletteIniPath);
         actions.shared = &log;
         links.log = &log;
         freshMainValues.LastPalKey = 0;

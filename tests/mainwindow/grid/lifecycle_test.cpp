@@ -29,9 +29,9 @@ class GridLifecycle : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        config::runState().SRiniPath = dir.file("sr.ini");
-        config::runState().SRini.SetFileName(dir.file("sr.ini"));
-        config::runState().SRini.SetSection("Settings");
+        sr::testing::runState().SRiniPath = dir.file("sr.ini");
+        sr::testing::runState().SRini.SetFileName(dir.file("sr.ini"));
+        sr::testing::runState().SRini.SetSection("Settings");
         WriteBytes(dir.file("sr.ini"), "[Settings]\nActiveTab=0\n");
         startupCalls.freeBass = [this] { ++freed; };
         sr::testing::TestSettings().ActiveTab = 2; // a change the close must save
@@ -42,7 +42,7 @@ protected:
         exit->simulatePress(button);
         exit->simulateRelease(button);
     }
-    std::string SavedTab() { return config::runState().SRini.ReadValue("ActiveTab", 0, "Settings", ""); }
+    std::string SavedTab() { return sr::testing::runState().SRini.ReadValue("ActiveTab", 0, "Settings", ""); }
     std::vector<ui::ShellRequest> Programs() {
         std::vector<ui::ShellRequest> out;
         for (const auto& r : ui::ShellRecorder::requests())
@@ -68,7 +68,7 @@ TEST_F(GridLifecycle, WithoutTheQuitQuestionTheCloseSavesTheSettings) {
     EXPECT_EQ(SavedTab(), "2");
     EXPECT_EQ(freed, 1);
     EXPECT_TRUE(Programs().empty()) << "no update, no power-off";
-    EXPECT_EQ(config::runState().MainNotReady, 1);
+    EXPECT_EQ(sr::testing::runState().MainNotReady, 1);
 }
 
 TEST_F(GridLifecycle, AnsweringNoKeepsTheWindowAndSavesNothing) {
@@ -93,13 +93,13 @@ TEST_F(GridLifecycle, AnsweringNoKeepsTheWindowAndSavesNothing) {
 TEST_F(GridLifecycle, TheErrorStopRunsTheExitWithoutTheQuestion) {
     sr::testing::TestSettings().ConfirmExit = 1;
     sr::testing::TestSettings().ShutdownOnQuit = 1;
-    config::runState().StartupDone = -1;
+    sr::testing::runState().StartupDone = -1;
     form->show();
     // The program's own exit runs at the stop.
     struct Program : sr::testing::TestReportProgram {
         explicit Program(mainwindow::GridState& g) : grid(g) {}
         bool exitWithoutQuestion() override {
-            return mainwindow::ExitWithoutQuestion(grid, config::runState());
+            return mainwindow::ExitWithoutQuestion(grid, sr::testing::runState());
         }
         mainwindow::GridState& grid;
     } program(*freshGrid);
@@ -127,16 +127,16 @@ TEST_F(GridLifecycle, TheErrorStopRunsTheExitWithoutTheQuestion) {
 // the close runs without asking.
 TEST_F(GridLifecycle, ASessionEndDismissesAnOpenQuestionThenCloses) {
     sr::testing::TestSettings().ConfirmExit = 1;
-    config::runState().StartupDone = -1;
+    sr::testing::runState().StartupDone = -1;
     form->show();
     QDialog question(form);
     question.setWindowModality(Qt::ApplicationModal);
     question.show();
-    const bool first = mainwindow::ExitWithoutQuestion(*freshGrid, config::runState());
+    const bool first = mainwindow::ExitWithoutQuestion(*freshGrid, sr::testing::runState());
     EXPECT_FALSE(question.isVisible()) << "the question was dismissed";
     EXPECT_FALSE(first) << "the open question comes first";
     EXPECT_EQ(freed, 0);
-    EXPECT_TRUE(mainwindow::ExitWithoutQuestion(*freshGrid, config::runState()));
+    EXPECT_TRUE(mainwindow::ExitWithoutQuestion(*freshGrid, sr::testing::runState()));
     EXPECT_TRUE(ui::MsgBoxScript::calls().empty());
     EXPECT_EQ(SavedTab(), "2");
     EXPECT_EQ(freed, 1);
@@ -188,7 +188,7 @@ TEST_F(GridLifecycle, HoldingExitArmsAPowerOffForThisCloseOnly) {
     // The stored settings stay as the user set them.
     EXPECT_EQ(s.ConfirmExit, 1);
     EXPECT_EQ(s.ShutdownOnQuit, 0);
-    EXPECT_NE(config::runState().SRini.ReadValue("ShutdownOnQuit", 0, "Settings", ""), "1");
+    EXPECT_NE(sr::testing::runState().SRini.ReadValue("ShutdownOnQuit", 0, "Settings", ""), "1");
 }
 
 TEST_F(GridLifecycle, ARightClickOnExitNeitherArmsNorCloses) {
@@ -208,7 +208,7 @@ TEST_F(GridLifecycle, TheUserScriptRunsOnlyWhenNobodyElseCanWriteIt) {
     WriteBytes(script, "echo hi\n");
     QFile::setPermissions(QString::fromStdString(script), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_TRUE(mainwindow::ScriptIsSafe(script));
-    EXPECT_TRUE(mainwindow::RunUserScript(config::runState()));
+    EXPECT_TRUE(mainwindow::RunUserScript(sr::testing::runState()));
     ASSERT_FALSE(Programs().empty());
     EXPECT_EQ(Programs().back().target, "/bin/sh");
     EXPECT_EQ(Programs().back().args, QStringList{QString::fromStdString(script)});

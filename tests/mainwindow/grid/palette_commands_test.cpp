@@ -35,7 +35,7 @@ class GridPaletteCommands : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        paletteState->PaletteIni.SetFileName(config::runState().PaletteIniPath);
+        paletteState->PaletteIni.SetFileName(sr::testing::runState().PaletteIniPath);
         sr::testing::TestSettings().spColorShaded = kShaded;
         startupCalls.openFile = [this](const std::string& name) {
             opened.push_back(name);
@@ -57,7 +57,7 @@ protected:
         std::string n = name;
         palette::OpenFile(*paletteState, sr::testing::TestSettings(), n);
     }
-    std::string File() { return ReadBytes(config::runState().PaletteIniPath); }
+    std::string File() { return ReadBytes(sr::testing::runState().PaletteIniPath); }
     std::vector<std::string> Listed() {
         std::vector<std::string> out;
         out.reserve(std::size_t(paletteListView()->ListCount()));
@@ -98,7 +98,7 @@ TEST_F(GridPaletteCommands, SaveAsFromTheNameBoxWritesTheNewPaletteAndSelectsIt)
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Morning", "Neu"}));
     EXPECT_EQ(paletteListView()->Text(), "Neu");
     EXPECT_EQ(sr::testing::TestSettings().PaletteIndex, "Neu");
-    cImpulse ini(config::runState().PaletteIniPath);
+    cImpulse ini(sr::testing::runState().PaletteIniPath);
     EXPECT_EQ(ini.ReadValue("Path_0", 0, "Neu", ""), kToneName);
     EXPECT_EQ(ini.ReadValue("Path_0", 0, "Morning", ""), tone) << "save as keeps the original";
 }
@@ -152,7 +152,7 @@ TEST_F(GridPaletteCommands, SavingOverAnotherPaletteAsksFirst) {
     ui::MsgBoxScript::push(ui::vbYes);
     KeyInBox(ui::vbKeyReturn);
     EXPECT_FALSE(mainwindow::NamingMode(sr::testing::TestSettings(), theme));
-    cImpulse ini(config::runState().PaletteIniPath);
+    cImpulse ini(sr::testing::runState().PaletteIniPath);
     EXPECT_EQ(ini.ReadValue("Path_5", 0, "Noon", "gone"), "gone")
         << "the replaced palette is rewritten whole";
     // Saving the open palette under its own name asks nothing.
@@ -178,7 +178,7 @@ TEST_F(GridPaletteCommands, RenameMovesThePaletteAndReplacesATargetWhole) {
     ui::MsgBoxScript::push(ui::vbYes);
     KeyInBox(ui::vbKeyReturn);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Night", "Noon"}));
-    cImpulse ini(config::runState().PaletteIniPath);
+    cImpulse ini(sr::testing::runState().PaletteIniPath);
     EXPECT_EQ(ini.ReadValue("Path_7", 0, "Night", "gone"), "gone");
     EXPECT_EQ(ini.ReadValue("Path_0", 0, "Night", ""), kToneName);
 }
@@ -218,7 +218,7 @@ TEST_F(GridPaletteCommands, DeletingSelectsWhatComesNext) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        WriteBytes(config::runState().PaletteIniPath, "");
+        WriteBytes(sr::testing::runState().PaletteIniPath, "");
         Palettes(r.palettes);
         Open(r.deleted);
         opened.clear();
@@ -280,7 +280,7 @@ TEST_F(GridPaletteCommands, MinimalViewSavesAtOnceOnlyWhenUnsaved) {
     Key(9, "Path_", tone, "a"); // on disk only: a save of the whole palette drops it
     ErrDisp("wait");
     mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, freshMainValues, 1);
-    cImpulse ini(config::runState().PaletteIniPath);
+    cImpulse ini(sr::testing::runState().PaletteIniPath);
     EXPECT_EQ(ini.ReadValue("Path_9", 0, "a", ""), tone) << "nothing unsaved: nothing written";
     EXPECT_FALSE(mainwindow::NamingMode(sr::testing::TestSettings(), theme));
     // Unsaved, and an audio warning shown over the save glyph since: the edit is saved all the same.

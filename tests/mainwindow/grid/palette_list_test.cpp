@@ -23,7 +23,7 @@ class GridPaletteList : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        paletteState->PaletteIni.SetFileName(config::runState().PaletteIniPath);
+        paletteState->PaletteIni.SetFileName(sr::testing::runState().PaletteIniPath);
         startupCalls.openFile = [this](const std::string& name) { opened.push_back(name); };
         timers.TimerLoadPal.Tick.connect([this] { ++loads; });
     }

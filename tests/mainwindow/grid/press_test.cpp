@@ -38,9 +38,9 @@ protected:
     void LoadHot(int slot, double seconds) {
         const std::string path = dir.file("hot" + std::to_string(slot) + ".wav");
         WriteTone(path, seconds);
-        cImpulse(config::runState().HotJinglesIniPath)
+        cImpulse(sr::testing::runState().HotJinglesIniPath)
             .WriteValue("Path_" + std::to_string(slot - 96), 0, "HotJingles", "", path);
-        audio::openNames(std::int16_t(slot), "HotJingles", -1);
+        audio::openNames(sr::testing::runState(), std::int16_t(slot), "HotJingles", -1);
         audio::openStreams(std::int16_t(slot));
     }
 

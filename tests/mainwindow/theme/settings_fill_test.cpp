@@ -11,6 +11,7 @@
 #include "core/config/settings_values.h"
 #include "core/program_folder.h"
 #include "platform/ui/form.h"
+#include "tests/support/fresh_core_state.h"
 
 using namespace sr;
 using namespace sr::mainwindow;
@@ -153,7 +154,7 @@ protected:
     void SetUp() override {
         s = config::Settings{};
         config::PlainLoadHooks plainLoad;
-        config::applyDefaults(s, config::runState(), false, plainLoad);
+        config::applyDefaults(s, sr::testing::runState(), false, plainLoad);
         context.languages = {"Français", "English", "Deutsch"};
         context.priorityNames = "High,Above normal,Normal,Below normal,Idle";
         context.missingFileText = "File missing!";
@@ -261,7 +262,7 @@ TEST(PresetLists, SectionsInAlphabeticalOrderAndButtonsDisabled) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
     SetProgramFolder(folder);
-    config::BindIniObjects(config::runState(), folder);
+    config::BindIniObjects(sr::testing::runState(), folder);
     std::ofstream(folder + "/DISPpresets.ini") << "[Night]\r\nPalColor=1\r\n[Day]\r\nPalColor=2\r\n";
     std::ofstream(folder + "/VUpresets.ini") << "";
     RecordedDialog d;

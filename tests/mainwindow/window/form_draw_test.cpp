@@ -59,9 +59,9 @@ protected:
         showMainWindow();
         for (int slot : frmMain::slotsInUse(sr::testing::TestSettings())) {
             if (slot < audio::kHotSlotBase)
-                audio::openNames(std::int16_t(slot), "Morning", 0);
+                audio::openNames(sr::testing::runState(), std::int16_t(slot), "Morning", 0);
             else
-                audio::openNames(std::int16_t(slot), "HotJingles", -1);
+                audio::openNames(sr::testing::runState(), std::int16_t(slot), "HotJingles", -1);
         }
         RewriteJingle(sr::testing::TestSettings());
     }
@@ -251,9 +251,9 @@ TEST_F(LayoutPassTest, MainwindowAPassWhileMinimisedOrNotReadyChangesNothing) {
     prepare();
     frmMain& f = MainForm();
     sr::testing::TestSettings().WinWidth = 1234;
-    config::runState().MainNotReady = 1;
+    sr::testing::runState().MainNotReady = 1;
     FormDraw(sr::testing::TestSettings(), "init");
-    config::runState().MainNotReady = 0;
+    sr::testing::runState().MainNotReady = 0;
     EXPECT_EQ(sr::testing::TestSettings().WinWidth, 1234);
     f.setWindowStateValue(1);
     if (f.WindowState() != 1)

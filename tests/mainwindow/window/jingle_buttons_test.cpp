@@ -99,9 +99,9 @@ TEST_F(WindowTest, MainwindowGroupsAreCreatedOnceAndHiddenWhenTheGridShrinks) {
 TEST_F(WindowTest, MainwindowGroupsWhileSettingsAreResetOnlyRecount) {
     frmMain& f = MainForm();
     setGrid(4, 4);
-    config::runState().ResettingSettings = 1;
+    sr::testing::runState().ResettingSettings = 1;
     DrawJButtons(sr::testing::TestSettings(), 0);
-    config::runState().ResettingSettings = 0;
+    sr::testing::runState().ResettingSettings = 0;
     EXPECT_EQ(sr::testing::TestSettings().MaxJID, 15);
     EXPECT_EQ(groupsOf(f, "b_jingle"), 1u);
     EXPECT_EQ(f.picture("picbtnumber", 0)->Height(), 120);

@@ -71,7 +71,7 @@ struct Recorded : UpdateNewsLinks {
     void closeReportWindow() override { ++reportClosed; }
     void enableReportSend() override { ++sendEnabled; }
     config::Settings& playerSettings() override { return sr::testing::TestSettings(); }
-    config::RunState& playerRunState() override { return config::runState(); }
+    config::RunState& playerRunState() override { return sr::testing::runState(); }
     QPointer<frmUpdateNews>& window() override { return made; }
 
     QPointer<frmUpdateNews> made;
@@ -90,13 +90,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(certs.ok());
         ASSERT_TRUE(signer.ok());
-        config::runState().programFolder = dir.path().toStdString();
+        sr::testing::runState().programFolder = dir.path().toStdString();
         QFile ini(dir.filePath("sr.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[Settings]\r\nSiteCaBundle=" + certs.ca().toUtf8() +
                   "\r\nUpdatePublicKey=" + signer.publicKey() + "\r\nCheckUpdate=1\r\n");
         ini.close();
-        config::BindIniObjects(config::runState(), dir.path().toStdString());
+        config::BindIniObjects(sr::testing::runState(), dir.path().toStdString());
         config::Settings& s = sr::testing::TestSettings();
         s.UpdateChannel = 0;
         s.PRAfterDate = "2026-01-02";
@@ -110,7 +110,7 @@ protected:
     }
     void TearDown() override { window.reset(); }
 
-    void useSite(const HttpPeer& peer) { config::runState().SiteUrl = peer.url("").toStdString(); }
+    void useSite(const HttpPeer& peer) { sr::testing::runState().SiteUrl = peer.url("").toStdString(); }
     void check(const char* mode) {
         window->IsUpToDate(mode);
         ASSERT_TRUE(test::runUntil([&] { return window->StatusKey() != "sCheckUpdateCheck"; }, 10000));
@@ -201,8 +201,8 @@ TEST_F(UpdateWindowTest, IgnoreStoresOnlyTheVersionOfTheReply) {
     window->show();
     window->btCancel_Click();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(config::runState().SRini.ReadValue("IgnoredUpdate"), "1.0.4");
-    EXPECT_EQ(config::runState().SRini.ReadValue("X", 0, "Other"), "");
+    EXPECT_EQ(sr::testing::runState().SRini.ReadValue("IgnoredUpdate"), "1.0.4");
+    EXPECT_EQ(sr::testing::runState().SRini.ReadValue("X", 0, "Other"), "");
 }
 
 // The site's version reply for a file of these bytes, signed (or not) as the case says.
@@ -357,7 +357,7 @@ TEST_F(UpdateWindowTest, AnAccountRequestWithoutReplyFreesTheButtonsAndTheReport
     // Nothing listens on the site's port, then a plain-http site is refused before anything is sent.
     for (const std::string& site : {std::string("https://localhost:1"), std::string("http://127.0.0.1:1")}) {
         SCOPED_TRACE(site);
-        config::runState().SiteUrl = site;
+        sr::testing::runState().SiteUrl = site;
         rec = Recorded{};
         AccountAction = "ReportError";
         ReportPending = true;
@@ -371,7 +371,7 @@ TEST_F(UpdateWindowTest, AnAccountRequestWithoutReplyFreesTheButtonsAndTheReport
 
 TEST_F(UpdateWindowTest, AccountDataGoesOnlyToAnHttpsSiteAndNeedsBothCredentials) {
     HttpPeer plain({{"/support/accountbridge.php", reply(200, "{}")}}, reply(404));
-    config::runState().SiteUrl = plain.url("").toStdString();
+    sr::testing::runState().SiteUrl = plain.url("").toStdString();
     AccountAction = "notif";
     window->CheckNotif();
     test::runFor(500);
