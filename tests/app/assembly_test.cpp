@@ -260,8 +260,9 @@ TEST_F(Assembly, ChecksEveryLinkTheSubsystemsInstall) {
                                                          {"DeviceLists", "EngineViews.deviceLists"}};
     static const std::regex install(R"(\bvoid Install(\w+)\(\s*[\w:]+\s*\*\s*\w*\s*\)\s*\{)");
     const std::set<std::string> installed = firstGroupsInSources(install, false);
-    // Only that the scan reads the sources: the installs fall as their objects are handed in instead.
-    EXPECT_GT(installed.size(), 5u);
+    // Only that the scan reads the sources, whatever else has been handed in: it finds the error handler's
+    // state's install.
+    EXPECT_TRUE(installed.count("ErrorTrapState")) << installed.size() << " installs found";
     for (const auto& name : installed) {
         const auto member = asMember.find(name);
         const bool covered = have.count(name + ".installed") || have.count("State." + name) ||
