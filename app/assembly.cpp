@@ -221,9 +221,9 @@ Check checkAll(Assembly& player) {
     c.flag("CoreHooks", "installed", errorTrapState().hooks != nullptr);
     c.flag("StartupHooks", "installed", startup::StartupHooksInstalled());
     {
-        c.flag("EngineLinks", "installed",
-               holds(audio::InstalledEngineShared(), &audio::EngineShared::links));
-        const audio::InstalledViews& o = Handed(audio::InstalledEngineShared()).views;
+        const audio::EngineShared& engine = ProgramEngine(player);
+        c.flag("EngineLinks", "installed", engine.links != nullptr);
+        const audio::InstalledViews& o = engine.views;
         SR_PTR("EngineViews", o, buttons);
         SR_PTR("EngineViews", o, vuL);
         SR_PTR("EngineViews", o, vuR);
@@ -319,9 +319,8 @@ void AssemblePlayer(Assembly& parts, std::string_view leaveOut) {
     live::TimeAnnounceState& announce = BindTimeAnnounce(parts);
     BindStartup(parts, reportHost, midiState);
     bindMainWindow(parts, reportHost);
-    mainwindow::InstallIdleRest(ProgramSettings(parts), ProgramRunState(parts),
-                                Handed(audio::InstalledEngineShared()), ProgramTheme(parts),
-                                ProgramGrid(parts), ProgramWindowState(parts).modifiers,
+    mainwindow::InstallIdleRest(ProgramSettings(parts), ProgramRunState(parts), ProgramEngine(parts),
+                                ProgramTheme(parts), ProgramGrid(parts), ProgramWindowState(parts).modifiers,
                                 ProgramGridTimers(parts));
     bindMidi(parts, midiState);
     bindLanguage(parts);

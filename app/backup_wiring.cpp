@@ -13,6 +13,7 @@
 #include "core/config/settings_save.h"
 #include "core/config/settings_values.h"
 #include "core/file_utils.h"
+#include "core/installed.h"
 #include "core/path_utils.h"
 #include "core/program_folder.h"
 #include "core/startup/startup_hooks.h"
@@ -197,7 +198,7 @@ public:
     void refreshDialogPresets() override {
         mainwindow::OpenDialogPresetsRefresh(m_announce.context.mainValues);
     }
-    void reloadStreamList() override { audio::engineLinks().ListPlayStreams(); }
+    void reloadStreamList() override { Installed(Handed(m_files.engine).links).ListPlayStreams(); }
     void reloadAnnounceSound() override { live::ReloadAnnounceSound(m_announce, storedTimeAnnouncer()); }
     void refreshPaletteList() override { mainwindow::lstPalRefresh(m_files, m_announce.context.grid); }
     void showFirstStopTab() override { mainwindow::ChangeTab(m_settings, m_announce.context.grid, 0); }
@@ -230,7 +231,7 @@ public:
         in.programFolder = programFolder();
         in.sampleDir = m_settings.SampleDir;
         in.iniFiles = {m_run.PaletteIniPath, m_run.HotJinglesIniPath};
-        for (const auto& slot : audio::Jingles())
+        for (const auto& slot : Handed(m_files.engine).slotTable.jingles)
             in.heldPaths.push_back(slot.Path);
         in.heldPaths.push_back(m_settings.TimeAnnouncer);
         in.audioExt = audio::AudioExtensions();

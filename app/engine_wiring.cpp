@@ -86,7 +86,7 @@ private:
 } // namespace
 
 void BindEngineLinks(Assembly& parts, const midi::MidiContext& midi) {
-    audio::EngineShared& engine = Handed(audio::InstalledEngineShared());
+    audio::EngineShared& engine = ProgramEngine(parts);
     engine.links =
         &parts.make<ProgramEngineLinks>(midi, ProgramPlaylists(parts), parts.one<live::LiveSourceState>(),
                                         engine.state, ProgramWindowState(parts), ProgramGridTimers(parts));

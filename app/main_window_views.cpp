@@ -87,7 +87,9 @@ private:
 void BindMainWindowViews(Assembly& parts) {
     SetStatusIconView(&parts.make<StatusIcon>(ProgramGridTimers(parts), ProgramSettings(parts)));
     const mainwindow::MainValues& values = ProgramMainValues(parts);
-    audio::InstallMeters(&parts.make<WindowMeter>("VuL", values), &parts.make<WindowMeter>("VuR", values));
+    audio::InstalledViews& views = ProgramEngine(parts).views;
+    views.vuL = &parts.make<WindowMeter>("VuL", values);
+    views.vuR = &parts.make<WindowMeter>("VuR", values);
 }
 
 std::optional<int> MainWindowMonitor(const mainwindow::MonitorTable& t) {

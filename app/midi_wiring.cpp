@@ -80,8 +80,10 @@ public:
     void TalkOverTog() override { live::TalkOverTog(Handed(m_mic), m_midi->settings); }
     void MicPush() override { live::MicPush(Handed(m_mic), m_midi->settings); }
     void MicRelease() override { live::MicRelease(Handed(m_mic), m_midi->settings); }
-    void clPlay(std::int16_t slot, std::int16_t velocity) override { sr::audio::clPlay(slot, velocity); }
-    void clTouchStop(std::int16_t slot) override { sr::audio::clTouchStop(slot); }
+    void clPlay(std::int16_t slot, std::int16_t velocity) override {
+        sr::audio::clPlay(ProgramEngine(m_parts), slot, velocity);
+    }
+    void clTouchStop(std::int16_t slot) override { sr::audio::clTouchStop(ProgramEngine(m_parts), slot); }
     // The settings dialog's fader values, device and preset lists and learn buttons, and the audio-devices
     // window's main-device slider.
     void showMainVolume(int percent) override {

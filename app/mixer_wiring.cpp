@@ -86,7 +86,7 @@ live::MixerLinks& MakeMixerLinks(Assembly& parts) {
 
 void BindMicAndMixer(Assembly& parts) {
     live::LiveSourceState& liveSource = parts.one<live::LiveSourceState>();
-    audio::InstallDeviceLists(&parts.make<live::MixerDeviceLists>(liveSource));
+    ProgramEngine(parts).views.deviceLists = &parts.make<live::MixerDeviceLists>(liveSource);
     language::RegisterLanguageWindow(ProgramLanguage(parts), "frmMixer",
                                      [&liveSource]() -> ui::Form* { return &live::Mixer(liveSource); });
 }

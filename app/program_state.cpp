@@ -43,9 +43,10 @@ struct ProgramState {
         settingsDialog.mainValues = &mainValues;
         settingsDialog.theme = &theme;
         settingsDialog.display = &display;
-        settingsDialog.engine = &engine.state;
+        settingsDialog.engine = &engine;
         midiTables.run = &runState;
         paletteFiles.run = &runState;
+        paletteFiles.engine = &engine;
     }
     audio::EngineShared engine;
     midi::MidiTables midiTables;
@@ -69,10 +70,10 @@ struct ProgramState {
     editing::PlaylistState playlists;
     mainwindow::MonitorTable monitors; // handed, installed nowhere
     // What the editing commands act on, handed by the grid's links and the other entries into editing.
-    editing::EditContext edit{grid,         theme,        modifiers, gridMidi,
-                              engine.state, paletteFiles, runState,  mainValues};
+    editing::EditContext edit{grid,         theme,    modifiers,  gridMidi, engine.state,
+                              paletteFiles, runState, mainValues, engine};
     // What the effects editor acts on, handed by its opening and its start-up fill.
-    effects::FxContext effects{engine.slotTable, engine.state, grid, theme, paletteFiles, runState};
+    effects::FxContext effects{engine.slotTable, engine.state, grid, theme, paletteFiles, runState, engine};
 };
 
 // Each state object by its check's name, how the assembly installs it and whether it is installed.
@@ -89,7 +90,7 @@ struct StateRow {
     }
 
 const StateRow kStates[] = {
-    SR_STATE(audio, EngineShared, engine), // those handed in instead are in ProgramStateHanded()
+    // those handed in instead are in ProgramStateHanded()
     SR_STATE(sr, ErrorTrapState, errorTrap),
     SR_STATE(mainwindow, GridState, grid),
 };
@@ -106,10 +107,9 @@ void InstallProgramState(Assembly& player, std::string_view leaveOut) {
 
 midi::MidiContext ProgramMidi(Assembly& player, midi::MidiActions& actions) {
     ProgramState& state = player.one<ProgramState>();
-    // The installed engine state, so that an assembly that left it out ends here naming it.
-    audio::EngineShared& engine = Handed(audio::InstalledEngineShared());
-    return {state.midiTables, state.midiControl, state.midiInRing,        actions,
-            state.settings,   engine.state,      engine.slotTable.jingles};
+    audio::EngineShared& engine = state.engine;
+    return {state.midiTables, state.midiControl, state.midiInRing,         actions,
+            state.settings,   engine.state,      engine.slotTable.jingles, engine.graph};
 }
 
 std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
@@ -120,8 +120,9 @@ std::vector<std::pair<std::string, bool>> ProgramStateInstalled() {
 }
 
 std::vector<const char*> ProgramStateHanded() {
-    return {"LanguageValues",   "StartupWindows", "GridTimers", "DisplayState", "ModifierState", "GridMidi",
-            "PaletteFileState", "ThemeState",     "Settings",   "MainValues",   "RunState"};
+    return {"LanguageValues", "StartupWindows", "GridTimers",       "DisplayState",
+            "ModifierState",  "GridMidi",       "PaletteFileState", "ThemeState",
+            "Settings",       "MainValues",     "RunState",         "EngineShared"};
 }
 
 void ResetWorkingValues(Assembly& player) {
@@ -138,6 +139,10 @@ config::Settings& ProgramSettings(Assembly& player) {
 
 config::RunState& ProgramRunState(Assembly& player) {
     return player.one<ProgramState>().runState;
+}
+
+audio::EngineShared& ProgramEngine(Assembly& player) {
+    return player.one<ProgramState>().engine;
 }
 
 palette::PaletteFileState& ProgramPaletteFiles(Assembly& player) {

@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+namespace sr::audio {
+struct EngineShared;
+}
 namespace sr::midi {
 class MidiActions;
 struct MidiContext;
@@ -69,6 +72,8 @@ config::Settings& ProgramSettings(Assembly& player);
 // The data files' paths and sr.ini's and account.ini's objects of `player`'s state, which start-up binds
 // and the settings load and save, the backups and the palette files are handed.
 config::RunState& ProgramRunState(Assembly& player);
+// The engine's shared state of `player`'s state, handed to the engine's entries by their callers.
+audio::EngineShared& ProgramEngine(Assembly& player);
 // The palette files' state of `player`'s state, handed to the main window and to the entries that open,
 // save or list palettes.
 palette::PaletteFileState& ProgramPaletteFiles(Assembly& player);

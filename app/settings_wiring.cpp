@@ -33,9 +33,10 @@ class ProgramSettingsLinks final : public settings::SettingsLinks {
 public:
     ProgramSettingsLinks(config::Settings& settings, const midi::MidiContext& midi,
                          live::TimeAnnounceState& announce, live::LiveSourceState& liveSource,
-                         mainwindow::DisplayState& display, mainwindow::GridState& grid)
+                         mainwindow::DisplayState& display, mainwindow::GridState& grid,
+                         const audio::EngineShared& engine)
         : m_settings(settings), m_midi(midi), m_announce(announce), m_liveSource(liveSource),
-          m_display(display), m_grid(grid) {}
+          m_display(display), m_grid(grid), m_engine(engine) {}
     void SwitchDarkMode(const std::string& mode) override { mainwindow::SwitchDarkMode(m_settings, mode); }
     void ReColorizeBtn() override { mainwindow::ReColorizeBtn(m_settings); }
     void showMinimalViewEditor(QWidget* owner, config::Settings& settings, mainwindow::MainValues& values,
@@ -45,7 +46,7 @@ public:
     void hideMinimalViewEditor() override { mainwindow::gridLinks(m_grid).hideMinimalViewEditor(); }
     void TmAnnFormat() override { mainwindow::gridLinks(m_grid).TmAnnFormat(); }
     void DTDelay_Change() override { live::DTDelay_Change(m_announce); }
-    void ListPlayStreams() override { audio::engineLinks().ListPlayStreams(); }
+    void ListPlayStreams() override { Installed(m_engine.links).ListPlayStreams(); }
     void ShowShortcutList() override { Installed(m_grid.actions).ShowShortcutList(); }
     void JingSearch() override { Installed(m_grid.actions).JingSearch(); }
     // Hidden directly, its timers left running: the search window's own close would give the main window
@@ -67,6 +68,7 @@ private:
     live::LiveSourceState& m_liveSource;
     mainwindow::DisplayState& m_display;
     mainwindow::GridState& m_grid;
+    const audio::EngineShared& m_engine;
 };
 
 } // namespace
@@ -74,7 +76,7 @@ private:
 void BindSettingsDialog(Assembly& parts, const midi::MidiContext& midi, live::TimeAnnounceState& announce) {
     ProgramDialogState(parts).links = &parts.make<ProgramSettingsLinks>(
         ProgramSettings(parts), midi, announce, parts.one<live::LiveSourceState>(),
-        ProgramWindowState(parts).display, ProgramGrid(parts));
+        ProgramWindowState(parts).display, ProgramGrid(parts), ProgramEngine(parts));
 }
 
 } // namespace sr::app

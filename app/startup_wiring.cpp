@@ -136,21 +136,14 @@ public:
     std::string audioLibraryFileVersion(const std::string& path) override {
         return m_own.audioLibraryFileVersion(path);
     }
-    void FreeBASS() override { sr::audio::FreeBASS(Handed(audio::InstalledEngineShared())); }
-    void ListOutDev() override {
-        sr::audio::ListOutDev(Handed(audio::InstalledEngineShared()), m_midi.settings);
-    }
-    void SetupMixers() override { sr::audio::SetupMixers(Handed(audio::InstalledEngineShared())); }
+    void FreeBASS() override { sr::audio::FreeBASS(ProgramEngine(m_player)); }
+    void ListOutDev() override { sr::audio::ListOutDev(ProgramEngine(m_player), m_midi.settings); }
+    void SetupMixers() override { sr::audio::SetupMixers(ProgramEngine(m_player)); }
     void ListInDev() override {
-        sr::audio::ListInDev(Handed(audio::InstalledEngineShared()), m_midi.settings,
-                             ProgramRunState(m_player).SRini);
+        sr::audio::ListInDev(ProgramEngine(m_player), m_midi.settings, ProgramRunState(m_player).SRini);
     }
-    void OpenMic() override {
-        sr::audio::OpenMic(Handed(audio::InstalledEngineShared()).graph, m_midi.settings);
-    }
-    void bassini(int device) override {
-        sr::audio::bassini(Handed(audio::InstalledEngineShared()), std::uint8_t(device));
-    }
+    void OpenMic() override { sr::audio::OpenMic(ProgramEngine(m_player).graph, m_midi.settings); }
+    void bassini(int device) override { sr::audio::bassini(ProgramEngine(m_player), std::uint8_t(device)); }
 
     std::vector<startup::MonitorRect> LoadMonitors() override {
         mainwindow::MonitorTable& table = ProgramMonitors(m_player);
@@ -161,10 +154,9 @@ public:
         return out;
     }
     void loadMainWindow() override {
-        mainwindow::LoadMainWindow(m_midi.settings, ProgramRunState(m_player),
-                                   Handed(audio::InstalledEngineShared()), ProgramWindowState(m_player),
-                                   ProgramMainValues(m_player), ProgramGridTimers(m_player),
-                                   ProgramGridMidi(m_player));
+        mainwindow::LoadMainWindow(m_midi.settings, ProgramRunState(m_player), ProgramEngine(m_player),
+                                   ProgramWindowState(m_player), ProgramMainValues(m_player),
+                                   ProgramGridTimers(m_player), ProgramGridMidi(m_player));
         if (m_windowBound) // start-up asks for it at several of its steps
             return;
         m_windowBound = true;
@@ -177,10 +169,10 @@ public:
     }
     QWidget* mainWindow() override { return &mainwindow::MainForm(); }
     void FormsLoad(const std::string& formName) override {
-        mainwindow::LoadFormAtStart(
-            m_midi.settings, ProgramRunState(m_player), Handed(audio::InstalledEngineShared()),
-            ProgramWindowState(m_player), ProgramMainValues(m_player), ProgramGridTimers(m_player),
-            ProgramGridMidi(m_player), SaveHooksOf(m_player), formName, &m_groupProgress);
+        mainwindow::LoadFormAtStart(m_midi.settings, ProgramRunState(m_player), ProgramEngine(m_player),
+                                    ProgramWindowState(m_player), ProgramMainValues(m_player),
+                                    ProgramGridTimers(m_player), ProgramGridMidi(m_player),
+                                    SaveHooksOf(m_player), formName, &m_groupProgress);
         FillEffectsEditorOnLoad(m_player, formName);
         FillLiveSourcesOnLoad(m_player, formName);
         AttachTimeAnnounceOnLoad(m_player, formName);
@@ -206,8 +198,7 @@ public:
     }
     void requestIdleClock() override { ProgramWindowState(m_player).display.IdleClockShown = 1; }
     void startClock() override {
-        mainwindow::StartClock(m_midi.settings, ProgramGrid(m_player),
-                               Handed(audio::InstalledEngineShared()).state,
+        mainwindow::StartClock(m_midi.settings, ProgramGrid(m_player), ProgramEngine(m_player).state,
                                ProgramWindowState(m_player).display, ProgramGridTimers(m_player).TimerClock);
     }
     void makeMainWindowTopMost() override { SetTopMostWindow(&mainwindow::MainForm(), 1); }
@@ -215,7 +206,7 @@ public:
     void markTimeAnnouncerMissing() override { live::MarkTimeAnnouncerMissing(); }
     void streamCaretToEnd() override { live::StreamCaretToEnd(); }
     void focusMainWindow(std::int16_t ctrlDown) override {
-        mainwindow::HandStartValuesToEngine(Handed(audio::InstalledEngineShared()).state,
+        mainwindow::HandStartValuesToEngine(ProgramEngine(m_player).state,
                                             ProgramWindowState(m_player).display, ProgramMainValues(m_player),
                                             ctrlDown);
         mainwindow::frmMain& f = mainwindow::MainForm();

@@ -53,8 +53,8 @@ bool plugIn(const config::Settings& s, const AudioGraph& graph, HSTREAM stream) 
 
 } // namespace
 
-StreamHandle OpenAnnounceStream(const std::string& fullPath) {
-    const config::Settings& s = engineSettings();
+StreamHandle OpenAnnounceStream(const EngineShared& engine, const std::string& fullPath) {
+    const config::Settings& s = Handed(engine.settings);
     const DWORD source = openSource(fullPath);
     if (source == 0)
         return 0;
@@ -62,7 +62,7 @@ StreamHandle OpenAnnounceStream(const std::string& fullPath) {
     if (stream == 0)
         return 0;
     BASS_ChannelSetAttribute(stream, BASS_ATTRIB_VOL, 1.0f);
-    if (!plugIn(s, audioGraph(), stream)) {
+    if (!plugIn(s, engine.graph, stream)) {
         FreeAnnounceStream(stream);
         return 0;
     }
@@ -100,25 +100,25 @@ AfterJingle OpenAfterJingleStream(EngineShared& engine, const JingleSlot& j) {
     std::array<float, 7> gains{};
     for (std::size_t k = 0; k < gains.size(); ++k)
         gains[k] = float(-fx.eq[k]);
-    SetDSP_EQtmJnStrm(0, 2.5f, 0, EqBandCentres(s), gains);
+    SetDSP_EQtmJnStrm(engine, 0, 2.5f, 0, EqBandCentres(s), gains);
     UpdateTempo(stream, 0, fx.tempo);
     UpdateTempo(stream, 1, fx.rate);
     UpdateTempo(stream, 2, fx.pitch);
     out.reverbFX = BASS_ChannelSetFX(stream, BASS_FX_DX8_REVERB, 10);
-    UpdateReverb(out.reverbFX, fx.reverb);
+    UpdateReverb(engine.fxParameters, out.reverbFX, fx.reverb);
     BASS_ChannelSetAttribute(stream, BASS_ATTRIB_TAIL, float(fx.reverbTail * 0.001));
 
     out.cueStart = QWORD(std::max(j.CueStart, 0.0));
     BASS_ChannelSetPosition(stream, out.cueStart, BASS_POS_BYTE);
     if (j.StopPos > 0) {
-        BASS_ChannelSetSync(stream, BASS_SYNC_POS, QWORD(j.StopPos), FadeOutSynctmJn, nullptr);
+        BASS_ChannelSetSync(stream, BASS_SYNC_POS, QWORD(j.StopPos), FadeOutSynctmJn, &engine.state);
         const double fadeBytes =
             double(BASS_ChannelSeconds2Bytes(stream, std::max(j.FadeOut.load(), 0) / 1000.0));
         const double left = double(BASS_ChannelGetLength(stream, BASS_POS_BYTE)) - j.StopPos - fadeBytes;
         out.endOffset = std::max(left, 0.0);
     }
     out.volFX = BASS_ChannelSetFX(stream, BASS_FX_BFX_VOLUME, 10);
-    UpdateVol(out.volFX, CInt(j.Volm));
+    UpdateVol(engine.fxParameters, out.volFX, CInt(j.Volm));
     BASS_ChannelUpdate(stream, 0);
     plugIn(s, engine.graph, stream);
     return out;

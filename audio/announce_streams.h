@@ -15,9 +15,10 @@ namespace sr::audio {
 struct EngineShared;
 struct EngineState;
 
-// The announce sound of `fullPath` opened into new streams at volume 1.0; 0 when the file is no audio
-// this player opens. The source goes with the stream when that is freed.
-StreamHandle OpenAnnounceStream(const std::string& fullPath);
+// The announce sound of `fullPath` opened into new streams at volume 1.0 and plugged into the engine's
+// players' mixer; 0 when the file is no audio this player opens. The source goes with the stream when
+// that is freed.
+StreamHandle OpenAnnounceStream(const EngineShared& engine, const std::string& fullPath);
 // Frees a stream made here, whichever kind its handle is (0 and freed handles are ignored).
 void FreeAnnounceStream(StreamHandle stream);
 // A stream's length in whole seconds, rounded half to even.

@@ -238,11 +238,11 @@ void CloseMic(AudioGraph& g) {
     });
 }
 
-void SetMainVolume(int percent, bool singleOutput, std::uint32_t ms) {
+void SetMainVolume(const AudioGraph& graph, int percent, bool singleOutput, std::uint32_t ms) {
     if (singleOutput)
         BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, DWORD(percent * 100));
-    else if (audioGraph().MainOutMixer != 0)
-        BASS_ChannelSlideAttribute(audioGraph().MainOutMixer, BASS_ATTRIB_VOLDSP, float(percent) * 0.01f, ms);
+    else if (graph.MainOutMixer != 0)
+        BASS_ChannelSlideAttribute(graph.MainOutMixer, BASS_ATTRIB_VOLDSP, float(percent) * 0.01f, ms);
 }
 
 void SlideAuxVolume(const AudioGraph& graph, int percent, std::uint32_t ms) {

@@ -59,8 +59,6 @@ struct AudioGraph {
     };
     std::array<OutputWatch, 2> outputWatch{};
 };
-// The graph of the engine's shared state (audio/engine_links.h).
-AudioGraph& audioGraph();
 
 // The device set-up reads the settings `engine` points at and tells its links an output that failed.
 void SetupMixers(EngineShared& engine);
@@ -78,7 +76,7 @@ void OpenMic(AudioGraph& graph, const config::Settings& settings);
 void CloseMic(AudioGraph& graph);
 // The main output's volume in percent: the global stream volume with a single output, else a slide of
 // the main output mixer (when there is one) over `ms`.
-void SetMainVolume(int percent, bool singleOutput, std::uint32_t ms);
+void SetMainVolume(const AudioGraph& graph, int percent, bool singleOutput, std::uint32_t ms);
 void SlideAuxVolume(const AudioGraph& graph, int percent, std::uint32_t ms);
 // The audio layer's code for the last of its calls that failed on this thread (0 after a success).
 int LastErrorCode();

@@ -1,10 +1,11 @@
 #pragma once
-// What the engine needs of the subsystems above it: the windows install views that paint buttons, meters
-// and device lists, and the program installs what the engine calls upward. The assembly installs each
-// before the engine's first call; a call while one is missing is a fault (core/installed.h). The tests
-// install views of their own. The values the engine shares with the windows are its own state.
+// What the engine needs of the subsystems above it: the windows hand it views that paint buttons, meters
+// and device lists, and the program hands it what the engine calls upward, both kept in the engine's
+// shared state before the engine's first call; a call while one is missing is a fault (core/installed.h).
+// The tests hand views of their own. The values the engine shares with the windows are its own state.
 //
-// Thread contract: user-interface thread only. Nothing here is touched by the sync procedures.
+// Thread contract: user-interface thread only, but for the atomics of the EngineState and the SlotTable a
+// sync procedure was bound with, which it reads and (a slot's Playing) writes.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -165,24 +166,19 @@ public:
     virtual void PressHeldBack() = 0;
 };
 
-// The links of the installed EngineShared; none there ends the program naming EngineLinks. User-interface
-// thread only: the render thread calls nothing upward.
-EngineLinks& engineLinks();
-EngineState& engineState();
-
-// The views the windows install (nullptr: none).
-void InstallButtons(SlotButtonView* view);
-void InstallMeters(MeterView* left, MeterView* right);
-void InstallDeviceLists(DeviceListView* view);
+// The views the windows hand the engine (nullptr: none): a call that needs one while it is missing is a
+// fault (core/installed.h).
 struct InstalledViews {
     SlotButtonView* buttons = nullptr;
     MeterView* vuL = nullptr;
     MeterView* vuR = nullptr;
     DeviceListView* deviceLists = nullptr;
 };
-// What the engine shares with the windows: its values, the views they installed, the slot table and the
-// device graph. app/ builds the program's one and points it at the program's settings, which the engine's
-// entries reached from many callers read (presses, loads, captions, the meters' tick, device set-up).
+// What the engine shares with the windows: its values, the views they handed it, the slot table and the
+// device graph. app/ builds the program's one, points it at the program's settings and links, and hands
+// it to the engine's entries through their callers (presses, loads, captions, the meters' tick, device
+// set-up); a timer or sync procedure holds the one it was bound with. The settings are read on the
+// user-interface thread only: the render thread reads none of them.
 struct EngineShared {
     EngineState state;
     InstalledViews views;
@@ -192,22 +188,9 @@ struct EngineShared {
     AudioGraph graph;
     SlotTable slotTable;
 };
-// nullptr goes back to the engine's own.
-void InstallEngineShared(EngineShared* shared);
-EngineShared* InstalledEngineShared();
-const InstalledViews& engineViews();
-// The effects' parameter records of the installed EngineShared (audio/fx_updates.cpp).
-FxParameters& engineFxParameters();
-// The settings the installed EngineShared points at; none set ends the program naming them. Read on the
-// user-interface thread only: the render thread reads none of them.
-config::Settings& engineSettings();
-// The installed views.
-SlotButtonView& slotButtons();
-MeterView& VuL();
-MeterView& VuR();
-DeviceListView& deviceLists();
 
-// A console trace line: the seconds since midnight ("0.00"), then `what` (with its blanks) and the slot.
-void TraceSlot(const char* what, int slot);
+// A console trace line through the engine's links: the seconds since midnight ("0.00"), then `what` (with
+// its blanks) and the slot. Nothing while the engine has no links.
+void TraceSlot(const EngineShared& engine, const char* what, int slot);
 
 } // namespace sr::audio

@@ -7,6 +7,7 @@
 #include "audio/jingle_slot.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/vb_convert.h"
 #include "platform/audio/bass_api.h"
 
@@ -21,12 +22,6 @@ struct FxParameters::Records {
 
 FxParameters::FxParameters() : m_records(std::make_unique<Records>()) {}
 FxParameters::~FxParameters() = default;
-
-namespace {
-FxParameters::Records& fxParameters() {
-    return engineFxParameters().records();
-}
-} // namespace
 
 std::array<float, 7> EqBandCentres(const config::Settings& settings) {
     std::array<float, 7> centres{60, 150, 400, 1000, 2400, 6000, 15000};
@@ -62,46 +57,47 @@ void createBands(HFX fx, BASS_BFX_PEAKEQ& p, float gain, float bandwidth, float 
 
 } // namespace
 
-void SetDSP_EQ(float slot, StreamHandle stream, float gain, float bandwidth, float fQ,
+void SetDSP_EQ(EngineShared& engine, float slot, StreamHandle stream, float gain, float bandwidth, float fQ,
                const std::array<float, 7>& centres, const std::array<float, 7>& gains) {
     Trap("SetDSP_EQ (audio/fx_updates.cpp)", [&] {
         const int index = CInt(double(slot));
         if (index < 0 || index >= kSlotCount)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
-        HFX& fx = slotArrays().EqFX[std::size_t(index)];
+        HFX& fx = engine.slotTable.arrays.EqFX[std::size_t(index)];
         fx = BASS_ChannelSetFX(stream, BASS_FX_BFX_PEAKEQ, 5);
-        createBands(fx, fxParameters().EqParams, gain, bandwidth, fQ, centres);
+        createBands(fx, engine.fxParameters.records().EqParams, gain, bandwidth, fQ, centres);
         for (int band = 0; band < kEqBands; ++band)
-            UpdateFX(fx, std::int16_t(band), CInt(double(gains[std::size_t(band)])));
+            UpdateFX(engine, fx, std::int16_t(band), CInt(double(gains[std::size_t(band)])));
     });
 }
 
-void SetDSP_EQtmJnStrm(float gain, float bandwidth, float fQ, const std::array<float, 7>& centres,
-                       const std::array<float, 7>& gains) {
+void SetDSP_EQtmJnStrm(EngineShared& engine, float gain, float bandwidth, float fQ,
+                       const std::array<float, 7>& centres, const std::array<float, 7>& gains) {
     Trap("SetDSP_EQtmJnStrm (audio/fx_updates.cpp)", [&] {
-        TAEqFX() = BASS_ChannelSetFX(engineState().TAJingleStream.load(), BASS_FX_BFX_PEAKEQ, 0);
-        createBands(TAEqFX(), fxParameters().TAEqParams, gain, bandwidth, fQ, centres);
+        TAEqFX() = BASS_ChannelSetFX(engine.state.TAJingleStream.load(), BASS_FX_BFX_PEAKEQ, 0);
+        createBands(TAEqFX(), engine.fxParameters.records().TAEqParams, gain, bandwidth, fQ, centres);
         for (int band = 0; band < kEqBands; ++band)
-            UpdateFXtmJnStrm(TAEqFX(), std::int16_t(band), CInt(double(gains[std::size_t(band)])));
+            UpdateFXtmJnStrm(engine.fxParameters, TAEqFX(), std::int16_t(band),
+                             CInt(double(gains[std::size_t(band)])));
     });
 }
 
-void UpdateFX(EffectHandle fx, std::int16_t band, std::int16_t value) {
+void UpdateFX(EngineShared& engine, EffectHandle fx, std::int16_t band, std::int16_t value) {
     Trap("UpdateFX (audio/fx_updates.cpp)", [&] {
-        auto& p = fxParameters().EqParams;
+        auto& p = engine.fxParameters.records().EqParams;
         p.lBand = band;
         BASS_FXGetParameters(fx, &p);
         p.fGain = -float(value);
         BASS_FXSetParameters(fx, &p);
         p.lBand = band;
         BASS_FXGetParameters(fx, &p);
-        engineLinks().EqGainSet(band, p.fGain);
+        Installed(engine.links).EqGainSet(band, p.fGain);
     });
 }
 
-void UpdateFXtmJnStrm(EffectHandle fx, std::int16_t band, std::int16_t value) {
+void UpdateFXtmJnStrm(FxParameters& params, EffectHandle fx, std::int16_t band, std::int16_t value) {
     Trap("UpdateFXtmJnStrm (audio/fx_updates.cpp)", [&] {
-        auto& p = fxParameters().TAEqParams;
+        auto& p = params.records().TAEqParams;
         p.lBand = band;
         BASS_FXGetParameters(fx, &p);
         p.fGain = -float(value);
@@ -109,13 +105,13 @@ void UpdateFXtmJnStrm(EffectHandle fx, std::int16_t band, std::int16_t value) {
     });
 }
 
-void UpdateReverb(EffectHandle fx, std::int16_t value) {
+void UpdateReverb(FxParameters& params, EffectHandle fx, std::int16_t value) {
     Trap("UpdateReverb (audio/fx_updates.cpp)",
-         [&] { SetReverb(fx, float(value), float(ReverbMixDb(value))); });
+         [&] { SetReverb(params, fx, float(value), float(ReverbMixDb(value))); });
 }
 
-void SetReverb(EffectHandle fx, float timeMs, float mixDb) {
-    auto& p = fxParameters().ReverbParams;
+void SetReverb(FxParameters& params, EffectHandle fx, float timeMs, float mixDb) {
+    auto& p = params.records().ReverbParams;
     BASS_FXGetParameters(fx, &p);
     p.fReverbTime = timeMs;
     BASS_FXSetParameters(fx, &p);
@@ -142,8 +138,8 @@ void UpdateTempo(StreamHandle stream, std::int16_t kind, std::int32_t value) {
     });
 }
 
-void UpdateVol(EffectHandle fx, std::int16_t value) {
-    auto& p = fxParameters().VolParams;
+void UpdateVol(FxParameters& params, EffectHandle fx, std::int16_t value) {
+    auto& p = params.records().VolParams;
     p.fVolume = float(value * 0.01);
     BASS_FXSetParameters(fx, &p);
 }

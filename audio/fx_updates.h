@@ -39,23 +39,27 @@ std::array<float, 7> EqBandCentres(const config::Settings& settings);
 // The equaliser of the jingle that follows the time announcement.
 EffectHandle& TAEqFX();
 
-// Creates the slot's equaliser (priority 5) on `stream` and sets its 7 bands; band k ends at minus
-// `gains[k]` dB (UpdateFX negates).
-void SetDSP_EQ(float slot, StreamHandle stream, float gain, float bandwidth, float fQ,
+struct EngineShared;
+
+// Creates the slot's equaliser (priority 5) on `stream`, kept in the engine's slot arrays, and sets its 7
+// bands; band k ends at minus `gains[k]` dB (UpdateFX negates).
+void SetDSP_EQ(EngineShared& engine, float slot, StreamHandle stream, float gain, float bandwidth, float fQ,
                const std::array<float, 7>& centres, const std::array<float, 7>& gains);
-void SetDSP_EQtmJnStrm(float gain, float bandwidth, float fQ, const std::array<float, 7>& centres,
-                       const std::array<float, 7>& gains);
-// Band `band` (0 to 6) to minus `value` dB; the effects editor's label shows the result.
-void UpdateFX(EffectHandle fx, std::int16_t band, std::int16_t value);
-void UpdateFXtmJnStrm(EffectHandle fx, std::int16_t band, std::int16_t value);
+// The same on the engine's jingle after the time announcement.
+void SetDSP_EQtmJnStrm(EngineShared& engine, float gain, float bandwidth, float fQ,
+                       const std::array<float, 7>& centres, const std::array<float, 7>& gains);
+// Band `band` (0 to 6) to minus `value` dB; the effects editor's label shows the result (through the
+// engine's links).
+void UpdateFX(EngineShared& engine, EffectHandle fx, std::int16_t band, std::int16_t value);
+void UpdateFXtmJnStrm(FxParameters& params, EffectHandle fx, std::int16_t band, std::int16_t value);
 // Reverb time `value` ms and its mix (ReverbMixDb), set separately: the effect refuses a whole set
 // with a value outside its range.
-void UpdateReverb(EffectHandle fx, std::int16_t value);
+void UpdateReverb(FxParameters& params, EffectHandle fx, std::int16_t value);
 // The reverb's time (ms) and then its mix (dB), for a caller that bounds the mix itself.
-void SetReverb(EffectHandle fx, float timeMs, float mixDb);
+void SetReverb(FxParameters& params, EffectHandle fx, float timeMs, float mixDb);
 // Kind 0 tempo (percent), 1 sample rate (Hz), 2 pitch (semitones); any other kind does nothing.
 void UpdateTempo(StreamHandle stream, std::int16_t kind, std::int32_t value);
 // The volume effect's level: `value` percent (100 = unchanged).
-void UpdateVol(EffectHandle fx, std::int16_t value);
+void UpdateVol(FxParameters& params, EffectHandle fx, std::int16_t value);
 
 } // namespace sr::audio

@@ -5,8 +5,8 @@
 // Thread contract: the table belongs to the user-interface thread. The sync procedures run on the render
 // thread and reach a slot only as its SlotPlayback (PlaybackAt): they read PlayStream, FadeAttrib and FadeOut
 // and write Playing. That part is atomics (with PlayState and SourceStream, which the user-interface thread
-// polls beside them); nothing guards the table with a lock. The rest of a JingleSlot is barred from the
-// render thread: Jingles() excludes its role, so the clang build rejects a sync that reaches it.
+// polls beside them); nothing guards the table with a lock. A sync is bound with the table (its `user`)
+// and reaches a slot only through PlaybackAt, which hands it the playback part alone.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -14,6 +14,10 @@
 
 #include "audio/engine_types.h"
 #include "platform/sync/lock.h"
+
+namespace sr::config {
+struct Settings;
+}
 
 namespace sr::audio {
 
@@ -114,19 +118,16 @@ struct SlotTable {
     std::array<JingleSlot, kSlotCount> jingles;
     SlotArrays arrays;
 };
-// The slots and arrays of the installed EngineShared's table.
-std::array<JingleSlot, kSlotCount>& Jingles() SR_NOT_RENDER_THREAD;
-SlotArrays& slotArrays();
 
 // The key number of a slot's keys: the slot itself for a palette button, slot - 96 for a hot jingle.
 int SlotKeyNumber(int slot) noexcept;
-// The last slot of the range every slot loop walks (95 + 2 x JinglesCols of the engine's settings).
-int LastSlotInUse() noexcept;
+// The last slot of the range every slot loop walks (95 + 2 x JinglesCols).
+int LastSlotInUse(const config::Settings& settings) noexcept;
 
-// A slot's playback part (0 <= slot < kSlotCount). Any thread; no lock, no allocation: one atomic load
-// finds the installed table.
-SlotPlayback& PlaybackAt(int slot) noexcept;
-// The slot whose play stream is `channel`, or -1. Any thread; no lock, no allocation.
-int FindSlotByPlayStream(std::uint32_t channel) noexcept;
+// A slot's playback part (0 <= slot < kSlotCount) of the table a sync was bound with. Any thread; no
+// lock, no allocation.
+SlotPlayback& PlaybackAt(SlotTable& table, int slot) noexcept;
+// The slot of `table` whose play stream is `channel`, or -1. Any thread; no lock, no allocation.
+int FindSlotByPlayStream(SlotTable& table, std::uint32_t channel) noexcept;
 
 } // namespace sr::audio

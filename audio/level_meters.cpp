@@ -43,7 +43,7 @@ Levels GetLevels(EngineShared& engine) {
         // The meter timer runs many times a second: while no channel changed its play state since a
         // reading found every slot stopped, they still are, and the slots are not asked again.
         const unsigned long long changes = sr::audioplat::playStateChanges();
-        const int last = LastSlotInUse();
+        const int last = LastSlotInUse(Handed(engine.settings));
         const bool allStopped = meters.seenLast == last && meters.seenChanges == changes && changes != 0;
         bool anyActive = false;
         for (int k = allStopped ? last + 1 : 0; k <= last; ++k) {
@@ -146,7 +146,7 @@ void TimerVU_Timer(EngineShared& engine) {
             if (BASS_ChannelIsActive(links.LiveStream) == BASS_ACTIVE_PLAYING)
                 BASS_ChannelSlideAttribute(links.LiveStream, BASS_ATTRIB_VOLDSP, float(live * 0.01),
                                            DWORD(std::max<int>(s.FadeInSpeed, 0)));
-            for (int k = 0; k <= LastSlotInUse(); ++k) {
+            for (int k = 0; k <= LastSlotInUse(s); ++k) {
                 const JingleSlot& j = table[std::size_t(k)];
                 if (j.AutoDuck == 1 && j.state() != kPlayStopping)
                     BASS_ChannelSlideAttribute(j.play(), BASS_ATTRIB_VOL, j.StartLevel,
@@ -158,7 +158,7 @@ void TimerVU_Timer(EngineShared& engine) {
                 BASS_ChannelSlideAttribute(links.LiveStream, BASS_ATTRIB_VOLDSP,
                                            float(live * s.AttnVol * 0.0001),
                                            DWORD(std::max<int>(s.FadeOutSpeed, 0)));
-            for (int k = 0; k <= LastSlotInUse(); ++k) {
+            for (int k = 0; k <= LastSlotInUse(s); ++k) {
                 const JingleSlot& j = table[std::size_t(k)];
                 if (j.AutoDuck == 1 && j.state() != kPlayStopping)
                     BASS_ChannelSlideAttribute(j.play(), BASS_ATTRIB_VOL, float(s.AttnVol * 0.01),

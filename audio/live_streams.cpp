@@ -16,8 +16,8 @@ OpenedStream OpenLiveUrl(const std::string& url, const std::string& fallback, bo
     return out;
 }
 
-void ConnectLiveChannel(StreamHandle channel, bool url, bool singleOutput, float level,
-                        std::uint32_t fadeInMs) {
+void ConnectLiveChannel(const AudioGraph& graph, StreamHandle channel, bool url, bool singleOutput,
+                        float level, std::uint32_t fadeInMs) {
     if (url) {
         BASS_ChannelSetAttribute(channel, BASS_ATTRIB_BUFFER, 0);
         BASS_ChannelUpdate(channel, 0);
@@ -27,7 +27,7 @@ void ConnectLiveChannel(StreamHandle channel, bool url, bool singleOutput, float
     if (!singleOutput) {
         BASS_Mixer_ChannelRemove(channel);
         BASS_ChannelSlideAttribute(channel, BASS_ATTRIB_VOLDSP, 0, 0);
-        BASS_Mixer_StreamAddChannel(audioGraph().PlayerMixer, channel, BASS_MIXER_CHAN_BUFFER);
+        BASS_Mixer_StreamAddChannel(graph.PlayerMixer, channel, BASS_MIXER_CHAN_BUFFER);
     }
     BASS_ChannelSlideAttribute(channel, BASS_ATTRIB_VOLDSP, level, fadeInMs);
 }

@@ -11,6 +11,8 @@
 
 namespace sr::audio {
 
+struct AudioGraph;
+
 struct OpenedStream {
     StreamHandle handle = 0;
     int error = 0; // the audio layer's error code when handle is 0
@@ -22,8 +24,8 @@ OpenedStream OpenLiveUrl(const std::string& url, const std::string& fallback, bo
 
 // The level slides and the mixer entry of a source that has just opened: silent at first, then up to
 // `level` over `fadeInMs`. An address's stream (`url`) plays without the playback buffer.
-void ConnectLiveChannel(StreamHandle channel, bool url, bool singleOutput, float level,
-                        std::uint32_t fadeInMs);
+void ConnectLiveChannel(const AudioGraph& graph, StreamHandle channel, bool url, bool singleOutput,
+                        float level, std::uint32_t fadeInMs);
 
 // Takes the channel out of the mixer and frees it: a stream is freed, a recording is stopped and, when
 // `releaseDevice`, its recording `device` is released too.

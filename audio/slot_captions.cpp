@@ -76,9 +76,8 @@ std::string CaptionFromPath(const std::string& path, const CaptionOptions& optio
     return FormatCaption(name, options.format);
 }
 
-std::string btCaption(const std::string& path) {
+std::string btCaption(const config::Settings& s, const std::string& path) {
     return TrapOr("btCaption (audio/slot_captions.cpp)", {}, [&] {
-        const config::Settings& s = engineSettings();
         CaptionOptions o;
         o.format = s.JLabelFormat;
         o.underscoresAsSpaces = s.JU2Sp == 1;

@@ -1,8 +1,13 @@
 #pragma once
 // The one rule that turns a file path into a jingle's caption. The pure forms take their options as
-// arguments (any thread); btCaption reads the settings and the engine's audio extension list (UI thread).
+// arguments (any thread); btCaption reads the settings handed in and the engine's audio extension list (UI
+// thread).
 #include <string>
 #include <vector>
+
+namespace sr::config {
+struct Settings;
+}
 
 namespace sr::audio {
 
@@ -15,7 +20,7 @@ struct CaptionOptions {
 // The name formatted by JLabelFormat (0 unchanged ... 6 first character upper, the rest lower).
 std::string FormatCaption(const std::string& name, int format);
 std::string CaptionFromPath(const std::string& path, const CaptionOptions& options);
-// The caption of the current settings and audio extension list.
-std::string btCaption(const std::string& path);
+// The caption of the settings `s` and the audio extension list.
+std::string btCaption(const config::Settings& s, const std::string& path);
 
 } // namespace sr::audio

@@ -24,10 +24,13 @@ const std::vector<std::string>& AudioExtensions();
 // The open dialogs' filter of audio files: "*.asx;*.asf;…;*.wma;", the list from its end.
 std::string AudioFileFilter();
 
+struct EngineShared;
+
 // `section`: the palette's name, or "HotJingles" with hot = -1 (key numbers slot - 96), read from the
 // file of `run`'s path. An empty section reads nothing, so the button is emptied.
-void openNames(const config::RunState& run, std::int16_t slot, const std::string& section, std::int16_t hot);
-void openStreams(std::int16_t slot);
+void openNames(const config::RunState& run, EngineShared& engine, std::int16_t slot,
+               const std::string& section, std::int16_t hot);
+void openStreams(EngineShared& engine, std::int16_t slot);
 
 // Held over the passes of a palette's open: the effect memory of the streams openNames frees serves the
 // streams openStreams makes, and what they leave goes back to the system when the hold ends.
@@ -44,6 +47,6 @@ public:
 bool IsAudioExtension(const std::string& path, const std::vector<std::string>& extensions);
 
 // The slot emptied to its defaults (fields only; the button is painted by the caller).
-void EmptySlotFields(std::int16_t slot);
+void EmptySlotFields(EngineShared& engine, std::int16_t slot);
 
 } // namespace sr::audio

@@ -6,6 +6,7 @@
 #include "core/cimpulse.h"
 #include "core/config/run_state.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/vb_convert.h"
 #include "platform/audio/bass_api.h"
 #include "platform/ini/profile.h"
@@ -23,8 +24,8 @@ std::string lower(std::string text) {
 // of the button is reported.
 class ButtonKeys final : public ButtonKeyText {
 public:
-    ButtonKeys(cImpulse& ini, std::string section, int number)
-        : m_ini(ini), m_section(std::move(section)), m_number(number) {}
+    ButtonKeys(cImpulse& ini, EngineLinks& links, std::string section, int number)
+        : m_ini(ini), m_links(links), m_section(std::move(section)), m_number(number) {}
 
     std::string text(const char* stem) const override {
         if (m_section.empty())
@@ -47,9 +48,9 @@ public:
             // Shown on the status icon and logged under the palette's name, not through the error
             // handler: a damaged palette must not reach the error limit that ends the program.
             if (!m_reported)
-                engineLinks().PaletteError(m_section, "Button " + std::to_string(m_number) + ": key " + stem +
-                                                          std::to_string(m_number) + " holds \"" + t +
-                                                          "\", which is not a valid value");
+                m_links.PaletteError(m_section, "Button " + std::to_string(m_number) + ": key " + stem +
+                                                    std::to_string(m_number) + " holds \"" + t +
+                                                    "\", which is not a valid value");
             m_reported = true;
             return fallback;
         }
@@ -57,6 +58,7 @@ public:
 
 private:
     cImpulse& m_ini;
+    EngineLinks& m_links;
     std::string m_section;
     int m_number;
     bool m_reported = false;
@@ -105,8 +107,8 @@ bool IsAudioExtension(const std::string& path, const std::vector<std::string>& e
     return false;
 }
 
-void EmptySlotFields(std::int16_t slot) {
-    JingleSlot& j = Jingles()[std::size_t(slot)];
+void EmptySlotFields(EngineShared& engine, std::int16_t slot) {
+    JingleSlot& j = engine.slotTable.jingles[std::size_t(slot)];
     j.setPlay(0);
     j.setSource(0);
     j.Path.clear();
@@ -119,7 +121,7 @@ void EmptySlotFields(std::int16_t slot) {
     j.FadeOut.store(0);
     j.FadeAttrib.store(kFadeAttribLinear);
     j.LogFadeOut = j.LoopFadeOut = 0;
-    slotButtons().LookRead(slot, nullptr);
+    Installed(engine.views.buttons).LookRead(slot, nullptr);
     j.PlayMod = 0;
     j.Duration = 0;
     j.CueStart = 0;
@@ -132,21 +134,22 @@ void EmptySlotFields(std::int16_t slot) {
     j.setState(kPlayIdle);
 }
 
-void openNames(const config::RunState& run, std::int16_t slot, const std::string& section, std::int16_t hot) {
+void openNames(const config::RunState& run, EngineShared& engine, std::int16_t slot,
+               const std::string& section, std::int16_t hot) {
     Trap("openNames (audio/slot_names.cpp)", [&] {
         if (slot < 0 || slot >= kSlotCount)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
-        auto& arrays = slotArrays();
+        auto& arrays = engine.slotTable.arrays;
         if (arrays.JButtonExists[std::size_t(slot)] == 0)
             return;
-        JingleSlot& j = Jingles()[std::size_t(slot)];
+        JingleSlot& j = engine.slotTable.jingles[std::size_t(slot)];
         const std::string& file = hot == -1 ? run.HotJinglesIniPath : run.PaletteIniPath;
         cImpulse ini(file);
         const sr::ini::ProfileReading reading(file); // the button's keys check the file once
         const int n = hot == -1 ? slot - kHotSlotBase : slot;
-        auto& view = slotButtons();
-        auto& state = engineState();
-        EngineLinks& up = engineLinks();
+        auto& view = Installed(engine.views.buttons);
+        auto& state = engine.state;
+        EngineLinks& up = Installed(engine.links);
         j.SlotType = 0;
 
         if (BASS_ChannelIsActive(j.play()) == BASS_ACTIVE_PLAYING) {
@@ -167,11 +170,11 @@ void openNames(const config::RunState& run, std::int16_t slot, const std::string
         arrays.EqFX[std::size_t(slot)] = arrays.ReverbFX[std::size_t(slot)] =
             arrays.VolFX[std::size_t(slot)] = 0;
 
-        ButtonKeys keys(ini, section, n);
+        ButtonKeys keys(ini, up, section, n);
         const std::string path = keys.text("Path_");
         const bool usable = keys.exists("Path_") && IsAudioExtension(path, AudioExtensions());
         // A bad key must not leave the previous palette's values in the record.
-        EmptySlotFields(slot);
+        EmptySlotFields(engine, slot);
         const bool playlists = state.PlaylistsEnabled && hot != -1;
         const std::string playlist = playlists && !usable ? keys.text("Playlist_") : std::string();
         if (!playlist.empty()) {

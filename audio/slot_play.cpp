@@ -8,6 +8,7 @@
 #include "audio/slot_stop.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/vb_convert.h"
 #include "platform/audio/bass_api.h"
 
@@ -18,13 +19,13 @@ DWORD loopPoint(double bytes) {
     return DWORD(std::max<std::int32_t>(CLng(bytes), 0));
 }
 
-void autoMixOthers(int slot) {
-    const auto& s = engineSettings();
-    auto& links = engineState();
+void autoMixOthers(EngineShared& engine, int slot) {
+    const auto& s = Handed(engine.settings);
+    auto& links = engine.state;
     const DWORD attrib = DWORD(s.FadeAttrib);
     const DWORD time = DWORD(std::max<int>(s.AutoMixTime, 0));
-    auto& table = Jingles();
-    for (int k = 0; k <= LastSlotInUse(); ++k) {
+    auto& table = engine.slotTable.jingles;
+    for (int k = 0; k <= LastSlotInUse(s); ++k) {
         if (k == slot || !(k <= s.MaxJID || k >= kHotSlotBase))
             continue;
         JingleSlot& other = table[std::size_t(k)];
@@ -37,7 +38,7 @@ void autoMixOthers(int slot) {
     BASS_ChannelSlideAttribute(links.TAJingleStream.load(), attrib, -1, time);
     if (s.NoAutomixLive == 0) {
         BASS_ChannelSlideAttribute(links.LiveStream, attrib, -1, time);
-        engineLinks().StartAutoMixStreamTimer(s.AutoMixTime);
+        Installed(engine.links).StartAutoMixStreamTimer(s.AutoMixTime);
     }
 }
 
@@ -46,19 +47,19 @@ void fadeOut(const JingleSlot& j) {
                                DWORD(std::max(j.FadeOut.load(), 0)));
 }
 
-void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
-    const auto& s = engineSettings();
-    auto& links = engineState();
-    auto& view = slotButtons();
+void start(EngineShared& engine, std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
+    const auto& s = Handed(engine.settings);
+    auto& links = engine.state;
+    auto& view = Installed(engine.views.buttons);
     if (s.AutoMix == 2 && links.MinRemaining != 0) {
-        engineLinks().PressHeldBack();
+        Installed(engine.links).PressHeldBack();
         return;
     }
     const HSTREAM source = j.source(), play = j.play();
     const QWORD length = BASS_ChannelGetLength(source, BASS_POS_BYTE);
     if (length == 0 || length == QWORD(-1))
         return;
-    TraceSlot(" clPlay ", slot);
+    TraceSlot(engine, " clPlay ", slot);
     view.SlotChanged(slot, SlotEvent::Starting);
     j.setPlaying(kTrue);
     if (j.Seq != 0 || j.Loop != 0) {
@@ -85,9 +86,9 @@ void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
     BASS_ChannelPlay(play, FALSE);
     if (j.StopPos != 0)
         BASS_ChannelSetSync(play, BASS_SYNC_POS | BASS_SYNC_ONETIME, loopPoint(j.StopPos), FadeOutSync,
-                            nullptr);
+                            &engine.slotTable);
     if (BASS_ChannelIsActive(play) == BASS_ACTIVE_STOPPED) {
-        engineLinks().AudioError("Can't play jingle stream from the main button palette");
+        Installed(engine.links).AudioError("Can't play jingle stream from the main button palette");
         j.setState(kPlayIdle);
         j.setPlaying(kFalse);
         return;
@@ -99,10 +100,10 @@ void start(std::int16_t slot, JingleSlot& j, std::int16_t velocity) {
 
 } // namespace
 
-void clPlay(std::int16_t slot, std::int16_t velocity) {
+void clPlay(EngineShared& engine, std::int16_t slot, std::int16_t velocity) {
     Trap("clPlay (audio/slot_play.cpp)", [&] {
-        auto& links = engineState();
-        const auto& s = engineSettings();
+        auto& links = engine.state;
+        const auto& s = Handed(engine.settings);
         links.LastPlayedJID = slot;
         if (links.MIDILearn == 1)
             return;
@@ -110,19 +111,19 @@ void clPlay(std::int16_t slot, std::int16_t velocity) {
             velocity = 127;
         const std::int16_t level = std::clamp<std::int16_t>(velocity, 0, 127);
         if (s.AutoMix == 1)
-            autoMixOthers(slot);
+            autoMixOthers(engine, slot);
         if (slot < 0 || slot >= kSlotCount)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
-        JingleSlot& j = Jingles()[std::size_t(slot)];
+        JingleSlot& j = engine.slotTable.jingles[std::size_t(slot)];
         const HSTREAM play = j.play();
         if (play == 0)
             return;
         if (links.IdleClockShown == 1) {
             links.IdleClockShown = 0;
-            engineLinks().ClearIdleClock();
+            Installed(engine.links).ClearIdleClock();
         }
         if (BASS_ChannelIsActive(play) != BASS_ACTIVE_PLAYING) {
-            start(slot, j, level);
+            start(engine, slot, j, level);
             return;
         }
 
@@ -133,7 +134,7 @@ void clPlay(std::int16_t slot, std::int16_t velocity) {
             if (j.LoopFadeOut == 0) {
                 BASS_ChannelSetPosition(source, BASS_ChannelGetLength(source, BASS_POS_BYTE), BASS_POS_END);
                 BASS_ChannelFlags(source, 0, BASS_SAMPLE_LOOP);
-                slotButtons().SlotChanged(slot, SlotEvent::SequenceReleased);
+                Installed(engine.views.buttons).SlotChanged(slot, SlotEvent::SequenceReleased);
             }
             const double p = double(BASS_ChannelGetPosition(play, BASS_POS_BYTE));
             const std::uint8_t state = j.state();
@@ -163,25 +164,25 @@ void clPlay(std::int16_t slot, std::int16_t velocity) {
             // Starts again once the quick fade is over; a stop, a reload or a press that changed the
             // slot's state meanwhile leaves it as that made it.
             const std::uint8_t state = j.state();
-            engineLinks().After(links.QuickFade + 10, [slot, play, state, level] {
-                JingleSlot& again = Jingles()[std::size_t(slot)];
+            Installed(engine.links).After(links.QuickFade + 10, [&engine, slot, play, state, level] {
+                JingleSlot& again = engine.slotTable.jingles[std::size_t(slot)];
                 if (again.play() != play || again.state() != state ||
                     BASS_ChannelIsActive(play) != BASS_ACTIVE_PLAYING)
                     return;
                 BASS_ChannelStop(play);
-                start(slot, again, level);
+                start(engine, slot, again, level);
             });
         } else if (mode == 2 || (mode == 0 && s.Touch == 1)) {
             if (j.state() == kPlayStopping)
                 BASS_FXReset(play);
-            start(slot, j, level);
+            start(engine, slot, j, level);
         } else if (mode == 0 || mode == 3) {
             if (j.state() == kPlayStopping) {
                 BASS_ChannelStop(play);
                 j.setState(kPlayIdle);
                 j.setPlaying(kFalse);
             } else {
-                clTouchStop(slot);
+                clTouchStop(engine, slot);
                 j.setState(kPlayStopping);
             }
         }

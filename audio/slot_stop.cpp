@@ -12,69 +12,70 @@
 namespace sr::audio {
 namespace {
 
-JingleSlot& slotAt(int slot) {
+JingleSlot& slotAt(EngineShared& engine, int slot) {
     if (slot < 0 || slot >= kSlotCount)
         throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
-    return Jingles()[std::size_t(slot)];
+    return engine.slotTable.jingles[std::size_t(slot)];
 }
 
 } // namespace
 
-void clTouchStop(std::int16_t slot) {
+void clTouchStop(EngineShared& engine, std::int16_t slot) {
     Trap("clTouchStop (audio/slot_stop.cpp)", [&] {
-        TraceSlot(" clTouchStop ", slot);
-        JingleSlot& j = slotAt(slot);
+        TraceSlot(engine, " clTouchStop ", slot);
+        JingleSlot& j = slotAt(engine, slot);
         const HSTREAM play = j.play();
         j.setState(kPlayStopping);
         const std::int32_t fadeOut = j.FadeOut.load();
         if (fadeOut < j.ReverbTail) {
-            TraceSlot(" StopSync ", slot);
+            TraceSlot(engine, " StopSync ", slot);
             // Ahead of the effects (equaliser 5, reverb 10, volume 20): the input is silenced while the
             // reverb's own tail rings on.
             BASS_ChannelSetAttribute(play, BASS_ATTRIB_VOLDSP_PRIORITY, 50);
             BASS_ChannelSetAttribute(play, BASS_ATTRIB_VOLDSP, 0);
             const QWORD p = BASS_ChannelGetPosition(play, BASS_POS_BYTE);
             const QWORD t = BASS_ChannelSeconds2Bytes(play, j.ReverbTail / 1000.0);
-            j.SyncHandle = std::int32_t(
-                BASS_ChannelSetSync(play, BASS_SYNC_POS | BASS_SYNC_ONETIME, p + t, StopSync, nullptr));
+            j.SyncHandle = std::int32_t(BASS_ChannelSetSync(play, BASS_SYNC_POS | BASS_SYNC_ONETIME, p + t,
+                                                            StopSync, &engine.slotTable));
         } else {
-            TraceSlot(" FadeOut ", slot);
+            TraceSlot(engine, " FadeOut ", slot);
             BASS_ChannelSlideAttribute(play, DWORD(j.FadeAttrib.load()), -1, DWORD(std::max(fadeOut, 0)));
         }
         j.setPlaying(kFalse);
     });
 }
 
-void FadeOutSync(SyncHandle, std::uint32_t channel, std::uint32_t, void*) noexcept {
-    const int i = FindSlotByPlayStream(channel);
+void FadeOutSync(SyncHandle, std::uint32_t channel, std::uint32_t, void* user) noexcept {
+    auto& table = *static_cast<SlotTable*>(user);
+    const int i = FindSlotByPlayStream(table, channel);
     if (i < 0)
         return;
-    const SlotPlayback& j = PlaybackAt(i);
+    const SlotPlayback& j = PlaybackAt(table, i);
     const std::int32_t fade = j.FadeOut.load(std::memory_order_relaxed);
     BASS_ChannelSlideAttribute(channel, DWORD(j.FadeAttrib.load(std::memory_order_relaxed)), -1,
                                DWORD(fade > 0 ? fade : 0));
 }
 
-void FadeOutSynctmJn(SyncHandle, std::uint32_t, std::uint32_t, void*) noexcept {
-    const auto& l = engineState();
+void FadeOutSynctmJn(SyncHandle, std::uint32_t, std::uint32_t, void* user) noexcept {
+    const auto& l = *static_cast<const EngineState*>(user);
     const std::int32_t fade = l.TAJingleFadeOut.load(std::memory_order_relaxed);
     BASS_ChannelSlideAttribute(l.TAJingleStream.load(std::memory_order_acquire),
                                DWORD(l.TAJingleFadeAttrib.load(std::memory_order_relaxed)), -1,
                                DWORD(fade > 0 ? fade : 0));
 }
 
-void StopSync(SyncHandle, std::uint32_t channel, std::uint32_t, void*) noexcept {
-    const int i = FindSlotByPlayStream(channel);
+void StopSync(SyncHandle, std::uint32_t channel, std::uint32_t, void* user) noexcept {
+    auto& table = *static_cast<SlotTable*>(user);
+    const int i = FindSlotByPlayStream(table, channel);
     if (i < 0)
         return;
     BASS_ChannelStop(channel);
     // PlayState stays 4 until the refresh timer sees the stop.
-    PlaybackAt(i).setPlaying(kFalse);
+    PlaybackAt(table, i).setPlaying(kFalse);
 }
 
-void EndOffsetCalc(std::int16_t slot) {
+void EndOffsetCalc(JingleSlot& j) {
     Trap("EndOffsetCalc (audio/slot_stop.cpp)", [&] {
-        JingleSlot& j = slotAt(slot);
         j.EndOffset = 0;
         if (j.StopPos != 0) {
             const HSTREAM play = j.play();
@@ -86,9 +87,8 @@ void EndOffsetCalc(std::int16_t slot) {
     });
 }
 
-void JDurationCalc(std::int16_t slot) {
+void JDurationCalc(JingleSlot& j) {
     Trap("JDurationCalc (audio/slot_stop.cpp)", [&] {
-        JingleSlot& j = slotAt(slot);
         const HSTREAM source = j.source();
         const double length = double(BASS_ChannelGetLength(source, BASS_POS_BYTE));
         const std::int32_t bytes = CLng(length - j.CueStart - j.EndOffset);

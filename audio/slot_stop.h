@@ -9,14 +9,18 @@
 
 namespace sr::audio {
 
+struct EngineShared;
+struct JingleSlot;
+
 // User-interface thread.
-void clTouchStop(std::int16_t slot) SR_NOT_RENDER_THREAD;
-void EndOffsetCalc(std::int16_t slot);
-void JDurationCalc(std::int16_t slot);
+void clTouchStop(EngineShared& engine, std::int16_t slot) SR_NOT_RENDER_THREAD;
+void EndOffsetCalc(JingleSlot& j);
+void JDurationCalc(JingleSlot& j);
 
 // Sync procedures: called on the render thread (mixer mode) or the audio layer's sync thread. They
 // find the slot by its play stream, call the audio layer only, write only the slot's Playing, and take
-// no lock.
+// no lock. FadeOutSync and StopSync are set with the engine's SlotTable as `user`, FadeOutSynctmJn with
+// its EngineState: what they read is what they were bound with.
 void FadeOutSync(SyncHandle handle, std::uint32_t channel, std::uint32_t data,
                  void* user) noexcept SR_RENDER_THREAD;
 void FadeOutSynctmJn(SyncHandle handle, std::uint32_t channel, std::uint32_t data,

@@ -14,6 +14,7 @@
 #include "core/err_log.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
+#include "core/installed.h"
 #include "core/path_utils.h"
 #include "core/text_utils.h"
 #include "core/time_text.h"
@@ -25,8 +26,7 @@
 namespace sr::audio {
 namespace {
 
-void hideMarkers(int slot, bool withEffects) {
-    auto& view = slotButtons();
+void hideMarkers(SlotButtonView& view, int slot, bool withEffects) {
     view.SetMarkerVisible(slot, SlotMarker::PlayMode, false);
     view.SetMarkerVisible(slot, SlotMarker::Loop, false);
     view.SetMarkerVisible(slot, SlotMarker::Sequence, false);
@@ -34,8 +34,8 @@ void hideMarkers(int slot, bool withEffects) {
         view.SetMarkerVisible(slot, SlotMarker::Effects, false);
 }
 
-void buildChain(const config::Settings& s, std::int16_t slot, JingleSlot& j) {
-    auto& arrays = slotArrays();
+void buildChain(EngineShared& engine, const config::Settings& s, std::int16_t slot, JingleSlot& j) {
+    auto& arrays = engine.slotTable.arrays;
     const HSTREAM play = j.play();
     const FxValues fx = ParseFXV(j.FXV, j.BaseFreq);
     if (!fx.complete)
@@ -44,33 +44,33 @@ void buildChain(const config::Settings& s, std::int16_t slot, JingleSlot& j) {
     std::array<float, 7> gains{};
     for (std::size_t k = 0; k < gains.size(); ++k)
         gains[k] = float(-fx.eq[k]);
-    SetDSP_EQ(float(slot), play, 0, 2.5f, 0, EqBandCentres(s), gains);
+    SetDSP_EQ(engine, float(slot), play, 0, 2.5f, 0, EqBandCentres(s), gains);
     UpdateTempo(play, 0, fx.tempo);
     UpdateTempo(play, 1, fx.rate);
     UpdateTempo(play, 2, fx.pitch);
     j.ReverbTail = fx.reverbTail;
     arrays.ReverbFX[std::size_t(slot)] = BASS_ChannelSetFX(play, BASS_FX_DX8_REVERB, 10);
-    UpdateReverb(arrays.ReverbFX[std::size_t(slot)], fx.reverb);
+    UpdateReverb(engine.fxParameters, arrays.ReverbFX[std::size_t(slot)], fx.reverb);
     BASS_ChannelSetAttribute(play, BASS_ATTRIB_TAIL, float(fx.reverbTail * 0.001));
     BASS_ChannelSetPosition(play, QWORD(std::max<std::int32_t>(CLng(j.CueStart), 0)), BASS_POS_BYTE);
     arrays.VolFX[std::size_t(slot)] = BASS_ChannelSetFX(play, BASS_FX_BFX_VOLUME, 20);
-    UpdateVol(arrays.VolFX[std::size_t(slot)], CInt(j.Volm));
+    UpdateVol(engine.fxParameters, arrays.VolFX[std::size_t(slot)], CInt(j.Volm));
 }
 
 } // namespace
 
-void openStreams(std::int16_t slot) {
+void openStreams(EngineShared& engine, std::int16_t slot) {
     Trap("openStreams (audio/slot_streams.cpp)", [&] {
         if (slot < 0 || slot >= kSlotCount)
             throw VbError(err::kSubscriptOutOfRange, "Subscript out of range");
-        auto& arrays = slotArrays();
-        JingleSlot& j = Jingles()[std::size_t(slot)];
+        auto& arrays = engine.slotTable.arrays;
+        JingleSlot& j = engine.slotTable.jingles[std::size_t(slot)];
         if (arrays.JButtonExists[std::size_t(slot)] == 0 || j.SlotType != 0)
             return;
-        const auto& state = engineState();
-        EngineLinks& up = engineLinks();
-        auto& view = slotButtons();
-        const auto& s = engineSettings();
+        const auto& state = engine.state;
+        EngineLinks& up = Installed(engine.links);
+        auto& view = Installed(engine.views.buttons);
+        const auto& s = Handed(engine.settings);
 
         if (j.Path.empty()) {
             const HSTREAM play = j.play(), source = j.source();
@@ -80,7 +80,7 @@ void openStreams(std::int16_t slot) {
             BASS_StreamFree(source);
             view.SlotChanged(slot, SlotEvent::Cleared);
             view.SlotLoaded(slot, {});
-            hideMarkers(slot, true);
+            hideMarkers(view, slot, true);
             return;
         }
 
@@ -163,8 +163,8 @@ void openStreams(std::int16_t slot) {
         BASS_ChannelUpdate(play, 0);
         j.setPlay(play);
 
-        EndOffsetCalc(slot);
-        JDurationCalc(slot);
+        EndOffsetCalc(j);
+        JDurationCalc(j);
 
         std::uint8_t autoDuck = j.Duration > 120 ? 1 : 0;
         if (!j.AutoDuckText.empty()) {
@@ -184,11 +184,11 @@ void openStreams(std::int16_t slot) {
         const bool neutral = j.FXV == NeutralFXV(j.BaseFreq) && j.CueStart == 0 && j.FadeOut.load() == 0;
         view.SetMarkerVisible(slot, SlotMarker::Effects, !neutral);
 
-        buildChain(s, slot, j);
+        buildChain(engine, s, slot, j);
 
         if (s.DeviceSingleActive == 0) {
             // Plugged in stopped: it sits silent in the mixer until a press starts it.
-            BASS_Mixer_StreamAddChannel(audioGraph().PlayerMixer, play, BASS_MIXER_CHAN_BUFFER);
+            BASS_Mixer_StreamAddChannel(engine.graph.PlayerMixer, play, BASS_MIXER_CHAN_BUFFER);
             BASS_ChannelStop(play);
         }
         view.SlotChanged(slot, SlotEvent::Loaded);

@@ -121,8 +121,8 @@ void FillBuffer(StreamHandle stream) {
     BASS_ChannelUpdate(stream, 0);
 }
 
-SyncHandle SetStopFadeSync(StreamHandle play, std::uint64_t at) {
-    return BASS_ChannelSetSync(play, BASS_SYNC_POS | BASS_SYNC_ONETIME, at, FadeOutSync, nullptr);
+SyncHandle SetStopFadeSync(SlotTable& table, StreamHandle play, std::uint64_t at) {
+    return BASS_ChannelSetSync(play, BASS_SYNC_POS | BASS_SYNC_ONETIME, at, FadeOutSync, &table);
 }
 
 void RemoveSync(StreamHandle stream, SyncHandle sync) {

@@ -12,6 +12,8 @@
 
 namespace sr::audio {
 
+struct SlotTable;
+
 bool StreamPlaying(StreamHandle stream);
 // Playing, or stalled waiting for data: neither stopped nor paused.
 bool StreamActive(StreamHandle stream);
@@ -54,8 +56,9 @@ void DisableBuffering(StreamHandle stream);
 // Fills the playback buffer now.
 void FillBuffer(StreamHandle stream);
 
-// The one-time fade at the stop position `at` (FadeOutSync); 0 when the layer refuses it.
-SyncHandle SetStopFadeSync(StreamHandle play, std::uint64_t at);
+// The one-time fade at the stop position `at` (FadeOutSync, bound with `table`, which holds `play`'s
+// slot); 0 when the layer refuses it.
+SyncHandle SetStopFadeSync(SlotTable& table, StreamHandle play, std::uint64_t at);
 void RemoveSync(StreamHandle stream, SyncHandle sync);
 
 void FreeStream(StreamHandle stream);

@@ -55,7 +55,7 @@ void CkAssignTog(const EditContext& ed, const config::Settings& settings) {
             ed.grid.ToolArmed = audio::kTrue;
             ed.grid.ArmedToolCode = "ass";
             for (int i = 0; i < audio::kSlotCount; ++i)
-                if (mainwindow::InUseSlot(settings, i) && J(i).playing() == 0)
+                if (mainwindow::InUseSlot(settings, i) && J(ed, i).playing() == 0)
                     paintTool(mainwindow::GridSlot(ed.grid, i).b_jingle, shade,
                               mainwindow::GetForeColor(settings, ed.theme, shade, "jingle"));
             return;
@@ -64,11 +64,11 @@ void CkAssignTog(const EditContext& ed, const config::Settings& settings) {
         ed.grid.ToolArmed = 0;
         ed.grid.ArmedToolCode.clear();
         for (int i = 0; i < audio::kSlotCount; ++i) {
-            if (!mainwindow::InUseSlot(settings, i) || J(i).playing() != 0)
+            if (!mainwindow::InUseSlot(settings, i) || J(ed, i).playing() != 0)
                 continue;
             const std::int32_t face = ed.paletteFiles.looks[i].FaceColor;
             auto* b = mainwindow::GridSlot(ed.grid, i).b_jingle;
-            if (J(i).FileMissing == audio::kTrue)
+            if (J(ed, i).FileMissing == audio::kTrue)
                 paintTool(b, theme, 0x0000FF);
             else
                 paintTool(b, face, mainwindow::GetForeColor(settings, ed.theme, face, "jingle"));
@@ -78,7 +78,7 @@ void CkAssignTog(const EditContext& ed, const config::Settings& settings) {
 
 void clAssign(const EditContext& ed, config::Settings& st, int s) {
     const bool assignable = TrapOr("clAssign (editing/assign.cpp)", false, [&] {
-        if (!ValidSlot(s) || J(s).playing() != 0)
+        if (!ValidSlot(s) || J(ed, s).playing() != 0)
             return false;
         disarm(ed);
         return true;
@@ -107,7 +107,7 @@ void clAssign(const EditContext& ed, config::Settings& st, int s) {
         if (!audio::IsAudioExtension(file, audio::AudioExtensions()))
             return;
 
-        audio::JingleSlot& j = J(s);
+        audio::JingleSlot& j = J(ed, s);
         j.Path = file;
         const QString hint = mainwindow::GridControls(ed.grid).lblDispMessage
                                  ? mainwindow::GridControls(ed.grid).lblDispMessage->Caption()
@@ -136,7 +136,7 @@ void clAssign(const EditContext& ed, config::Settings& st, int s) {
             b->setForeColor(std::int32_t(st.JLabelFontColor.toNumber()));
         }
         FreeStreams(j);
-        audio::openStreams(std::int16_t(s));
+        audio::openStreams(ed.engineShared, std::int16_t(s));
         edits.FileToAssign.clear();
         MarkPaletteChanged(ed.paletteFiles);
     } catch (...) {

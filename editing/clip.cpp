@@ -81,8 +81,9 @@ void write(audio::JingleSlot& j, palette::SlotLook& look, const std::string& pat
     j.StopPos = c.StopPos;
 }
 
-void emptySource(const mainwindow::ThemeState& theme, palette::SlotLooks& looks, int s) {
-    audio::JingleSlot& j = J(s);
+void emptySource(const EditContext& ed, palette::SlotLooks& looks, int s) {
+    const mainwindow::ThemeState& theme = ed.theme;
+    audio::JingleSlot& j = J(ed, s);
     audio::FreeAnyStream(j.play());
     j.Path.clear();
     j.PlayMod = 0;
@@ -125,7 +126,7 @@ void dropRemovals(palette::PaletteFileState& l, const std::string& palette, int 
 }
 
 void takeClip(const EditContext& ed, Clip& c, int s, const std::string& mode) {
-    audio::JingleSlot& j = J(s);
+    audio::JingleSlot& j = J(ed, s);
     if (isPlaying(j))
         return;
     ed.modifiers.ClipSelected = std::uint8_t(box(s) && box(s)->Value() == 1 ? 1 : 0);
@@ -138,7 +139,7 @@ void takeClip(const EditContext& ed, Clip& c, int s, const std::string& mode) {
     edits.ClipSource = std::int16_t(s);
     c.mode = mode;
     auto* b = mainwindow::GridSlot(ed.grid, s).b_jingle;
-    c.caption = b ? b->Caption().toStdString() : CaptionOf(s);
+    c.caption = b ? b->Caption().toStdString() : CaptionOf(ed, s);
     c.ref = j.SlotType == 2 ? j.Playlist : j.Path;
     if (c.ref.find('.') != std::string::npos) {
         c.jingle = carry(j, ed.paletteFiles.looks[s]);
@@ -152,7 +153,7 @@ void paste(const EditContext& ed, Clip& c, int t) {
     const std::string open = ed.paletteFiles.displayPaletteName;
     if (open == c.palette && t == edits.ClipSource)
         return;
-    audio::JingleSlot& j = J(t);
+    audio::JingleSlot& j = J(ed, t);
     auto* b = mainwindow::GridSlot(ed.grid, t).b_jingle;
     if (b && !b->Caption().isEmpty() && isPlaying(j))
         return;
@@ -172,7 +173,7 @@ void paste(const EditContext& ed, Clip& c, int t) {
         }
         FreeStreams(j);
         j.SlotType = 0;
-        audio::openStreams(std::int16_t(t));
+        audio::openStreams(ed.engineShared, std::int16_t(t));
     }
     const bool cut = c.mode == "cut";
     if (cut) {
@@ -180,7 +181,7 @@ void paste(const EditContext& ed, Clip& c, int t) {
         ed.paletteFiles.lstJID.push_back(std::to_string(edits.ClipSource));
     }
     if (cut && c.palette == open && edits.ClipSource >= 0)
-        emptySource(ed.theme, ed.paletteFiles.looks, edits.ClipSource);
+        emptySource(ed, ed.paletteFiles.looks, edits.ClipSource);
     // Whatever palette the clip came from, the jingle now on t must survive the next save of the open
     // palette: an earlier cut of t on it no longer stands.
     dropRemovals(ed.paletteFiles, open, t);

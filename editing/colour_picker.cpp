@@ -8,6 +8,7 @@
 #include "audio/engine_links.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/text_utils.h"
 #include "core/vb_strings.h"
 #include "editing/edit_common.h"
@@ -205,7 +206,7 @@ ui::Timer& TimerCloseColorPicker() {
 
 void preclColorSet(const EditContext& ed, const config::Settings& settings, int slot) {
     Trap("preclColorSet (editing/colour_picker.cpp)", [&] {
-        if (!ValidSlot(slot) || !hasCaption(slot) || J(slot).FileMissing == audio::kTrue)
+        if (!ValidSlot(slot) || !hasCaption(slot) || J(ed, slot).FileMissing == audio::kTrue)
             return;
         ui::Timer& timer = TimerTrigColSel();
         timer.Tick = [ed, &settings] { TimerTrigColSel_Timer(ed, settings); };
@@ -247,7 +248,7 @@ void clColorSet(const EditContext& ed, const config::Settings& settings, int slo
         if (!ValidSlot(slot))
             return;
         mainwindow::GridState& g = ed.grid;
-        audio::engineLinks().ReadKeyModifiers();
+        Installed(ed.engineShared.links).ReadKeyModifiers();
         g.SelectedJings = {slot};
         if (ed.engine.CtrlDown != 0) {
             std::vector<int> ticked;
@@ -258,7 +259,7 @@ void clColorSet(const EditContext& ed, const config::Settings& settings, int slo
             if (ticked.size() >= 2)
                 g.SelectedJings = ticked;
         }
-        if (g.SelectedJings.size() == 1 && (!hasCaption(slot) || J(slot).FileMissing == audio::kTrue))
+        if (g.SelectedJings.size() == 1 && (!hasCaption(slot) || J(ed, slot).FileMissing == audio::kTrue))
             return;
         g.edits.EditJID = std::int16_t(slot);
         frmColPick& picker = ui::form<frmColPick>(ed, settings);

@@ -3,8 +3,11 @@
 #include "audio/engine_links.h"
 #include "audio/slot_captions.h"
 #include "audio/slot_transport.h"
+#include "core/config/settings_values.h"
+#include "core/installed.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
+#include "editing/edit_context.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "palette/palette_links.h"
@@ -13,8 +16,8 @@
 
 namespace sr::editing {
 
-audio::JingleSlot& J(int slot) {
-    return audio::Jingles()[std::size_t(slot)];
+audio::JingleSlot& J(const EditContext& ed, int slot) {
+    return ed.engineShared.slotTable.jingles[std::size_t(slot)];
 }
 
 bool ValidSlot(int slot) {
@@ -37,9 +40,9 @@ void HideMarkers(int slot) {
     }
 }
 
-std::string CaptionOf(int slot) {
-    const std::string& path = J(slot).Path;
-    return audio::btCaption(path);
+std::string CaptionOf(const EditContext& ed, int slot) {
+    const std::string& path = J(ed, slot).Path;
+    return audio::btCaption(Handed(ed.engineShared.settings), path);
 }
 
 void FreeStreams(audio::JingleSlot& j) {

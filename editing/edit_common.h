@@ -11,14 +11,17 @@ struct PaletteFileState;
 
 namespace sr::editing {
 
-audio::JingleSlot& J(int slot);
+struct EditContext;
+
+// The slot of the engine the context was handed.
+audio::JingleSlot& J(const EditContext& ed, int slot);
 bool ValidSlot(int slot);
 // Marks the open palette as edited: the status icon's "save" glyph and PaletteChanged.
 void MarkPaletteChanged(palette::PaletteFileState& files);
 // Hides the loop, sequence and effects markers of a button; the play-mode marker as mode 0 shows it.
 void HideMarkers(int slot);
 // The button's caption as the grid would show it for the slot's path.
-std::string CaptionOf(int slot);
+std::string CaptionOf(const EditContext& ed, int slot);
 // Frees a slot's played and source streams (each as a stream and as a tracker module; the free that
 // does not apply fails harmlessly) and forgets their handles.
 void FreeStreams(audio::JingleSlot& j);

@@ -11,7 +11,8 @@ struct MainValues;
 } // namespace sr::mainwindow
 namespace sr::audio {
 struct EngineState;
-}
+struct EngineShared;
+} // namespace sr::audio
 namespace sr::palette {
 struct PaletteFileState;
 }
@@ -32,6 +33,7 @@ struct EditContext {
                                              // the main window is ready
     // Whether the exit waits for the open palette's name.
     const mainwindow::MainValues& mainValues;
+    audio::EngineShared& engineShared; // the engine that opens and empties the edited slots
 };
 
 } // namespace sr::editing

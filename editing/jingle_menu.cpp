@@ -126,7 +126,7 @@ int editSlot(const EditContext& ed) {
 
 void copyCaptionThenMove(const EditContext& ed, const std::string& mode) {
     const int s = editSlot(ed);
-    mainwindow::gridLinks(ed.grid).setClipboardText(CaptionOf(s));
+    mainwindow::gridLinks(ed.grid).setClipboardText(CaptionOf(ed, s));
     mainwindow::gridLinks(ed.grid).clMove(s, mode);
 }
 
@@ -193,7 +193,7 @@ void install(const EditContext& ed, const JingleMenuItems& m, config::Settings& 
     on(m.mnuRename, [ed] { gridLinks(ed.grid).clRename(editSlot(ed)); });
     on(m.mnuReloc, [ed] { gridLinks(ed.grid).clReloc(editSlot(ed)); });
     on(m.mnuJPath, [ed] {
-        const std::string path = absolute(J(editSlot(ed)).Path);
+        const std::string path = absolute(J(ed, editSlot(ed)).Path);
         if (!path.empty())
             os::ShowInFileManager(path);
     });
@@ -234,7 +234,7 @@ void OpenJingleMenu(const EditContext& ed, MenuLinks& links, config::Settings& s
         installPlaylistEntries(ed, m, settings, playlists);
         mainwindow::GridState& g = ed.grid;
         mainwindow::GridEdits& edits = g.edits;
-        const audio::JingleSlot& j = J(i);
+        const audio::JingleSlot& j = J(ed, i);
         edits.LastCtrlName = "b_Jingle";
 
         if (ed.engine.CtrlDown == audio::kTrue) {
@@ -374,7 +374,7 @@ void ckJingleMenu(const EditContext& ed, config::Settings& settings) {
         g.SelectedJings = checkedSlots(settings);
         bool playlist = false;
         for (int s : g.SelectedJings)
-            playlist = playlist || J(s).SlotType == 2;
+            playlist = playlist || J(ed, s).SlotType == 2;
         for (ui::MenuItem* n : {m.mnuCol, m.mnuClr}) {
             show(n, true);
             enable(n, true);
@@ -418,7 +418,7 @@ void CopyAllJings(const EditContext& ed, const config::Settings& settings) {
             for (int i = from; i <= to; ++i) {
                 if (!mainwindow::InUseSlot(settings, i))
                     continue;
-                const std::string c = CaptionOf(i);
+                const std::string c = CaptionOf(ed, i);
                 if (!c.empty() && checkedBox(i))
                     lines.push_back(c);
             }

@@ -161,7 +161,8 @@ void frmPlaylist::ClearItems() {
 
 void frmPlaylist::AppendItem(const std::string& palette, int button, bool select) {
     auto* list = lstPlaylist;
-    list->AddItem(QString::fromStdString(ItemLine(Handed(edit).run.PaletteIniPath, palette, button)));
+    list->AddItem(
+        QString::fromStdString(ItemLine(Handed(settings), Handed(edit).run.PaletteIniPath, palette, button)));
     const int row = list->ListCount() - 1;
     list->item(row)->setData(kItemRole, QString::fromStdString(palette + ">" + std::to_string(button)));
     if (select) {
@@ -269,7 +270,7 @@ void frmPlaylist::btOK_Click() {
     LoadLockedFiles(Handed(playlists));
     const int type = selector.Context(selector.lblJIDplaylist);
     if (type == 0 && !playlist.items.empty() && ValidSlot(target)) {
-        audio::JingleSlot& j = J(target);
+        audio::JingleSlot& j = J(Handed(edit), target);
         j.SlotType = 2;
         j.Playlist = CurPlaylistID;
         if (auto* b = mainwindow::GridSlot(target).b_jingle)
@@ -279,11 +280,11 @@ void frmPlaylist::btOK_Click() {
         // With no locked jingle under examination, the button the editor was opened for.
         const int locked = selector.Context(selector.lblJIDLocked);
         const int slot = ValidSlot(locked) ? locked : target;
-        if (ValidSlot(slot) && J(slot).SlotType != 2)
+        if (ValidSlot(slot) && J(Handed(edit), slot).SlotType != 2)
             PLicon(Handed(playlists), Handed(settings).PaletteIndex, slot);
-        else if (ValidSlot(slot) && J(slot).SlotType == 2)
+        else if (ValidSlot(slot) && J(Handed(edit), slot).SlotType == 2)
             if (auto* b = mainwindow::GridSlot(slot).b_jingle)
-                if (J(slot).Playlist == CurPlaylistID)
+                if (J(Handed(edit), slot).Playlist == CurPlaylistID)
                     b->setCaption(QString::fromStdString(name));
     }
     MarkPaletteChanged(Handed(edit).paletteFiles);
@@ -339,7 +340,7 @@ void EditPlaylist(const EditContext& ed, config::Settings& settings, PlaylistSta
         if (!ValidSlot(slot))
             return;
         frmPlaylistSelector& selector = PlaylistSelector();
-        selector.SetContext(selector.lblJIDplaylist, J(slot).SlotType);
+        selector.SetContext(selector.lblJIDplaylist, J(ed, slot).SlotType);
         auto* marker = mainwindow::GridSlot(ed.grid, slot).lblPlaylist;
         if (marker && marker->Caption() == QLatin1String("K")) {
             clLockedBy(ed, settings, playlists, slot);
@@ -348,7 +349,7 @@ void EditPlaylist(const EditContext& ed, config::Settings& settings, PlaylistSta
         selector.SetContext(selector.lblJID, slot);
         selector.EnableNew(true);
         frmPlaylist& w = PlaylistEditor();
-        w.CurPlaylistID = J(slot).Playlist;
+        w.CurPlaylistID = J(ed, slot).Playlist;
         w.edit = &ed;
         w.settings = &settings;
         w.playlists = &playlists;

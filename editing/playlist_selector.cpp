@@ -231,7 +231,7 @@ void clPlaylist(const EditContext& ed, config::Settings& settings, PlaylistState
     trap("clPlaylist (editing/playlist_selector.cpp)", [&ed, &settings, &playlists, slot] {
         if (!ValidSlot(slot))
             return;
-        const int type = J(slot).SlotType;
+        const int type = J(ed, slot).SlotType;
         if (type == 2) {
             EditPlaylist(ed, settings, playlists, slot);
             return;
@@ -260,7 +260,7 @@ void clLockedBy(const EditContext& ed, config::Settings& settings, PlaylistState
         w.playlists = &playlists;
         w.EnableNew(false);
         w.ColourList();
-        w.SetContext(w.lblJIDplaylist, J(slot).SlotType);
+        w.SetContext(w.lblJIDplaylist, J(ed, slot).SlotType);
         w.SetContext(w.lblJIDLocked, slot);
         lstPLGetLockedBy(playlists, settings.PaletteIndex);
         showModal(w);

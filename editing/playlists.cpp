@@ -201,10 +201,11 @@ bool SplitItem(const std::string& item, std::string& palette, int& button) {
     return true;
 }
 
-std::string ItemLine(const std::string& paletteIniPath, const std::string& palette, int button) {
+std::string ItemLine(const config::Settings& settings, const std::string& paletteIniPath,
+                     const std::string& palette, int button) {
     cImpulse palettes(paletteIniPath);
     const std::string path = palettes.ReadValue("Path_" + std::to_string(button), 0, palette, "");
-    return palette + " > " + audio::btCaption(path) + " (" + std::to_string(button) + ")";
+    return palette + " > " + audio::btCaption(settings, path) + " (" + std::to_string(button) + ")";
 }
 
 void CentreOver(QWidget& window, QWidget* owner) {

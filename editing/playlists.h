@@ -14,6 +14,9 @@ class QWidget;
 namespace sr::audio {
 struct EngineState;
 }
+namespace sr::config {
+struct Settings;
+}
 
 namespace sr::editing {
 
@@ -64,7 +67,8 @@ void WritePlaylist(PlaylistState& state, const std::string& id, const Playlist& 
 bool SplitItem(const std::string& item, std::string& palette, int& button);
 // The editor's line for an item: palette, " > ", the button's caption in that palette (read from
 // palette.ini at `paletteIniPath`), " (", button, ")".
-std::string ItemLine(const std::string& paletteIniPath, const std::string& palette, int button);
+std::string ItemLine(const config::Settings& settings, const std::string& paletteIniPath,
+                     const std::string& palette, int button);
 
 // Places a window of the feature over the middle of `owner` (the main window when null).
 void CentreOver(QWidget& window, QWidget* owner = nullptr);

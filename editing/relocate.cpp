@@ -8,6 +8,7 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/path_utils.h"
 #include "core/status_icon.h"
 #include "core/widgets/folder_dialog.h"
@@ -130,12 +131,12 @@ void frmSelFile::btSelect_Click() {
         // Nothing chosen: nothing to assign (an empty path would empty the button).
         if (list->ListIndex() < 0 || RelocIndex < 0)
             return;
-        audio::JingleSlot& j = J(RelocIndex);
+        audio::JingleSlot& j = Handed(m_engine).slotTable.jingles[std::size_t(RelocIndex)];
         j.Path = list->Text().toStdString();
         // Whatever the slot held is let go, so the chosen file is opened afresh.
         FreeStreams(j);
         j.SlotType = 0;
-        audio::openStreams(std::int16_t(RelocIndex));
+        audio::openStreams(Handed(m_engine), std::int16_t(RelocIndex));
         Hide();
         focusMain();
     });
@@ -157,11 +158,11 @@ void frmSelFile::btCancel_Click() {
 
 void clReloc(const EditContext& ed, const config::Settings& settings, int s) {
     Trap("clReloc (editing/relocate.cpp)", [&] {
-        if (!ValidSlot(s) || J(s).DecodeFailed == audio::kTrue)
+        if (!ValidSlot(s) || J(ed, s).DecodeFailed == audio::kTrue)
             return;
         frmSelFile& window = ui::form<frmSelFile>();
         found()->Clear();
-        const std::string name = NameFromPath(J(s).Path);
+        const std::string name = NameFromPath(J(ed, s).Path);
         const std::string start = window.LastRelocDir.empty() ? ed.run.programFolder : window.LastRelocDir;
         const std::string folder =
             BrowseForFolder(mainwindow::GridForm(ed.grid), mainwindow::LangText("mSrchTitle"),
@@ -172,6 +173,7 @@ void clReloc(const EditContext& ed, const config::Settings& settings, int s) {
         ed.grid.edits.SearchRunning = 1;
         ErrDisp("wait", false, mainwindow::LangText("errSearchFile") + " \"" + name + "\" ...");
         window.RelocIndex = s;
+        window.handEngine(ed.engineShared);
         const std::vector<std::string> hits = SearchInFolder(ed.grid, folder, name);
         ErrDisp("hide");
         if (stopped(ed.grid))

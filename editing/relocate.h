@@ -17,6 +17,9 @@ struct Settings;
 namespace sr::mainwindow {
 struct GridState;
 }
+namespace sr::audio {
+struct EngineShared;
+}
 
 namespace sr::editing {
 
@@ -25,6 +28,8 @@ struct EditContext;
 class frmSelFile : public ui::Form {
 public:
     frmSelFile();
+    // The engine that opens the chosen file, handed by the command that shows the window.
+    void handEngine(audio::EngineShared& engine) { m_engine = &engine; }
     void btSelect_Click();
     void btCancel_Click();
 
@@ -42,6 +47,9 @@ protected:
     void Form_Resize() override;
     // A close by the window manager acts as Cancel: the window and its last folder stay for the next search.
     void Form_QueryUnload(int& cancel, int unloadMode) override;
+
+private:
+    audio::EngineShared* m_engine = nullptr;
 };
 
 // `settings` says whether the window stays on top.

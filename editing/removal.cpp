@@ -78,14 +78,14 @@ void freePlayed(audio::JingleSlot& j) {
 
 void DelJing(const EditContext& ed, const config::Settings& settings, int slot, bool forceDelete) {
     Trap("frmMain.DelJing", [&] {
-        if (!ValidSlot(slot) || J(slot).Path.empty())
+        if (!ValidSlot(slot) || J(ed, slot).Path.empty())
             return;
-        audio::JingleSlot& j = J(slot);
+        audio::JingleSlot& j = J(ed, slot);
         palette::SlotLook& look = ed.paletteFiles.looks[slot];
         showDateAndTime();
         const audio::EngineState& l = ed.engine;
         const bool deleting = forceDelete || (l.AltDown != 0 && l.CtrlDown != 0 && l.ShiftDown == 0);
-        const std::string caption = CaptionOf(slot);
+        const std::string caption = CaptionOf(ed, slot);
         std::string question = mainwindow::LangText("mMsdb") + "\r\n" + caption;
         int style = ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2;
         if (deleting) {
@@ -106,7 +106,7 @@ void DelJing(const EditContext& ed, const config::Settings& settings, int slot, 
                            mainwindow::GridForm(ed.grid));
         }
         emptyButton(slot);
-        audio::EmptySlotFields(std::int16_t(slot));
+        audio::EmptySlotFields(ed.engineShared, std::int16_t(slot));
         look.FaceColor = ed.theme.ThemeBackColor;
         look.TextColor = labelColour(settings);
         if (auto* n = mainwindow::GridSlot(ed.grid, slot).lblbtnumber)
@@ -135,7 +135,7 @@ void ClearSelection(const EditContext& ed, const config::Settings& settings) {
             if (marker && pic && pic->Visible() && marker->Caption() == "P")
                 list += (b ? b->Caption().toStdString() : std::string()) + "\r\n";
             else if (b && !b->Caption().isEmpty())
-                list += CaptionOf(s) + "\r\n";
+                list += CaptionOf(ed, s) + "\r\n";
         }
         if (!AskYes(mainwindow::LangText("mMsdb") + "\r\n" + list,
                     ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2))
@@ -144,7 +144,7 @@ void ClearSelection(const EditContext& ed, const config::Settings& settings) {
         for (int s : selection) {
             if (!ValidSlot(s))
                 continue;
-            audio::JingleSlot& j = J(s);
+            audio::JingleSlot& j = J(ed, s);
             palette::SlotLook& look = ed.paletteFiles.looks[s];
             freePlayed(j);
             emptyButton(s);
@@ -182,12 +182,12 @@ void ResetJingles(const EditContext& ed, const config::Settings& settings, int e
     Trap("ResetJingles (editing/removal.cpp)", [&] {
         ed.grid.ToolArmed = 0;
         for (int i = 0; i < audio::kSlotCount; ++i) {
-            if (i == except || !mainwindow::InUseSlot(settings, i) || J(i).playing() != 0)
+            if (i == except || !mainwindow::InUseSlot(settings, i) || J(ed, i).playing() != 0)
                 continue;
             auto* b = mainwindow::GridSlot(ed.grid, i).b_jingle;
             if (!b)
                 continue;
-            const audio::JingleSlot& j = J(i);
+            const audio::JingleSlot& j = J(ed, i);
             const palette::SlotLook& look = ed.paletteFiles.looks[i];
             if (j.FileMissing != 0) {
                 b->setBackColor(ed.theme.ThemeBackColor);

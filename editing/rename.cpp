@@ -161,7 +161,7 @@ void frmRenameFile::btOK_Click() {
         const std::string typed = txtFilename->Text().toStdString();
         const std::string target = RenameFolder + PreviewName();
         if (typed != RenameOrigName) {
-            audio::JingleSlot& j = J(s);
+            audio::JingleSlot& j = J(ed, s);
             const std::string from = onDisk(j.Path), to = onDisk(target);
             // Other palettes and the hot jingles play the file too: each must follow it to its new name.
             if (const auto locked = palette::UnwritableReferrers(ed.run, GetFullPath(j.Path));
@@ -188,8 +188,8 @@ void frmRenameFile::btOK_Click() {
                 palette::RepointFileReferences(ed.run, oldFull, target);
             bool othersFollow = false;
             for (int k = 0; k < audio::kSlotCount; ++k)
-                if (k != s && !J(k).Path.empty() && GetFullPath(J(k).Path) == oldFull) {
-                    J(k).Path = target;
+                if (k != s && !J(ed, k).Path.empty() && GetFullPath(J(ed, k).Path) == oldFull) {
+                    J(ed, k).Path = target;
                     othersFollow = true;
                 }
             ed.grid.edits.FileToAssign = target;
@@ -234,7 +234,7 @@ void clRename(const EditContext& ed, config::Settings& settings, int s) {
         mainwindow::GridEdits& edits = ed.grid.edits;
         if (edits.RenameIndex >= 0 || !ValidSlot(s))
             return;
-        const audio::JingleSlot& j = J(s);
+        const audio::JingleSlot& j = J(ed, s);
         if (j.playing() != 0 || j.Path.empty())
             return;
         for (auto* l : {mainwindow::GridControls(ed.grid).lblDate, mainwindow::GridControls(ed.grid).lblTime})

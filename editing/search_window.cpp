@@ -74,7 +74,7 @@ bool rewriting = false; // the text is being rewritten in its folded form
 
 // The caption as the index holds it: accents folded, upper case.
 std::string folded(const std::string& path) { // of a path: its caption
-    const std::string caption = audio::btCaption(SansAccents(path));
+    const std::string caption = audio::btCaption(windowSettings(), SansAccents(path));
     return QString::fromStdString(caption).toUpper().toStdString();
 }
 
@@ -596,7 +596,7 @@ void SelectPal(const std::string& mode) {
             if (path.empty() || folded(path).find(find) == std::string::npos || !FileExists(onDisk(path)))
                 continue;
             st.PalMatches += "," + std::to_string(i);
-            const QString caption = QString::fromStdString(audio::btCaption(path));
+            const QString caption = QString::fromStdString(audio::btCaption(windowSettings(), path));
             if (playlistMode()) {
                 jings()->AddItem(caption + " (" + QString::number(i) + ")");
                 continue;
@@ -639,7 +639,8 @@ void SelectJing() {
         if (!e.empty()) {
             for (int i = 0; i <= windowSettings().MaxJID; ++i) {
                 const std::string path = pathOf(palette, i);
-                if (!path.empty() && FileExists(onDisk(path)) && audio::btCaption(path) == e)
+                if (!path.empty() && FileExists(onDisk(path)) &&
+                    audio::btCaption(windowSettings(), path) == e)
                     list += (list.empty() ? "" : ",") + std::to_string(i);
             }
         } else {

@@ -20,18 +20,18 @@ void showMarker(ui::PictureBox* p, bool visible) {
         p->setVisible(visible);
 }
 
-void paintPlayMode(const config::Settings& settings, int slot) {
+void paintPlayMode(const EditContext& ed, const config::Settings& settings, int slot) {
     if (auto* pm = mainwindow::GridSlot(slot).pm_Jingle) {
-        const auto [colour, visible] = mainwindow::PlayMod2Color(settings, J(slot).PlayMod);
+        const auto [colour, visible] = mainwindow::PlayMod2Color(settings, J(ed, slot).PlayMod);
         pm->setBackColor(colour);
         pm->setVisible(visible);
     }
 }
 
-void paintLoopMarkers(int slot) {
+void paintLoopMarkers(const EditContext& ed, int slot) {
     const mainwindow::SlotGroup g = mainwindow::GridSlot(slot);
-    showMarker(g.lp_Jingle, J(slot).Loop != 0);
-    showMarker(g.sq_Jingle, J(slot).Seq != 0);
+    showMarker(g.lp_Jingle, J(ed, slot).Loop != 0);
+    showMarker(g.sq_Jingle, J(ed, slot).Seq != 0);
 }
 
 // What every setter does after its walk, even when no slot changed.
@@ -51,11 +51,11 @@ void playModeSetter(const EditContext& ed, const config::Settings& settings, int
         for (int s : ed.grid.SelectedJings) {
             if (!ValidSlot(s))
                 throw std::out_of_range("selection");
-            audio::JingleSlot& j = J(s);
+            audio::JingleSlot& j = J(ed, s);
             if (j.Path.empty() || j.FileMissing == audio::kTrue)
                 continue;
             j.PlayMod = std::uint8_t(ToggledPlayMode(j.PlayMod, mode));
-            paintPlayMode(settings, s);
+            paintPlayMode(ed, settings, s);
         }
         finish(ed, settings, tool, false);
     });
@@ -88,10 +88,10 @@ void clLoopSet(const EditContext& ed, const config::Settings& settings, int) {
         for (int s : ed.grid.SelectedJings) {
             if (!ValidSlot(s))
                 throw std::out_of_range("selection");
-            audio::JingleSlot& j = J(s);
+            audio::JingleSlot& j = J(ed, s);
             j.Seq = 0;
             j.Loop = j.Loop == 0 ? 1 : 0;
-            paintLoopMarkers(s);
+            paintLoopMarkers(ed, s);
         }
         finish(ed, settings, &mainwindow::MainControls::ckLoopI, true);
     });
@@ -102,7 +102,7 @@ void clSeqSet(const EditContext& ed, const config::Settings& settings, int) {
         for (int s : ed.grid.SelectedJings) {
             if (!ValidSlot(s))
                 throw std::out_of_range("selection");
-            audio::JingleSlot& j = J(s);
+            audio::JingleSlot& j = J(ed, s);
             j.Loop = 0;
             if (j.Seq != 0) {
                 j.Seq = 0;
@@ -110,8 +110,8 @@ void clSeqSet(const EditContext& ed, const config::Settings& settings, int) {
                 j.Seq = 1;
                 j.PlayMod = 0;
             }
-            paintPlayMode(settings, s);
-            paintLoopMarkers(s);
+            paintPlayMode(ed, settings, s);
+            paintLoopMarkers(ed, s);
         }
         finish(ed, settings, &mainwindow::MainControls::ckLoopI, true);
     });

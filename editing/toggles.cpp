@@ -4,6 +4,7 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/startup/startup_hooks.h"
 #include "editing/edit_context.h"
 #include "editing/jingle_menu.h"
@@ -49,7 +50,7 @@ void paintOff(const mainwindow::ThemeState& theme, ui::lvButtons_H* b) {
 }
 
 void sendFixed(const EditContext& ed, ToggleLinks& links, const std::string& name) {
-    mainwindow::SendMidi(links.text(name), ed.gridMidi.MidiOutFixedHandle);
+    mainwindow::SendMidi(Installed(ed.engineShared.links), links.text(name), ed.gridMidi.MidiOutFixedHandle);
 }
 
 bool learning(const EditContext& ed) {
@@ -139,7 +140,8 @@ void Toggle_MouseDown(const EditContext& ed, ToggleLinks& links, config::Setting
         if (!d)
             return;
         if (button != 2) {
-            mainwindow::SendMidi(links.text(d->pressedLed), ed.engine.MidiOutHandle);
+            mainwindow::SendMidi(Installed(ed.engineShared.links), links.text(d->pressedLed),
+                                 ed.engine.MidiOutHandle);
             if (toggle == "ckAutoRep")
                 ckAutoRepTog(ed, links, settings);
             else if (toggle == "ckTouch")

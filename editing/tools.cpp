@@ -98,8 +98,8 @@ bool eligible(const audio::JingleSlot& j, Rule rule) {
 }
 
 // Every jingle button the tool can act on takes its colour; the others the theme's.
-void paintJingles(const mainwindow::ThemeState& look, const config::Settings& s, Rule rule,
-                  std::int32_t colour) {
+void paintJingles(const EditContext& ed, const config::Settings& s, Rule rule, std::int32_t colour) {
+    const mainwindow::ThemeState& look = ed.theme;
     const std::int32_t theme = look.ThemeBackColor;
     for (int i = 0; i < audio::kSlotCount; ++i) {
         if (!mainwindow::InUseSlot(s, i))
@@ -107,7 +107,7 @@ void paintJingles(const mainwindow::ThemeState& look, const config::Settings& s,
         auto* b = mainwindow::GridSlot(i).b_jingle;
         if (!b)
             continue;
-        const audio::JingleSlot& j = J(i);
+        const audio::JingleSlot& j = J(ed, i);
         if (eligible(j, rule)) {
             b->setBackColor(colour);
             b->setForeColor(mainwindow::GetForeColor(s, look, colour, "jingle"));
@@ -129,7 +129,7 @@ void arm(const EditContext& ed, const config::Settings& s, ToolButton tool, cons
     StatusIconTicks = 0;
     ed.grid.ToolArmed = audio::kTrue;
     paintOthersOff(ed.theme, tool);
-    paintJingles(ed.theme, s, rule, colour);
+    paintJingles(ed, s, rule, colour);
     ed.grid.ArmedToolCode = code;
 }
 
@@ -204,7 +204,7 @@ void ckLoopITog(const EditContext& ed, const config::Settings& s) {
             setLed(mainwindow::GridControls(ed.grid).sq_LED, true);
             loopCaption("mmnuSeq");
             paintTool(s, ed.theme, &MainControls::ckLoopI, s.sqColorShaded);
-            paintJingles(ed.theme, s, Rule::Loop, s.sqColorShaded);
+            paintJingles(ed, s, Rule::Loop, s.sqColorShaded);
             g.ArmedToolCode = "sq";
         } else {
             edits.LoopToolMode = 0;

@@ -34,7 +34,8 @@ struct RunState;
 } // namespace sr::config
 namespace sr::audio {
 struct EngineState;
-}
+struct EngineShared;
+} // namespace sr::audio
 namespace sr::mainwindow {
 struct GridState;
 struct ThemeState;
@@ -54,6 +55,7 @@ struct FxContext {
     const mainwindow::ThemeState& theme;     // the effects tool's face after the close
     palette::PaletteFileState& paletteFiles; // whether the open palette waits unsaved
     config::RunState& run;                   // sr.ini (the stored tab) and the presets file's path
+    audio::EngineShared& engineShared;       // the effects' records, the button view and the links
 };
 
 // Width (twips) of the ":" and "." of the position display: their icon-font glyphs at 22 points need it.

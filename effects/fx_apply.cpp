@@ -9,6 +9,7 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
 #include "core/text_utils.h"
@@ -65,7 +66,8 @@ void frmFX::UpdateJFX() {
         audio::JingleSlot& j = edited();
         const std::string fxv = editText(*this, j.BaseFreq);
         const bool neutral = j.CueStart == 0 && fxv == audio::NeutralFXV(j.BaseFreq);
-        audio::slotButtons().SetMarkerVisible(s, audio::SlotMarker::Effects, !neutral);
+        Installed(context().engineShared.views.buttons)
+            .SetMarkerVisible(s, audio::SlotMarker::Effects, !neutral);
         checkFxMenu(!neutral);
         j.FXV = fxv;
         if (changedSinceOpening())
@@ -126,9 +128,10 @@ void frmFX::OKfx() {
         ExitingFX = false;
         if (play == 0)
             return; // nothing decodes: the button keeps its error caption
-        audio::EndOffsetCalc(std::int16_t(s));
-        audio::JDurationCalc(std::int16_t(s));
-        audio::slotButtons().SlotLoaded(s, {audio::LoadResult::Loaded, j.Path, 0, j.Duration});
+        audio::EndOffsetCalc(j);
+        audio::JDurationCalc(j);
+        Installed(context().engineShared.views.buttons)
+            .SlotLoaded(s, {audio::LoadResult::Loaded, j.Path, 0, j.Duration});
     });
 }
 

@@ -27,8 +27,8 @@ void frmFX::effectsTail() {
 
 void frmFX::sldEQ_Scroll(int band, int value) {
     trapped("sldEQ_Scroll", [&] {
-        audio::UpdateFX(context().slotTable.arrays.EqFX[std::size_t(slot())], std::int16_t(band),
-                        std::int16_t(-value));
+        audio::UpdateFX(context().engineShared, context().slotTable.arrays.EqFX[std::size_t(slot())],
+                        std::int16_t(band), std::int16_t(-value));
         effectsTail();
     });
 }
@@ -36,7 +36,8 @@ void frmFX::sldEQ_Scroll(int band, int value) {
 void frmFX::sldEQ_DblClick(int band) {
     trapped("sldEQ_DblClick", [&] {
         sldEQ[std::size_t(band)]->setValue(0);
-        audio::UpdateFX(context().slotTable.arrays.EqFX[std::size_t(slot())], std::int16_t(band), 0);
+        audio::UpdateFX(context().engineShared, context().slotTable.arrays.EqFX[std::size_t(slot())],
+                        std::int16_t(band), 0);
         effectsTail();
     });
 }
@@ -98,7 +99,7 @@ void frmFX::sldTempo_DblClick(int index) {
 void frmFX::reverbTo(int value) {
     audio::JingleSlot& j = edited();
     const audio::EffectHandle fx = context().slotTable.arrays.ReverbFX[std::size_t(slot())];
-    audio::SetReverb(fx, float(value), float(ReverbMixInRange(value)));
+    audio::SetReverb(context().engineShared.fxParameters, fx, float(value), float(ReverbMixInRange(value)));
     audio::SetReverbTail(j.play(), value);
     j.ReverbTail = value; // a stop lets the reverb ring this long
     lblReverbVal->setCaption(
@@ -126,7 +127,8 @@ void frmFX::SlideVolCh_Scroll(int value) {
         if (btMaxVol->BackColor() != ui::OleColor(want))
             btMaxVol->setBackColor(want);
         lblVolVal->setCaption(QString::number(value) + " %");
-        audio::UpdateVol(context().slotTable.arrays.VolFX[std::size_t(slot())], std::int16_t(value));
+        audio::UpdateVol(context().engineShared.fxParameters,
+                         context().slotTable.arrays.VolFX[std::size_t(slot())], std::int16_t(value));
         edited().Volm = value;
         UpdateJFX();
     });
@@ -158,7 +160,8 @@ void frmFX::btMaxVol_Click() {
             btMaxVol->setBackColor(ui::vbButtonFace);
         SlideVolCh->setValue(std::min<int>(m_maxVolm, SlideVolCh->Max()));
         lblVolVal->setCaption(QString::number(m_maxVolm) + " %");
-        audio::UpdateVol(context().slotTable.arrays.VolFX[std::size_t(slot())], m_maxVolm);
+        audio::UpdateVol(context().engineShared.fxParameters,
+                         context().slotTable.arrays.VolFX[std::size_t(slot())], m_maxVolm);
         edited().Volm = m_maxVolm;
         UpdateJFX();
     });

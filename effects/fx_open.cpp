@@ -191,7 +191,7 @@ bool frmFX::Fill(const FxContext& context, config::Settings& settings, int s) {
         btAddFXpreset->setEnabled(false);
         btDelFXpreset->setEnabled(false);
         JID->setCaption(QString::number(s));
-        ckPlay->setCaption(QString::fromStdString(audio::btCaption(j.Path)));
+        ckPlay->setCaption(QString::fromStdString(audio::btCaption(settings, j.Path)));
 
         const config::Settings& st = settings;
         const audio::StreamHandle play = j.play(), source = j.source();

@@ -77,7 +77,8 @@ void frmFX::SetEndSync(bool toEnd) {
             return;
         const double s = std::max(ReadTriple(t.min, t.sec, t.cs), 0.0);
         m_stopSyncStream = j.play();
-        m_stopSync = audio::SetStopFadeSync(m_stopSyncStream, std::uint64_t(bytesOf(m_stopSyncStream, s)));
+        m_stopSync = audio::SetStopFadeSync(context().slotTable, m_stopSyncStream,
+                                            std::uint64_t(bytesOf(m_stopSyncStream, s)));
     });
 }
 

@@ -100,8 +100,8 @@ void frmFX::cmbFXpreset_Click() {
         for (int n = 0; n < 7; ++n) {
             const int v = item(std::size_t(n));
             sldEQ[std::size_t(n)]->setValue(v);
-            audio::UpdateFX(context().slotTable.arrays.EqFX[std::size_t(s)], std::int16_t(n),
-                            std::int16_t(-v));
+            audio::UpdateFX(context().engineShared, context().slotTable.arrays.EqFX[std::size_t(s)],
+                            std::int16_t(n), std::int16_t(-v));
         }
         const int reverb = std::clamp(item(7), 0, sldReverb->Max());
         sldReverb->setValue(reverb);

@@ -4,6 +4,7 @@
 #include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "effects/frm_fx.h"
 #include "palette/palette_links.h"
 #include "platform/ui/colour.h"
@@ -23,7 +24,7 @@ void frmFX::quickFade(std::function<void()> then) {
     const int quick = std::max<int>(context().engine.QuickFade, 0);
     audio::SlideVolume(play, 0, std::uint32_t(quick));
     const std::uint64_t session = m_session;
-    audio::engineLinks().After(quick + 10, [this, session, then = std::move(then)] {
+    Installed(context().engineShared.links).After(quick + 10, [this, session, then = std::move(then)] {
         if (session == m_session)
             then();
     });
@@ -59,7 +60,7 @@ void frmFX::armStopSync() {
     if (j.StopPos == 0)
         return;
     m_stopSyncStream = j.play();
-    m_stopSync = audio::SetStopFadeSync(m_stopSyncStream, whole(j.StopPos));
+    m_stopSync = audio::SetStopFadeSync(context().slotTable, m_stopSyncStream, whole(j.StopPos));
 }
 
 void frmFX::Play() {

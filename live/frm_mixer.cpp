@@ -412,7 +412,7 @@ void frmMixer::SlideVolDevice_Scroll(int i, int position) {
     Trap(site(".SlideVolDevice_Scroll"), [this, i, position] {
         const int p = std::clamp(position, 0, 100);
         if (i == 0) {
-            audio::SetMainVolume(p, S().DeviceSingleActive == 1, 50);
+            audio::SetMainVolume(m_live.context.graph, p, S().DeviceSingleActive == 1, 50);
             m_live.mixerLinks.showSettingsVolume(p);
         } else {
             audio::SlideAuxVolume(m_live.context.graph, p, 50);

@@ -117,8 +117,9 @@ void freeLiveChannel(LiveSourceState& st, const config::Settings& settings) {
 }
 
 // The level slides and the mixer entry of a source that has just opened.
-void connectToMixer(const config::Settings& s, audio::StreamHandle h, bool url) {
-    audio::ConnectLiveChannel(h, url, s.DeviceSingleActive == 1, float(LiveLevel(s)),
+void connectToMixer(const audio::AudioGraph& graph, const config::Settings& s, audio::StreamHandle h,
+                    bool url) {
+    audio::ConnectLiveChannel(graph, h, url, s.DeviceSingleActive == 1, float(LiveLevel(s)),
                               std::uint32_t(std::max<int>(s.FadeInSpeed, 0)));
 }
 
@@ -132,7 +133,7 @@ void finishUrlOpen(LiveSourceState& st, config::Settings& s, UrlOpen& op) {
     }
     l.LiveStream = op.handle;
     st.recording = false;
-    connectToMixer(s, op.handle, true);
+    connectToMixer(st.context.graph, s, op.handle, true);
     setStatus(LangText("mStrPla1") + HttpForm(st.openingText) + LangText("mStrPla2"));
     UrlAdd(st, s, st.openingText);
     s.StreamPoint = s.StreamChoice;
@@ -234,7 +235,7 @@ void startRecording(LiveSourceState& st, config::Settings& s, const std::string&
     }
     l.LiveStream = rec;
     st.recording = true;
-    connectToMixer(s, rec, false);
+    connectToMixer(st.context.graph, s, rec, false);
     s.StreamPoint = s.StreamChoice;
 }
 

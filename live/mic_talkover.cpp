@@ -5,6 +5,7 @@
 #include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "mainwindow/colour_helpers.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/theme_state.h"
@@ -45,7 +46,7 @@ bool pushShownOff(const MicState& mic) {
 void send(MicState& mic, const char* name, bool fixedPort) {
     const std::int32_t port =
         fixedPort ? std::int32_t(mic.context.gridMidi.MidiOutFixedHandle) : mic.context.engine.MidiOutHandle;
-    mainwindow::SendMidi(mic.links.midiText(name), port);
+    mainwindow::SendMidi(Installed(mic.context.engineShared.links), mic.links.midiText(name), port);
 }
 
 void slide(audio::StreamHandle split, double level, int ms) {

@@ -10,6 +10,7 @@
 #include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/path_utils.h"
 #include "core/startup/program_values.h"
 #include "core/status_icon.h"
@@ -75,16 +76,15 @@ std::array<QWidget*, 3> delayEntry() {
 }
 
 // Every button in use back in its own colour.
-void restoreButtons(const config::Settings& s, const mainwindow::ThemeState& theme,
-                    const palette::SlotLooks& looks) {
+void restoreButtons(const config::Settings& s, const LiveContext& c) {
     for (int i = 0; i < audio::kSlotCount; ++i) {
         if (!mainwindow::InUseSlot(s, i))
             continue;
-        const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
-        const palette::SlotLook& look = looks[i];
+        const audio::JingleSlot& j = c.engineShared.slotTable.jingles[std::size_t(i)];
+        const palette::SlotLook& look = c.looks[i];
         if (j.FileMissing == 0)
             mainwindow::PaintSlotButton(i, look.FaceColor,
-                                        mainwindow::GetForeColor(s, theme, look.FaceColor, "jingle"));
+                                        mainwindow::GetForeColor(s, c.theme, look.FaceColor, "jingle"));
         else if (auto* b = mainwindow::GridSlot(i).b_jingle)
             b->setBackColor(look.FaceColor);
     }
@@ -92,11 +92,11 @@ void restoreButtons(const config::Settings& s, const mainwindow::ThemeState& the
 
 // Every playing jingle in use fades out and stops over the auto-mix time, marked as stopping so that
 // ducking, which slides the same volume, leaves the fade alone.
-void fadePlayingSlots(const config::Settings& s) {
+void fadePlayingSlots(const config::Settings& s, audio::SlotTable& table) {
     for (int i = 0; i < audio::kSlotCount; ++i) {
         if (!mainwindow::InUseSlot(s, i))
             continue;
-        audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+        audio::JingleSlot& j = table.jingles[std::size_t(i)];
         const audio::StreamHandle play = j.play();
         if (audio::StreamPlaying(play)) {
             audio::FadeOutStream(play, std::uint32_t(std::max<int>(s.AutoMixTime, 0)));
@@ -114,7 +114,7 @@ void freeAnnouncement(audio::EngineState& l) {
 // The announce sound of `fullPath` into TAStream with its duration and length; false when it does not
 // open or is not there.
 bool openSound(const LiveContext& c, const std::string& fullPath) {
-    const audio::StreamHandle stream = audio::OpenAnnounceStream(fullPath);
+    const audio::StreamHandle stream = audio::OpenAnnounceStream(c.engineShared, fullPath);
     if (stream == 0 || c.mainValues.TimeAnnouncerFound == 0) {
         audio::FreeAnnounceStream(stream);
         return false;
@@ -169,10 +169,10 @@ void startAnnouncement(const LiveContext& c, const config::Settings& s) {
     audio::SetVolume(ta, 1.0f);
     if (ToggleOn(c.theme, GridControls(c.grid).ckMixByTa) && audio::StreamPlaying(l.LiveStream)) {
         audio::FadeOutLevel(l.LiveStream, std::uint32_t(std::max<int>(s.AutoMixTime, 0)));
-        audio::engineLinks().StartAutoMixStreamTimer(s.AutoMixTime);
+        Installed(c.engineShared.links).StartAutoMixStreamTimer(s.AutoMixTime);
     }
     if (ToggleOn(c.theme, GridControls(c.grid).ckTmAnnAM))
-        fadePlayingSlots(s);
+        fadePlayingSlots(s, c.engineShared.slotTable);
     c.grid.TAJinglePending = audio::kTrue;
     audio::StartStream(ta);
     if (audio::StreamStopped(ta))
@@ -186,7 +186,7 @@ void startJingleAfter(const TimeAnnounceState& st) {
     audio::SeekStream(tj, 0);
     audio::SetVolume(tj, 1.0f);
     if (ToggleOn(st.context.theme, GridControls(st.context.grid).b_tmAnJinAM)) {
-        fadePlayingSlots(s);
+        fadePlayingSlots(s, st.context.engineShared.slotTable);
         if (audio::StreamPlaying(l.TAStream))
             audio::FadeOutStream(l.TAStream, std::uint32_t(std::max<int>(s.AutoMixTime, 0)));
     }
@@ -241,7 +241,7 @@ void CkTmAnnTog(TimeAnnounceState& state) {
         l.TAJinglePickerArmed = false;
         for (ui::PictureBox* led : jingleLeds())
             show(led, false);
-        restoreButtons(s, state.context.theme, state.context.looks);
+        restoreButtons(s, state.context);
         g.ToolArmed = 0;
         g.ArmedToolCode.clear();
     });
@@ -275,7 +275,7 @@ void b_tmAnJinTog(TimeAnnounceState& state) {
                 show(led, false);
             l.TAJinglePath.clear();
             l.TAJinglePickerArmed = false;
-            restoreButtons(s, state.context.theme, state.context.looks);
+            restoreButtons(s, state.context);
             return;
         }
         StatusIconTicks = 0;
@@ -332,7 +332,7 @@ void clTmAn(TimeAnnounceState& state, int slot, bool arm) {
         l.TAJinglePath = j.Path;
         g.TAJingleDuration = seconds2msd(j.Duration);
         if (s.MinimalView != 1) {
-            std::string caption = audio::btCaption(l.TAJinglePath);
+            std::string caption = audio::btCaption(s, l.TAJinglePath);
             if (s.JDispDuration == 1)
                 caption += "\r\n (" + g.TAJingleDuration + ")";
             setCaption(GridControls(state.context.grid).b_tmAnJin, caption);
@@ -411,7 +411,7 @@ void ReloadAnnounceSound(TimeAnnounceState& state, const std::string& stored) {
         }
         limitDelayToSound(state);
         if (dialog)
-            dialog->setTimeAnnounceButton(audio::btCaption(s.TimeAnnouncer), 0, false);
+            dialog->setTimeAnnounceButton(audio::btCaption(s, s.TimeAnnouncer), 0, false);
         s.TimeAnnouncer = GetRelPath(s.TimeAnnouncer);
         state.context.mainValues.TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());
         TmAnnFormat(state);

@@ -230,7 +230,7 @@ void DTDelay_Change(TimeAnnounceState& state) {
                 if (auto* jingle = GridControls(state.context.grid).b_tmAnJin;
                     jingle && mainwindow::ToggleOn(state.context.theme,
                                                    mainwindow::GridControls(state.context.grid).b_tmAnJin)) {
-                    std::string caption = audio::btCaption(state.context.engine.TAJinglePath);
+                    std::string caption = audio::btCaption(s, state.context.engine.TAJinglePath);
                     if (s.JDispDuration == 1)
                         caption += "\r\n (" + g.TAJingleDuration + ")";
                     jingle->setCaption(QString::fromStdString(caption));
@@ -257,7 +257,7 @@ void TmAnnFormat(const TimeAnnounceState& state) {
         if (state.context.run.MainNotReady != 0 ||
             !mainwindow::ToggleOn(state.context.theme, mainwindow::GridControls(state.context.grid).ckTmAnn))
             return;
-        std::string caption = audio::btCaption(s.TimeAnnouncer);
+        std::string caption = audio::btCaption(s, s.TimeAnnouncer);
         if (s.JDispDuration == 1)
             caption += " (" + g.TADuration + ")";
         if (g.TAPlaying != 0)

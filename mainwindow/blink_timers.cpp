@@ -26,7 +26,8 @@ void back(ui::PictureBox* p, std::int32_t c) {
 
 } // namespace
 
-void TimerWarnBlink_Timer(const config::Settings& s, GridState& g, const palette::SlotLooks& looks) {
+void TimerWarnBlink_Timer(const config::Settings& s, GridState& g, const palette::SlotLooks& looks,
+                          const audio::SlotTable& table) {
     Trap("frmMain.TimerWarnBlink_Timer", [&] {
         if (s.BlinkWarn == 0) {
             SetDigitColour(s.RemainColor);
@@ -38,7 +39,7 @@ void TimerWarnBlink_Timer(const config::Settings& s, GridState& g, const palette
                     auto* bar = GridSlot(g, i).JRemLev;
                     if (!bar)
                         continue;
-                    const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+                    const audio::JingleSlot& j = table.jingles[std::size_t(i)];
                     const palette::SlotLook& look = looks[i];
                     if (g.WarnBlinkPhase == 1) {
                         if (s.JRemLevPos != 0) {
@@ -66,13 +67,13 @@ void TimerWarnBlink_Timer(const config::Settings& s, GridState& g, const palette
 }
 
 void TimerControlFlash_Timer(ui::Timer& notif, const config::Settings& s, const ThemeState& theme,
-                             GridState& g) {
+                             GridState& g, const audio::SlotTable& table) {
     Trap("frmMain.TimerControlFlash_Timer", [&] {
         g.FlashPhase = g.FlashPhase ? 0 : 1;
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!InUseSlot(s, i))
                 continue;
-            const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+            const audio::JingleSlot& j = table.jingles[std::size_t(i)];
             if (j.source() == 0)
                 continue;
             const bool looping = audio::StreamLooping(j.source());
@@ -118,13 +119,13 @@ void TimerControlFlash_Timer(ui::Timer& notif, const config::Settings& s, const 
     });
 }
 
-void TimerFadeOutLED_Timer(const config::Settings& s, GridState& g) {
+void TimerFadeOutLED_Timer(const config::Settings& s, GridState& g, const audio::SlotTable& table) {
     Trap("frmMain.TimerFadeOutLED_Timer", [&] {
         g.FadeLedPhase = g.FadeLedPhase ? 0 : 1;
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!InUseSlot(s, i))
                 continue;
-            const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+            const audio::JingleSlot& j = table.jingles[std::size_t(i)];
             if (j.state() != audio::kPlayStopping || j.source() == 0)
                 continue;
             auto* lp = GridSlot(g, i).lp_Jingle;

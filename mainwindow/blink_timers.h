@@ -12,18 +12,23 @@ class Timer;
 namespace sr::palette {
 struct SlotLooks;
 }
+namespace sr::audio {
+struct SlotTable;
+}
 
 namespace sr::mainwindow {
 
 struct GridState;
 struct ThemeState;
 
-// Each turns the phase it keeps in the grid's state `grid`; the warning's blink ends on the buttons' `looks`.
-void TimerWarnBlink_Timer(const config::Settings& s, GridState& grid, const palette::SlotLooks& looks);
+// Each turns the phase it keeps in the grid's state `grid`; the warning's blink ends on the buttons' `looks`;
+// the slots are those of the engine's `table`.
+void TimerWarnBlink_Timer(const config::Settings& s, GridState& grid, const palette::SlotLooks& looks,
+                          const audio::SlotTable& table);
 // The status icon's timeout stops the grid's notification timer (`notif`, TimerNotif).
 void TimerControlFlash_Timer(ui::Timer& notif, const config::Settings& s, const ThemeState& theme,
-                             GridState& grid);
-void TimerFadeOutLED_Timer(const config::Settings& s, GridState& grid);
+                             GridState& grid, const audio::SlotTable& table);
+void TimerFadeOutLED_Timer(const config::Settings& s, GridState& grid, const audio::SlotTable& table);
 void TimerNotif_Timer();
 
 } // namespace sr::mainwindow

@@ -61,14 +61,14 @@ std::string firstChars(const std::string& text, std::size_t count) {
 
 } // namespace
 
-std::string MakeBJingName(const std::string& path) {
+std::string MakeBJingName(const config::Settings& s, const std::string& path) {
     return TrapOr("MakeBJingName (mainwindow/captions.cpp)", {}, [&] {
-        return firstChars(audio::btCaption(path), 15) + "... \r\n" + LanguageIniText("ErrorHover");
+        return firstChars(audio::btCaption(s, path), 15) + "... \r\n" + LanguageIniText("ErrorHover");
     });
 }
 
-std::string NotAudioCaption(const std::string& path) {
-    return firstChars(audio::btCaption(path), 15) + "... \r\n" + LanguageIniText("ErrorNotAudio");
+std::string NotAudioCaption(const config::Settings& s, const std::string& path) {
+    return firstChars(audio::btCaption(s, path), 15) + "... \r\n" + LanguageIniText("ErrorNotAudio");
 }
 
 std::string NotAudioToolTip(std::int16_t code) {
@@ -76,7 +76,8 @@ std::string NotAudioToolTip(std::int16_t code) {
     return LanguageIniText("errNotAudio") + (why.empty() ? "" : " (" + why + ")");
 }
 
-ButtonCaption SlotLoadWords(const audio::SlotLoad& load, const RewriteOptions& options) {
+ButtonCaption SlotLoadWords(const config::Settings& s, const audio::SlotLoad& load,
+                            const RewriteOptions& options) {
     using audio::LoadResult;
     ButtonCaption out;
     switch (load.result) {
@@ -88,21 +89,21 @@ ButtonCaption SlotLoadWords(const audio::SlotLoad& load, const RewriteOptions& o
         break;
     case LoadResult::Missing:
         out.change = out.setToolTip = true;
-        out.caption = Ampersand(MakeBJingName(load.path));
+        out.caption = Ampersand(MakeBJingName(s, load.path));
         out.toolTip = LanguageIniText("errMissFile");
         break;
     case LoadResult::Unopened:
         out.change = true;
-        out.caption = Ampersand(MakeBJingName(load.path));
+        out.caption = Ampersand(MakeBJingName(s, load.path));
         break;
     case LoadResult::NotAudio:
         out.change = out.setToolTip = true;
-        out.caption = Ampersand(NotAudioCaption(load.path));
+        out.caption = Ampersand(NotAudioCaption(s, load.path));
         out.toolTip = NotAudioToolTip(load.error);
         break;
     case LoadResult::Loaded:
         out.change = out.setToolTip = true;
-        out.caption = loadedCaption(audio::btCaption(load.path), seconds2msd(load.duration), options);
+        out.caption = loadedCaption(audio::btCaption(s, load.path), seconds2msd(load.duration), options);
         break;
     }
     return out;
@@ -130,14 +131,14 @@ void RewriteJingle(const config::Settings& s) {
             if (!f.groupExists(slot))
                 continue;
             const audio::JingleSlot& j = f.engine().slotTable.jingles[std::size_t(slot)];
-            const std::string caption = audio::btCaption(j.Path);
+            const std::string caption = audio::btCaption(s, j.Path);
             if (caption.empty())
                 continue;
             const bool missing = j.FileMissing != 0;
             const bool notAudio = !missing && j.DecodeFailed != 0;
             const ButtonCaption c = RewriteCaption(caption, seconds2msd(j.Duration), missing || notAudio,
-                                                   missing    ? MakeBJingName(j.Path)
-                                                   : notAudio ? NotAudioCaption(j.Path)
+                                                   missing    ? MakeBJingName(s, j.Path)
+                                                   : notAudio ? NotAudioCaption(s, j.Path)
                                                               : std::string(),
                                                    missing    ? BassErrMessage(j.LoadError)
                                                    : notAudio ? NotAudioToolTip(j.LoadError)

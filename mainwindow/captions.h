@@ -39,16 +39,17 @@ ButtonCaption RewriteCaption(const std::string& caption, const std::string& dura
 
 // The caption of a button whose file failed: 15 characters of its caption, "... ", a line break and
 // the text "ErrorHover".
-std::string MakeBJingName(const std::string& path);
+std::string MakeBJingName(const config::Settings& s, const std::string& path);
 // The caption and tooltip of a button whose file is there but cannot be read as audio (`code`: the
 // audio layer's error): "ErrorNotAudio" in place of "ErrorHover", and "errNotAudio" with the error's text.
-std::string NotAudioCaption(const std::string& path);
+std::string NotAudioCaption(const config::Settings& s, const std::string& path);
 std::string NotAudioToolTip(std::int16_t code);
 
 // What a button shows after its file was opened: no caption and no tooltip for an empty button, only
 // no tooltip for a playlist button, the caption of a failed file with why as tooltip (none for a file
 // that is there but would not open: its tooltip stays), and a loaded file's caption with no tooltip.
-ButtonCaption SlotLoadWords(const audio::SlotLoad& load, const RewriteOptions& options);
+ButtonCaption SlotLoadWords(const config::Settings& s, const audio::SlotLoad& load,
+                            const RewriteOptions& options);
 // The options of the caption settings.
 RewriteOptions CaptionOptions(const config::Settings& s);
 // Sets what SlotLoadWords gives on a button.

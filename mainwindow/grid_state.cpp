@@ -35,10 +35,10 @@ bool MidiMenuOffered(const GridMidi& m, const config::Settings& s) {
     return m.MIDIInOpen.bound() && m.MIDIInOpen.get() == 1 && !s.MIDIDevice.empty() && s.MIDIEnabled != 0;
 }
 
-void SendMidi(const std::string& message, std::int32_t port) {
+void SendMidi(audio::EngineLinks& links, const std::string& message, std::int32_t port) {
     if (message.empty())
         return;
-    audio::engineLinks().MIDIOut(message, port);
+    links.MIDIOut(message, port);
 }
 
 GridLinks& gridLinks() {

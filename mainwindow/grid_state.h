@@ -23,6 +23,9 @@
 namespace sr::config {
 struct Settings;
 }
+namespace sr::audio {
+class EngineLinks;
+}
 
 namespace sr::mainwindow {
 
@@ -108,8 +111,8 @@ struct GridMidi {
 // MIDI enabled.
 bool MidiMenuOffered(const GridMidi& midi, const config::Settings& s);
 
-// Sends one LED message through the MIDI layer (nothing while it is not bound).
-void SendMidi(const std::string& message, std::int32_t port);
+// Sends one LED message through the engine's links to the MIDI layer (nothing while it is not bound).
+void SendMidi(audio::EngineLinks& links, const std::string& message, std::int32_t port);
 
 // What the grid calls in other subsystems; the program implements it.
 class GridLinks {

@@ -106,10 +106,10 @@ void showGroup(frmMain& f, const config::Settings& s, int slot, std::uint8_t loa
     b->setVisible(true);
     if (loadSlots == 1) {
         if (slot < audio::kHotSlotBase)
-            audio::openNames(f.run(), std::int16_t(slot), s.PaletteIndex, 0);
+            audio::openNames(f.run(), f.engine(), std::int16_t(slot), s.PaletteIndex, 0);
         else
-            audio::openNames(f.run(), std::int16_t(slot), "HotJingles", -1);
-        audio::openStreams(std::int16_t(slot));
+            audio::openNames(f.run(), f.engine(), std::int16_t(slot), "HotJingles", -1);
+        audio::openStreams(f.engine(), std::int16_t(slot));
     }
 }
 

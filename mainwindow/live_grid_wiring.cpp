@@ -51,7 +51,7 @@ public:
     CloseFilter(QObject* parent, palette::PaletteFileState& files, config::Settings& settings,
                 const ThemeState& theme, GridState& grid, config::RunState& run, DisplayState& display,
                 GridTimers& timers, MainValues& values, const GridMidi& midi,
-                const audio::EngineState& engine, config::SaveHooks& save)
+                const audio::EngineShared& engine, config::SaveHooks& save)
         : QObject(parent), m_files(files), m_settings(settings), m_theme(theme), m_grid(grid), m_run(run),
           m_display(display), m_timers(timers), m_values(values), m_midi(midi), m_engine(engine),
           m_save(save) {}
@@ -84,7 +84,7 @@ private:
     GridTimers& m_timers;
     MainValues& m_values;
     const GridMidi& m_midi;
-    const audio::EngineState& m_engine;
+    const audio::EngineShared& m_engine;
     config::SaveHooks& m_save;
     bool m_closing = false;
 };
@@ -127,9 +127,12 @@ void bindTimers(config::Settings& s, const config::RunState& run, audio::EngineS
         TimerDispAndJButtons_Timer(s, run, theme, g, engine, d, t, files.looks);
         AfterRefreshTick(t);
     };
-    t.TimerWarnBlink.Tick = [&s, &g, &files] { TimerWarnBlink_Timer(s, g, files.looks); };
-    t.TimerControlFlash.Tick = [&s, &theme, &g, &t] { TimerControlFlash_Timer(t.TimerNotif, s, theme, g); };
-    t.TimerFadeOutLED.Tick = [&s, &g] { TimerFadeOutLED_Timer(s, g); };
+    const audio::SlotTable& table = engine.slotTable;
+    t.TimerWarnBlink.Tick = [&s, &g, &files, &table] { TimerWarnBlink_Timer(s, g, files.looks, table); };
+    t.TimerControlFlash.Tick = [&s, &theme, &g, &t, &table] {
+        TimerControlFlash_Timer(t.TimerNotif, s, theme, g, table);
+    };
+    t.TimerFadeOutLED.Tick = [&s, &g, &table] { TimerFadeOutLED_Timer(s, g, table); };
     t.TimerNotif.Tick = [] { TimerNotif_Timer(); };
     t.TimerLoadPal.Tick = [&files, &g, &s, &t] { TimerLoadPal_Timer(files, g, t.TimerLoadPal, s); };
     t.Timerlstpaltop.Tick = [&files, &s, &theme, &g, &values, &t] {
@@ -280,7 +283,7 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
         [&settings, &theme, &grid, &engine, &midi](int button) {
             btStop_MouseDown(settings, theme, grid, engine, midi, button);
         },
-        [&engine, &midi](int button) { btStop_MouseUp(engine.state, midi, button); });
+        [&engine, &midi](int button) { btStop_MouseUp(engine, midi, button); });
     onPressRelease(
         GridControls().btExit,
         [&settings, &grid, &timers, &values](int button) {
@@ -290,15 +293,15 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
     onPressRelease(
         GridControls().btDn,
         [&files, &settings, &theme, &grid, &values, &engine, &timers, &midi](int button) {
-            btDn_MouseDown(files, settings, theme, grid, values, engine.state, timers, midi, button);
+            btDn_MouseDown(files, settings, theme, grid, values, engine, timers, midi, button);
         },
-        [&engine, &timers, &midi](int button) { btDn_MouseUp(engine.state, timers, midi, button); });
+        [&engine, &timers, &midi](int button) { btDn_MouseUp(engine, timers, midi, button); });
     onPressRelease(
         GridControls().btUp,
         [&files, &settings, &theme, &grid, &values, &engine, &timers, &midi](int button) {
-            btUp_MouseDown(files, settings, theme, grid, values, engine.state, timers, midi, button);
+            btUp_MouseDown(files, settings, theme, grid, values, engine, timers, midi, button);
         },
-        [&engine, &timers, &midi](int button) { btUp_MouseUp(engine.state, timers, midi, button); });
+        [&engine, &timers, &midi](int button) { btUp_MouseUp(engine, timers, midi, button); });
     for (int n = 0; n < 4; ++n)
         if (auto* t = GridControls().ckTab[std::size_t(n)])
             t->MouseDown = [n, &settings, &theme, &grid](int, int, float, float) {
@@ -337,7 +340,7 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
     };
     form.setKeyPreview(true);
     form.installEventFilter(new CloseFilter(&form, files, settings, theme, state.grid, run, state.display,
-                                            timers, values, midi, engine.state, save));
+                                            timers, values, midi, engine, save));
 
     bindPaletteFiles(files, grid);
     bindTimers(settings, run, engine, state, timers, values);

@@ -11,6 +11,7 @@
 #include "core/config/settings_values.h"
 #include "core/err_log.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/startup/startup_hooks.h"
 #include "core/status_icon.h"
 #include "mainwindow/display_layout.h"
@@ -126,11 +127,11 @@ void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& s, con
 }
 
 void Form_Unload(const config::Settings& s, GridState& g, config::RunState& run, GridTimers& t,
-                 MainValues& values, const GridMidi& m, const audio::EngineState& engine) {
+                 MainValues& values, const GridMidi& m, const audio::EngineShared& engine) {
     Trap("frmMain.Form_Unload", [&] {
-        SendMidi(m.OutReset, engine.MidiOutHandle);
+        SendMidi(Installed(engine.links), m.OutReset, engine.state.MidiOutHandle);
         gridLinks(g).CloseMidiInDevice();
-        gridLinks(g).CloseMidiOutDevice(engine.MidiOutHandle);
+        gridLinks(g).CloseMidiOutDevice(engine.state.MidiOutHandle);
         gridLinks(g).CloseMidiOutDevice(m.MidiOutFixedHandle);
 
         GridEdits& edits = g.edits;

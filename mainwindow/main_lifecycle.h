@@ -6,7 +6,7 @@
 // closes on release; held for 2 s with the hold option it arms a power-off for this close only. A 500 ms
 // timer keeps the stored window position current. UI thread only.
 namespace sr::audio {
-struct EngineState;
+struct EngineShared;
 }
 namespace sr::config {
 struct Settings;
@@ -42,7 +42,7 @@ void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& settin
                       GridState& grid, config::RunState& run, DisplayState& display, GridTimers& timers,
                       MainValues& values, config::SaveHooks& save, int& cancel);
 void Form_Unload(const config::Settings& settings, GridState& grid, config::RunState& run, GridTimers& timers,
-                 MainValues& values, const GridMidi& midi, const audio::EngineState& engine);
+                 MainValues& values, const GridMidi& midi, const audio::EngineShared& engine);
 
 // Exit's press and release and its hold, on the grid's TimerShutDown.
 void btExit_MouseDown(const config::Settings& settings, const GridState& grid, ui::Timer& shutDown,

@@ -25,7 +25,7 @@ void LoadMainWindow(config::Settings& settings, config::RunState& run, audio::En
     f.handValues(values);
     f.handTimers(timers);
     f.handMidi(midi);
-    BindEngineToMainWindow();
+    BindEngineToMainWindow(engine);
 }
 
 void ShowMainWindowAtStart() {

@@ -133,11 +133,11 @@ bool saveUnderName(palette::PaletteFileState& files, config::Settings& settings,
     return true;
 }
 
-void clearSlot(const config::RunState& run, const audio::SlotArrays& arrays, int slot, bool newPalette) {
-    if (arrays.JButtonExists[std::size_t(slot)] == 0 && slot != 0)
+void clearSlot(const config::RunState& run, audio::EngineShared& engine, int slot, bool newPalette) {
+    if (engine.slotTable.arrays.JButtonExists[std::size_t(slot)] == 0 && slot != 0)
         return;
-    audio::openNames(run, std::int16_t(slot), "", 0);
-    audio::openStreams(std::int16_t(slot));
+    audio::openNames(run, engine, std::int16_t(slot), "", 0);
+    audio::openStreams(engine, std::int16_t(slot));
     if (newPalette) {
         if (auto* p = GridSlot(slot).lblPlaylist)
             p->setCaption(QString());
@@ -306,7 +306,7 @@ void btNewTog(palette::PaletteFileState& files, config::Settings& settings, Grid
             box->setText(QString());
         settings.PaletteIndex.clear();
         for (int slot = 0; slot < audio::kHotSlotBase; ++slot)
-            clearSlot(Handed(files.run), engine.slotTable.arrays, slot, true);
+            clearSlot(Handed(files.run), engine, slot, true);
         if (l)
             l->setListIndex(-1);
     });
@@ -341,7 +341,7 @@ void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settin
         if (!name.empty())
             palette::paletteIni(files).DeleteSection(name);
         for (int slot = 0; slot <= int(settings.MaxJID) && slot < audio::kHotSlotBase; ++slot)
-            clearSlot(Handed(files.run), engine.slotTable.arrays, slot, false);
+            clearSlot(Handed(files.run), engine, slot, false);
         lstPalRefresh(files, grid);
         const int n = l->ListCount();
         if (n == 0)

@@ -147,9 +147,10 @@ void lstPalRefresh(palette::PaletteFileState& files, GridState& grid) {
                 }
             } else {
                 setPaletteName("");
+                audio::EngineShared& engine = Handed(files.engine);
                 for (int i = 0; i < audio::kHotSlotBase; ++i) {
-                    audio::openNames(Handed(files.run), std::int16_t(i), "", 0);
-                    audio::openStreams(std::int16_t(i));
+                    audio::openNames(Handed(files.run), engine, std::int16_t(i), "", 0);
+                    audio::openStreams(engine, std::int16_t(i));
                 }
             }
             if (l)
@@ -282,7 +283,7 @@ void evbtUp(palette::PaletteFileState& files, config::Settings& settings, const 
 // steps at once, holding 500 ms jumps to the first or last palette; every release sends the idle LEDs. A
 // right press offers MIDI learning for the button while MIDI input is up.
 void paletteButtonDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                       GridState& grid, const MainValues& values, const audio::EngineState& engine,
+                       GridState& grid, const MainValues& values, audio::EngineShared& engine,
                        GridTimers& timers, const GridMidi& m, bool forward, int button) {
     Trap(forward ? "frmMain.btDn_MouseDown" : "frmMain.btUp_MouseDown", [&] {
         if (button == ui::vbRightButton) {
@@ -293,39 +294,44 @@ void paletteButtonDown(palette::PaletteFileState& files, config::Settings& setti
             }
             return;
         }
-        SendMidi(forward ? m.OutPaletteDownPressed : m.OutPaletteUpPressed, engine.MidiOutHandle);
-        SendMidi(forward ? m.MIDIOutFixedPaletteDownOn : m.MIDIOutFixedPaletteUpOn, m.MidiOutFixedHandle);
+        audio::EngineLinks& links = Installed(engine.links);
+        SendMidi(links, forward ? m.OutPaletteDownPressed : m.OutPaletteUpPressed,
+                 engine.state.MidiOutHandle);
+        SendMidi(links, forward ? m.MIDIOutFixedPaletteDownOn : m.MIDIOutFixedPaletteUpOn,
+                 m.MidiOutFixedHandle);
         ui::ListBox* l = list();
         if (!l || !l->isEnabled())
             return;
         (forward ? timers.Timerlstpalbot : timers.Timerlstpaltop).setEnabled(true);
-        forward ? evBtDn(files, settings, theme, grid, values, engine, timers.TimerLoadPal)
-                : evbtUp(files, settings, theme, grid, values, engine, timers.TimerLoadPal);
+        forward ? evBtDn(files, settings, theme, grid, values, engine.state, timers.TimerLoadPal)
+                : evbtUp(files, settings, theme, grid, values, engine.state, timers.TimerLoadPal);
     });
 }
 
-void paletteButtonUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& m, bool forward) {
+void paletteButtonUp(audio::EngineShared& engine, GridTimers& timers, const GridMidi& m, bool forward) {
     Trap(forward ? "frmMain.btDn_MouseUp" : "frmMain.btUp_MouseUp", [&] {
-        SendMidi(forward ? m.OutPaletteDownIdle : m.OutPaletteUpIdle, engine.MidiOutHandle);
-        SendMidi(forward ? m.MIDIOutFixedPaletteDownOff : m.MIDIOutFixedPaletteUpOff, m.MidiOutFixedHandle);
+        audio::EngineLinks& links = Installed(engine.links);
+        SendMidi(links, forward ? m.OutPaletteDownIdle : m.OutPaletteUpIdle, engine.state.MidiOutHandle);
+        SendMidi(links, forward ? m.MIDIOutFixedPaletteDownOff : m.MIDIOutFixedPaletteUpOff,
+                 m.MidiOutFixedHandle);
         (forward ? timers.Timerlstpalbot : timers.Timerlstpaltop).setEnabled(false);
     });
 }
 
 void btDn_MouseDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    GridState& grid, const MainValues& values, const audio::EngineState& engine,
+                    GridState& grid, const MainValues& values, audio::EngineShared& engine,
                     GridTimers& timers, const GridMidi& midi, int button) {
     paletteButtonDown(files, settings, theme, grid, values, engine, timers, midi, true, button);
 }
 void btUp_MouseDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    GridState& grid, const MainValues& values, const audio::EngineState& engine,
+                    GridState& grid, const MainValues& values, audio::EngineShared& engine,
                     GridTimers& timers, const GridMidi& midi, int button) {
     paletteButtonDown(files, settings, theme, grid, values, engine, timers, midi, false, button);
 }
-void btDn_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int) {
+void btDn_MouseUp(audio::EngineShared& engine, GridTimers& timers, const GridMidi& midi, int) {
     paletteButtonUp(engine, timers, midi, true);
 }
-void btUp_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int) {
+void btUp_MouseUp(audio::EngineShared& engine, GridTimers& timers, const GridMidi& midi, int) {
     paletteButtonUp(engine, timers, midi, false);
 }
 
@@ -358,8 +364,9 @@ void TimerLoadPal_Timer(palette::PaletteFileState& files, GridState& grid, ui::T
             for (int k = 0; k < steps; ++k) {
                 const int slot = g.LoadPalNext; // read afresh: a new step may have restarted the loader
                 if (slot >= 0 && slot < audio::kHotSlotBase) {
-                    audio::openNames(Handed(files.run), std::int16_t(slot), s.PaletteIndex, 0);
-                    audio::openStreams(std::int16_t(slot));
+                    audio::openNames(Handed(files.run), Handed(files.engine), std::int16_t(slot),
+                                     s.PaletteIndex, 0);
+                    audio::openStreams(Handed(files.engine), std::int16_t(slot));
                 }
                 ++g.LoadPalNext;
                 ui::DoEvents();

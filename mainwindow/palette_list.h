@@ -11,7 +11,8 @@ struct Settings;
 }
 namespace sr::audio {
 struct EngineState;
-}
+struct EngineShared;
+} // namespace sr::audio
 namespace sr::ui {
 class Timer;
 }
@@ -54,13 +55,13 @@ void evBtDn(palette::PaletteFileState& files, config::Settings& settings, const 
 void evbtUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
             GridState& grid, const MainValues& values, const audio::EngineState& engine, ui::Timer& loader);
 void btDn_MouseDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    GridState& grid, const MainValues& values, const audio::EngineState& engine,
+                    GridState& grid, const MainValues& values, audio::EngineShared& engine,
                     GridTimers& timers, const GridMidi& midi, int button);
 void btUp_MouseDown(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                    GridState& grid, const MainValues& values, const audio::EngineState& engine,
+                    GridState& grid, const MainValues& values, audio::EngineShared& engine,
                     GridTimers& timers, const GridMidi& midi, int button);
-void btDn_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button);
-void btUp_MouseUp(const audio::EngineState& engine, GridTimers& timers, const GridMidi& midi, int button);
+void btDn_MouseUp(audio::EngineShared& engine, GridTimers& timers, const GridMidi& midi, int button);
+void btUp_MouseUp(audio::EngineShared& engine, GridTimers& timers, const GridMidi& midi, int button);
 
 // The loader and the holds, each handed its own timer, which it stops.
 void TimerLoadPal_Timer(palette::PaletteFileState& files, GridState& grid, ui::Timer& loader,

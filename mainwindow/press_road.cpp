@@ -73,7 +73,7 @@ void play(const PressRoad& r, int i) {
     const audio::JingleSlot& j = r.jingles[std::size_t(i)];
     if (j.Path.empty() || j.FileMissing != 0)
         return;
-    audio::clPlay(std::int16_t(i), -1);
+    audio::clPlay(r.shared, std::int16_t(i), -1);
 }
 
 } // namespace
@@ -88,7 +88,8 @@ PressRoad pressRoad(config::Settings& settings, const ThemeState& theme, GridSta
             engine.slotTable.arrays,
             settings,
             theme,
-            gridLinks(grid)};
+            gridLinks(grid),
+            engine};
 }
 
 void b_jingle_MouseDown(const PressRoad& r, int index, int button, int) {
@@ -144,11 +145,11 @@ void b_jingle_MouseUp(const PressRoad& r, int index, int button, int) {
             return;
         std::int16_t slot = std::int16_t(index);
         if (r.settings.Touch == 1 && (j.PlayMod == 0 || j.PlayMod == 2))
-            audio::clTouchStop(slot);
+            audio::clTouchStop(r.shared, slot);
         if (r.settings.Touch != 0)
             return;
         if (j.PlayMod == 2)
-            audio::clTouchStop(slot);
+            audio::clTouchStop(r.shared, slot);
     });
 }
 
@@ -245,7 +246,7 @@ void btClic(const PressRoad& r, int slot) {
                 return;
             if (v.ClipSource != -1)
                 return l.clMove(slot, "paste");
-            l.setClipboardText(audio::btCaption(j.Path));
+            l.setClipboardText(audio::btCaption(r.settings, j.Path));
             return l.clMove(slot, "cut");
         }
         if (ctrl && shift && !alt) {
@@ -254,7 +255,7 @@ void btClic(const PressRoad& r, int slot) {
                     l.clMove(slot, "paste");
                 return;
             }
-            l.setClipboardText(audio::btCaption(j.Path));
+            l.setClipboardText(audio::btCaption(r.settings, j.Path));
             return l.clMove(slot, "copy");
         }
         if (shift && !ctrl && !alt)

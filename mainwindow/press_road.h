@@ -36,10 +36,11 @@ struct PressRoad {
     audio::EngineState& engine;      // the modifier flags, the controller's LED tables
     audio::EngineLinks& engineLinks; // the modifier read and the MIDI messages
     std::array<audio::JingleSlot, audio::kSlotCount>& jingles;
-    audio::SlotArrays& arrays;  // the LED message each button sent last
-    config::Settings& settings; // Touch, OpenReloc, InhibSpBar; LastcmDlgDir is written
-    const ThemeState& theme;    // a toggle is on while its face differs
-    GridLinks& links;           // the tools and edits of the other subsystems
+    audio::SlotArrays& arrays;   // the LED message each button sent last
+    config::Settings& settings;  // Touch, OpenReloc, InhibSpBar; LastcmDlgDir is written
+    const ThemeState& theme;     // a toggle is on while its face differs
+    GridLinks& links;            // the tools and edits of the other subsystems
+    audio::EngineShared& shared; // the engine a press plays and a release stops on
 };
 // The program's own objects with the settings, the theme, the engine's shared state and the MIDI texts the
 // window's handlers were handed.

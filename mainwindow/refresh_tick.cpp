@@ -15,6 +15,7 @@
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "core/startup/console_window.h"
 #include "core/status_icon.h"
 #include "mainwindow/colour_helpers.h"
@@ -108,7 +109,7 @@ void sendAvailable(audio::EngineShared& e, const config::RunState& run, int i) {
     if (j.Pressed != 0 || run.StartupDone == 0)
         return;
     const std::string& msg = e.state.OutJingleAvail[std::size_t(i)];
-    SendMidi(msg, e.state.MidiOutHandle);
+    SendMidi(Installed(e.links), msg, e.state.MidiOutHandle);
     e.slotTable.arrays.OutJingleLast[std::size_t(i)] = msg;
 }
 
@@ -197,11 +198,11 @@ void idleSlot(const GridState& g, audio::EngineShared& e, const config::Settings
         if (i < audio::kHotSlotBase) {
             auto* list = GridControls(g).lstPal;
             const std::string palette = list ? list->Text().toStdString() : s.PaletteIndex;
-            audio::openNames(run, std::int16_t(i), palette, 0);
+            audio::openNames(run, e, std::int16_t(i), palette, 0);
         } else {
-            audio::openNames(run, std::int16_t(i), "HotJingles", audio::kTrue);
+            audio::openNames(run, e, std::int16_t(i), "HotJingles", audio::kTrue);
         }
-        audio::openStreams(std::int16_t(i));
+        audio::openStreams(e, std::int16_t(i));
     }
     companions(c, b);
 }
@@ -219,7 +220,7 @@ std::vector<int> blinkingSlots(const GridState& g) {
 }
 
 std::string taJingleCaption(const GridState& g, audio::EngineShared& e, const config::Settings& s) {
-    std::string c = audio::btCaption(e.state.TAJinglePath);
+    std::string c = audio::btCaption(s, e.state.TAJinglePath);
     if (s.JDispDuration == 1)
         c += "\r\n (" + g.TAJingleDuration + ")";
     return c;

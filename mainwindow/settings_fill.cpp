@@ -146,7 +146,7 @@ SettingsFillResult FillSettingsDialog(SettingsDialogControls& d, config::Setting
         d.setText(t.txtVol, dec(s.DeviceVolume[0]) + " %");
     });
     FillStep([&] {
-        std::string caption = s.TimeAnnouncer.empty() ? std::string() : audio::btCaption(s.TimeAnnouncer);
+        std::string caption = s.TimeAnnouncer.empty() ? std::string() : audio::btCaption(s, s.TimeAnnouncer);
         if (c.timeAnnouncerFound) {
             if (auto size = system.fileSize(s.TimeAnnouncer))
                 r.TAFileSize = *size;

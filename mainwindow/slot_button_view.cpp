@@ -38,7 +38,7 @@ std::int32_t labelFontColour(const config::Settings& s) {
 
 void ButtonPainter::SlotLoaded(int slot, const audio::SlotLoad& load) {
     if (auto* b = button(slot)) {
-        const ButtonCaption words = SlotLoadWords(load, CaptionOptions(settings()));
+        const ButtonCaption words = SlotLoadWords(settings(), load, CaptionOptions(settings()));
         ShowSlotLoad(*b, words);
         if (words.change && words.caption.empty())
             emptied(*b, slot);
@@ -184,9 +184,9 @@ protected:
 
 } // namespace
 
-void BindEngineToMainWindow() {
+void BindEngineToMainWindow(audio::EngineShared& engine) {
     static MainWindowButtons buttons;
-    audio::InstallButtons(&buttons);
+    engine.views.buttons = &buttons;
 }
 
 void PaintSlotButton(int slot, std::int32_t back, std::int32_t text) {

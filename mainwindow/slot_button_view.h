@@ -47,7 +47,8 @@ private:
     void finish(int slot);
 };
 
-void BindEngineToMainWindow();
+// The main window's buttons become the button view of `engine`.
+void BindEngineToMainWindow(audio::EngineShared& engine);
 
 // What the windows paint on a slot's button of the grid besides the engine's events (nothing where the
 // slot has no button); its face colour, `theme`'s where it has none.

@@ -8,6 +8,7 @@
 #include "audio/slot_transport.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "core/installed.h"
 #include "mainwindow/grid_state.h"
 #include "mainwindow/tab_contents.h"
 #include "mainwindow/theme_state.h"
@@ -65,16 +66,16 @@ void btStop_MouseDown(const config::Settings& settings, const ThemeState& theme,
             }
             return;
         }
-        SendMidi(m.OutStopAllPressed, engine.state.MidiOutHandle);
-        SendMidi(m.MIDIOutFixedStopAllOn, m.MidiOutFixedHandle);
+        SendMidi(Installed(engine.links), m.OutStopAllPressed, engine.state.MidiOutHandle);
+        SendMidi(Installed(engine.links), m.MIDIOutFixedStopAllOn, m.MidiOutFixedHandle);
         evStop(settings, theme, grid, engine.state, engine.slotTable.jingles);
     });
 }
 
-void btStop_MouseUp(const audio::EngineState& engine, const GridMidi& m, int) {
+void btStop_MouseUp(const audio::EngineShared& engine, const GridMidi& m, int) {
     Trap("frmMain.btStop_MouseUp", [&] {
-        SendMidi(m.OutStopAllIdle, engine.MidiOutHandle);
-        SendMidi(m.MIDIOutFixedStopAllOff, m.MidiOutFixedHandle);
+        SendMidi(Installed(engine.links), m.OutStopAllIdle, engine.state.MidiOutHandle);
+        SendMidi(Installed(engine.links), m.MIDIOutFixedStopAllOff, m.MidiOutFixedHandle);
     });
 }
 

@@ -26,7 +26,7 @@ void evStop(const config::Settings& settings, const ThemeState& theme, GridState
 // The button's press and release send the controller's LED texts that `midi` reads.
 void btStop_MouseDown(const config::Settings& settings, const ThemeState& theme, GridState& grid,
                       const audio::EngineShared& engine, const GridMidi& midi, int button);
-void btStop_MouseUp(const audio::EngineState& engine, const GridMidi& midi, int button);
+void btStop_MouseUp(const audio::EngineShared& engine, const GridMidi& midi, int button);
 
 // Tab button press: disarms every tool of `grid`, then shows tab n.
 void ckTab_MouseDown(config::Settings& settings, const ThemeState& theme, GridState& grid, int n);

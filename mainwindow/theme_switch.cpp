@@ -98,7 +98,7 @@ void paintMainWindow(frmMain& f, const ThemeState& t, bool dark) {
 }
 
 void paintJingleButtons(frmMain& f, const config::Settings& s, const ThemeState& t) {
-    auto& table = audio::Jingles();
+    auto& table = f.engine().slotTable.jingles;
     for (int i : frmMain::slotsInUse(s)) {
         if (!f.groupExists(i))
             continue;
@@ -241,7 +241,7 @@ void ReColorizeBtn(config::Settings& s) {
             if (isOn(c))
                 ui::setControlForeColor(c, GetForeColor(s, t, *ui::controlBackColor(c), ""));
 
-        auto& table = audio::Jingles();
+        auto& table = f.engine().slotTable.jingles;
         const std::int32_t labelColour = LabelColourValue(s.JLabelFontColor.toText());
         for (int i : frmMain::slotsInUse(s)) {
             if (!f.groupExists(i))

@@ -158,7 +158,7 @@ void Dispatch::mainVolumeFader(int value) const {
     const int n = MainVolumeFromFader(value, m_tables.in.InMainVolumeReverse == 1);
     s.DeviceVolume[0] = std::uint8_t(n);
     m_actions.showMainVolume(n);
-    audio::SetMainVolume(n, s.DeviceSingleActive == 1, 5);
+    audio::SetMainVolume(m_midi.graph, n, s.DeviceSingleActive == 1, 5);
     m_actions.setMidiDeviceLabel(m_actions.caption(CaptionOf::lblGenVol) + " " + std::to_string(n) + " %",
                                  false);
 }

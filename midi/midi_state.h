@@ -50,6 +50,8 @@ struct MidiContext {
     // its slot table, whose play streams tell which LED message a slot's button shows.
     audio::EngineState& engine;
     const std::array<audio::JingleSlot, audio::kSlotCount>& jingles;
+    // The engine's device graph, whose main output mixer the main-volume fader slides.
+    const audio::AudioGraph& graph;
 };
 
 } // namespace sr::midi

@@ -17,6 +17,9 @@
 namespace sr::config {
 struct RunState;
 }
+namespace sr::audio {
+struct EngineShared;
+}
 
 namespace sr::palette {
 
@@ -50,6 +53,8 @@ struct PaletteFileState {
     PaletteLinks* links = nullptr;
     // The data files' paths start-up recorded (app/ points it at the program's run state).
     const config::RunState* run = nullptr;
+    // The engine whose slots the palette's buttons fill (app/ points it at the program's engine).
+    audio::EngineShared* engine = nullptr;
     // The opens running now (OpenFile and OpenFileHotJingles; the second count only OpenFile's) and the
     // palette commands held back until the outermost one returns (`RunOrDefer`).
     int openDepth = 0, paletteOpenDepth = 0;

@@ -1,5 +1,6 @@
 #include "palette/palette_open.h"
 
+#include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "audio/slot_load.h"
 #include "audio/slot_transport.h"
@@ -45,17 +46,18 @@ void openBody(PaletteFileState& files, const config::Settings& settings, std::st
         files.OpenedPalette = palette;
         ++files.PaletteOpenCount;
         const audio::EffectMemoryHold effectMemory; // the old buttons' delay lines serve the new ones
-        auto& exists = audio::slotArrays().JButtonExists;
+        audio::EngineShared& engine = Handed(files.engine);
+        auto& exists = engine.slotTable.arrays.JButtonExists;
         for (int slot = 0; slot < kPaletteButtons; ++slot) {
             if (exists[std::size_t(slot)] != 1)
                 continue;
-            audio::openNames(Handed(files.run), std::int16_t(slot), palette, 0);
+            audio::openNames(Handed(files.run), engine, std::int16_t(slot), palette, 0);
             links.DoEvents();
         }
         for (int slot = 0; slot < kPaletteButtons; ++slot) {
             if (exists[std::size_t(slot)] != 1)
                 continue;
-            audio::openStreams(std::int16_t(slot));
+            audio::openStreams(engine, std::int16_t(slot));
             links.DoEvents();
         }
         if (links.StatusGlyph() == kWaitGlyph)
@@ -83,10 +85,11 @@ void OpenFileHotJingles(PaletteFileState& files) {
     Trap("OpenFileHotJingles (palette/palette_open.cpp)", [&] {
         const audio::EffectMemoryHold effectMemory;
         auto& links = paletteLinks(files);
+        audio::EngineShared& engine = Handed(files.engine);
         for (int slot = audio::kHotSlotBase; slot < audio::kSlotCount; ++slot) {
-            audio::openNames(Handed(files.run), std::int16_t(slot), kHotJinglesSection, -1);
-            if (audio::slotArrays().JButtonExists[std::size_t(slot)] == 1)
-                audio::openStreams(std::int16_t(slot));
+            audio::openNames(Handed(files.run), engine, std::int16_t(slot), kHotJinglesSection, -1);
+            if (engine.slotTable.arrays.JButtonExists[std::size_t(slot)] == 1)
+                audio::openStreams(engine, std::int16_t(slot));
             links.DoEvents();
         }
     });
@@ -115,8 +118,9 @@ bool PalFileTest(const config::RunState& run) {
 
 int ReloadStoppedSlots(const PaletteFileState& files) {
     int reloaded = 0;
+    audio::EngineShared& engine = Handed(files.engine);
     for (int slot = 0; slot < audio::kSlotCount; ++slot) {
-        audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+        audio::JingleSlot& j = engine.slotTable.jingles[std::size_t(slot)];
         if (j.ReloadPending == audio::kFalse)
             continue;
         if (audio::StreamActive(j.play()))
@@ -124,14 +128,14 @@ int ReloadStoppedSlots(const PaletteFileState& files) {
         j.ReloadPending = audio::kFalse;
         if (slot >= audio::kHotSlotBase) {
             // A hot jingle's button lives in HotJingles.ini, whatever palette is open.
-            audio::openNames(Handed(files.run), std::int16_t(slot), kHotJinglesSection, -1);
+            audio::openNames(Handed(files.run), engine, std::int16_t(slot), kHotJinglesSection, -1);
         } else {
             std::string palette = paletteListView(files).Text();
             if (palette.empty())
                 palette = files.OpenedPalette;
-            audio::openNames(Handed(files.run), std::int16_t(slot), palette, 0);
+            audio::openNames(Handed(files.run), engine, std::int16_t(slot), palette, 0);
         }
-        audio::openStreams(std::int16_t(slot));
+        audio::openStreams(engine, std::int16_t(slot));
         ++reloaded;
     }
     return reloaded;

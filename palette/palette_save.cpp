@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "audio/engine_links.h"
 #include "audio/fx_values.h"
 #include "audio/jingle_slot.h"
 #include "audio/slot_transport.h"
@@ -75,8 +76,7 @@ void commit(ini::ProfileBatch& batch, SaveSteps& step) {
 
 // Writes slot `slot` under its key number, each key in its stored form.
 void writeButton(const config::Settings& s, const SlotLooks& looks, cImpulse& ini, const std::string& section,
-                 int slot, bool hot, SaveSteps& step, SaveReport& report) {
-    audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+                 audio::JingleSlot& j, int slot, bool hot, SaveSteps& step, SaveReport& report) {
     const int n = audio::SlotKeyNumber(slot);
 
     double loopEnd = 0;
@@ -141,9 +141,8 @@ void writeButton(const config::Settings& s, const SlotLooks& looks, cImpulse& in
 }
 
 // A playlist button keeps its playlist id and its colour.
-void writePlaylistButton(const SlotLooks& looks, cImpulse& ini, const std::string& section, int slot,
-                         SaveSteps& step) {
-    const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+void writePlaylistButton(const SlotLooks& looks, cImpulse& ini, const std::string& section,
+                         const audio::JingleSlot& j, int slot, SaveSteps& step) {
     const int n = audio::SlotKeyNumber(slot);
     step([&] { ini.WriteValue(ButtonKey("Playlist_", n), 0, section, "", j.Playlist); });
     if (const std::string& colour = looks[slot].BTNCol; colour != "vbButtonFace")
@@ -165,7 +164,7 @@ void removeButtonKeys(cImpulse& ini, const std::string& section, const std::stri
 
 // The hot jingles; false when HotJingles.ini could not be written.
 bool saveHotJingles(const config::RunState& run, const config::Settings& settings, const SlotLooks& looks,
-                    bool hideIcon, SaveReport& report) {
+                    audio::SlotTable& table, bool hideIcon, SaveReport& report) {
     const std::string& file = run.HotJinglesIniPath;
     SaveSteps step("saveHotJingles (palette/palette_save.cpp)");
     {
@@ -175,9 +174,10 @@ bool saveHotJingles(const config::RunState& run, const config::Settings& setting
         step([&] { ini.DeleteSection(kHotJinglesSection); });
         ErrDisp("save");
         for (int slot = audio::kHotSlotBase; slot < audio::kSlotCount; ++slot) {
-            if (audio::Jingles()[std::size_t(slot)].Path.empty())
+            audio::JingleSlot& j = table.jingles[std::size_t(slot)];
+            if (j.Path.empty())
                 continue;
-            writeButton(settings, looks, ini, kHotJinglesSection, slot, true, step, report);
+            writeButton(settings, looks, ini, kHotJinglesSection, j, slot, true, step, report);
             ++counter;
         }
         if (counter == 0)
@@ -234,6 +234,7 @@ void CloseFile(PaletteFileState& files, const config::Settings& settings, const 
 
     auto& links = paletteLinks(files);
     const config::RunState& run = Handed(files.run);
+    audio::SlotTable& table = Handed(files.engine).slotTable;
     const std::string& file = run.PaletteIniPath;
     SaveSteps step("CloseFile (palette/palette_save.cpp)");
     SaveReport report;
@@ -255,15 +256,15 @@ void CloseFile(PaletteFileState& files, const config::Settings& settings, const 
             step([&] { removeButtonKeys(ini, palette, file); });
         ErrDisp("save");
         for (int slot = 0; slot < kPaletteButtons; ++slot) {
-            const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+            audio::JingleSlot& j = table.jingles[std::size_t(slot)];
             if (j.SlotType == 2 && !j.Playlist.empty()) {
-                writePlaylistButton(files.looks, ini, palette, slot, step);
+                writePlaylistButton(files.looks, ini, palette, j, slot, step);
                 ++counter;
                 continue;
             }
             if (j.Path.empty())
                 continue;
-            writeButton(settings, files.looks, ini, palette, slot, false, step, report);
+            writeButton(settings, files.looks, ini, palette, j, slot, false, step, report);
             ++counter;
         }
         if (counter == 0)
@@ -287,7 +288,7 @@ void CloseFile(PaletteFileState& files, const config::Settings& settings, const 
     });
     if (settings.CenterLstPal == 1)
         step([&] { CenterPaletteListSelection(files); });
-    const bool hotWritten = saveHotJingles(run, settings, files.looks, paletteWritten, report);
+    const bool hotWritten = saveHotJingles(run, settings, files.looks, table, paletteWritten, report);
     if (paletteWritten) {
         // Removals written into a file that was not saved are kept for the next save.
         files.lstSection.clear();
@@ -303,7 +304,7 @@ void CloseFile(PaletteFileState& files, const config::Settings& settings, const 
 
 void CloseFileHotJingles(PaletteFileState& files, const config::Settings& settings) {
     SaveReport report;
-    saveHotJingles(Handed(files.run), settings, files.looks, true, report);
+    saveHotJingles(Handed(files.run), settings, files.looks, Handed(files.engine).slotTable, true, report);
     showNotices(files, report);
 }
 

@@ -67,7 +67,7 @@ void ListAllJing(PaletteFileState& files, const config::Settings& settings) {
                 const std::string& path = paths[std::size_t(n)];
                 if (path.empty())
                     continue;
-                const std::string caption = audio::btCaption(SansAccents(path));
+                const std::string caption = audio::btCaption(settings, SansAccents(path));
                 AddJing(index, palette, QString::fromStdString(caption).toUpper().toStdString(),
                         std::int16_t(n));
             }

@@ -37,7 +37,7 @@ namespace sr::settings {
 namespace {
 
 void applyMainVolume(const frmSett& f, int percent) {
-    audio::SetMainVolume(percent, f.values().DeviceSingleActive != 0, 50);
+    audio::SetMainVolume(f.engineShared().graph, percent, f.values().DeviceSingleActive != 0, 50);
 }
 
 void showSignalButton(ui::CheckBox* button, const std::string& caption, bool failed) {
@@ -160,7 +160,7 @@ void frmSett::ChangetmSound() {
         const std::string full = GetFullPath(chosen);
         const bool exists = QFileInfo(QString::fromStdString(full)).isFile();
         // The new file is opened beside the working announcement, which stays until this one is ready.
-        const audio::StreamHandle stream = exists ? audio::OpenAnnounceStream(full) : 0;
+        const audio::StreamHandle stream = exists ? audio::OpenAnnounceStream(engineShared(), full) : 0;
         if (exists)
             windowValues().TimeAnnouncerFound = 1;
         if (stream == 0) {
@@ -191,7 +191,7 @@ void frmSett::ChangetmSound() {
             links().DTDelay_Change();
             s.TimeAnnDel = std::int16_t(d);
         }
-        showSignalButton(btSound, audio::btCaption(s.TimeAnnouncer), false);
+        showSignalButton(btSound, audio::btCaption(s, s.TimeAnnouncer), false);
         windowValues().TimeAnnouncerFound = 1;
         s.TimeAnnouncer = GetRelPath(s.TimeAnnouncer);
         windowValues().TAFileSize = double(QFileInfo(QString::fromStdString(full)).size());

@@ -53,7 +53,7 @@ void recolourPlainButtons(const frmSett& f, const config::Settings& s, const mai
     for (int slot : slotList) {
         if (!m->groupExists(slot))
             continue;
-        const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+        const audio::JingleSlot& j = m->engine().slotTable.jingles[std::size_t(slot)];
         palette::SlotLook& look = m->looks()[slot];
         if (look.BTNCol != "vbButtonFace" || j.FileMissing != 0 || (!withoutFileToo && j.Path.empty()))
             continue;

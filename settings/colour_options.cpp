@@ -1,5 +1,6 @@
 // The interface colours: custom (dark) colours, the tool and toggle colour boxes, the coloured-button
 // text colour, the brightness offset and the brightness threshold.
+#include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
@@ -92,7 +93,7 @@ void frmSett::ckDarkMode_Click() {
         // Buttons in the plain face get their caption colour for the new mode.
         if (auto* m = dynamic_cast<mainwindow::frmMain*>(startup().mainWindow()))
             for (int slot : mainwindow::frmMain::slotsInUse(s)) {
-                const audio::JingleSlot& j = audio::Jingles()[std::size_t(slot)];
+                const audio::JingleSlot& j = m->engine().slotTable.jingles[std::size_t(slot)];
                 palette::SlotLook& look = m->looks()[slot];
                 ui::lvButtons_H* b = m->groupExists(slot) ? m->button(slot) : nullptr;
                 if (!b || look.BTNCol != "vbButtonFace" || j.FileMissing != 0)

@@ -13,7 +13,7 @@
 #include "core/cimpulse.h"
 
 namespace sr::audio {
-struct EngineState;
+struct EngineShared;
 }
 namespace sr::config {
 struct Settings;
@@ -65,7 +65,7 @@ struct DialogState {
     mainwindow::MainValues* mainValues = nullptr;
     mainwindow::ThemeState* theme = nullptr;
     mainwindow::DisplayState* display = nullptr;
-    audio::EngineState* engine = nullptr;
+    audio::EngineShared* engine = nullptr;
     config::SaveHooks* save = nullptr;        // what the close's settings save reads of the main window
     startup::StartupHooks* startup = nullptr; // what the reset's start-up calls in the subsystems
 };

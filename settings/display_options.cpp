@@ -3,6 +3,7 @@
 // and the presets of DISPpresets.ini.
 #include <QApplication>
 
+#include "audio/engine_links.h"
 #include "audio/jingle_slot.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
@@ -249,8 +250,8 @@ void frmSett::btBlinkTest_MouseUp() {
         gridState().BlinkTest = 0;
         const config::Settings& s = values();
         if (s.BlinkTarget > 0)
-            testBars(s, [&s](int i, QWidget* bar, QWidget*) {
-                const audio::JingleSlot& j = audio::Jingles()[std::size_t(i)];
+            testBars(s, [this, &s](int i, QWidget* bar, QWidget*) {
+                const audio::JingleSlot& j = engineShared().slotTable.jingles[std::size_t(i)];
                 if (j.playing() == -1 || j.ReloadPending == 0)
                     ui::setControlBackColor(bar, s.JRemLevCol);
             });

@@ -335,6 +335,9 @@ mainwindow::DisplayState& frmSett::display() const {
     return Handed(m_state->display);
 }
 audio::EngineState& frmSett::engine() const {
+    return Handed(m_state->engine).state;
+}
+audio::EngineShared& frmSett::engineShared() const {
     return Handed(m_state->engine);
 }
 SettingsLinks& frmSett::links() const {

@@ -31,6 +31,9 @@
 namespace sr::midi {
 struct MidiContext;
 }
+namespace sr::audio {
+struct EngineState;
+}
 
 namespace sr::settings {
 
@@ -55,6 +58,8 @@ public:
     mainwindow::DisplayState& display() const;
     audio::EngineState& engine() const;
     startup::StartupHooks& startup() const; // the main window, its layout and texts
+    // The engine's graph, settings and links, which the main volume and a new announcement open on.
+    audio::EngineShared& engineShared() const;
     SettingsLinks& links() const;
     BackupButtonLinks& backupLinks() const;
     SupportLinks& supportLinks() const;

@@ -7,6 +7,7 @@
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
 #include "core/file_utils.h"
+#include "core/installed.h"
 #include "core/startup/console_window.h"
 #include "core/startup/startup_hooks.h"
 #include "core/widgets/window_utils.h"
@@ -202,7 +203,7 @@ void frmSett::MinimalViewTog() {
             if (m)
                 if (auto* sep = m->label("sepsd"))
                     sep->setCaption(QStringLiteral("."));
-            audio::engineLinks().ClearIdleClock();
+            Installed(engineShared().links).ClearIdleClock();
             for (ui::CheckBox* b : {clockBox0, clockBox1})
                 if (b)
                     b->setEnabled(false);
@@ -232,7 +233,7 @@ void frmSett::cmbLang_Click() {
         SettingsLinks& l = links();
         l.TmAnnFormat();
         l.DTDelay_Change();
-        audio::engineLinks().ListPlayStreams();
+        Installed(engineShared().links).ListPlayStreams();
     });
 }
 

@@ -20,6 +20,7 @@
 #include "audio/slot_play.h"
 #include "bench/audio/bench_studio.h"
 #include "platform/audio/audio_testing.h"
+#include "tests/support/fresh_engine_state.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void BM_PressToFirstSoundFrames(benchmark::State& state) {
     sr::audioplat::testing::captureOutput(1, true);
     sr::audioplat::testing::step(4096);
     sr::audioplat::testing::takeOutput(1);
-    auto& j = sr::audio::Jingles()[0];
+    auto& j = sr::testing::TestEngine().slotTable.jingles[0];
     double worst = 0, total = 0;
     int presses = 0;
     for (auto _ : state) {
@@ -42,7 +43,7 @@ void BM_PressToFirstSoundFrames(benchmark::State& state) {
         sr::audioplat::testing::step(kPeriod);
         sr::audioplat::testing::takeOutput(1);
         std::int16_t velocity = -1;
-        sr::audio::clPlay(0, velocity);
+        sr::audio::clPlay(sr::testing::TestEngine(), 0, velocity);
         int frames = 0;
         for (int period = 0; period < 64; ++period) {
             sr::audioplat::testing::step(kPeriod);
@@ -74,7 +75,7 @@ void BM_Open120Slots(benchmark::State& state) {
     for (auto _ : state)
         studio.openAll();
     int opened = 0;
-    for (const auto& j : sr::audio::Jingles())
+    for (const auto& j : sr::testing::TestEngine().slotTable.jingles)
         opened += j.SlotType == 1 ? 1 : 0;
     state.counters["slots_opened"] = opened;
 }
@@ -114,7 +115,7 @@ double residentMiB() {
 bool waitEverySlotReady() {
     for (int i = 0; i < 40000; ++i) {
         bool all = true;
-        for (const auto& j : sr::audio::Jingles())
+        for (const auto& j : sr::testing::TestEngine().slotTable.jingles)
             all = all && (j.SlotType != 1 || sr::audioplat::testing::readyToSound(j.play(), true));
         if (all)
             return true;

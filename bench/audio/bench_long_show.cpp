@@ -18,6 +18,7 @@
 #include "audio/slot_play.h"
 #include "bench/audio/bench_studio.h"
 #include "platform/audio/audio_testing.h"
+#include "tests/support/fresh_engine_state.h"
 
 namespace {
 
@@ -34,9 +35,10 @@ double heapMiB() {
 
 void pressEnded() {
     for (int slot = 0; slot < sr::audio::kSlotCount; ++slot)
-        if (BASS_ChannelIsActive(sr::audio::Jingles()[std::size_t(slot)].play()) == BASS_ACTIVE_STOPPED) {
+        if (BASS_ChannelIsActive(sr::testing::TestEngine().slotTable.jingles[std::size_t(slot)].play()) ==
+            BASS_ACTIVE_STOPPED) {
             std::int16_t velocity = -1;
-            sr::audio::clPlay(std::int16_t(slot), velocity);
+            sr::audio::clPlay(sr::testing::TestEngine(), std::int16_t(slot), velocity);
         }
 }
 

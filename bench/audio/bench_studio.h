@@ -56,8 +56,8 @@ struct Studio {
         run.programFolder = folder;
         run.PaletteIniPath = folder + "/palette.ini";
         run.HotJinglesIniPath = folder + "/HotJingles.ini";
-        sr::audio::slotArrays().JButtonExists.fill(1);
-        sr::audio::audioGraph().OutDevice = {1, 0};
+        sr::testing::TestEngine().slotTable.arrays.JButtonExists.fill(1);
+        sr::testing::TestEngine().graph.OutDevice = {1, 0};
         sr::audio::SetupMixers(*engineStates.engineShared);
         sr::cImpulse palette(run.PaletteIniPath), hot(run.HotJinglesIniPath);
         for (int slot = 0; slot < sr::audio::kSlotCount; ++slot) {
@@ -73,16 +73,16 @@ struct Studio {
         }
     }
     ~Studio() {
-        for (auto& j : sr::audio::Jingles())
+        for (auto& j : sr::testing::TestEngine().slotTable.jingles)
             BASS_StreamFree(j.play());
         sr::audio::FreeBASS(*engineStates.engineShared);
     }
     void openAll() {
         for (int slot = 0; slot < sr::audio::kSlotCount; ++slot) {
             const bool hotSlot = slot >= sr::audio::kHotSlotBase;
-            sr::audio::openNames(sr::testing::runState(), std::int16_t(slot),
+            sr::audio::openNames(sr::testing::runState(), sr::testing::TestEngine(), std::int16_t(slot),
                                  hotSlot ? "HotJingles" : "Bench", hotSlot ? -1 : 0);
-            sr::audio::openStreams(std::int16_t(slot));
+            sr::audio::openStreams(sr::testing::TestEngine(), std::int16_t(slot));
         }
     }
 };

@@ -113,8 +113,8 @@ struct Studio {
         run.programFolder = folder;
         run.PaletteIniPath = folder + "/palette.ini";
         run.HotJinglesIniPath = folder + "/HotJingles.ini";
-        sr::audio::slotArrays().JButtonExists.fill(1);
-        sr::audio::audioGraph().OutDevice = {1, 0};
+        sr::testing::TestEngine().slotTable.arrays.JButtonExists.fill(1);
+        sr::testing::TestEngine().graph.OutDevice = {1, 0};
         sr::audio::SetupMixers(*engineStates.engineShared);
         paletteLinks.doEvents = [] {};
         for (int slot = 0; slot < sr::audio::kSlotCount; ++slot) {
@@ -125,7 +125,7 @@ struct Studio {
                 srtest::encodeFile(file, format.muxer, format.encoder, kRate, 2, kRate / 2,
                                    srtest::sine(220 + slot, 0.5, kRate));
             files.push_back(file);
-            auto& j = sr::audio::Jingles()[std::size_t(slot)];
+            auto& j = sr::testing::TestEngine().slotTable.jingles[std::size_t(slot)];
             j.Path = file;
             j.Volm = 90;
             j.AutoDuck = 2;
@@ -144,7 +144,7 @@ struct Studio {
         }
     }
     ~Studio() {
-        for (auto& j : sr::audio::Jingles())
+        for (auto& j : sr::testing::TestEngine().slotTable.jingles)
             BASS_StreamFree(j.play());
         sr::audio::FreeBASS(*engineStates.engineShared);
         paletteFiles->paletteList = nullptr;
@@ -241,7 +241,7 @@ bool waitEverySlotCanSound(bool stretchers) {
     const auto t0 = std::chrono::steady_clock::now();
     for (;;) {
         bool all = true;
-        for (const auto& j : sr::audio::Jingles())
+        for (const auto& j : sr::testing::TestEngine().slotTable.jingles)
             if (j.SlotType == 1 && !sr::audioplat::testing::readyToSound(j.play(), stretchers)) {
                 all = false;
                 break;
@@ -297,7 +297,7 @@ void BM_ReopenFullPalette(benchmark::State& state) {
         floorCpus.push_back(threadCpuMs() - cpu1);
     }
     int opened = 0;
-    for (const auto& j : sr::audio::Jingles())
+    for (const auto& j : sr::testing::TestEngine().slotTable.jingles)
         opened += j.SlotType == 1 ? 1 : 0;
     state.counters["slots_opened"] = opened;
     const double floor = median(floors), floorCpu = median(floorCpus);
@@ -352,7 +352,7 @@ void BM_PressTempoSlotAfterReopen(benchmark::State& state) {
         std::int16_t velocity = -1;
         const double cpu0 = threadCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
-        sr::audio::clPlay(0, velocity);
+        sr::audio::clPlay(sr::testing::TestEngine(), 0, velocity);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         worstCpuMs = std::max(worstCpuMs, threadCpuMs() - cpu0);
@@ -366,7 +366,7 @@ void BM_PressTempoSlotAfterReopen(benchmark::State& state) {
             sound = sound || std::fabs(v) > 1e-6f;
         soundedFirst += sound ? 1 : 0;
         ++presses;
-        auto& j = sr::audio::Jingles()[0];
+        auto& j = sr::testing::TestEngine().slotTable.jingles[0];
         BASS_ChannelStop(j.play());
         j.setState(sr::audio::kPlayIdle);
     }

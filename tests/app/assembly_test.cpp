@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -178,7 +177,7 @@ TEST(AssemblyDeathTest, AStateObjectLeftOutEndsTheStartNamingIt) {
         qputenv("SR_DEATH_FOLDER", base->path().toUtf8());
     }
     const std::pair<const char*, const char*> cases[] = {
-        {"EngineShared", "sr::audio::EngineShared"},
+        {"GridState", "sr::mainwindow::GridState"},
     };
     for (const auto& [name, type] : cases)
         EXPECT_DEATH(startLeavingOut(name), std::string("no state object ") + type + " is installed") << name;
@@ -245,7 +244,7 @@ TEST_F(Assembly, BuildsEveryStateObjectTheSubsystemsOwn) {
     static const std::regex owner(R"(StateOwner<(\w+)>)");
     const std::set<std::string> owned = firstGroupsInSources(owner, true);
     // Only that the scan reads the sources: the owners left fall as their objects are handed in instead.
-    EXPECT_GT(owned.size(), 2u);
+    EXPECT_GT(owned.size(), 1u);
     for (const auto& name : owned)
         EXPECT_TRUE(have.count("State." + name)) << name << " is owned but not built by the assembly";
 }
@@ -255,18 +254,13 @@ TEST_F(Assembly, BuildsEveryStateObjectTheSubsystemsOwn) {
 TEST_F(Assembly, ChecksEveryLinkTheSubsystemsInstall) {
     const auto checked = sr::app::CheckedInterfaces(*sr::testing::assembled);
     const std::set<std::string> have(checked.begin(), checked.end());
-    // The engine's views are members of one record.
-    const std::map<std::string, std::string> asMember = {{"Buttons", "EngineViews.buttons"},
-                                                         {"DeviceLists", "EngineViews.deviceLists"}};
     static const std::regex install(R"(\bvoid Install(\w+)\(\s*[\w:]+\s*\*\s*\w*\s*\)\s*\{)");
     const std::set<std::string> installed = firstGroupsInSources(install, false);
     // Only that the scan reads the sources, whatever else has been handed in: it finds the error handler's
     // state's install.
     EXPECT_TRUE(installed.count("ErrorTrapState")) << installed.size() << " installs found";
     for (const auto& name : installed) {
-        const auto member = asMember.find(name);
-        const bool covered = have.count(name + ".installed") || have.count("State." + name) ||
-                             (member != asMember.end() && have.count(member->second));
+        const bool covered = have.count(name + ".installed") || have.count("State." + name);
         EXPECT_TRUE(covered) << "Install" << name
                              << " is defined but the assembly's check does not look at it";
     }
@@ -368,10 +362,10 @@ TEST_F(Assembly, TheAnnouncementsCallersShareTheStateTheAssemblyBuilt) {
 TEST_F(Assembly, TheLiveSourcesCallersShareTheStateTheAssemblyBuilt) {
     sr::live::LiveSourceState& live = sr::testing::assembled->one<sr::live::LiveSourceState>();
     EXPECT_EQ(&live.context.grid, &sr::mainwindow::grid());
-    EXPECT_EQ(&live.context.engine, &sr::audio::engineState());
+    EXPECT_EQ(&live.context.engine, &sr::app::ProgramEngine(*sr::testing::assembled).state);
     EXPECT_EQ(&live.mixerLinks.playerSettings(), &sr::app::ProgramSettings(*sr::testing::assembled));
     live.TimerAutoMixStreamByTA.setEnabled(false);
-    sr::audio::engineLinks().StartAutoMixStreamTimer(700);
+    sr::app::ProgramEngine(*sr::testing::assembled).links->StartAutoMixStreamTimer(700);
     EXPECT_TRUE(live.TimerAutoMixStreamByTA.Enabled());
     EXPECT_EQ(live.TimerAutoMixStreamByTA.Interval(), 700);
     live.TimerAutoMixStreamByTA.setEnabled(false);
@@ -422,18 +416,18 @@ TEST_F(Assembly, TheSettingsSaveFindsTheWindowsMonitorInTheTableStartUpBuilt) {
 }
 
 TEST_F(Assembly, TheClickDispatcherReadsTheModifiersHeldNow) {
-    sr::audio::EngineState& l = sr::audio::engineState();
+    sr::audio::EngineState& l = sr::app::ProgramEngine(*sr::testing::assembled).state;
     sr::ui::InputState::setModifiers(Qt::ControlModifier);
-    sr::audio::engineLinks().ReadKeyModifiers();
+    sr::app::ProgramEngine(*sr::testing::assembled).links->ReadKeyModifiers();
     EXPECT_EQ(l.CtrlDown, -1);
     EXPECT_EQ(l.ShiftDown, 0);
     sr::ui::InputState::setModifiers(Qt::ShiftModifier | Qt::AltModifier);
-    sr::audio::engineLinks().ReadKeyModifiers();
+    sr::app::ProgramEngine(*sr::testing::assembled).links->ReadKeyModifiers();
     EXPECT_EQ(l.CtrlDown, 0);
     EXPECT_EQ(l.ShiftDown, -1);
     EXPECT_EQ(l.AltDown, -1);
     sr::ui::InputState::setModifiers(Qt::NoModifier);
-    sr::audio::engineLinks().ReadKeyModifiers();
+    sr::app::ProgramEngine(*sr::testing::assembled).links->ReadKeyModifiers();
     EXPECT_EQ(l.ShiftDown, 0);
     sr::ui::InputState::reset();
 }
@@ -442,7 +436,8 @@ TEST_F(Assembly, TheClickDispatcherReadsTheModifiersHeldNow) {
 TEST_F(Assembly, AnAudioFailureShowsTheErrorGlyphAndLogsTheLayersCode) {
     ASSERT_FALSE(BASS_ChannelPlay(0x7fff0001u, FALSE));
     ASSERT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
-    sr::audio::engineLinks().AudioError("Can't play jingle stream from the main button palette");
+    sr::app::ProgramEngine(*sr::testing::assembled)
+        .links->AudioError("Can't play jingle stream from the main button palette");
     sr::testing::pumpUntil(100, [] { return false; });
     auto* icon = sr::mainwindow::GridControls().lblErr;
     ASSERT_NE(icon, nullptr);
@@ -474,13 +469,14 @@ TEST_F(Assembly, MetersMoveWhileAJinglePlaysAndFallBackAfterIt) {
     EXPECT_FALSE(left->isHidden());
     EXPECT_EQ(left->MaxLevel(), 300);
     std::int16_t velocity = 0;
-    sr::audio::clPlay(0, velocity);
+    sr::audio::clPlay(sr::app::ProgramEngine(*sr::testing::assembled), 0, velocity);
     // Generous: on a loaded machine the render and meter threads start late.
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return left->Level() > 30 && right->Level() > 30; }))
         << left->Level() << " " << right->Level();
     sr::mainwindow::evStop(
         sr::app::ProgramSettings(*sr::testing::assembled), sr::app::ProgramTheme(*sr::testing::assembled),
-        sr::app::ProgramGrid(*sr::testing::assembled), sr::audio::engineState(), sr::audio::Jingles());
+        sr::app::ProgramGrid(*sr::testing::assembled), sr::app::ProgramEngine(*sr::testing::assembled).state,
+        sr::app::ProgramEngine(*sr::testing::assembled).slotTable.jingles);
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return left->Level() == 0 && right->Level() == 0; }))
         << left->Level() << " " << right->Level();
 }
@@ -490,7 +486,7 @@ TEST_F(Assembly, ADisplaySpeedOf115KeepsTheCountdownRunning) {
     EXPECT_TRUE(tick.active());
     EXPECT_GE(tick.Interval(), 10);
     std::int16_t velocity = 0;
-    sr::audio::clPlay(0, velocity);
+    sr::audio::clPlay(sr::app::ProgramEngine(*sr::testing::assembled), 0, velocity);
     auto* seconds = sr::mainwindow::GridControls().lblPosSecU;
     ASSERT_NE(seconds, nullptr);
     QString first;
@@ -499,7 +495,8 @@ TEST_F(Assembly, ADisplaySpeedOf115KeepsTheCountdownRunning) {
         << "the countdown stayed at " << first.toStdString();
     sr::mainwindow::evStop(
         sr::app::ProgramSettings(*sr::testing::assembled), sr::app::ProgramTheme(*sr::testing::assembled),
-        sr::app::ProgramGrid(*sr::testing::assembled), sr::audio::engineState(), sr::audio::Jingles());
+        sr::app::ProgramGrid(*sr::testing::assembled), sr::app::ProgramEngine(*sr::testing::assembled).state,
+        sr::app::ProgramEngine(*sr::testing::assembled).slotTable.jingles);
 }
 
 // The settings dialog's main volume and the audio-devices window's main-device slider show one value.
@@ -535,9 +532,13 @@ TEST_F(Assembly, ACaptionRuleTickedInTheSettingsDialogActsOnTheEngineAtOnce) {
     sr::settings::OpenSettings(sr::app::ProgramDialogState(*sr::testing::assembled));
     ASSERT_TRUE(dialog.isVisible());
     dialog.ckJU2Sp->setValue(1);
-    EXPECT_EQ(sr::audio::btCaption("Morning_news.wav"), "Morning news");
+    EXPECT_EQ(
+        sr::audio::btCaption(*sr::app::ProgramEngine(*sr::testing::assembled).settings, "Morning_news.wav"),
+        "Morning news");
     dialog.ckJU2Sp->setValue(0);
-    EXPECT_EQ(sr::audio::btCaption("Morning_news.wav"), "Morning_news");
+    EXPECT_EQ(
+        sr::audio::btCaption(*sr::app::ProgramEngine(*sr::testing::assembled).settings, "Morning_news.wav"),
+        "Morning_news");
     dialog.btOK_Click();
 }
 
@@ -545,22 +546,23 @@ TEST_F(Assembly, AltXOpensTheConsoleAndAPlayPrintsItsTrace) {
     auto* f = sr::mainwindow::GridForm();
     ASSERT_NE(f, nullptr);
     sr::ui::InputState::setModifiers(Qt::AltModifier); // Alt held, as the modifier poll sees it
-    sr::audio::engineLinks().ReadKeyModifiers();
+    sr::app::ProgramEngine(*sr::testing::assembled).links->ReadKeyModifiers();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, QStringLiteral("x"));
     QApplication::sendEvent(f, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::AltModifier, QStringLiteral("x"));
     QApplication::sendEvent(f, &release);
     sr::ui::InputState::reset();
-    sr::audio::engineLinks().ReadKeyModifiers();
+    sr::app::ProgramEngine(*sr::testing::assembled).links->ReadKeyModifiers();
     ASSERT_TRUE(sr::startup::ConsoleOpen());
     std::int16_t velocity = 0;
-    sr::audio::clPlay(0, velocity);
+    sr::audio::clPlay(sr::app::ProgramEngine(*sr::testing::assembled), 0, velocity);
     sr::testing::pumpUntil(300, [] { return false; });
     const QStringList lines = sr::startup::consoleWindow()->lines();
     EXPECT_TRUE(lines.filter(" clPlay ").size() >= 1) << lines.join("\n").toStdString();
     sr::mainwindow::evStop(
         sr::app::ProgramSettings(*sr::testing::assembled), sr::app::ProgramTheme(*sr::testing::assembled),
-        sr::app::ProgramGrid(*sr::testing::assembled), sr::audio::engineState(), sr::audio::Jingles());
+        sr::app::ProgramGrid(*sr::testing::assembled), sr::app::ProgramEngine(*sr::testing::assembled).state,
+        sr::app::ProgramEngine(*sr::testing::assembled).slotTable.jingles);
 }
 
 // The device line of the display shows what MIDI supervision and the faders give it, on the real label.
@@ -619,16 +621,20 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
         << "the pressed jingle shows playing";
     EXPECT_FALSE(IdleTimersResting(t.rest)) << "nothing rests while a jingle plays";
     evStop(sr::app::ProgramSettings(*sr::testing::assembled), sr::app::ProgramTheme(*sr::testing::assembled),
-           sr::app::ProgramGrid(*sr::testing::assembled), sr::audio::engineState(), sr::audio::Jingles());
+           sr::app::ProgramGrid(*sr::testing::assembled),
+           sr::app::ProgramEngine(*sr::testing::assembled).state,
+           sr::app::ProgramEngine(*sr::testing::assembled).slotTable.jingles);
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return button->BackColor() != playing; }));
 
     ASSERT_TRUE(sr::testing::pumpUntil(30000, resting)) << state();
     std::int16_t velocity = 0;
-    sr::audio::clPlay(0, velocity);
+    sr::audio::clPlay(sr::app::ProgramEngine(*sr::testing::assembled), 0, velocity);
     EXPECT_TRUE(sr::testing::pumpUntil(5000, awake)) << state();
     EXPECT_TRUE(sr::testing::pumpUntil(5000, [&] { return button->BackColor() == playing; }));
     evStop(sr::app::ProgramSettings(*sr::testing::assembled), sr::app::ProgramTheme(*sr::testing::assembled),
-           sr::app::ProgramGrid(*sr::testing::assembled), sr::audio::engineState(), sr::audio::Jingles());
+           sr::app::ProgramGrid(*sr::testing::assembled),
+           sr::app::ProgramEngine(*sr::testing::assembled).state,
+           sr::app::ProgramEngine(*sr::testing::assembled).slotTable.jingles);
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return button->BackColor() != playing; }));
 
     ASSERT_TRUE(sr::testing::pumpUntil(30000, resting)) << state();
@@ -638,13 +644,13 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
     sr::ui::InputState::setModifiers(Qt::ControlModifier);
     QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
     QApplication::sendEvent(GridForm()->windowHandle(), &ctrl); // as the platform delivers it
-    EXPECT_EQ(sr::audio::engineState().CtrlDown, -1);
+    EXPECT_EQ(sr::app::ProgramEngine(*sr::testing::assembled).state.CtrlDown, -1);
     EXPECT_TRUE(hint->Visible()) << "the hint shows while Ctrl is held";
     EXPECT_TRUE(t.TimerKeyModifiers.Enabled()) << "while a key is held, the poll watches for its release";
     sr::ui::InputState::setModifiers(Qt::NoModifier);
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
     QApplication::sendEvent(GridForm()->windowHandle(), &up);
-    EXPECT_EQ(sr::audio::engineState().CtrlDown, 0);
+    EXPECT_EQ(sr::app::ProgramEngine(*sr::testing::assembled).state.CtrlDown, 0);
     EXPECT_FALSE(hint->Visible()) << "and goes with the key";
     EXPECT_FALSE(t.TimerKeyModifiers.Enabled());
     sr::ui::InputState::reset();

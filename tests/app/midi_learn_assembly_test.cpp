@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "app/assembly.h"
+#include "app/program_state.h"
 #include "audio/engine_links.h"
 #include "core/config/run_state.h"
 #include "core/config/settings_values.h"
@@ -118,7 +119,7 @@ TEST_F(MidiLearnAssembly, ARightPressOffersMidiControlAloneCheckedByTheControlsS
         EXPECT_EQ(LastMenu(), std::vector<QString>{c.item}) << c.control;
         EXPECT_EQ(mainwindow::grid().edits.LastCtrlName, c.control);
     }
-    EXPECT_EQ(audio::engineState().MIDILearn, 0);
+    EXPECT_EQ(sr::app::ProgramEngine(*sr::testing::assembled).state.MIDILearn, 0);
     EXPECT_EQ(app::ProgramSettings(*testing::assembled).PaletteIndex, "Alpha")
         << "a right press stepped the palette";
 }
@@ -130,7 +131,7 @@ TEST_F(MidiLearnAssembly, TheMenuItemLearnsTheNextPaletteKeyWhichThenStepsThePal
     ASSERT_TRUE(d.isVisible());
     EXPECT_EQ(d.lblCtrlName->Caption(), "Next palette");
     EXPECT_EQ(d.windowTitle(), " MIDI control - Next palette");
-    EXPECT_EQ(audio::engineState().MIDILearn, 1);
+    EXPECT_EQ(sr::app::ProgramEngine(*sr::testing::assembled).state.MIDILearn, 1);
 
     // The key the loopback controller sends: learned, and acting on nothing while learning.
     ASSERT_TRUE(Inject(0x7F3C90));
@@ -143,7 +144,7 @@ TEST_F(MidiLearnAssembly, TheMenuItemLearnsTheNextPaletteKeyWhichThenStepsThePal
 
     d.btOK->Click.raise();
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(audio::engineState().MIDILearn, 0);
+    EXPECT_EQ(sr::app::ProgramEngine(*sr::testing::assembled).state.MIDILearn, 0);
     EXPECT_NE(MidiIni().find("PaletteDown=903C,803C00"), std::string::npos) << MidiIni();
     EXPECT_NE(MidiIni().find("PaletteUp=9010,801000"), std::string::npos) << MidiIni();
 
@@ -175,10 +176,10 @@ TEST_F(MidiLearnAssembly, TheSettingsDialogsLearnButtonsNameTheirControlsByTheDi
         c.button->Click.raise();
         ASSERT_TRUE(c.dialog->isVisible()) << c.named;
         EXPECT_EQ(c.dialog->windowTitle(), " MIDI control - " + caption(c.named));
-        EXPECT_EQ(audio::engineState().MIDILearn, 1);
+        EXPECT_EQ(sr::app::ProgramEngine(*sr::testing::assembled).state.MIDILearn, 1);
         c.dialog->btCancel->Click.raise();
         EXPECT_FALSE(c.dialog->isVisible());
-        EXPECT_EQ(audio::engineState().MIDILearn, 0);
+        EXPECT_EQ(sr::app::ProgramEngine(*sr::testing::assembled).state.MIDILearn, 0);
     }
 }
 
@@ -187,7 +188,7 @@ TEST_F(MidiLearnAssembly, APaletteSaveThatHidesTheDialogEndsLearning) {
     RightPress("lstPal");
     auto& s = midi::frmMIDIScroll();
     ASSERT_TRUE(s.isVisible());
-    ASSERT_EQ(audio::engineState().MIDILearn, 1);
+    ASSERT_EQ(sr::app::ProgramEngine(*sr::testing::assembled).state.MIDILearn, 1);
     const std::string before = MidiIni();
 
     // The save status's click hides every other window before it saves.
@@ -200,7 +201,8 @@ TEST_F(MidiLearnAssembly, APaletteSaveThatHidesTheDialogEndsLearning) {
                          mainwindow::MainForm().theme(), mainwindow::MainForm().grid(),
                          mainwindow::MainForm().values(), mainwindow::MainForm().display(),
                          app::ProgramGridTimers(*testing::assembled));
-    EXPECT_TRUE(testing::pumpUntil(5000, [] { return audio::engineState().MIDILearn == 0; }));
+    EXPECT_TRUE(testing::pumpUntil(
+        5000, [] { return sr::app::ProgramEngine(*sr::testing::assembled).state.MIDILearn == 0; }));
     EXPECT_FALSE(s.isVisible());
     EXPECT_EQ(MidiIni(), before);
     // The previous-palette key acts again (from the first palette round to the last).

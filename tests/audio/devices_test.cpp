@@ -7,6 +7,7 @@
 #include "core/ini_objects.h"
 #include "tests/audio/engine_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/state_for_the_run.h"
 
 namespace {
@@ -25,7 +26,7 @@ protected:
 
 TEST_F(DevicesTest, MixerGraphWithoutAuxiliaryOutput) {
     StartGraph();
-    const auto& g = audio::audioGraph();
+    const auto& g = sr::testing::TestEngine().graph;
     EXPECT_NE(g.PlayerMixer, 0u);
     EXPECT_NE(g.InputMixer, 0u);
     EXPECT_NE(g.PlayerSplit[0], 0u);
@@ -37,20 +38,20 @@ TEST_F(DevicesTest, MixerGraphWithoutAuxiliaryOutput) {
     EXPECT_NE(g.AuxMuteSplit, 0u);
     LoadTone(0, 2);
     std::int16_t v = -1;
-    audio::clPlay(0, v);
+    audio::clPlay(sr::testing::TestEngine(), 0, v);
     Render(300);
     EXPECT_NEAR(Rms(100, 300), 0.5 / std::sqrt(2.0), 0.01);
 }
 
 // An auxiliary device that cannot start means no auxiliary output, not the programme twice on the main.
 TEST_F(DevicesTest, FailedAuxiliaryDeviceGivesNoAuxiliaryOutput) {
-    audio::audioGraph().OutDevice = {1, 42};
+    sr::testing::TestEngine().graph.OutDevice = {1, 42};
     audio::SetupMixers(*engineShared);
     sr::audioplat::testing::captureOutput(1, true);
-    EXPECT_EQ(audio::audioGraph().OutputSplit[1], 0u);
+    EXPECT_EQ(sr::testing::TestEngine().graph.OutputSplit[1], 0u);
     LoadTone(0, 2);
     std::int16_t v = -1;
-    audio::clPlay(0, v);
+    audio::clPlay(sr::testing::TestEngine(), 0, v);
     Render(300);
     EXPECT_NEAR(Rms(100, 300), 0.5 / std::sqrt(2.0), 0.01);
 }
@@ -66,8 +67,8 @@ TEST_F(DevicesTest, OutputListsEndWithTheNoDeviceEntry) {
     EXPECT_EQ(Lists().Count(audio::DeviceListView::AuxOut),
               Lists().Count(audio::DeviceListView::MainOut) + 1);
     EXPECT_EQ(Lists().entries[audio::DeviceListView::AuxOut].back(), "(no device)");
-    EXPECT_EQ(audio::audioGraph().OutDevice[0], 1);
-    EXPECT_EQ(audio::audioGraph().OutDevice[1], 0);
+    EXPECT_EQ(sr::testing::TestEngine().graph.OutDevice[0], 1);
+    EXPECT_EQ(sr::testing::TestEngine().graph.OutDevice[1], 0);
     EXPECT_EQ(Lists().selected[audio::DeviceListView::MainOut], 0);
     EXPECT_EQ(Lists().selected[audio::DeviceListView::AuxOut],
               Lists().Count(audio::DeviceListView::AuxOut) - 1);
@@ -79,7 +80,7 @@ TEST_F(DevicesTest, OutputListsEndWithTheNoDeviceEntry) {
     audio::ListOutDev(*engineShared, sr::testing::TestSettings());
     EXPECT_TRUE(Lists().byName);
     EXPECT_EQ(s.DeviceName, Lists().entries[audio::DeviceListView::MainOut][0]);
-    EXPECT_EQ(audio::audioGraph().OutDevice[1], 0);
+    EXPECT_EQ(sr::testing::TestEngine().graph.OutDevice[1], 0);
 }
 
 TEST_F(DevicesTest, RecordingDeviceByNameThatIsGoneSelectsNothing) {
@@ -96,7 +97,7 @@ TEST_F(DevicesTest, RecordingDeviceByNameThatIsGoneSelectsNothing) {
     EXPECT_EQ(s.DeviceInName, "Unplugged mic");
     EXPECT_EQ(Lists().selected[audio::DeviceListView::Input], -1);
     EXPECT_EQ(rebuilt, 1);
-    EXPECT_EQ(audio::audioGraph().InDevNames.size(),
+    EXPECT_EQ(sr::testing::TestEngine().graph.InDevNames.size(),
               std::size_t(Lists().Count(audio::DeviceListView::Input)) +
                   (Lists().Count(audio::DeviceListView::Input) ? 0 : 1));
 }
@@ -104,7 +105,7 @@ TEST_F(DevicesTest, RecordingDeviceByNameThatIsGoneSelectsNothing) {
 TEST_F(DevicesTest, SingleOutputModeDoublesTheBufferOnceAndListsNoInput) {
     auto& s = sr::testing::TestSettings();
     s.DeviceSingleActive = 1;
-    audio::audioGraph().OutDevice = {1, 0};
+    sr::testing::TestEngine().graph.OutDevice = {1, 0};
     const DWORD libraryDefault = BASS_GetConfig(BASS_CONFIG_BUFFER);
     audio::bassini(*engineShared, 0);
     EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_BUFFER), 2 * libraryDefault);
@@ -112,8 +113,8 @@ TEST_F(DevicesTest, SingleOutputModeDoublesTheBufferOnceAndListsNoInput) {
     EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_BUFFER), 2 * libraryDefault);
     audio::ListInDev(*engineShared, sr::testing::TestSettings(), sr::testing::runState().SRini);
     EXPECT_EQ(Lists().Count(audio::DeviceListView::Input), 0);
-    ASSERT_EQ(audio::audioGraph().InDevNames.size(), 1u);
-    EXPECT_EQ(audio::audioGraph().InDevNames[0], "");
+    ASSERT_EQ(sr::testing::TestEngine().graph.InDevNames.size(), 1u);
+    EXPECT_EQ(sr::testing::TestEngine().graph.InDevNames[0], "");
     audio::FreeBASS(*engineShared);
     BASS_SetConfig(BASS_CONFIG_BUFFER, libraryDefault);
     s.DeviceSingleActive = 0;
@@ -123,33 +124,33 @@ TEST_F(DevicesTest, MicrophoneJoinsTheInputMixerSilentAndLeavesIt) {
     StartGraph();
     sr::testing::TestSettings().DeviceIn = 0; // the default recording device
     audio::OpenMic(engineShared->graph, sr::testing::TestSettings());
-    const HSTREAM mic = audio::audioGraph().MicStream;
+    const HSTREAM mic = sr::testing::TestEngine().graph.MicStream;
     ASSERT_NE(mic, 0u);
     Render(100);
     float v = -1;
-    BASS_ChannelGetAttribute(audio::audioGraph().InputSplit[0], BASS_ATTRIB_VOLDSP, &v);
+    BASS_ChannelGetAttribute(sr::testing::TestEngine().graph.InputSplit[0], BASS_ATTRIB_VOLDSP, &v);
     EXPECT_FLOAT_EQ(v, 0);
     audio::CloseMic(engineShared->graph);
-    EXPECT_EQ(audio::audioGraph().MicStream, 0u);
+    EXPECT_EQ(sr::testing::TestEngine().graph.MicStream, 0u);
     EXPECT_EQ(BASS_ChannelIsActive(mic), BASS_ACTIVE_STOPPED);
 }
 
 TEST_F(DevicesTest, SingleOutputModePlaysStraightOnTheDevice) {
     auto& s = sr::testing::TestSettings();
     s.DeviceSingleActive = 1;
-    audio::audioGraph().OutDevice = {1, 0};
+    sr::testing::TestEngine().graph.OutDevice = {1, 0};
     const DWORD libraryDefault = BASS_GetConfig(BASS_CONFIG_BUFFER);
     audio::bassini(*engineShared, 0);
     sr::audioplat::testing::captureOutput(1, true);
     LoadTone(0, 2);
     ASSERT_EQ(J(0).SlotType, 1);
-    EXPECT_EQ(audio::audioGraph().PlayerMixer, 0u);
+    EXPECT_EQ(sr::testing::TestEngine().graph.PlayerMixer, 0u);
     std::int16_t v = -1;
-    audio::clPlay(0, v);
+    audio::clPlay(sr::testing::TestEngine(), 0, v);
     Render(1500);
     EXPECT_EQ(J(0).state(), audio::kPlayStarted);
     EXPECT_GT(Rms(1200, 1500), 0.2);
-    for (auto& j : audio::Jingles()) {
+    for (auto& j : sr::testing::TestEngine().slotTable.jingles) {
         BASS_StreamFree(j.play());
         j.setPlay(0);
     }
@@ -205,7 +206,7 @@ TEST_F(DevicesTest, OutputThatDoesNotOpenIsShownNamingTheDevice) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sr::testing::TestSettings().DeviceSingleActive = c.single;
-        audio::audioGraph().OutDevice = c.devices;
+        sr::testing::TestEngine().graph.OutDevice = c.devices;
         icon = {};
         sr::audioplat::testing::refuseOutputs(c.code == BASS_ERROR_DRIVER ? BASS_ERROR_DRIVER : 0);
         if (c.single)
@@ -225,7 +226,7 @@ TEST_F(DevicesTest, OutputThatDoesNotOpenIsShownNamingTheDevice) {
         std::remove(dir.file("Error.log").c_str());
         // Once the output opens (or is not asked for) nothing is said any more.
         audio::FreeBASS(*engineShared);
-        audio::audioGraph().OutDevice[1] = 0;
+        sr::testing::TestEngine().graph.OutDevice[1] = 0;
         if (c.single)
             audio::bassini(*engineShared, 0);
         else

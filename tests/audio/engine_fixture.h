@@ -87,7 +87,7 @@ protected:
         run.PaletteIniPath = dir.file("palette.ini");
         run.HotJinglesIniPath = dir.file("HotJingles.ini");
         views.Bind();
-        audio::slotArrays().JButtonExists.fill(1);
+        sr::testing::TestEngine().slotTable.arrays.JButtonExists.fill(1);
         // A restart's plain sleep lets the audio run on, as the real clock would.
         engineLinks.after = [this](int ms, std::function<void()> then) {
             Render(ms);
@@ -97,7 +97,7 @@ protected:
     }
     void TearDown() override {
         views.Unbind();
-        for (auto& j : audio::Jingles()) {
+        for (auto& j : sr::testing::TestEngine().slotTable.jingles) {
             BASS_StreamFree(j.play());
             j.setPlay(0);
             j.setSource(0);
@@ -108,7 +108,7 @@ protected:
 
     // Mixer mode with the null output as the main device and no auxiliary output.
     void StartGraph() {
-        audio::audioGraph().OutDevice = {1, 0};
+        sr::testing::TestEngine().graph.OutDevice = {1, 0};
         audio::SetupMixers(*engineShared);
         sr::audioplat::testing::captureOutput(1, true);
     }
@@ -154,10 +154,10 @@ protected:
         return path;
     }
     void Load(int slot) {
-        audio::openNames(sr::testing::runState(), std::int16_t(slot), "Test", 0);
-        audio::openStreams(std::int16_t(slot));
+        audio::openNames(sr::testing::runState(), sr::testing::TestEngine(), std::int16_t(slot), "Test", 0);
+        audio::openStreams(sr::testing::TestEngine(), std::int16_t(slot));
     }
-    audio::JingleSlot& J(int slot) { return audio::Jingles()[std::size_t(slot)]; }
+    audio::JingleSlot& J(int slot) { return sr::testing::TestEngine().slotTable.jingles[std::size_t(slot)]; }
     std::uint32_t Bytes(double seconds) const { return std::uint32_t(seconds * kRate) * 4; } // 16-bit stereo
 
     std::vector<float> captured;

@@ -5,6 +5,7 @@
 #include "audio/slot_stop.h"
 #include "tests/audio/engine_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/state_for_the_run.h"
 
 namespace {
@@ -37,7 +38,7 @@ protected:
         Load(slot);
         std::int16_t v = -1;
         const double from = NowMs();
-        audio::clPlay(std::int16_t(slot), v);
+        audio::clPlay(sr::testing::TestEngine(), std::int16_t(slot), v);
         Render(500);
         const double rms = Rms(from + 200, from + 500);
         BASS_ChannelStop(J(slot).play());
@@ -55,15 +56,15 @@ TEST_F(FxChainTest, VolumeAboveHundredRaisesTheLevel) {
 
 TEST_F(FxChainTest, VolumeEffectLevels) {
     LoadTone(0, 2, "v.wav", 0.2);
-    const HFX vol = audio::slotArrays().VolFX[0];
+    const HFX vol = sr::testing::TestEngine().slotTable.arrays.VolFX[0];
     ASSERT_NE(vol, 0u);
-    audio::UpdateVol(vol, 250);
+    audio::UpdateVol(sr::testing::TestEngine().fxParameters, vol, 250);
     BASS_BFX_VOLUME p{};
     ASSERT_TRUE(BASS_FXGetParameters(vol, &p));
     EXPECT_FLOAT_EQ(p.fVolume, 2.5f);
-    audio::UpdateVol(vol, 0);
+    audio::UpdateVol(sr::testing::TestEngine().fxParameters, vol, 0);
     std::int16_t v = -1;
-    audio::clPlay(0, v);
+    audio::clPlay(sr::testing::TestEngine(), 0, v);
     Render(300);
     EXPECT_LT(Peak(50, 300), 1e-4);
 }
@@ -88,12 +89,12 @@ TEST_F(FxChainTest, BandUpdateNegatesAndPublishesTheGain) {
             published = gain;
     };
     LoadTone(0, 1);
-    const HFX eq = audio::slotArrays().EqFX[0];
-    audio::UpdateFX(eq, 2, -6);
+    const HFX eq = sr::testing::TestEngine().slotTable.arrays.EqFX[0];
+    audio::UpdateFX(sr::testing::TestEngine(), eq, 2, -6);
     EXPECT_EQ(published, 6.0f);
-    audio::UpdateFX(eq, 2, 6);
+    audio::UpdateFX(sr::testing::TestEngine(), eq, 2, 6);
     EXPECT_EQ(published, -6.0f);
-    audio::UpdateFX(eq, 2, 0);
+    audio::UpdateFX(sr::testing::TestEngine(), eq, 2, 0);
     EXPECT_EQ(published, 0.0f);
 }
 
@@ -101,17 +102,17 @@ TEST_F(FxChainTest, ReverbTimeAndMixAreSetSeparately) {
     if (!HasEffect(BASS_FX_DX8_REVERB))
         GTEST_SKIP() << "the audio layer has no reverb yet";
     LoadTone(0, 1);
-    const HFX reverb = audio::slotArrays().ReverbFX[0];
+    const HFX reverb = sr::testing::TestEngine().slotTable.arrays.ReverbFX[0];
     BASS_DX8_REVERB p{};
-    audio::UpdateReverb(reverb, 600);
+    audio::UpdateReverb(sr::testing::TestEngine().fxParameters, reverb, 600);
     BASS_FXGetParameters(reverb, &p);
     EXPECT_FLOAT_EQ(p.fReverbTime, 600);
     EXPECT_FLOAT_EQ(p.fReverbMix, 0);
-    audio::UpdateReverb(reverb, 0);
+    audio::UpdateReverb(sr::testing::TestEngine().fxParameters, reverb, 0);
     BASS_FXGetParameters(reverb, &p);
     EXPECT_FLOAT_EQ(p.fReverbTime, 600);
     EXPECT_FLOAT_EQ(p.fReverbMix, -96);
-    audio::UpdateReverb(reverb, 700);
+    audio::UpdateReverb(sr::testing::TestEngine().fxParameters, reverb, 700);
     BASS_FXGetParameters(reverb, &p);
     EXPECT_FLOAT_EQ(p.fReverbTime, 700);
     EXPECT_FLOAT_EQ(p.fReverbMix, 0);
@@ -126,11 +127,11 @@ TEST_F(FxChainTest, ReverbTailRingsForItsTimeAfterAStop) {
     LoadTone(0, 5);
     ASSERT_EQ(J(0).ReverbTail, 800);
     std::int16_t v = -1;
-    audio::clPlay(0, v);
+    audio::clPlay(sr::testing::TestEngine(), 0, v);
     Render(1000);
     const double stopAt = NowMs();
     std::int16_t slot = 0;
-    audio::clTouchStop(slot);
+    audio::clTouchStop(sr::testing::TestEngine(), slot);
     EXPECT_NE(J(0).SyncHandle, 0);
     Render(400);
     EXPECT_GT(Rms(stopAt + 50, stopAt + 300), 1e-3); // the tail
@@ -147,10 +148,10 @@ TEST_F(FxChainTest, FadeLongerThanTheReverbFades) {
     Key(0, "FadeOut_", "500");
     LoadTone(0, 5);
     std::int16_t v = -1;
-    audio::clPlay(0, v);
+    audio::clPlay(sr::testing::TestEngine(), 0, v);
     Render(300);
     std::int16_t slot = 0;
-    audio::clTouchStop(slot);
+    audio::clTouchStop(sr::testing::TestEngine(), slot);
     EXPECT_EQ(J(0).SyncHandle, 0); // fade-out equal to the reverb: the fade path
     Render(700);
     EXPECT_EQ(BASS_ChannelIsActive(J(0).play()), BASS_ACTIVE_STOPPED);
@@ -163,20 +164,22 @@ TEST_F(FxChainTest, AnnouncementJingleFadesAtItsStopPosition) {
         BASS_StreamCreateFile(FALSE, dir.file("ta jingle.wav").c_str(), 0, 0, BASS_STREAM_DECODE);
     const HSTREAM ta = BASS_FX_TempoCreate(source, BASS_FX_FREESOURCE | BASS_STREAM_DECODE);
     ASSERT_NE(ta, 0u);
-    auto& links = audio::engineState();
+    auto& links = sr::testing::TestEngine().state;
     links.TAJingleStream.store(ta);
     links.TAJingleFadeOut.store(200);
     links.TAJingleFadeAttrib.store(audio::kFadeAttribLinear);
     std::array<float, 7> centres{60, 150, 400, 1000, 2400, 6000, 15000};
     std::array<float, 7> gains{0, 0, 6, 0, 0, 0, 0}; // minus the equaliser values: band 2 at -6 dB
-    audio::SetDSP_EQtmJnStrm(0, 2.5f, 0, centres, gains);
+    audio::SetDSP_EQtmJnStrm(sr::testing::TestEngine(), 0, 2.5f, 0, centres, gains);
     ASSERT_NE(audio::TAEqFX(), 0u);
     BASS_BFX_PEAKEQ band{};
     band.lBand = 2;
     BASS_FXGetParameters(audio::TAEqFX(), &band);
     EXPECT_FLOAT_EQ(band.fGain, -6);
-    ASSERT_TRUE(BASS_Mixer_StreamAddChannel(audio::audioGraph().PlayerMixer, ta, BASS_MIXER_CHAN_BUFFER));
-    BASS_ChannelSetSync(ta, BASS_SYNC_POS, Bytes(1.0), audio::FadeOutSynctmJn, nullptr);
+    ASSERT_TRUE(
+        BASS_Mixer_StreamAddChannel(sr::testing::TestEngine().graph.PlayerMixer, ta, BASS_MIXER_CHAN_BUFFER));
+    BASS_ChannelSetSync(ta, BASS_SYNC_POS, Bytes(1.0), audio::FadeOutSynctmJn,
+                        &sr::testing::TestEngine().state);
     BASS_ChannelPlay(ta, FALSE);
     Render(900);
     EXPECT_EQ(BASS_ChannelIsActive(ta), BASS_ACTIVE_PLAYING);

@@ -7,6 +7,7 @@
 #include "platform/audio/audio_testing.h"
 #include "tests/audio/engine_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/state_for_the_run.h"
 
 namespace {
@@ -41,7 +42,7 @@ protected:
             Key(slot, "AutoDuck_", "1");
         Load(slot);
         std::int16_t v = 127;
-        audio::clPlay(std::int16_t(slot), v);
+        audio::clPlay(sr::testing::TestEngine(), std::int16_t(slot), v);
     }
     float Volume(int slot) {
         float v = -1;
@@ -52,10 +53,11 @@ protected:
 
 TEST_F(MetersTest, SilenceShowsNothing) {
     audio::TimerVU_Timer(*engineShared);
-    EXPECT_EQ(audio::VuL().Level(), 0);
-    EXPECT_EQ(audio::VuR().Level(), 0);
-    EXPECT_EQ(audio::engineState().meters.AutoDuckTrigger, 0);
-    EXPECT_TRUE(audio::engineState().meters.AtRest) << "nothing to show: the meters' timer may rest";
+    EXPECT_EQ(sr::testing::TestEngine().views.vuL->Level(), 0);
+    EXPECT_EQ(sr::testing::TestEngine().views.vuR->Level(), 0);
+    EXPECT_EQ(sr::testing::TestEngine().state.meters.AutoDuckTrigger, 0);
+    EXPECT_TRUE(sr::testing::TestEngine().state.meters.AtRest)
+        << "nothing to show: the meters' timer may rest";
 }
 
 TEST_F(MetersTest, ForegroundAtTheThresholdDucksOneUnitBelowRestores) {
@@ -66,8 +68,8 @@ TEST_F(MetersTest, ForegroundAtTheThresholdDucksOneUnitBelowRestores) {
     EXPECT_EQ(lv.trigger, 15);
     EXPECT_EQ(lv.left, 150);
     audio::TimerVU_Timer(*engineShared);
-    EXPECT_EQ(audio::engineState().meters.AutoDuckActive, 1);
-    EXPECT_EQ(audio::VuL().Level(), 150);
+    EXPECT_EQ(sr::testing::TestEngine().state.meters.AutoDuckActive, 1);
+    EXPECT_EQ(sr::testing::TestEngine().views.vuL->Level(), 150);
     Render(200);
     EXPECT_NEAR(Volume(0), 0.30, 0.01);
     EXPECT_NEAR(Rms(350, 400), 0.5 * 0.30 + 0.05, 0.01);
@@ -77,8 +79,8 @@ TEST_F(MetersTest, ForegroundAtTheThresholdDucksOneUnitBelowRestores) {
     Render(100);
     EXPECT_EQ(audio::GetLevels(*engineShared).trigger, 14);
     audio::TimerVU_Timer(*engineShared);
-    EXPECT_EQ(audio::engineState().meters.AutoDuckActive, 0);
-    EXPECT_FALSE(audio::engineState().meters.AtRest) << "two jingles still sound";
+    EXPECT_EQ(sr::testing::TestEngine().state.meters.AutoDuckActive, 0);
+    EXPECT_FALSE(sr::testing::TestEngine().state.meters.AtRest) << "two jingles still sound";
     Render(200);
     EXPECT_NEAR(Volume(0), 1.0, 0.01);
 }
@@ -95,12 +97,12 @@ TEST_F(MetersTest, DuckRestoreReturnsEachBedToItsLevelBeforeTheDuck) {
         PlayConstant(1, 0.05, "voice.wav");
         Render(200);
         audio::TimerVU_Timer(*engineShared);
-        ASSERT_EQ(audio::engineState().meters.AutoDuckActive, 1);
+        ASSERT_EQ(sr::testing::TestEngine().state.meters.AutoDuckActive, 1);
         Render(200);
         BASS_ChannelStop(J(1).play());
         Render(100);
         audio::TimerVU_Timer(*engineShared);
-        ASSERT_EQ(audio::engineState().meters.AutoDuckActive, 0);
+        ASSERT_EQ(sr::testing::TestEngine().state.meters.AutoDuckActive, 0);
         Render(300);
         EXPECT_NEAR(Volume(0), 1.0, 0.01);
         EXPECT_NEAR(Rms(NowMs() - 50, NowMs()), before, 0.01);
@@ -168,7 +170,7 @@ TEST_F(MetersTest, BackgroundNeverTriggersDucking) {
     Render(200);
     EXPECT_EQ(audio::GetLevels(*engineShared).trigger, 3);
     audio::TimerVU_Timer(*engineShared);
-    EXPECT_EQ(audio::engineState().meters.AutoDuckActive, 0);
+    EXPECT_EQ(sr::testing::TestEngine().state.meters.AutoDuckActive, 0);
 }
 
 TEST_F(MetersTest, AnnouncementStreamDucksLikeAForegroundJingle) {
@@ -176,13 +178,14 @@ TEST_F(MetersTest, AnnouncementStreamDucksLikeAForegroundJingle) {
     WriteConstant(dir.file("ta.wav"), 5, 0.2);
     const HSTREAM ta = BASS_StreamCreateFile(FALSE, dir.file("ta.wav").c_str(), 0, 0, BASS_STREAM_DECODE);
     ASSERT_NE(ta, 0u);
-    ASSERT_TRUE(BASS_Mixer_StreamAddChannel(audio::audioGraph().PlayerMixer, ta, BASS_MIXER_CHAN_BUFFER));
-    audio::engineState().TAStream = ta;
+    ASSERT_TRUE(
+        BASS_Mixer_StreamAddChannel(sr::testing::TestEngine().graph.PlayerMixer, ta, BASS_MIXER_CHAN_BUFFER));
+    sr::testing::TestEngine().state.TAStream = ta;
     Render(200);
     EXPECT_EQ(audio::GetLevels(*engineShared).trigger, 60);
     audio::TimerVU_Timer(*engineShared);
-    EXPECT_EQ(audio::engineState().meters.AutoDuckActive, 1);
-    audio::engineState().TAStream = 0;
+    EXPECT_EQ(sr::testing::TestEngine().state.meters.AutoDuckActive, 1);
+    sr::testing::TestEngine().state.TAStream = 0;
     BASS_StreamFree(ta);
 }
 
@@ -192,37 +195,37 @@ TEST_F(MetersTest, HiddenMetersStillDuck) {
     PlayConstant(1, 0.2, "voice.wav");
     Render(200);
     audio::TimerVU_Timer(*engineShared);
-    EXPECT_EQ(audio::VuL().Level(), 0);
-    EXPECT_EQ(audio::engineState().meters.AutoDuckActive, 1);
+    EXPECT_EQ(sr::testing::TestEngine().views.vuL->Level(), 0);
+    EXPECT_EQ(sr::testing::TestEngine().state.meters.AutoDuckActive, 1);
 }
 
 TEST_F(MetersTest, TestBoxShowsFullScaleAndResidualFalls) {
     PlayConstant(1, 0.2, "voice.wav");
     Render(200);
-    audio::engineState().TestVU = true;
+    sr::testing::TestEngine().state.TestVU = true;
     audio::TimerVU_Timer(*engineShared);
-    EXPECT_EQ(audio::VuL().Level(), audio::VuL().MaxLevel());
-    audio::engineState().TestVU = false;
-    EXPECT_FALSE(audio::engineState().meters.AtRest);
+    EXPECT_EQ(sr::testing::TestEngine().views.vuL->Level(), sr::testing::TestEngine().views.vuL->MaxLevel());
+    sr::testing::TestEngine().state.TestVU = false;
+    EXPECT_FALSE(sr::testing::TestEngine().state.meters.AtRest);
 
     sr::testing::TestSettings().VUpersist = 1;
     audio::TimerVU_Timer(*engineShared);
-    EXPECT_EQ(audio::engineState().meters.VUShownL, 60);
-    EXPECT_TRUE(audio::engineState().TimerVUFDEnabled);
+    EXPECT_EQ(sr::testing::TestEngine().state.meters.VUShownL, 60);
+    EXPECT_TRUE(sr::testing::TestEngine().state.TimerVUFDEnabled);
     BASS_ChannelStop(J(1).play());
     Render(100);
     for (int i = 0; i < 5; ++i)
         audio::TimerVUFD_Timer(*engineShared);
     audio::TimerVU_Timer(*engineShared);
-    EXPECT_EQ(audio::VuL().Level(), 45); // 3 units per 10 ms
-    EXPECT_FALSE(audio::engineState().meters.AtRest) << "the residual still falls";
-    for (int i = 0; i < 30 && audio::engineState().TimerVUFDEnabled; ++i) {
+    EXPECT_EQ(sr::testing::TestEngine().views.vuL->Level(), 45); // 3 units per 10 ms
+    EXPECT_FALSE(sr::testing::TestEngine().state.meters.AtRest) << "the residual still falls";
+    for (int i = 0; i < 30 && sr::testing::TestEngine().state.TimerVUFDEnabled; ++i) {
         audio::TimerVUFD_Timer(*engineShared);
         audio::TimerVU_Timer(*engineShared);
     }
-    EXPECT_EQ(audio::VuL().Level(), 0);
-    EXPECT_FALSE(audio::engineState().TimerVUFDEnabled);
-    EXPECT_TRUE(audio::engineState().meters.AtRest) << "the bars have fallen to rest";
+    EXPECT_EQ(sr::testing::TestEngine().views.vuL->Level(), 0);
+    EXPECT_FALSE(sr::testing::TestEngine().state.TimerVUFDEnabled);
+    EXPECT_TRUE(sr::testing::TestEngine().state.meters.AtRest) << "the bars have fallen to rest";
 }
 
 TEST_F(MetersTest, LabelClicksNeedAnAuxiliaryOutput) {
@@ -230,10 +233,10 @@ TEST_F(MetersTest, LabelClicksNeedAnAuxiliaryOutput) {
     s.VUchan = 0;
     audio::MeterLabel_Click(*engineShared);
     EXPECT_EQ(s.VUchan, 0);
-    audio::audioGraph().OutDevice[1] = 2;
+    sr::testing::TestEngine().graph.OutDevice[1] = 2;
     audio::MeterLabel_Click(*engineShared);
     EXPECT_EQ(s.VUchan, 1);
-    audio::audioGraph().OutDevice[1] = 0;
+    sr::testing::TestEngine().graph.OutDevice[1] = 0;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "audio/slot_stop.h"
 #include "tests/audio/engine_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/state_for_the_run.h"
 
 namespace {
@@ -23,7 +24,9 @@ protected:
         EngineFixture::SetUp();
         StartGraph();
     }
-    void Press(int slot, std::int16_t velocity = -1) { audio::clPlay(std::int16_t(slot), velocity); }
+    void Press(int slot, std::int16_t velocity = -1) {
+        audio::clPlay(sr::testing::TestEngine(), std::int16_t(slot), velocity);
+    }
     bool Active(int slot) { return BASS_ChannelIsActive(J(slot).play()) == BASS_ACTIVE_PLAYING; }
 };
 
@@ -36,7 +39,7 @@ TEST_F(PlayTest, StopPositionFadesOutOverTheFadeTime) {
     EXPECT_NEAR(J(0).Duration, 2.5, 0.01);
     sr::testing::TestSettings().JDispDuration = 1;
     J(0).SlotType = 0;
-    audio::openStreams(0);
+    audio::openStreams(sr::testing::TestEngine(), 0);
     EXPECT_EQ(views.buttons.state[0].load.result, audio::LoadResult::Loaded);
     EXPECT_NEAR(views.buttons.state[0].load.duration, 2.5, 0.01);
 
@@ -68,7 +71,7 @@ TEST_F(PlayTest, VelocityScalesTheStartVolumeAndIsClamped) {
     } cases[] = {{-1, 1.0}, {127, 1.0}, {64, 64.0 / 127}, {300, 1.0}, {-20, 0.0}};
     for (const auto& c : cases) {
         captured.clear();
-        audio::clPlay(0, c.velocity);
+        audio::clPlay(sr::testing::TestEngine(), 0, c.velocity);
         Render(200);
         EXPECT_NEAR(Rms(50, 200), 0.5 / std::sqrt(2.0) * c.expected, 0.01) << c.velocity;
         BASS_ChannelStop(J(0).play());
@@ -118,7 +121,7 @@ TEST_F(PlayTest, TouchStopsOnReleaseAndRestartsFromTheCue) {
     const QWORD before = BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE);
     EXPECT_NEAR(double(before), Bytes(1.5), Bytes(0.05));
     std::int16_t slot = 0;
-    audio::clTouchStop(slot); // the release
+    audio::clTouchStop(sr::testing::TestEngine(), slot); // the release
     Render(100);
     EXPECT_EQ(J(0).state(), audio::kPlayStopping);
     // Pressed again during the release fade: starts again from the cue point.
@@ -126,7 +129,7 @@ TEST_F(PlayTest, TouchStopsOnReleaseAndRestartsFromTheCue) {
     Render(100);
     EXPECT_TRUE(Active(0));
     EXPECT_NEAR(double(BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE)), Bytes(1.1), Bytes(0.05));
-    audio::clTouchStop(slot);
+    audio::clTouchStop(sr::testing::TestEngine(), slot);
     Render(400);
     EXPECT_FALSE(Active(0));
 }
@@ -165,7 +168,7 @@ TEST_F(PlayTest, AutoRepeatRestartComesFromATimerAndYieldsToWhatHappenedMeanwhil
         Render(1000);
         Press(0);
         ASSERT_EQ(timers.size(), 1u);
-        EXPECT_EQ(timers[0].first, audio::engineState().QuickFade + 10);
+        EXPECT_EQ(timers[0].first, sr::testing::TestEngine().state.QuickFade + 10);
         EXPECT_GT(double(BASS_ChannelGetPosition(J(0).play(), BASS_POS_BYTE)), Bytes(0.9)); // not yet
         Render(timers[0].first);
         c.meanwhile(J(0));
@@ -184,7 +187,7 @@ TEST_F(PlayTest, GlobalAutoRepeatInModeTwoStopsWithoutRestart) {
     LoadTone(0, 5);
     Press(0);
     Render(300);
-    audio::engineState().MinRemaining = 4.7;
+    sr::testing::TestEngine().state.MinRemaining = 4.7;
     Press(0);
     Render(100);
     EXPECT_FALSE(Active(0));
@@ -220,7 +223,7 @@ TEST_F(PlayTest, ModifierKeyOnAPlayingJingleDoesNothing) {
     LoadTone(0, 5);
     Press(0);
     Render(200);
-    audio::engineState().CtrlDown = -1;
+    sr::testing::TestEngine().state.CtrlDown = -1;
     Press(0);
     Render(200);
     EXPECT_TRUE(Active(0));
@@ -254,8 +257,9 @@ TEST_F(PlayTest, AutoMixOnAnEmptyButtonFadesTheOthersAndTheLiveSource) {
     LoadTone(0, 5, "a.wav");
     WriteTone(dir.file("live.wav"), 5);
     const HSTREAM live = BASS_StreamCreateFile(FALSE, dir.file("live.wav").c_str(), 0, 0, BASS_STREAM_DECODE);
-    ASSERT_TRUE(BASS_Mixer_StreamAddChannel(audio::audioGraph().PlayerMixer, live, BASS_MIXER_CHAN_BUFFER));
-    audio::engineState().LiveStream = live;
+    ASSERT_TRUE(BASS_Mixer_StreamAddChannel(sr::testing::TestEngine().graph.PlayerMixer, live,
+                                            BASS_MIXER_CHAN_BUFFER));
+    sr::testing::TestEngine().state.LiveStream = live;
     int timerMs = -1;
     engineLinks.startAutoMixStreamTimer = [&timerMs](int ms) { timerMs = ms; };
     Press(0);
@@ -266,7 +270,7 @@ TEST_F(PlayTest, AutoMixOnAnEmptyButtonFadesTheOthersAndTheLiveSource) {
     EXPECT_EQ(BASS_ChannelIsActive(live), BASS_ACTIVE_STOPPED);
     EXPECT_EQ(timerMs, 150);
     EXPECT_LT(Peak(NowMs() - 100, NowMs()), 1e-4);
-    audio::engineState().LiveStream = 0;
+    sr::testing::TestEngine().state.LiveStream = 0;
     BASS_StreamFree(live);
 }
 
@@ -276,23 +280,23 @@ TEST_F(PlayTest, AutoMixTwoRefusesAStartWhileAnotherCountsDown) {
     LoadTone(1, 5, "b.wav");
     Press(0);
     Render(100);
-    audio::engineState().MinRemaining = 4.9;
+    sr::testing::TestEngine().state.MinRemaining = 4.9;
     Press(1);
     Render(100);
     EXPECT_FALSE(Active(1));
     EXPECT_EQ(J(1).playing(), audio::kFalse);
-    audio::engineState().MinRemaining = 0;
+    sr::testing::TestEngine().state.MinRemaining = 0;
     Press(1);
     EXPECT_TRUE(Active(1));
 }
 
 TEST_F(PlayTest, PressOnAnEmptySlotDoesNothingButRecordsIt) {
     Press(7);
-    EXPECT_EQ(audio::engineState().LastPlayedJID, 7);
-    audio::engineState().MIDILearn = 1;
+    EXPECT_EQ(sr::testing::TestEngine().state.LastPlayedJID, 7);
+    sr::testing::TestEngine().state.MIDILearn = 1;
     LoadTone(3, 2);
     Press(3);
-    EXPECT_EQ(audio::engineState().LastPlayedJID, 3);
+    EXPECT_EQ(sr::testing::TestEngine().state.LastPlayedJID, 3);
     EXPECT_FALSE(Active(3));
 }
 

@@ -8,6 +8,7 @@
 #include "audio/slot_play.h"
 #include "audio/slot_stop.h"
 #include "platform/audio/bass_api.h"
+#include "tests/support/fresh_engine_state.h"
 
 namespace sr::testing {
 namespace {
@@ -45,7 +46,7 @@ protected:
 // fade, so its release stops it through StopSync. Both syncs run on the clock's thread.
 TEST_F(RenderThreadTest, StopPositionFadesAndReverbStopsRaceWithNothing) {
     // The graph without the output capture, which only the manual clock may fill.
-    audio::audioGraph().OutDevice = {1, 0};
+    sr::testing::TestEngine().graph.OutDevice = {1, 0};
     audio::SetupMixers(*engineShared);
     Key(0, "StopPos_", std::to_string(Bytes(0.2)));
     Key(0, "FadeOut_", "100");
@@ -57,10 +58,10 @@ TEST_F(RenderThreadTest, StopPositionFadesAndReverbStopsRaceWithNothing) {
     ASSERT_NE(J(0).play(), 0u);
     ASSERT_NE(J(1).play(), 0u);
     for (int round = 0; round < 3; ++round) {
-        audio::clPlay(0, -1);
-        audio::clPlay(1, -1);
+        audio::clPlay(sr::testing::TestEngine(), 0, -1);
+        audio::clPlay(sr::testing::TestEngine(), 1, -1);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        audio::clTouchStop(1);
+        audio::clTouchStop(sr::testing::TestEngine(), 1);
         ASSERT_TRUE(bothStopWithin(std::chrono::seconds(20))) << "round " << round;
         EXPECT_EQ(J(1).playing(), audio::kFalse);
         J(0).setState(audio::kPlayIdle);

@@ -4,6 +4,7 @@
 #include "audio/slot_stop.h"
 #include "tests/audio/engine_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/state_for_the_run.h"
 
 namespace {
@@ -27,7 +28,7 @@ protected:
 
 TEST_F(SlotLoadTest, AbsentKeysTakeTheirDefaults) {
     Key(4, "Path_", dir.file("a.wav"));
-    audio::openNames(sr::testing::runState(), 4, "Test", 0);
+    audio::openNames(sr::testing::runState(), sr::testing::TestEngine(), 4, "Test", 0);
     const audio::JingleSlot& j = J(4);
     EXPECT_EQ(j.Path, dir.file("a.wav"));
     EXPECT_EQ(j.Volm, 100);
@@ -39,7 +40,7 @@ TEST_F(SlotLoadTest, AbsentKeysTakeTheirDefaults) {
     EXPECT_EQ(j.SlotType, 0);
     Key(4, "LogFadeOut_", "1");
     Key(4, "Volm_", "80");
-    audio::openNames(sr::testing::runState(), 4, "Test", 0);
+    audio::openNames(sr::testing::runState(), sr::testing::TestEngine(), 4, "Test", 0);
     EXPECT_EQ(j.FadeAttrib.load(), audio::kFadeAttribLog);
     EXPECT_EQ(j.Volm, 80);
 }
@@ -47,11 +48,11 @@ TEST_F(SlotLoadTest, AbsentKeysTakeTheirDefaults) {
 TEST_F(SlotLoadTest, UpperCaseAndAiffExtensionsAreKept) {
     for (const char* name : {"JINGLE.MP3", "bed.aiff", "sting.AIFC", "intro.Wav"}) {
         Key(1, "Path_", dir.file(name));
-        audio::openNames(sr::testing::runState(), 1, "Test", 0);
+        audio::openNames(sr::testing::runState(), sr::testing::TestEngine(), 1, "Test", 0);
         EXPECT_EQ(J(1).Path, dir.file(name)) << name;
     }
     Key(1, "Path_", dir.file("notes.txt"));
-    audio::openNames(sr::testing::runState(), 1, "Test", 0);
+    audio::openNames(sr::testing::runState(), sr::testing::TestEngine(), 1, "Test", 0);
     EXPECT_EQ(J(1).Path, "");
 }
 
@@ -70,7 +71,7 @@ TEST_F(SlotLoadTest, BadKeyIsReportedOnceAndTheLoadGoesOn) {
     engineLinks.paletteError = [&reports](const std::string& palette, const std::string& text) {
         reports.push_back(palette + ": " + text);
     };
-    audio::openNames(sr::testing::runState(), 2, "Test", 0);
+    audio::openNames(sr::testing::runState(), sr::testing::TestEngine(), 2, "Test", 0);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], "Test: Button 2: key Loop_2 holds \"letters\", which is not a valid value");
     EXPECT_EQ(ErrorCount, 0); // no step towards the error limit
@@ -88,7 +89,7 @@ TEST_F(SlotLoadTest, HotJingleReadsItsOwnKeyNumber) {
     hot.WriteValue("Path_1", 0, "HotJingles", "", dir.file("hot.wav"));
     hot.WriteValue("AutoDuck_1", 0, "HotJingles", "", "2");
     hot.WriteValue("Path_97", 0, "HotJingles", "", dir.file("wrong.wav"));
-    audio::openNames(sr::testing::runState(), 97, "HotJingles", -1);
+    audio::openNames(sr::testing::runState(), sr::testing::TestEngine(), 97, "HotJingles", -1);
     EXPECT_EQ(J(97).Path, dir.file("hot.wav"));
     EXPECT_EQ(J(97).AutoDuckText, "2");
     EXPECT_EQ(audio::SlotKeyNumber(100), 4);
@@ -97,7 +98,7 @@ TEST_F(SlotLoadTest, HotJingleReadsItsOwnKeyNumber) {
 TEST_F(SlotLoadTest, EmptySectionEmptiesTheButton) {
     LoadTone(0, 1);
     ASSERT_NE(J(0).play(), 0u);
-    audio::openNames(sr::testing::runState(), 0, "", 0);
+    audio::openNames(sr::testing::runState(), sr::testing::TestEngine(), 0, "", 0);
     EXPECT_EQ(J(0).Path, "");
     EXPECT_EQ(J(0).play(), 0u);
     EXPECT_EQ(Button(0).load.result, audio::LoadResult::Empty);
@@ -110,12 +111,12 @@ TEST_F(SlotLoadTest, SlotStillPlayingKeepsItsJingle) {
     Key(3, "FadeOut_", "700");
     LoadTone(3, 5);
     std::int16_t v = -1;
-    audio::clPlay(3, v);
+    audio::clPlay(sr::testing::TestEngine(), 3, v);
     Render(100);
     const HSTREAM stream = J(3).play();
     Key(3, "Path_", dir.file("other.wav"), "Other");
-    audio::openNames(sr::testing::runState(), 3, "Other", 0);
-    audio::openStreams(3);
+    audio::openNames(sr::testing::runState(), sr::testing::TestEngine(), 3, "Other", 0);
+    audio::openStreams(sr::testing::TestEngine(), 3);
     EXPECT_EQ(J(3).ReloadPending, audio::kTrue);
     EXPECT_EQ(J(3).play(), stream);
     EXPECT_EQ(J(3).FadeOut.load(), 700);
@@ -209,7 +210,7 @@ TEST_F(SlotLoadTest, DamagedEffectValuesStillOpenAPlayableSlot) {
     ASSERT_EQ(J(0).SlotType, 1);
     EXPECT_TRUE(Button(0).markerVisible[int(audio::SlotMarker::Effects)]);
     std::int16_t v = -1;
-    audio::clPlay(0, v);
+    audio::clPlay(sr::testing::TestEngine(), 0, v);
     Render(300);
     EXPECT_GT(Rms(100, 300), 0.2);
 }
@@ -241,12 +242,12 @@ TEST_F(SlotLoadTest, SyncProceduresIgnoreChannelsOfNoSlot) {
     LoadTone(0, 2);
     {
         const sync::RoleScope render(sync::renderThread); // as the audio layer calls them
-        audio::FadeOutSync(0, 0xDEADBEEF, 0, nullptr);
-        audio::StopSync(0, 0xDEADBEEF, 0, nullptr);
+        audio::FadeOutSync(0, 0xDEADBEEF, 0, &sr::testing::TestEngine().slotTable);
+        audio::StopSync(0, 0xDEADBEEF, 0, &sr::testing::TestEngine().slotTable);
     }
-    EXPECT_EQ(audio::FindSlotByPlayStream(0xDEADBEEF), -1);
-    EXPECT_EQ(audio::FindSlotByPlayStream(J(0).play()), 0);
-    EXPECT_EQ(audio::FindSlotByPlayStream(0), -1);
+    EXPECT_EQ(audio::FindSlotByPlayStream(sr::testing::TestEngine().slotTable, 0xDEADBEEF), -1);
+    EXPECT_EQ(audio::FindSlotByPlayStream(sr::testing::TestEngine().slotTable, J(0).play()), 0);
+    EXPECT_EQ(audio::FindSlotByPlayStream(sr::testing::TestEngine().slotTable, 0), -1);
 }
 
 TEST_F(SlotLoadTest, RelativePathBecomesAbsoluteInTheProgramFolder) {

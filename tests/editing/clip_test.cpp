@@ -1,5 +1,6 @@
 // Cut, copy and paste of a jingle, judged by what the palette file holds after the save.
 #include "tests/editing/edit_fixture.h"
+#include "tests/support/fresh_engine_state.h"
 
 using namespace sr;
 using namespace sr::testing;
@@ -38,7 +39,7 @@ TEST_F(ClipTest, PastesAsThePaletteFileHoldsThemAfterTheSave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (int i = 0; i < 12; ++i)
-            audio::EmptySlotFields(std::int16_t(i));
+            audio::EmptySlotFields(sr::testing::TestEngine(), std::int16_t(i));
         ini::WritePrivateProfileString("Test", std::nullopt, std::nullopt,
                                        sr::testing::runState().PaletteIniPath);
         paletteState->lstSection.clear();
@@ -63,7 +64,7 @@ TEST_F(ClipTest, CutFromAnotherPaletteEmptiesItsSourceAtItsNextSave) {
     SavedPaths();
     editing::clMove(edit, editLinks.clip, 4, "cut");
     // The other palette opens: its slots are empty here.
-    audio::EmptySlotFields(4);
+    audio::EmptySlotFields(sr::testing::TestEngine(), 4);
     paletteState->displayPaletteName = "Other";
     editing::clMove(edit, editLinks.clip, 6, "paste");
     EXPECT_EQ(J(6).Path, File(4));
@@ -100,7 +101,7 @@ TEST_F(ClipTest, CopyCarriesTheSettingsAndRefusesAPlayingTarget) {
     Fill(3);
     J(3).Path = Tone("long.wav", 3);
     J(3).SlotType = 0;
-    audio::openStreams(3);
+    audio::openStreams(sr::testing::TestEngine(), 3);
     Button(3)->simulateClick(1);
     Step(50);
     ASSERT_NE(J(3).playing(), 0);

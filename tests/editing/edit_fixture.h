@@ -83,12 +83,12 @@ protected:
             if (mainwindow::InUseSlot(sr::testing::TestSettings(), i))
                 form->add<ui::CheckBox>("ckJingSel", i)->setVisible(false);
         editing::BuildJingleMenu(edit, *form, editLinks.menu);
-        buttonsBefore = audio::engineViews().buttons;
-        audio::InstallButtons(&buttons);
+        buttonsBefore = engineShared->views.buttons;
+        engineShared->views.buttons = &buttons;
         paletteState->displayPaletteName = "Test";
     }
     void TearDown() override {
-        audio::InstallButtons(buttonsBefore);
+        engineShared->views.buttons = buttonsBefore;
         ui::PopupScript::disable();
         ui::DialogScript::disable();
         GridFixture::TearDown();
@@ -121,7 +121,8 @@ protected:
     mainwindow::ModifierState editModifiers;
     // What the editing commands are handed: the fixture's own objects, the engine's values and the paths.
     editing::EditContext edit{*freshGrid,          theme,         editModifiers,           gridMidi,
-                              engineShared->state, *paletteState, sr::testing::runState(), freshMainValues};
+                              engineShared->state, *paletteState, sr::testing::runState(), freshMainValues,
+                              *engineShared};
     EditGridLinks editLinks{edit}; // a test that routes more of the grid's calls installs its own over it
     const std::string& clipboard = editLinks.clipboard;
     FormButtons buttons{*engineShared, theme, paletteState->looks};

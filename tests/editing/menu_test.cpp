@@ -11,6 +11,7 @@
 #include "mainwindow/jingle_menu_items.h"
 #include "mainwindow/modifier_poll.h"
 #include "platform/ui/menu.h"
+#include "tests/support/fresh_engine_state.h"
 
 using namespace sr;
 using namespace sr::testing;
@@ -131,9 +132,9 @@ TEST_F(MenuTest, MultiSelectionWithCtrlOffersColourClearAndModes) {
     Assign(2, Tone("s2.wav"));
     form->get<ui::CheckBox>("ckJingSel", 0)->setValue(1);
     form->get<ui::CheckBox>("ckJingSel", 1)->setValue(1);
-    audio::engineState().CtrlDown = audio::kTrue;
+    sr::testing::TestEngine().state.CtrlDown = audio::kTrue;
     const auto shape = RightClick(2);
-    audio::engineState().CtrlDown = 0;
+    sr::testing::TestEngine().state.CtrlDown = 0;
     EXPECT_EQ(shape, Items({"mnuPlayStop", "mnuAutoRep", "mnuTouch", "mnuNoStop", "mnuLoop", "mnuSeq",
                             "mnuCol", "mnuspc2", "mnuClr"}));
     EXPECT_EQ(mainwindow::grid().SelectedJings, (std::vector<int>{0, 1}))
@@ -141,9 +142,9 @@ TEST_F(MenuTest, MultiSelectionWithCtrlOffersColourClearAndModes) {
 
     // One box checked: the right-clicked button alone.
     form->get<ui::CheckBox>("ckJingSel", 1)->setValue(0);
-    audio::engineState().CtrlDown = audio::kTrue;
+    sr::testing::TestEngine().state.CtrlDown = audio::kTrue;
     RightClick(2);
-    audio::engineState().CtrlDown = 0;
+    sr::testing::TestEngine().state.CtrlDown = 0;
     EXPECT_EQ(mainwindow::grid().SelectedJings, (std::vector<int>{2}));
 }
 

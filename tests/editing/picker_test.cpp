@@ -9,6 +9,7 @@
 #include "mainwindow/colour_helpers.h"
 #include "platform/ui/clock.h"
 #include "platform/ui/input_state.h"
+#include "tests/support/fresh_engine_state.h"
 
 using namespace sr;
 using namespace sr::testing;
@@ -117,20 +118,20 @@ TEST_F(PickerTest, AClickOutsideClosesItWithoutAChange) {
 TEST_F(PickerTest, CtrlWithTwoTickedBoxesColoursExactlyThose) {
     form->get<ui::CheckBox>("ckJingSel", 0)->setValue(1);
     form->get<ui::CheckBox>("ckJingSel", 2)->setValue(1);
-    audio::engineState().CtrlDown = -1;
+    sr::testing::TestEngine().state.CtrlDown = -1;
     Pick(6);
     editing::clColorSet(edit, sr::testing::TestSettings(),
                         1); // the clicked button is not among the ticked ones
-    audio::engineState().CtrlDown = 0;
+    sr::testing::TestEngine().state.CtrlDown = 0;
     EXPECT_EQ(paletteState->looks[0].BTNCol, "00FFFF");
     EXPECT_EQ(paletteState->looks[2].BTNCol, "00FFFF");
     EXPECT_NE(paletteState->looks[1].BTNCol, "00FFFF");
     // One box ticked: the clicked button alone.
     form->get<ui::CheckBox>("ckJingSel", 2)->setValue(0);
-    audio::engineState().CtrlDown = -1;
+    sr::testing::TestEngine().state.CtrlDown = -1;
     Pick(0);
     editing::clColorSet(edit, sr::testing::TestSettings(), 1);
-    audio::engineState().CtrlDown = 0;
+    sr::testing::TestEngine().state.CtrlDown = 0;
     EXPECT_EQ(paletteState->looks[1].BTNCol, "FF00FF");
     EXPECT_EQ(paletteState->looks[0].BTNCol, "00FFFF");
 }

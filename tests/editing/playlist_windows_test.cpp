@@ -20,6 +20,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/picture_box.h"
 #include "platform/ui/text_box.h"
+#include "tests/support/fresh_engine_state.h"
 
 using namespace sr;
 using namespace sr::testing;
@@ -68,8 +69,9 @@ protected:
     // The open palette's first buttons loaded again, with their markers.
     void LoadPalette() {
         for (int slot = 0; slot <= 5; ++slot) {
-            audio::openNames(sr::testing::runState(), std::int16_t(slot), "Test", 0);
-            audio::openStreams(std::int16_t(slot));
+            audio::openNames(sr::testing::runState(), sr::testing::TestEngine(), std::int16_t(slot), "Test",
+                             0);
+            audio::openStreams(sr::testing::TestEngine(), std::int16_t(slot));
         }
     }
     editing::frmPlaylist& Editor() { return editing::PlaylistEditor(); }

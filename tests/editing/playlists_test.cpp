@@ -8,6 +8,7 @@
 
 #include "editing/playlists.h"
 #include "platform/ui/picture_box.h"
+#include "tests/support/fresh_engine_state.h"
 
 using namespace sr;
 using namespace sr::testing;
@@ -27,11 +28,11 @@ protected:
         f.write(text.data(), qint64(text.size()));
     }
     void ClickWith(int slot, bool ctrl, bool alt) {
-        audio::engineState().CtrlDown = ctrl ? audio::kTrue : audio::kFalse;
-        audio::engineState().AltDown = alt ? audio::kTrue : audio::kFalse;
-        audio::engineState().ShiftDown = 0;
+        sr::testing::TestEngine().state.CtrlDown = ctrl ? audio::kTrue : audio::kFalse;
+        sr::testing::TestEngine().state.AltDown = alt ? audio::kTrue : audio::kFalse;
+        sr::testing::TestEngine().state.ShiftDown = 0;
         Button(slot)->simulateClick(1);
-        audio::engineState().CtrlDown = audio::engineState().AltDown = 0;
+        sr::testing::TestEngine().state.CtrlDown = sr::testing::TestEngine().state.AltDown = 0;
     }
     std::vector<std::string> Files(const std::string& prefix) {
         std::vector<std::string> out;

@@ -1,6 +1,7 @@
 // Taking a jingle off a button: Alt-click asks with the caption and keeps the file, Ctrl+Alt-click asks
 // with the full path and deletes only the jingle's own audio file; Clear empties the selection.
 #include "tests/editing/edit_fixture.h"
+#include "tests/support/fresh_engine_state.h"
 
 using namespace sr;
 using namespace sr::testing;
@@ -9,11 +10,11 @@ namespace {
 class RemovalTest : public EditFixture {
 protected:
     void ClickWith(int slot, bool ctrl, bool alt) {
-        audio::engineState().CtrlDown = ctrl ? audio::kTrue : audio::kFalse;
-        audio::engineState().AltDown = alt ? audio::kTrue : audio::kFalse;
-        audio::engineState().ShiftDown = 0;
+        sr::testing::TestEngine().state.CtrlDown = ctrl ? audio::kTrue : audio::kFalse;
+        sr::testing::TestEngine().state.AltDown = alt ? audio::kTrue : audio::kFalse;
+        sr::testing::TestEngine().state.ShiftDown = 0;
         Button(slot)->simulateClick(1);
-        audio::engineState().CtrlDown = audio::engineState().AltDown = 0;
+        sr::testing::TestEngine().state.CtrlDown = sr::testing::TestEngine().state.AltDown = 0;
     }
 };
 } // namespace

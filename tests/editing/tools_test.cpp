@@ -10,6 +10,7 @@
 #include "editing/toggles.h"
 #include "editing/tools.h"
 #include "platform/ui/picture_box.h"
+#include "tests/support/fresh_engine_state.h"
 
 using namespace sr;
 using namespace sr::testing;
@@ -34,7 +35,7 @@ protected:
         s.fxColorShaded = 0xFFFF80;
         s.coColorShaded = 0x8880FF;
         s.Autorepeat = s.Touch = s.AutoMix = 0;
-        audio::engineState().MidiOutHandle = kLedPort;
+        sr::testing::TestEngine().state.MidiOutHandle = kLedPort;
         gridMidi.MidiOutFixedHandle.bind(&fixedPort);
         toggleLinks.textsByName = true;
         sr::testing::runState().SRini.SetFileName(dir.file("sr.ini"));
@@ -151,14 +152,14 @@ TEST_F(ToolsTest, AutoMixCyclesThroughItsThreeStates) {
 }
 
 TEST_F(ToolsTest, TogglesDoNothingWhileLearningAndRightPressOffersOnlyMidi) {
-    audio::engineState().MIDILearn = 1;
+    sr::testing::TestEngine().state.MIDILearn = 1;
     editing::ckAutoRepTog(edit, toggleLinks, sr::testing::TestSettings());
     editing::ckTouchTog(edit, toggleLinks, sr::testing::TestSettings());
     editing::ckAutoMixTog(edit, toggleLinks, sr::testing::TestSettings());
     const config::Settings& s = sr::testing::TestSettings();
     EXPECT_EQ(s.Autorepeat + s.Touch + s.AutoMix, 0);
     EXPECT_TRUE(Fixed().empty());
-    audio::engineState().MIDILearn = 0;
+    sr::testing::TestEngine().state.MIDILearn = 0;
 
     // The MIDI input closed: a right press neither toggles nor opens a menu.
     const std::size_t menus = ui::PopupScript::shown().size();

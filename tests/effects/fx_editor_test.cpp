@@ -9,6 +9,7 @@
 #include "platform/ui/message_box.h"
 #include "tests/effects/fx_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/fresh_window_state.h"
 #include "tests/support/state_for_the_run.h"
 
@@ -70,7 +71,7 @@ TEST_F(FxEditorTest, OpeningOnAPlayingJingleAndClosingWhileThePreviewPlays) {
     ui::lvButtons_H* button = grid.form.add<ui::lvButtons_H>("b_jingle", 0);
     LoadTone(0, 5);
     std::int16_t velocity = -1;
-    audio::clPlay(0, velocity);
+    audio::clPlay(sr::testing::TestEngine(), 0, velocity);
     Render(100);
     effects::frmFX& f = Open(0);
     EXPECT_EQ(f.ckPlay->BackColor(), ui::OleColor(sr::testing::TestSettings().PlayingColor));
@@ -390,7 +391,7 @@ TEST_F(FxEditorTest, ChoosingAPresetAppliesItLikeTheSliders) {
     EXPECT_EQ(f.sldReverb->Value(), 1004);
     EXPECT_EQ(f.lblReverbVal->Caption(), "1.00 sec.");
     BASS_DX8_REVERB p{};
-    BASS_FXGetParameters(audio::slotArrays().ReverbFX[0], &p);
+    BASS_FXGetParameters(sr::testing::TestEngine().slotTable.arrays.ReverbFX[0], &p);
     EXPECT_FLOAT_EQ(p.fReverbTime, 1004);
     EXPECT_FLOAT_EQ(p.fReverbMix, 0);
     float tail = 0;

@@ -99,8 +99,8 @@ protected:
     mainwindow::ThemeState theme;
     // What the editor is handed: the engine's slots and values, the grid of the run, the fixture's palette
     // files.
-    effects::FxContext fxState{engineShared->slotTable, engineShared->state,    mainwindow::grid(), theme,
-                               *paletteFiles,           sr::testing::runState()};
+    effects::FxContext fxState{engineShared->slotTable, engineShared->state,     mainwindow::grid(), theme,
+                               *paletteFiles,           sr::testing::runState(), *engineShared};
 };
 
 } // namespace sr::testing

@@ -19,6 +19,7 @@
 #include "tests/live/live_test_context.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
 #include "tests/platform/net/loopback.h"
+#include "tests/support/fresh_engine_state.h"
 
 namespace sr::testing {
 namespace {
@@ -110,7 +111,7 @@ TEST_F(LiveFixture, ARecordingSourcePlaysAndAPressFadesItOutAndFreesIt) {
     EXPECT_TRUE(On());
     EXPECT_FALSE(Combo()->isEnabled());
     EXPECT_EQ(B("ckPlayStream")->Caption(), "Stop");
-    const HSTREAM live = audio::engineState().LiveStream;
+    const HSTREAM live = sr::testing::TestEngine().state.LiveStream;
     ASSERT_NE(live, 0u);
     const double start = NowMs();
     Step(500);
@@ -123,7 +124,7 @@ TEST_F(LiveFixture, ARecordingSourcePlaysAndAPressFadesItOutAndFreesIt) {
     EXPECT_FALSE(On());
     EXPECT_TRUE(Combo()->isEnabled());
     EXPECT_EQ(mainwindow::grid().LiveStreamOn, 0);
-    EXPECT_EQ(audio::engineState().LiveStream, 0u);
+    EXPECT_EQ(sr::testing::TestEngine().state.LiveStream, 0u);
     EXPECT_EQ(BASS_ChannelIsActive(live), BASS_ACTIVE_STOPPED);
     const double after = NowMs();
     Step(300);
@@ -136,7 +137,7 @@ TEST_F(LiveFixture, ANameThatIsNoSourceSaysSoUntilTheNextPress) {
     live::SubPlayStream(liveState, sr::testing::TestSettings());
     EXPECT_EQ(Status(), "No such source");
     EXPECT_TRUE(On());
-    EXPECT_EQ(audio::engineState().LiveStream, 0u);
+    EXPECT_EQ(sr::testing::TestEngine().state.LiveStream, 0u);
     live::SubPlayStream(liveState, sr::testing::TestSettings());
     Step(200);
     EXPECT_EQ(Status(), "Not connected");
@@ -167,7 +168,7 @@ TEST_F(LiveFixture, APressWhileConnectingGivesUpTheConnection) {
     EXPECT_FALSE(live::Connecting(liveState));
     EXPECT_EQ(Status(), "Not connected");
     EXPECT_FALSE(On());
-    EXPECT_EQ(audio::engineState().LiveStream, 0u);
+    EXPECT_EQ(sr::testing::TestEngine().state.LiveStream, 0u);
 }
 
 TEST_F(LiveFixture, TheGainButtonStepsAndWraps) {

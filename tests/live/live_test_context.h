@@ -13,6 +13,7 @@
 #include "mainwindow/theme_state.h"
 #include "palette/slot_looks.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 
 namespace sr::testing {
 
@@ -22,13 +23,13 @@ inline live::LiveContext LiveContextOver(mainwindow::DisplayState& display,
                                          const mainwindow::ThemeState& theme, palette::SlotLooks& looks) {
     return {mainwindow::grid(),
             theme,
-            audio::engineState(),
-            audio::audioGraph(),
+            sr::testing::TestEngine().state,
+            sr::testing::TestEngine().graph,
             sr::testing::runState(),
             mainValues,
             display,
             gridMidi,
-            Handed(audio::InstalledEngineShared()),
+            sr::testing::TestEngine(),
             looks};
 }
 

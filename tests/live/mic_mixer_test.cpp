@@ -18,6 +18,7 @@
 #include "tests/live/live_test_context.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
 #include "tests/mainwindow/grid/test_window_actions.h"
+#include "tests/support/fresh_engine_state.h"
 
 namespace sr::testing {
 namespace {
@@ -84,7 +85,7 @@ protected:
     }
     // Programme (player splits) and microphone (input splits) levels of both outputs.
     std::array<float, 4> Levels() const {
-        const audio::AudioGraph& g = audio::audioGraph();
+        const audio::AudioGraph& g = sr::testing::TestEngine().graph;
         return {Level(g.PlayerSplit[0]), Level(g.PlayerSplit[1]), Level(g.InputSplit[0]),
                 Level(g.InputSplit[1])};
     }
@@ -99,7 +100,7 @@ protected:
     ui::lvButtons_H* B(const char* name) { return form->get<ui::lvButtons_H>(name); }
     // Programme at full level, microphone closed, at once.
     void restoreNeutral() {
-        const audio::AudioGraph& g = audio::audioGraph();
+        const audio::AudioGraph& g = sr::testing::TestEngine().graph;
         for (std::size_t i = 0; i < 2; ++i) {
             BASS_ChannelSetAttribute(g.PlayerSplit[i], BASS_ATTRIB_VOLDSP, 1);
             BASS_ChannelSetAttribute(g.InputSplit[i], BASS_ATTRIB_VOLDSP, 0);
@@ -213,7 +214,7 @@ TEST_F(MicFixture, ThePushAndTheLatchFollowTheirTruthTable) {
 TEST_F(MicFixture, ThePushDucksTheRenderedProgrammeWithinTheFadeTime) {
     LoadTone(0, 6.0);
     std::int16_t velocity = 127;
-    audio::clPlay(0, velocity);
+    audio::clPlay(sr::testing::TestEngine(), 0, velocity);
     Step(300);
     const double before = NowMs();
     Step(300);
@@ -252,7 +253,7 @@ protected:
     void SetUp() override {
         MicFixture::SetUp();
         WriteLanguage("[English]\nsSameDevices=is in use on the other output.\nsNoDevice=(none)\n");
-        audio::InstallDeviceLists(&lists);
+        sr::testing::TestEngine().views.deviceLists = &lists;
         config::Settings& s = sr::testing::TestSettings();
         s.SavDevBy = "ID";
         s.Device = 1;
@@ -302,7 +303,7 @@ protected:
 };
 
 TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
-    const audio::AudioGraph before = audio::audioGraph();
+    const audio::AudioGraph before = sr::testing::TestEngine().graph;
     ASSERT_NE(before.OutputSplit[0], 0u);
     const HSTREAM mic = before.MicStream;
     // The fill again with other stored choices: every list and box is set, no handler acts.
@@ -321,9 +322,9 @@ TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
     live::ShowMixer(liveState);
     EXPECT_EQ(mainwindow::grid().MixerOpen, 1);
     EXPECT_TRUE(w().Timer1.Enabled());
-    EXPECT_EQ(audio::audioGraph().OutputSplit, before.OutputSplit);
-    EXPECT_EQ(audio::audioGraph().OutDevice, before.OutDevice);
-    EXPECT_EQ(audio::audioGraph().MicStream, mic);
+    EXPECT_EQ(sr::testing::TestEngine().graph.OutputSplit, before.OutputSplit);
+    EXPECT_EQ(sr::testing::TestEngine().graph.OutDevice, before.OutDevice);
+    EXPECT_EQ(sr::testing::TestEngine().graph.MicStream, mic);
     EXPECT_TRUE(Prompts().empty());
     EXPECT_TRUE(draws.empty());
     EXPECT_EQ(w().cmbFreq->Text(), "48000");
@@ -334,8 +335,8 @@ TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
     // The engine refilling its lists while the window is open (a removed address) is no choice either.
     audio::ListInDev(*engineShared, sr::testing::TestSettings(), sr::testing::runState().SRini);
     audio::ListOutDev(*engineShared, sr::testing::TestSettings());
-    EXPECT_EQ(audio::audioGraph().OutputSplit, before.OutputSplit);
-    EXPECT_EQ(audio::audioGraph().MicStream, mic);
+    EXPECT_EQ(sr::testing::TestEngine().graph.OutputSplit, before.OutputSplit);
+    EXPECT_EQ(sr::testing::TestEngine().graph.MicStream, mic);
     EXPECT_TRUE(Prompts().empty());
 
     w().btOK->simulateClick();
@@ -346,14 +347,14 @@ TEST_F(MixerFixture, FillingAndOpeningTheWindowChangeNoDevice) {
 
 TEST_F(MixerFixture, TheSameDeviceInBothListsIsRefusedAndTheDeviceInUseKeepsPlaying) {
     ASSERT_GE(w().cmbDev[0]->ListCount(), 1);
-    const HSTREAM main = audio::audioGraph().OutputSplit[0];
+    const HSTREAM main = sr::testing::TestEngine().graph.OutputSplit[0];
     const QString device = w().cmbDev[0]->List(0);
     Choose(w().cmbDev[1], 0);
     EXPECT_EQ(Prompts(), (std::vector<QString>{device + "\r\nis in use on the other output."}));
     EXPECT_EQ(w().cmbDev[1]->ListIndex(), w().cmbDev[1]->ListCount() - 1);
     EXPECT_EQ(w().cmbDev[1]->Text(), "(none)");
-    EXPECT_EQ(audio::audioGraph().OutDevice[1], 0);
-    EXPECT_EQ(audio::audioGraph().OutputSplit[0], main);
+    EXPECT_EQ(sr::testing::TestEngine().graph.OutDevice[1], 0);
+    EXPECT_EQ(sr::testing::TestEngine().graph.OutputSplit[0], main);
     EXPECT_TRUE(draws.empty());
 }
 
@@ -371,15 +372,15 @@ TEST_F(MixerFixture, TheLastAuxiliaryEntryMeansNoAuxiliaryOutput) {
         w().cmbDev[1]->AddItem("(none)");
         w().cmbDev[0]->setListIndex(0);
         w().cmbDev[1]->setListIndex(1);
-        audio::audioGraph().OutDevice[1] = 2;
+        sr::testing::TestEngine().graph.OutDevice[1] = 2;
         sr::testing::TestSettings().SavDevBy = byName ? "Name" : "ID";
         sr::testing::TestSettings().DeviceAux = 2;
         sr::testing::TestSettings().DeviceAuxName = "Booth";
         draws.clear();
         Choose(w().cmbDev[1], 2);
         EXPECT_TRUE(Prompts().empty());
-        EXPECT_EQ(audio::audioGraph().OutDevice[1], 0);
-        EXPECT_EQ(audio::audioGraph().OutputSplit[1], 0u);
+        EXPECT_EQ(sr::testing::TestEngine().graph.OutDevice[1], 0);
+        EXPECT_EQ(sr::testing::TestEngine().graph.OutputSplit[1], 0u);
         if (byName)
             EXPECT_EQ(sr::testing::TestSettings().DeviceAuxName, "(none)");
         else
@@ -433,7 +434,8 @@ TEST_F(MixerFixture, ASampleRateChoiceShowsTheRestartNoticeOnlyWhenItDiffers) {
         EXPECT_EQ(sr::testing::TestSettings().MixerFreq, live::kMixerRates[std::size_t(c.index)]);
         EXPECT_EQ(Prompts(), c.prompts);
     }
-    EXPECT_EQ(audio::audioGraph().OutDevice[0], 1) << "the mixers keep their rate until the next start";
+    EXPECT_EQ(sr::testing::TestEngine().graph.OutDevice[0], 1)
+        << "the mixers keep their rate until the next start";
 }
 
 TEST_F(MixerFixture, DeviceVolumesReachTheOutputMixersAndTheSettingsSlider) {
@@ -443,8 +445,8 @@ TEST_F(MixerFixture, DeviceVolumesReachTheOutputMixersAndTheSettingsSlider) {
     EXPECT_EQ(w().lblVolDeviceVal[0]->Caption(), "40 %");
     w().SlideVolDevice[1]->simulateUserMove(70);
     Step(100);
-    EXPECT_NEAR(Level(audio::audioGraph().MainOutMixer), 0.4f, 1e-3);
-    EXPECT_NEAR(Level(audio::audioGraph().AuxOutMixer), 0.7f, 1e-3);
+    EXPECT_NEAR(Level(sr::testing::TestEngine().graph.MainOutMixer), 0.4f, 1e-3);
+    EXPECT_NEAR(Level(sr::testing::TestEngine().graph.AuxOutMixer), 0.7f, 1e-3);
 
     sr::testing::TestSettings().DeviceSingleActive =
         1; // a double click there is the full global stream volume
@@ -500,7 +502,7 @@ TEST_F(MixerFixture, SwitchingTheInputOffWhileLatchedRestoresAfterTheReleaseDela
     mainwindow::grid().MixerOpen = 1;
     w().ckInputEnable->setValue(ui::vbUnchecked);
     EXPECT_EQ(sr::testing::TestSettings().InputEnabled, 0);
-    EXPECT_EQ(audio::audioGraph().MicStream, 0u);
+    EXPECT_EQ(sr::testing::TestEngine().graph.MicStream, 0u);
     EXPECT_EQ(draws, (std::vector<std::string>{"init"}));
     Step(400);
     EXPECT_NEAR(Levels()[0], 0.25f, 1e-3);
@@ -511,7 +513,7 @@ TEST_F(MixerFixture, SwitchingTheInputOffWhileLatchedRestoresAfterTheReleaseDela
     EXPECT_EQ(TakeMidi(), (std::vector<std::string>{"T:OutTalkOverPressed"}));
 
     w().ckInputEnable->setValue(ui::vbChecked);
-    EXPECT_NE(audio::audioGraph().MicStream, 0u);
+    EXPECT_NE(sr::testing::TestEngine().graph.MicStream, 0u);
     EXPECT_EQ(sr::testing::TestSettings().InputEnabled, 1);
 }
 

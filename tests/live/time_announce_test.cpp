@@ -17,6 +17,7 @@
 #include "tests/live/live_test_context.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/fresh_window_state.h"
 #include "tests/support/installing.h"
 #include "tests/support/state_for_the_run.h"
@@ -131,8 +132,8 @@ protected:
     void TearDown() override {
         if (On("ckTmAnn"))
             live::CkTmAnnTog(announceState);
-        audio::FreeAnnounceStream(audio::engineState().LiveStream);
-        audio::engineState().LiveStream = 0;
+        audio::FreeAnnounceStream(sr::testing::TestEngine().state.LiveStream);
+        sr::testing::TestEngine().state.LiveStream = 0;
         SetStatusIconView(nullptr);
         GridFixture::TearDown();
     }
@@ -198,9 +199,9 @@ TEST_F(TimeAnnounce, ArmingShowsTheNextTimeAndTheAnnouncementPlaysAtItsSecond) {
 
     startMs = NowMs();
     StepTo(10, 29, 900);
-    EXPECT_EQ(BASS_ChannelIsActive(audio::engineState().TAStream), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(BASS_ChannelIsActive(sr::testing::TestEngine().state.TAStream), BASS_ACTIVE_STOPPED);
     StepTo(10, 30, 500);
-    EXPECT_EQ(BASS_ChannelIsActive(audio::engineState().TAStream), BASS_ACTIVE_PLAYING);
+    EXPECT_EQ(BASS_ChannelIsActive(sr::testing::TestEngine().state.TAStream), BASS_ACTIVE_PLAYING);
     EXPECT_EQ(mainwindow::grid().TAJinglePending, audio::kTrue);
     StepTo(10, 33);
     EXPECT_LT(PeakAround(QTime(14, 10, 27), QTime(14, 10, 29, 900)), 0.001);
@@ -220,9 +221,10 @@ TEST_F(TimeAnnounce, AtTheSecondJinglesAndTheLiveSourceFadeAndThePickedJingleFol
     Key(0, "CueStart_", std::to_string(Bytes(1.0)));
     Load(0);
     LoadTone(1, 20.0, "bed.wav", 0.3);
-    audio::engineState().LiveStream = audio::OpenAnnounceStream(dir.file("bed.wav"));
-    ASSERT_NE(audio::engineState().LiveStream, 0u);
-    BASS_ChannelPlay(audio::engineState().LiveStream, FALSE);
+    sr::testing::TestEngine().state.LiveStream =
+        audio::OpenAnnounceStream(sr::testing::TestEngine(), dir.file("bed.wav"));
+    ASSERT_NE(sr::testing::TestEngine().state.LiveStream, 0u);
+    BASS_ChannelPlay(sr::testing::TestEngine().state.LiveStream, FALSE);
     BASS_ChannelPlay(J(1).play(), FALSE);
 
     live::CkTmAnnTog(announceState);
@@ -234,15 +236,15 @@ TEST_F(TimeAnnounce, AtTheSecondJinglesAndTheLiveSourceFadeAndThePickedJingleFol
     EXPECT_EQ(Button(0)->BackColor(), sr::testing::TestSettings().taColorShaded); // the picker waits
     live::clTmAn(announceState, 0, false);
     EXPECT_EQ(B("b_tmAnJin")->Caption().toStdString(), "jingle");
-    EXPECT_NE(audio::engineState().TAJingleStream.load(), 0u);
+    EXPECT_NE(sr::testing::TestEngine().state.TAJingleStream.load(), 0u);
     EXPECT_EQ(Button(0)->BackColor(), paletteState->looks[0].FaceColor);
 
     startMs = NowMs();
     StepTo(10, 30, 500);
-    EXPECT_EQ(BASS_ChannelIsActive(audio::engineState().TAStream), BASS_ACTIVE_PLAYING);
+    EXPECT_EQ(BASS_ChannelIsActive(sr::testing::TestEngine().state.TAStream), BASS_ACTIVE_PLAYING);
     EXPECT_EQ(liveStopTimers, std::vector<int>{300});
     StepTo(10, 31, 500);
-    const HSTREAM tj = audio::engineState().TAJingleStream.load();
+    const HSTREAM tj = sr::testing::TestEngine().state.TAJingleStream.load();
     EXPECT_EQ(BASS_ChannelIsActive(tj), BASS_ACTIVE_PLAYING);
     EXPECT_EQ(mainwindow::grid().TAJinglePending, audio::kFalse);
     // From its cue: about half a second past one second into the file.
@@ -251,7 +253,7 @@ TEST_F(TimeAnnounce, AtTheSecondJinglesAndTheLiveSourceFadeAndThePickedJingleFol
     StepTo(10, 33);
     EXPECT_EQ(BASS_ChannelIsActive(J(1).play()), BASS_ACTIVE_STOPPED); // faded over the auto-mix time
     float live = 1;
-    BASS_ChannelGetAttribute(audio::engineState().LiveStream, BASS_ATTRIB_VOLDSP, &live);
+    BASS_ChannelGetAttribute(sr::testing::TestEngine().state.LiveStream, BASS_ATTRIB_VOLDSP, &live);
     EXPECT_LT(live, 0.01f);
     // Before the second the bed and the live source (0.3 each); then the announcement; the jingle at
     // half its level after it.
@@ -279,9 +281,9 @@ TEST_F(TimeAnnounce, EachStartsOncePerHourWhenATickIsLateOrDoubled) {
         live::TimeAnnounceState fresh{settings, liveContext()};
         int starts = 0;
         for (const QTime& t : r.ticks) {
-            BASS_ChannelStop(audio::engineState().TAStream);
+            BASS_ChannelStop(sr::testing::TestEngine().state.TAStream);
             live::CheckAnnouncementTime(fresh, QDateTime(QDate(2026, 3, 4), t));
-            starts += BASS_ChannelIsActive(audio::engineState().TAStream) == BASS_ACTIVE_PLAYING;
+            starts += BASS_ChannelIsActive(sr::testing::TestEngine().state.TAStream) == BASS_ACTIVE_PLAYING;
         }
         EXPECT_EQ(starts, r.starts) << r.what;
     }
@@ -291,9 +293,9 @@ TEST_F(TimeAnnounce, EachStartsOncePerHourWhenATickIsLateOrDoubled) {
     sr::testing::TestSettings().TimeAnnSec = 59;
     int starts = 0;
     for (const QTime& t : {QTime(14, 59, 58, 500), QTime(15, 0, 1, 0), QTime(15, 0, 2, 0)}) {
-        BASS_ChannelStop(audio::engineState().TAStream);
+        BASS_ChannelStop(sr::testing::TestEngine().state.TAStream);
         live::CheckAnnouncementTime(fresh, QDateTime(QDate(2026, 3, 4), t));
-        starts += BASS_ChannelIsActive(audio::engineState().TAStream) == BASS_ACTIVE_PLAYING;
+        starts += BASS_ChannelIsActive(sr::testing::TestEngine().state.TAStream) == BASS_ACTIVE_PLAYING;
     }
     EXPECT_EQ(starts, 1);
 }
@@ -306,7 +308,7 @@ TEST_F(TimeAnnounce, AMissingFileLeavesTheToggleOffAndAsksForTheFile) {
     EXPECT_EQ(settings.opened, 1);
     ASSERT_FALSE(recorder.reports.empty());
     EXPECT_EQ(recorder.reports.back(), "No announce");
-    EXPECT_EQ(audio::engineState().TAStream, 0u);
+    EXPECT_EQ(sr::testing::TestEngine().state.TAStream, 0u);
     EXPECT_FALSE(Box("DTDelay")->isEnabled());
 }
 
@@ -323,16 +325,16 @@ TEST_F(TimeAnnounce, ThePickerAndDisarming) {
     EXPECT_NE(Button(0)->BackColor(), sr::testing::TestSettings().taColorShaded); // its file is missing
     EXPECT_EQ(Button(1)->BackColor(), sr::testing::TestSettings().taColorShaded);
     live::clTmAn(announceState, 0, false); // a missing file is not picked
-    EXPECT_TRUE(audio::engineState().TAJinglePath.empty());
+    EXPECT_TRUE(sr::testing::TestEngine().state.TAJinglePath.empty());
     live::clTmAn(announceState, 1, false);
-    EXPECT_EQ(audio::engineState().TAJinglePath, J(1).Path);
+    EXPECT_EQ(sr::testing::TestEngine().state.TAJinglePath, J(1).Path);
     EXPECT_EQ(mainwindow::grid().ToolArmed, 0);
 
     live::CkTmAnnTog(announceState); // disarming frees both streams and gives every button its colour back
     EXPECT_FALSE(On("ckTmAnn"));
     EXPECT_FALSE(On("b_tmAnJin"));
-    EXPECT_EQ(audio::engineState().TAStream, 0u);
-    EXPECT_EQ(audio::engineState().TAJingleStream.load(), 0u);
+    EXPECT_EQ(sr::testing::TestEngine().state.TAStream, 0u);
+    EXPECT_EQ(sr::testing::TestEngine().state.TAJingleStream.load(), 0u);
     EXPECT_EQ(B("ckTmAnn")->Caption(), "Time announce");
     EXPECT_EQ(B("b_tmAnJin")->Caption(), "Jingle to play after...");
     EXPECT_EQ(Button(1)->BackColor(), paletteState->looks[1].FaceColor);
@@ -399,13 +401,13 @@ TEST_F(TimeAnnounce, TheBoxesTypedSteppedAndSetByThePlusButton) {
 
 TEST_F(TimeAnnounce, ARestoreOpensTheStoredSoundAgain) {
     live::CkTmAnnTog(announceState);
-    const HSTREAM before = audio::engineState().TAStream;
+    const HSTREAM before = sr::testing::TestEngine().state.TAStream;
     const std::string longer = dir.file("longer.wav");
     WriteTone(longer, 3.0, 440, 0.5);
     Box("DTDelay")->setText("01");
     live::ReloadAnnounceSound(announceState, longer);
-    EXPECT_NE(audio::engineState().TAStream, 0u);
-    EXPECT_NE(audio::engineState().TAStream, before);
+    EXPECT_NE(sr::testing::TestEngine().state.TAStream, 0u);
+    EXPECT_NE(sr::testing::TestEngine().state.TAStream, before);
     EXPECT_EQ(mainwindow::grid().TALength, 3);
     EXPECT_TRUE(On("ckTmAnn"));
     sr::testing::TestSettings().JDispDuration = 1; // the caption with the sound's duration

@@ -2,6 +2,7 @@
 // pair is taken away from the control that uses it, and the preset list.
 #include "tests/midi/midi_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/state_for_the_run.h"
 
 namespace {
@@ -77,7 +78,8 @@ TEST_F(BindingsTest, ASectionRoundTripsUnchanged) {
     EXPECT_EQ(out.OutJingleDown[3], "904001");
     EXPECT_EQ(out.OutJingleAvail[3], "");
     EXPECT_EQ(out.OutJingleDown[110], "");
-    EXPECT_EQ(audio::engineState().OutJingleUnAvail[0], "902003"); // the engine's copy for the slot opening
+    EXPECT_EQ(sr::testing::TestEngine().state.OutJingleUnAvail[0],
+              "902003"); // the engine's copy for the slot opening
 
     midi::CloseFileMIDI(mc.tables, "Pad", mc.actions, mc.settings);
     midi::CloseFileMIDIOut(mc.tables, mc.engine, mc.settings);
@@ -169,7 +171,7 @@ TEST_F(BindingsTest, LoadingASectionClearsWhatTheLastDeviceLeft) {
     EXPECT_EQ(midi::MidiFile(mc.tables).Section(), "Other");
     EXPECT_EQ(tables->out.OutReset, "");
     EXPECT_EQ(tables->out.OutJingleDown[0], "");
-    EXPECT_EQ(audio::engineState().OutJingleUnAvail[0], "");
+    EXPECT_EQ(sr::testing::TestEngine().state.OutJingleUnAvail[0], "");
     EXPECT_FALSE(midi::Bound(tables->in.JinglePress[3]));
     EXPECT_EQ(tables->in.JinglePress[9], "9049");
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/clock.h"
 #include "tests/midi/midi_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/fresh_window_state.h"
 #include "tests/support/state_for_the_run.h"
 
@@ -99,7 +100,7 @@ TEST_F(DispatcherTest, PadPressPlaysItsSlotWithTheScaledVelocityAndLightsItsLed)
 }
 
 TEST_F(DispatcherTest, ReleaseTouchStopsByPlayModeAndShowsTheSlotState) {
-    auto& j = audio::Jingles()[5];
+    auto& j = sr::testing::TestEngine().slotTable.jingles[5];
     auto& s = sr::testing::TestSettings();
     struct Case {
         int touch, playMod, seq;
@@ -256,7 +257,7 @@ TEST_F(DispatcherTest, FadersSetMainVolumeAndAutoMixTime) {
 }
 
 TEST_F(DispatcherTest, LearnModeFeedsTheDialogOnly) {
-    audio::engineState().MIDILearn = 1;
+    sr::testing::TestEngine().state.MIDILearn = 1;
     actions.target = "Vol";
     const auto before = sr::testing::TestSettings().DeviceVolume[0];
     Play({0x4007B0, 0x7F3C90});
@@ -315,8 +316,8 @@ TEST_F(DispatcherTest, ATickReadsAndChangesOnlyWhatItIsHanded) {
     tables.run = mc.tables.run;
     midi::MidiControlState control;
     midi::MidiInRing ring;
-    const midi::MidiContext other{tables,      control,   ring,      sr::testing::currentMidiActions(),
-                                  mc.settings, mc.engine, mc.jingles};
+    const midi::MidiContext other{tables,      control,   ring,       sr::testing::currentMidiActions(),
+                                  mc.settings, mc.engine, mc.jingles, mc.graph};
     WriteMidiIni("[Other]\r\nJingle3=9044,0,255\r\nPaletteUp=9010,801000\r\nOutPaletteUp=901A01,901A00\r\n");
     midi::LoadMIDIdatas(other.tables, other.engine, "Other", other.settings);
     control.ports.MidiOutHandle = mc.control.ports.MidiOutHandle; // the same LED port, no fixed port

@@ -6,6 +6,7 @@
 #include "tests/audio/engine_fixture.h"
 #include "tests/midi/midi_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/state_for_the_run.h"
 
 namespace {
@@ -74,7 +75,8 @@ protected:
                                currentMidiActions(),
                                sr::testing::TestSettings(),
                                engineShared->state,
-                               engineShared->slotTable.jingles};
+                               engineShared->slotTable.jingles,
+                               engineShared->graph};
 };
 
 TEST_F(MidiEngineTest, PadPressPlaysTheJingleAtTheScaledVelocityAndTouchReleaseStopsIt) {
@@ -96,7 +98,8 @@ TEST_F(MidiEngineTest, MainVolumeFaderSlidesTheOutputMixer) {
     Inject("B00740");
     Render(50);
     float volume = -1;
-    ASSERT_TRUE(BASS_ChannelGetAttribute(audio::audioGraph().MainOutMixer, BASS_ATTRIB_VOLDSP, &volume));
+    ASSERT_TRUE(
+        BASS_ChannelGetAttribute(sr::testing::TestEngine().graph.MainOutMixer, BASS_ATTRIB_VOLDSP, &volume));
     EXPECT_NEAR(volume, 0.5, 1e-3);
     EXPECT_EQ(sr::testing::TestSettings().DeviceVolume[0], 50);
 }
@@ -105,7 +108,7 @@ TEST_F(MidiEngineTest, RefreshWithResetSendsTheWholePictureInOrder) {
     LoadTone(0, 5, "a.wav");
     LoadTone(1, 5, "b.wav");
     std::int16_t v = 127;
-    audio::clPlay(0, v);
+    audio::clPlay(sr::testing::TestEngine(), 0, v);
     Render(50);
     midiplat::testing::TakeSent("Pad");
     midi::MIDIOutRefresh(mc, true);

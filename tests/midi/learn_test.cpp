@@ -15,6 +15,7 @@
 #include "platform/ui/text_box.h"
 #include "tests/midi/midi_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/state_for_the_run.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST_F(LearnTest, ButtonLearnCapturesPressAndReleaseStoresVelocityAndThenPlays) 
     midi::clMIDI(mc, "b_Jingle", 3, nullptr);
     auto& d = midi::frmMIDIButton();
     ASSERT_TRUE(d.isVisible());
-    EXPECT_EQ(audio::engineState().MIDILearn, 1);
+    EXPECT_EQ(sr::testing::TestEngine().state.MIDILearn, 1);
     EXPECT_EQ(Caption(d.lblBtnDownCode), "- - - - - -");
     // Learning swallows even a bound message.
     Play({0x643C90, 0x003C80, 0x7F1590});
@@ -82,7 +83,7 @@ TEST_F(LearnTest, ButtonLearnCapturesPressAndReleaseStoresVelocityAndThenPlays) 
     d.rows[0][1]->setText("3C");
     d.rows[0][2]->setText("7F");
     d.btOK_Click();
-    EXPECT_EQ(audio::engineState().MIDILearn, 0);
+    EXPECT_EQ(sr::testing::TestEngine().state.MIDILearn, 0);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(Key("Jingle3"), "903C,803C00,228");
     EXPECT_EQ(Key("OutJingle3"), "903C7F,,,");
@@ -161,7 +162,7 @@ TEST_F(LearnTest, ScrollLearnTakesTheFirstDistinctMessageAsAnticlockwiseAndTheSe
     EXPECT_FALSE(Played(learn.Take()));
     s.btOK_Click();
     EXPECT_EQ(Key("PaletteScroll"), "B01041,B0103F");
-    EXPECT_EQ(audio::engineState().MIDILearn, 0);
+    EXPECT_EQ(sr::testing::TestEngine().state.MIDILearn, 0);
     // The pair was the scroll's own: no note.
     for (const auto& c : learn.Take())
         EXPECT_EQ(c.rfind("box", 0), std::string::npos) << c;
@@ -192,7 +193,7 @@ TEST_F(LearnTest, FaderLearnFollowsTheFirstControllerAndKeepsTheStoredReverse) {
     f.btOK_Click();
     EXPECT_EQ(Key("MainVolume"), "B007,1");
     EXPECT_EQ(f.ckReverse->Value(), 0);
-    EXPECT_EQ(audio::engineState().MIDILearn, 0);
+    EXPECT_EQ(sr::testing::TestEngine().state.MIDILearn, 0);
 }
 
 TEST_F(LearnTest, TheResetDialogWritesItsKeyFromTheThreeBoxes) {
@@ -203,7 +204,7 @@ TEST_F(LearnTest, TheResetDialogWritesItsKeyFromTheThreeBoxes) {
     auto& r = midi::frmMIDIReset();
     for (const auto& c : cases) {
         midi::clMIDI(mc, "btMIDIOutReset", 0, nullptr);
-        EXPECT_EQ(audio::engineState().MIDILearn, 1);
+        EXPECT_EQ(sr::testing::TestEngine().state.MIDILearn, 1);
         const char* typed[3] = {c.a, c.b, c.c};
         for (int i = 0; i < 3; ++i) {
             r.txtMIDIOutDown[i]->setText(typed[i]);
@@ -212,7 +213,7 @@ TEST_F(LearnTest, TheResetDialogWritesItsKeyFromTheThreeBoxes) {
         r.btOK_Click();
         EXPECT_EQ(tables->out.OutReset, c.key) << c.a << c.b << c.c;
         EXPECT_EQ(midi::MidiFile(mc.tables).ReadValue("OutReset", 0, "Pad", "none"), *c.key ? c.key : "none");
-        EXPECT_EQ(audio::engineState().MIDILearn, 0);
+        EXPECT_EQ(sr::testing::TestEngine().state.MIDILearn, 0);
     }
 }
 
@@ -266,7 +267,7 @@ TEST_F(LearnTest, TypedLedBytesMoveOnWithTabAndEnterFinishesTheLearn) {
     EXPECT_EQ(d.rows[0][2]->Text(), "01");
     LedSent();
     key(Qt::Key_Return, "\r");
-    EXPECT_EQ(audio::engineState().MIDILearn, 0) << "Enter is OK";
+    EXPECT_EQ(sr::testing::TestEngine().state.MIDILearn, 0) << "Enter is OK";
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(tables->in.InPaletteUpPress, "903C");
     EXPECT_EQ(tables->out.OutPaletteUpPressed, "903C01");
@@ -280,15 +281,15 @@ TEST_F(LearnTest, CancelOrAHideFromOutsideEndsLearningWithoutStoringAnything) {
     auto& d = midi::frmMIDIButton();
     Play({0x643C90, 0x003C80});
     d.btCancel_Click();
-    EXPECT_EQ(audio::engineState().MIDILearn, 0);
+    EXPECT_EQ(sr::testing::TestEngine().state.MIDILearn, 0);
     EXPECT_EQ(ReadBytes(sr::testing::runState().MIDIiniPath), before);
     EXPECT_EQ(tables->in.InPaletteUpPress, "9010");
 
     midi::clMIDI(mc, "btUp", 0, nullptr);
-    ASSERT_EQ(audio::engineState().MIDILearn, 1);
+    ASSERT_EQ(sr::testing::TestEngine().state.MIDILearn, 1);
     d.hide(); // a palette save hides every window
     QCoreApplication::processEvents();
-    EXPECT_EQ(audio::engineState().MIDILearn, 0);
+    EXPECT_EQ(sr::testing::TestEngine().state.MIDILearn, 0);
     EXPECT_EQ(d.lstMidiInDump->ListCount(), 0);
     learn.Take();
     Play({0x641090});

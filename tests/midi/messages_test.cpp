@@ -1,6 +1,7 @@
 // MIDIHex, MIDIDecomp and MIDIOut: typed bytes, split texts, and what reaches each port of the loopback.
 #include "tests/midi/midi_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/state_for_the_run.h"
 
 namespace {
@@ -75,7 +76,8 @@ TEST_F(MessagesTest, MIDIOutSendsValidTextsToOpenPortsOnly) {
     midi::OpenMidiOutDevice(mc, 1, p.MidiOutFixedHandle);
     ASSERT_NE(p.MidiOutHandle, 0);
     ASSERT_NE(p.MidiOutFixedHandle, 0);
-    EXPECT_EQ(audio::engineState().MidiOutHandle, p.MidiOutHandle); // the engine sends slot LEDs there
+    EXPECT_EQ(sr::testing::TestEngine().state.MidiOutHandle,
+              p.MidiOutHandle); // the engine sends slot LEDs there
 
     struct Case {
         std::string text;

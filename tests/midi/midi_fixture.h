@@ -74,9 +74,9 @@ public:
     std::vector<std::string> Take() { return std::exchange(calls, {}); }
 };
 
-// The test links installed now (an engine fixture's), or ones of the MIDI tests' own.
+// The test links of the test's engine (an engine fixture's), or ones of the MIDI tests' own.
 inline TestEngineLinks& MidiEngineLinks() {
-    audio::EngineShared* shared = audio::InstalledEngineShared();
+    audio::EngineShared* shared = InnermostTestEngine();
     if (auto* installed = dynamic_cast<TestEngineLinks*>(shared != nullptr ? shared->links : nullptr))
         return *installed;
     static TestEngineLinks own;
@@ -129,7 +129,7 @@ public:
             midi::MIDIOut(m, text, port);
         };
         midi::BindMidiTimers(m);
-        audio::slotArrays().JButtonExists.fill(1);
+        sr::testing::TestEngine().slotTable.arrays.JButtonExists.fill(1);
     }
     static void ShutMidi(const midi::MidiContext& m) {
         midi::TimerMIDI().setEnabled(false);
@@ -192,7 +192,8 @@ protected:
                                currentMidiActions(),
                                sr::testing::TestSettings(),
                                engineShared->state,
-                               engineShared->slotTable.jingles};
+                               engineShared->slotTable.jingles,
+                               engineShared->graph};
 };
 
 using TextList = std::vector<std::string>;

@@ -3,6 +3,7 @@
 #include "core/startup/startup_hooks.h"
 #include "tests/midi/midi_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/state_for_the_run.h"
 
 namespace {
@@ -212,11 +213,11 @@ TEST_F(SupervisionTest, RegistrationFillsTheEngineHooks) {
     midiplat::testing::AddDevice("Pad");
     midi::TimerMIDIDevices_Timer(mc);
     EXPECT_NE(mc.control.ports.MidiInHandle, 0);
-    EXPECT_EQ(audio::engineState().MidiOutHandle, mc.control.ports.MidiOutHandle);
+    EXPECT_EQ(sr::testing::TestEngine().state.MidiOutHandle, mc.control.ports.MidiOutHandle);
     LedSent();
     // The engine's slot LEDs go through MIDIOut to the LED port.
-    audio::engineLinks().MIDIOut(audio::engineState().OutJingleUnAvail[5],
-                                 audio::engineState().MidiOutHandle);
+    sr::testing::TestEngine().links->MIDIOut(sr::testing::TestEngine().state.OutJingleUnAvail[5],
+                                             sr::testing::TestEngine().state.MidiOutHandle);
     EXPECT_EQ(LedSent(), (TextList{"903C03"}));
     auto& s = sr::testing::TestSettings();
     s.MIDIOutFixedChan = 2;

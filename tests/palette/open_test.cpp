@@ -6,6 +6,7 @@
 #include "palette/palette_open.h"
 #include "palette/palette_save.h"
 #include "tests/palette/palette_fixture.h"
+#include "tests/support/fresh_engine_state.h"
 
 namespace sr::testing {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(PaletteOpenTest, OpensEveryButtonAndTheHotJingles) {
 // A palette opened and saved again is written back line for line: each button keeps its own colour, a
 // playlist button's too, and none is carried over from the palette open before it.
 TEST_F(PaletteOpenTest, APaletteOpenedAndSavedAgainIsUnchanged) {
-    audio::engineState().PlaylistsEnabled = true;
+    sr::testing::TestEngine().state.PlaylistsEnabled = true;
     cImpulse pal(PalFile());
     pal.WriteValue("Path_10", 0, "A", "", dir.file("c.wav")); // B colours this button, A does not
     pal.WriteValue("Playlist_20", 0, "B", "", "1234");
@@ -81,9 +82,9 @@ TEST_F(PaletteOpenTest, APaletteOpenedAndSavedAgainIsUnchanged) {
 }
 
 TEST_F(PaletteOpenTest, EveryKeyIsReadBeforeTheFirstStreamOpensAndEventsRunAfterEachButton) {
-    audio::slotArrays().JButtonExists.fill(0);
+    sr::testing::TestEngine().slotTable.arrays.JButtonExists.fill(0);
     for (int slot : {0, 3, 4, 10})
-        audio::slotArrays().JButtonExists[std::size_t(slot)] = 1;
+        sr::testing::TestEngine().slotTable.arrays.JButtonExists[std::size_t(slot)] = 1;
     std::vector<std::string> seen;
     links.doEvents = [&] {
         int loaded = 0, opened = 0;
@@ -131,7 +132,7 @@ TEST_F(PaletteOpenTest, NameIsTrimmedAndBlankNameOnlyHidesTheIcon) {
 TEST_F(PaletteOpenTest, PlayingSlotKeepsItsJingleUntilItStops) {
     Open("A");
     std::int16_t velocity = -1;
-    audio::clPlay(3, velocity);
+    audio::clPlay(sr::testing::TestEngine(), 3, velocity);
     Render(50);
     ASSERT_TRUE(Active(3));
     Open("B");
@@ -156,7 +157,7 @@ TEST_F(PaletteOpenTest, StoppedHotJingleReloadsFromTheHotJinglesFile) {
     hot.WriteValue("Path_0", 0, palette::kHotJinglesSection, "", dir.file("a short.wav"));
     palette::OpenFileHotJingles(*paletteState);
     std::int16_t velocity = -1;
-    audio::clPlay(96, velocity);
+    audio::clPlay(sr::testing::TestEngine(), 96, velocity);
     Render(50);
     hot.WriteValue("Path_0", 0, palette::kHotJinglesSection, "", dir.file("c.wav"));
     palette::OpenFileHotJingles(*paletteState);

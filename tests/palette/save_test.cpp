@@ -4,6 +4,7 @@
 #include "palette/palette_save.h"
 #include "tests/palette/palette_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/state_for_the_run.h"
 
 namespace {
@@ -51,7 +52,7 @@ protected:
         full.FXV = "3,0,0,0,0,0,-2,50,10,44100,1";
         WriteTone(dir.file("end.wav"), 0.5);
         Fill(7, dir.file("end.wav")).FXV.clear();
-        audio::openStreams(7);
+        audio::openStreams(sr::testing::TestEngine(), 7);
         ASSERT_EQ(J(7).SlotType, 1);
         ASSERT_EQ(J(7).LoopOut, Bytes(0.5));
         std::string upper = dir.path();

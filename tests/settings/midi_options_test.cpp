@@ -72,7 +72,8 @@ protected:
                                sr::testing::currentMidiActions(),
                                sr::testing::TestSettings(),
                                engineShared->state,
-                               engineShared->slotTable.jingles};
+                               engineShared->slotTable.jingles,
+                               engineShared->graph};
 };
 
 TEST_F(MidiOptionsTest, TheFixedPortsMessagesFollowTheChannelAndTheVelocity) {

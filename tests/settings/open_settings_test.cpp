@@ -18,6 +18,7 @@
 #include "tests/settings/settings_fixture.h"
 #include "tests/settings/test_settings_links.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/fresh_window_state.h"
 #include "tests/support/state_for_the_run.h"
 
@@ -45,12 +46,12 @@ protected:
         startupCalls.formDraw = [](const std::string&) {};
         startupCalls.window = []() -> QWidget* { return &mainwindow::MainForm(); };
         mainwindow::setGridForm(mainwindow::grid(), &mainwindow::MainForm(), &mainwindow::MainForm().fixed);
-        audio::engineState().CtrlDown = audio::engineState().ShiftDown = 0;
+        sr::testing::TestEngine().state.CtrlDown = sr::testing::TestEngine().state.ShiftDown = 0;
         dialog.ownTheme.ThemeBackColor = 0xF0F0F0;
         dialog.ownTheme.ThemeForeColor = 0x000000;
     }
     void TearDown() override {
-        audio::engineState().CtrlDown = audio::engineState().ShiftDown = 0;
+        sr::testing::TestEngine().state.CtrlDown = sr::testing::TestEngine().state.ShiftDown = 0;
         dialog.SettingsOpen = 0;
         timers.TimerTimeAndTA.setEnabled(false);
         if (SettLoaded())
@@ -98,7 +99,7 @@ TEST_F(OpenSettingsTest, CtrlAndShiftShowTheSampleDateAndStopTheTimeTick) {
     timers.TimerTimeAndTA.setEnabled(true);
     sr::testing::TestSettings().TimeFormat = "hh:mm:ss AM/PM";
     sr::testing::TestSettings().DateFormat = "ddd dd mmmm yyyy";
-    audio::engineState().CtrlDown = audio::engineState().ShiftDown = -1;
+    sr::testing::TestEngine().state.CtrlDown = sr::testing::TestEngine().state.ShiftDown = -1;
     OpenSettings(dialog);
     EXPECT_FALSE(SettLoaded() && Sett().isVisible());
     EXPECT_EQ(dialog.SettingsOpen, 0);
@@ -111,7 +112,7 @@ TEST_F(OpenSettingsTest, CtrlAndShiftShowTheSampleDateAndStopTheTimeTick) {
 TEST_F(OpenSettingsTest, CtrlAloneMarksDevelopmentModeWithoutSwitchingTheReleasedSite) {
     showMainWindow();
     mainwindow::setGridForm(mainwindow::grid(), &mainwindow::MainForm(), &mainwindow::MainForm().fixed);
-    audio::engineState().CtrlDown = -1;
+    sr::testing::TestEngine().state.CtrlDown = -1;
     OpenSettings(dialog);
     EXPECT_FALSE(Sett().isVisible());
     EXPECT_EQ(dialog.SettingsOpen, 0);

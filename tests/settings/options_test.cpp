@@ -30,6 +30,7 @@
 #include "tests/audio/engine_fixture.h"
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/fresh_window_state.h"
 #include "tests/support/state_for_the_run.h"
 
@@ -91,8 +92,8 @@ protected:
         }();
         (void)once;
         sr::testing::TestSettings().DeviceSingleActive = 0;
-        audio::audioGraph() = {}; // each test's own graph
-        audio::audioGraph().OutDevice = {1, 0};
+        sr::testing::TestEngine().graph = {}; // each test's own graph
+        sr::testing::TestEngine().graph.OutDevice = {1, 0};
         audio::SetupMixers(*engineShared);
         graph = true;
     }
@@ -366,7 +367,7 @@ TEST_F(OptionsTest, CaptionFormatsAndSeparatorsOnRealFileNames) {
     frmSett& f = openDialog();
     const config::Settings& s = sr::testing::TestSettings();
     auto caption = [&](const std::string& file) {
-        const std::string c = audio::btCaption(path(file));
+        const std::string c = audio::btCaption(*sr::testing::TestEngine().settings, path(file));
         return mainwindow::RewriteCaption(c, "0:03.4", false, "", "",
                                           {s.JLabelSeparator, s.JDispDuration == 1})
             .caption;
@@ -461,19 +462,20 @@ TEST_F(OptionsTest, AGridChangeWhileAJinglePlaysKeepsItPlayingFromThePaletteBefo
     s.PlayingColorAnotherPal = 0x00AA00;
     sr::testing::WriteTone(path("tone.wav"), 5);
     cImpulse(path("palette.ini")).WriteValue("Path_3", 0, "Test", "", path("tone.wav"));
-    audio::openNames(sr::testing::runState(), 3, "Test", 0);
-    audio::openStreams(3);
+    audio::openNames(sr::testing::runState(), sr::testing::TestEngine(), 3, "Test", 0);
+    audio::openStreams(sr::testing::TestEngine(), 3);
     std::int16_t velocity = -1;
-    audio::clPlay(3, velocity);
+    audio::clPlay(sr::testing::TestEngine(), 3, velocity);
     sr::audioplat::testing::step(4000);
-    const HSTREAM stream = audio::Jingles()[3].play();
+    const HSTREAM stream = sr::testing::TestEngine().slotTable.jingles[3].play();
     ASSERT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_PLAYING);
 
     f.cmbJingRows->setListIndex(f.cmbJingRows->findText(QStringLiteral("5")));
     EXPECT_EQ(s.JinglesRows, 5);
     EXPECT_EQ(s.MaxJID, 5 * s.JinglesCols - 1);
     sr::audioplat::testing::step(4000);
-    EXPECT_EQ(audio::Jingles()[3].play(), stream) << "the playing jingle keeps its streams";
+    EXPECT_EQ(sr::testing::TestEngine().slotTable.jingles[3].play(), stream)
+        << "the playing jingle keeps its streams";
     EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_PLAYING);
     EXPECT_EQ(mainwindow::MainForm().button(3)->BackColor(), 0x00AA00);
     EXPECT_FALSE(f.cmbJingRows->isEnabled()) << "the lists wait for the relayout's end";
@@ -508,13 +510,15 @@ TEST_F(OptionsTest, TheVolumeSliderSetsTheOutputLevelAndTheSignalFileIsSwappedIn
     f.SlideVol->Scroll.raise(25);
     sr::audioplat::testing::step(8000); // past the 50 ms slide
     float level = -1;
-    ASSERT_TRUE(BASS_ChannelGetAttribute(audio::audioGraph().MainOutMixer, BASS_ATTRIB_VOLDSP, &level));
+    ASSERT_TRUE(
+        BASS_ChannelGetAttribute(sr::testing::TestEngine().graph.MainOutMixer, BASS_ATTRIB_VOLDSP, &level));
     EXPECT_NEAR(level, 0.25, 1e-3);
     EXPECT_EQ(s.DeviceVolume[0], 25);
     EXPECT_EQ(f.txtVol->Caption(), "25 %");
     f.SlideVol->DblClick.raise();
     sr::audioplat::testing::step(8000);
-    ASSERT_TRUE(BASS_ChannelGetAttribute(audio::audioGraph().MainOutMixer, BASS_ATTRIB_VOLDSP, &level));
+    ASSERT_TRUE(
+        BASS_ChannelGetAttribute(sr::testing::TestEngine().graph.MainOutMixer, BASS_ATTRIB_VOLDSP, &level));
     EXPECT_NEAR(level, 1.0, 1e-3);
 
     // A signal inside the program folder is stored relative; the announce delay is held to its length.
@@ -525,7 +529,7 @@ TEST_F(OptionsTest, TheVolumeSliderSetsTheOutputLevelAndTheSignalFileIsSwappedIn
     f.btSound->Click.raise();
     ASSERT_EQ(ui::DialogScript::calls().size(), 1u);
     EXPECT_EQ(s.TimeAnnouncer, "Sounds/ta.wav");
-    const HSTREAM working = audio::engineState().TAStream;
+    const HSTREAM working = sr::testing::TestEngine().state.TAStream;
     ASSERT_NE(working, 0u);
     EXPECT_EQ(s.TimeAnnDel, 3);
     EXPECT_EQ(f.btSound->Caption(), "ta");
@@ -534,7 +538,7 @@ TEST_F(OptionsTest, TheVolumeSliderSetsTheOutputLevelAndTheSignalFileIsSwappedIn
     mainwindow::testing::writeFile(path("notes.wav"), "this is not audio");
     ui::DialogScript::pushFile(QString::fromStdString(path("notes.wav")));
     f.btSound->Click.raise();
-    EXPECT_EQ(audio::engineState().TAStream, working);
+    EXPECT_EQ(sr::testing::TestEngine().state.TAStream, working);
     EXPECT_GT(BASS_ChannelGetLength(working, BASS_POS_BYTE), 0u);
     EXPECT_EQ(s.TimeAnnouncer, "Sounds/ta.wav");
     EXPECT_EQ(f.btSound->Caption(), "notes.wav");
@@ -543,7 +547,7 @@ TEST_F(OptionsTest, TheVolumeSliderSetsTheOutputLevelAndTheSignalFileIsSwappedIn
     // Cancelled: nothing changes.
     ui::DialogScript::pushCancel();
     f.btSound->Click.raise();
-    EXPECT_EQ(audio::engineState().TAStream, working);
+    EXPECT_EQ(sr::testing::TestEngine().state.TAStream, working);
 
     // Opened again while the stored signal opens, the button that was red reads in black.
     OpenSettings(dialog);
@@ -551,7 +555,7 @@ TEST_F(OptionsTest, TheVolumeSliderSetsTheOutputLevelAndTheSignalFileIsSwappedIn
     OpenSettings(dialog);
     ASSERT_TRUE(f.isVisible());
     EXPECT_EQ(f.btSound->ForeColor(), ui::OleColor(0x000000));
-    audio::engineState().TAStream = 0;
+    sr::testing::TestEngine().state.TAStream = 0;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "settings/frm_sett.h"
 #include "tests/core/config/test_save_hooks.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/test_midi_actions.h"
 
 namespace sr::settings {
@@ -34,8 +35,7 @@ struct HandedDialogState : DialogState {
         grid = mainwindow::InstalledGridState();
         theme = &ownTheme;
         save = &ownSave;
-        audio::EngineShared* shared = audio::InstalledEngineShared();
-        engine = shared ? &shared->state : nullptr;
+        engine = testing::InnermostTestEngine();
     }
 };
 
@@ -75,8 +75,9 @@ struct TestSettingsLinks : SettingsLinks {
                                           m_ring,
                                           sr::testing::currentMidiActions(),
                                           sr::testing::TestSettings(),
-                                          audio::engineState(),
-                                          audio::Jingles()};
+                                          sr::testing::TestEngine().state,
+                                          sr::testing::TestEngine().slotTable.jingles,
+                                          sr::testing::TestEngine().graph};
     }
     void useMidi(const midi::MidiContext& midi) { m_midi.emplace(midi); }
 

@@ -11,6 +11,7 @@
 #include "audio/jingle_slot.h"
 #include "core/config/settings_values.h"
 #include "core/error_trap.h"
+#include "tests/support/fresh_engine_state.h"
 
 namespace sr::test {
 
@@ -104,28 +105,37 @@ template <class Buttons, class Meter, class Lists> struct ViewSet {
     ~ViewSet() { Unbind(); }
 
     void Bind() {
-        if (!m_bound)
-            m_before = audio::engineViews();
+        audio::InstalledViews& v = sr::testing::TestEngine().views;
+        if (!m_bound) {
+            m_before = v;
+            m_engine = &sr::testing::TestEngine();
+        }
         m_bound = true;
-        audio::InstallButtons(&buttons);
-        audio::InstallMeters(&vuL, &vuR);
-        audio::InstallDeviceLists(&lists);
+        v.buttons = &buttons;
+        v.vuL = &vuL;
+        v.vuR = &vuR;
+        v.deviceLists = &lists;
     }
     void Unbind() {
         if (!m_bound)
             return;
         m_bound = false;
-        const audio::InstalledViews& v = audio::engineViews();
+        if (!sr::testing::TestEngineAlive(m_engine))
+            return; // that engine is gone
+        audio::InstalledViews& v = m_engine->views;
         if (v.buttons == &buttons)
-            audio::InstallButtons(m_before.buttons);
-        if (v.vuL == &vuL)
-            audio::InstallMeters(m_before.vuL, m_before.vuR);
+            v.buttons = m_before.buttons;
+        if (v.vuL == &vuL) {
+            v.vuL = m_before.vuL;
+            v.vuR = m_before.vuR;
+        }
         if (v.deviceLists == &lists)
-            audio::InstallDeviceLists(m_before.deviceLists);
+            v.deviceLists = m_before.deviceLists;
     }
 
 private:
     bool m_bound = false;
+    audio::EngineShared* m_engine = nullptr;
     audio::InstalledViews m_before;
 };
 // Views that remember what they are told, and views that paint nothing.

@@ -5,6 +5,7 @@
 // unbind before they go.
 #include "audio/engine_links.h"
 #include "palette/slot_looks.h"
+#include "tests/support/fresh_engine_state.h"
 
 namespace sr::testing {
 
@@ -17,12 +18,13 @@ public:
     ~LookReadingButtons() override { Unbind(); }
 
     void Bind() {
-        m_inner = audio::engineViews().buttons;
-        audio::InstallButtons(this);
+        m_engine = &TestEngine();
+        m_inner = m_engine->views.buttons;
+        m_engine->views.buttons = this;
     }
     void Unbind() {
-        if (m_inner != nullptr && audio::engineViews().buttons == this)
-            audio::InstallButtons(m_inner);
+        if (m_inner != nullptr && TestEngineAlive(m_engine) && m_engine->views.buttons == this)
+            m_engine->views.buttons = m_inner;
         m_inner = nullptr;
     }
 
@@ -40,6 +42,7 @@ private:
     audio::SlotButtonView& inner() { return *m_inner; }
     audio::SlotButtonView* m_inner = nullptr;
     palette::SlotLooks& m_looks;
+    audio::EngineShared* m_engine = nullptr;
 };
 
 } // namespace sr::testing

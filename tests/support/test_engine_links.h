@@ -11,6 +11,7 @@
 #include "core/error_trap.h"
 #include "core/status_icon.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/installing.h"
 
 namespace sr::testing {
@@ -47,11 +48,11 @@ public:
     void PressHeldBack() override {}
 };
 
-// Links held by the engine's shared values installed now (a test installs its own before its links) for
-// the object's lifetime; the ones before come back after it.
+// Links held by the test's innermost engine (a test makes its own before its links) for the object's
+// lifetime; the ones before come back after it.
 template <class Links>
-using ScopedEngineLinks = Holding<audio::EngineLinks, audio::EngineShared, audio::InstalledEngineShared,
-                                  &audio::EngineShared::links, Links>;
+using ScopedEngineLinks =
+    Holding<audio::EngineLinks, audio::EngineShared, InnermostTestEngine, &audio::EngineShared::links, Links>;
 
 struct TestEngineLinks : ScopedEngineLinks<PlainEngineLinks> {
     void MIDIOut(const std::string& message, std::int32_t port) override {

@@ -14,6 +14,7 @@
 #include "core/installed.h"
 #include "midi/midi_actions.h"
 #include "platform/ui/message_box.h"
+#include "tests/support/fresh_engine_state.h"
 
 namespace sr::testing {
 
@@ -92,8 +93,10 @@ public:
     void TalkOverTog() override {}
     void MicPush() override {}
     void MicRelease() override {}
-    void clPlay(std::int16_t slot, std::int16_t velocity) override { sr::audio::clPlay(slot, velocity); }
-    void clTouchStop(std::int16_t slot) override { sr::audio::clTouchStop(slot); }
+    void clPlay(std::int16_t slot, std::int16_t velocity) override {
+        sr::audio::clPlay(sr::testing::TestEngine(), slot, velocity);
+    }
+    void clTouchStop(std::int16_t slot) override { sr::audio::clTouchStop(sr::testing::TestEngine(), slot); }
     void showMainVolume(int) override {}
     void showAutoMixTime(int) override {}
     std::string midiDeviceLabel() override { return m_label; }

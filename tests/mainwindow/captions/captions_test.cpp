@@ -8,6 +8,7 @@
 #include "core/config/settings_values.h"
 #include "tests/core/core_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/fresh_window_state.h"
 #include "tests/support/state_for_the_run.h"
 
@@ -89,7 +90,7 @@ TEST(MainwindowCaptions, CaptionOfTheCurrentSettings) {
     auto& s = sr::testing::TestSettings();
     s.JLabelFormat = 2;
     s.JU2Sp = 1;
-    EXPECT_EQ(audio::btCaption("/x/news_flash.mp3"), "NEWS FLASH");
+    EXPECT_EQ(audio::btCaption(*sr::testing::TestEngine().settings, "/x/news_flash.mp3"), "NEWS FLASH");
     s.JLabelFormat = 0;
     s.JU2Sp = 0;
 }
@@ -169,7 +170,7 @@ TEST_F(MainwindowSlotLoadWords, EachLoadResult) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.load.path + " " + std::to_string(int(c.load.result)));
         o.showDuration = c.showDuration;
-        const ButtonCaption w = SlotLoadWords(c.load, o);
+        const ButtonCaption w = SlotLoadWords(*sr::testing::TestEngine().settings, c.load, o);
         EXPECT_EQ(w.change, c.words.change);
         EXPECT_EQ(w.caption, c.words.caption);
         EXPECT_EQ(w.setToolTip, c.words.setToolTip);

@@ -5,6 +5,7 @@
 #include "mainwindow/slot_button_view.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/fresh_window_state.h"
 #include "tests/support/state_for_the_run.h"
 
@@ -47,8 +48,8 @@ protected:
         for (int i = 0; i < 4; ++i)
             form->add<ui::PictureBox>("pm_Jingle", i);
         painter = std::make_unique<GridButtons>(*form, *engineShared, theme, paletteState->looks);
-        before = audio::engineViews().buttons;
-        audio::InstallButtons(painter.get());
+        before = engineShared->views.buttons;
+        engineShared->views.buttons = painter.get();
         config::Settings& s = sr::testing::TestSettings();
         s.ShadeOffsetVal = 10;
         s.JLabelFontColor = config::SettingVariant::fromText("1");
@@ -61,7 +62,7 @@ protected:
         s.tcColorShaded = 0x0C0C0C;
     }
     void TearDown() override {
-        audio::InstallButtons(before);
+        engineShared->views.buttons = before;
         painter.reset();
         GridFixture::TearDown();
     }
@@ -97,8 +98,8 @@ TEST_F(MainwindowButtonPainter, EachLoadPaintsTheFaceTheTextAndThePlayModeMarker
         Key(1, "BTNCol_", c.colourKey);
         Key(1, "PlayMod_", "2");
         Button(1)->setBackColor(0x123456);
-        audio::openNames(sr::testing::runState(), 1, "Test", 0);
-        audio::openStreams(1);
+        audio::openNames(sr::testing::runState(), sr::testing::TestEngine(), 1, "Test", 0);
+        audio::openStreams(sr::testing::TestEngine(), 1);
         EXPECT_EQ(paletteState->looks[1].FaceColor, c.face);
         EXPECT_EQ(Button(1)->ForeColor(), c.text);
         if (c.keys) {
@@ -116,7 +117,7 @@ TEST_F(MainwindowButtonPainter, EachLoadPaintsTheFaceTheTextAndThePlayModeMarker
 TEST_F(MainwindowButtonPainter, APressFillsTheBarAndAReloadWhilePlayingKeepsThePlayingColours) {
     LoadTone(0, 5);
     std::int16_t velocity = -1;
-    audio::clPlay(0, velocity);
+    audio::clPlay(sr::testing::TestEngine(), 0, velocity);
     Render(100);
     EXPECT_EQ(Bar(0)->Width(), Button(0)->Width() - 60) << "the whole of it remains";
     EXPECT_EQ(Bar(0)->BackColor(), 0x0000EE);
@@ -124,15 +125,15 @@ TEST_F(MainwindowButtonPainter, APressFillsTheBarAndAReloadWhilePlayingKeepsTheP
     EXPECT_EQ(Picture("fx_Jingle", 0)->BackColor(), 0x00EE00);
 
     Key(0, "Path_", dir.file("other.wav"), "Other");
-    audio::openNames(sr::testing::runState(), 0, "Other", 0);
+    audio::openNames(sr::testing::runState(), sr::testing::TestEngine(), 0, "Other", 0);
     EXPECT_EQ(Button(0)->BackColor(), 0x00AA00);
     EXPECT_EQ(Button(0)->ForeColor(), 0xFFFFFE);
-    audio::openStreams(0);
+    audio::openStreams(sr::testing::TestEngine(), 0);
     EXPECT_EQ(Button(0)->BackColor(), 0x00AA00) << "the open leaves the playing jingle's colours";
 }
 
 TEST_F(MainwindowButtonPainter, TheArmedAnnouncementPickerMarksTheLoadedFilesItCanTake) {
-    audio::engineState().TAJinglePickerArmed = true;
+    sr::testing::TestEngine().state.TAJinglePickerArmed = true;
     LoadTone(2, 1);
     EXPECT_EQ(Button(2)->BackColor(), 0x3344CC);
     EXPECT_EQ(Button(2)->ForeColor(),
@@ -140,7 +141,7 @@ TEST_F(MainwindowButtonPainter, TheArmedAnnouncementPickerMarksTheLoadedFilesItC
     Key(3, "Path_", dir.file("gone.wav"));
     Load(3);
     EXPECT_EQ(Button(3)->BackColor(), kTheme) << "a missing file cannot be picked";
-    audio::engineState().TAJinglePickerArmed = false;
+    sr::testing::TestEngine().state.TAJinglePickerArmed = false;
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include "tests/core/config/test_save_hooks.h"
 #include "tests/mainwindow/display/test_display_links.h"
 #include "tests/mainwindow/grid/test_grid_links.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/fresh_palette_state.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/look_reading_buttons.h"
@@ -84,7 +85,7 @@ protected:
         form = new ui::Form(QStringLiteral("frmMain"));
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!mainwindow::InUseSlot(sr::testing::TestSettings(), i)) {
-                audio::slotArrays().JButtonExists[std::size_t(i)] = 0;
+                sr::testing::TestEngine().slotTable.arrays.JButtonExists[std::size_t(i)] = 0;
                 continue;
             }
             auto* b = form->add<ui::lvButtons_H>("b_jingle", i);
@@ -127,7 +128,7 @@ protected:
     }
     // Stops everything and lets the tick see it.
     void EvStopAndSettle() {
-        for (auto& j : audio::Jingles())
+        for (auto& j : sr::testing::TestEngine().slotTable.jingles)
             BASS_ChannelStop(j.play());
         Step(100);
     }

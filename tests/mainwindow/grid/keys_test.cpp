@@ -19,6 +19,7 @@
 #include "tests/mainwindow/grid/test_window_actions.h"
 #include "tests/platform/ini/ini_test_util.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/fresh_window_state.h"
 #include "tests/support/state_for_the_run.h"
 
@@ -39,8 +40,9 @@ protected:
         actions.shared = &log;
         links.log = &log;
         freshMainValues.LastPalKey = 0;
-        audio::engineState().LastPlayedJID = -1;
-        audio::engineState().CtrlDown = audio::engineState().ShiftDown = audio::engineState().AltDown = 0;
+        sr::testing::TestEngine().state.LastPlayedJID = -1;
+        sr::testing::TestEngine().state.CtrlDown = sr::testing::TestEngine().state.ShiftDown =
+            sr::testing::TestEngine().state.AltDown = 0;
         ui::InputState::setModifiers(Qt::NoModifier);
     }
     void TearDown() override {
@@ -227,7 +229,7 @@ TEST_F(GridKeys, PageKeysStepOncePerPressUntilTheGuardClears) {
 
 TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher) {
     LoadTone(3, 5);
-    audio::engineState().LastPlayedJID = 3;
+    sr::testing::TestEngine().state.LastPlayedJID = 3;
     config::Settings& s = sr::testing::TestSettings();
     struct Row {
         const char* what;
@@ -262,7 +264,7 @@ TEST_F(GridKeys, SpacePlaysTheLastJingleThroughTheDispatcher) {
 
 TEST_F(GridKeys, SpaceReleasedReplaysATouchJingle) {
     LoadTone(2, 5);
-    audio::engineState().LastPlayedJID = 2;
+    sr::testing::TestEngine().state.LastPlayedJID = 2;
     int clicks = 0;
     J(2).PlayMod = 2;
     mainwindow::grid().edits.LastCtrlName.clear();

@@ -6,6 +6,7 @@
 #include "platform/ui/input_state.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/fresh_window_state.h"
 #include "tests/support/state_for_the_run.h"
 
@@ -90,9 +91,9 @@ TEST_F(GridModifierPoll, EachCombinationShowsItsHint) {
         SCOPED_TRACE(r.what);
         Hold(Qt::NoModifier);
         Hold(r.held);
-        EXPECT_EQ(audio::engineState().CtrlDown, r.ctrl);
-        EXPECT_EQ(audio::engineState().ShiftDown, r.shift);
-        EXPECT_EQ(audio::engineState().AltDown, r.alt);
+        EXPECT_EQ(sr::testing::TestEngine().state.CtrlDown, r.ctrl);
+        EXPECT_EQ(sr::testing::TestEngine().state.ShiftDown, r.shift);
+        EXPECT_EQ(sr::testing::TestEngine().state.AltDown, r.alt);
         EXPECT_EQ(L("lblDispMessage")->Visible(), r.hint != nullptr);
         EXPECT_EQ(L("lblDate")->Visible(), r.hint == nullptr);
         EXPECT_EQ(L("lblTime")->Visible(), r.hint == nullptr);

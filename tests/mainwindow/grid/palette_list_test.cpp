@@ -144,9 +144,9 @@ TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputO
             mainwindow::btStop_MouseDown(sr::testing::TestSettings(), theme, *freshGrid, *engineShared,
                                          gridMidi, c.button);
             mainwindow::btUp_MouseDown(*paletteState, sr::testing::TestSettings(), theme, *freshGrid,
-                                       freshMainValues, engineShared->state, timers, gridMidi, c.button);
+                                       freshMainValues, *engineShared, timers, gridMidi, c.button);
             mainwindow::btDn_MouseDown(*paletteState, sr::testing::TestSettings(), theme, *freshGrid,
-                                       freshMainValues, engineShared->state, timers, gridMidi, c.button);
+                                       freshMainValues, *engineShared, timers, gridMidi, c.button);
         }
         EXPECT_EQ(menus, c.menus) << int(c.open) << int(c.enabled) << c.device << c.button;
     }

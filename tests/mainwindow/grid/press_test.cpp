@@ -6,6 +6,7 @@
 #include "platform/ui/data_object.h"
 #include "tests/mainwindow/grid/grid_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/fresh_window_state.h"
 #include "tests/support/state_for_the_run.h"
 
@@ -30,9 +31,9 @@ protected:
             slot);
     }
     void Modifiers(bool ctrl, bool shift, bool alt) {
-        audio::engineState().CtrlDown = ctrl ? -1 : 0;
-        audio::engineState().ShiftDown = shift ? -1 : 0;
-        audio::engineState().AltDown = alt ? -1 : 0;
+        sr::testing::TestEngine().state.CtrlDown = ctrl ? -1 : 0;
+        sr::testing::TestEngine().state.ShiftDown = shift ? -1 : 0;
+        sr::testing::TestEngine().state.AltDown = alt ? -1 : 0;
     }
     bool Plays(int slot) { return BASS_ChannelIsActive(J(slot).play()) == BASS_ACTIVE_PLAYING; }
     void LoadHot(int slot, double seconds) {
@@ -40,8 +41,9 @@ protected:
         WriteTone(path, seconds);
         cImpulse(sr::testing::runState().HotJinglesIniPath)
             .WriteValue("Path_" + std::to_string(slot - 96), 0, "HotJingles", "", path);
-        audio::openNames(sr::testing::runState(), std::int16_t(slot), "HotJingles", -1);
-        audio::openStreams(std::int16_t(slot));
+        audio::openNames(sr::testing::runState(), sr::testing::TestEngine(), std::int16_t(slot), "HotJingles",
+                         -1);
+        audio::openStreams(sr::testing::TestEngine(), std::int16_t(slot));
     }
 
     std::vector<std::string> calls;
@@ -149,7 +151,8 @@ TEST_F(GridPress, APressChangesTheObjectsItIsHandedAndNoOthers) {
                                      installed.arrays,
                                      installed.settings,
                                      installed.theme,
-                                     installed.links};
+                                     installed.links,
+                                     installed.shared};
     mainwindow::b_jingle_MouseDown(road, 0, 1, 0);
     EXPECT_EQ(calls, std::vector<std::string>{"autorep0"});
     EXPECT_EQ(grid.SelectedJings, std::vector<int>{0});
@@ -177,7 +180,7 @@ TEST_F(GridPress, PressSendsItsLedsAndAMissingFileWaitsForTheRelease) {
     Button(0)->simulateRelease(1);
     EXPECT_EQ(J(0).Pressed, 0);
     EXPECT_EQ(Sent("903C40"), 1);
-    EXPECT_EQ(audio::slotArrays().OutJingleLast[0], "903C40");
+    EXPECT_EQ(sr::testing::TestEngine().slotTable.arrays.OutJingleLast[0], "903C40");
     EXPECT_EQ(mainwindow::grid().DeleteTargetSlot, 0);
 
     Button(0)->simulatePress(2);

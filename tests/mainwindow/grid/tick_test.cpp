@@ -6,6 +6,7 @@
 
 #include "tests/mainwindow/grid/grid_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/fresh_window_state.h"
 #include "tests/support/state_for_the_run.h"
 
@@ -35,7 +36,7 @@ protected:
 TEST_F(GridTick, PressPaintsPlayingCountsDownAndEndsOnceWithTheLedMessage) {
     const config::Settings& s = sr::testing::TestSettings();
     LoadTone(0, 10, "ten.wav");
-    audio::engineState().OutJingleAvail[0] = "903C01";
+    sr::testing::TestEngine().state.OutJingleAvail[0] = "903C01";
     Step(100);
     EXPECT_EQ(Button(0)->BackColor(), kTheme);
     EXPECT_EQ(Sent("903C01"), 0);

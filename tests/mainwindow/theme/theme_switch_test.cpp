@@ -14,6 +14,7 @@
 #include "platform/ui/control_colours.h"
 #include "tests/mainwindow/window/window_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/fresh_window_state.h"
 #include "tests/support/state_for_the_run.h"
 
@@ -45,7 +46,7 @@ protected:
         theme.windows = &otherWindows;
         showMainWindow();
         setGridForm(grid(), &MainForm(), &MainForm().fixed);
-        auto& j = audio::Jingles();
+        auto& j = sr::testing::TestEngine().slotTable.jingles;
         j[0].Path = "/srv/jingles/café.mp3";
         paletteFiles->looks[0].BTNCol = "#FF0000";
         paletteFiles->looks[0].FaceColor = 0x0000FF;
@@ -135,7 +136,7 @@ TEST_F(ThemeTest, AnOffscreenDarkWindowIsSavedForReview) {
 TEST_F(ThemeTest, RecolouringFollowsTheArmedTool) {
     config::Settings& s = sr::testing::TestSettings();
     s.ShadeOffsetVal = 20;
-    auto& j = audio::Jingles();
+    auto& j = sr::testing::TestEngine().slotTable.jingles;
     MainForm().picture("sq_Jingle", 0)->setVisible(true); // slot 0 is in sequence mode
     j[3].Path = "/srv/jingles/third.wav";
     paletteFiles->looks[3].BTNCol = "#00FF00";

@@ -28,6 +28,7 @@
 #include "platform/ui/window_ops.h"
 #include "tests/core/recording_host.h"
 #include "tests/mainwindow/window/window_fixture.h"
+#include "tests/support/fresh_engine_state.h"
 
 using namespace sr;
 using namespace sr::mainwindow;
@@ -59,9 +60,11 @@ protected:
         showMainWindow();
         for (int slot : frmMain::slotsInUse(sr::testing::TestSettings())) {
             if (slot < audio::kHotSlotBase)
-                audio::openNames(sr::testing::runState(), std::int16_t(slot), "Morning", 0);
+                audio::openNames(sr::testing::runState(), sr::testing::TestEngine(), std::int16_t(slot),
+                                 "Morning", 0);
             else
-                audio::openNames(sr::testing::runState(), std::int16_t(slot), "HotJingles", -1);
+                audio::openNames(sr::testing::runState(), sr::testing::TestEngine(), std::int16_t(slot),
+                                 "HotJingles", -1);
         }
         RewriteJingle(sr::testing::TestSettings());
     }
@@ -131,7 +134,7 @@ TEST_F(LayoutPassTest, MainwindowGridMatchesTheLayoutArithmetic) {
 TEST_F(LayoutPassTest, MainwindowJoinedButtonsWithHotRowsAboveSitOnTheFrameBottom) {
     prepare("JoinedJButtons=1\r\nHotJinglesPos=1\r\nJRemLevPos=2\r\nJRemLevThickness=0\r\nJRemLevTrBg=0\r\n");
     frmMain& f = MainForm();
-    audio::Jingles()[4].ReloadPending = audio::kTrue;
+    sr::testing::TestEngine().slotTable.jingles[4].ReloadPending = audio::kTrue;
     FormDraw(sr::testing::TestSettings(), "");
     auto* jingles = f.picture("fraJingles");
     const GridGeometry g = ComputeGrid({jingles->Width(), jingles->Height(), 0, 5, 6, GridAnchor::Bottom});
@@ -168,7 +171,7 @@ TEST_F(LayoutPassTest, MainwindowSelectionBoxesKeepTheBadgeCornerAcrossAPass) {
     prepare();
     frmMain& f = MainForm();
     modifiers.SelectorsShown = -1;
-    audio::Jingles()[12].LoadError = 2;
+    sr::testing::TestEngine().slotTable.jingles[12].LoadError = 2;
     FormDraw(sr::testing::TestSettings(), "");
     modifiers.SelectorsShown = 0;
     EXPECT_TRUE(f.checkBox("ckJingSel", 0)->Visible());
@@ -202,10 +205,10 @@ TEST_F(WindowTest, MainwindowStartUpProceduresReachTheWindow) {
                     {display, modifiers, *paletteFiles, theme, *freshGrid}, values, timers, gridMidi,
                     saveHooks,
                     "frmMain"); // creates the grid's groups
-    EXPECT_EQ(audio::slotArrays().JButtonExists[15], 1);
-    EXPECT_EQ(audio::slotArrays().JButtonExists[103], 1);
+    EXPECT_EQ(sr::testing::TestEngine().slotTable.arrays.JButtonExists[15], 1);
+    EXPECT_EQ(sr::testing::TestEngine().slotTable.arrays.JButtonExists[103], 1);
     sr::testing::TestSettings().JU2Sp = 1; // the caption rule follows the settings
-    EXPECT_EQ(audio::btCaption("/a/b_c.wav"), "b c");
+    EXPECT_EQ(audio::btCaption(*sr::testing::TestEngine().settings, "/a/b_c.wav"), "b c");
     EXPECT_TRUE(FontExists("ms sans serif"));
     EXPECT_FALSE(FontExists("No Such Face 123"));
     EXPECT_EQ(ShadeColor(0x80FF80, 20), 148 + 255 * 256 + 148 * 65536);
@@ -272,10 +275,10 @@ TEST_F(LayoutPassTest, CaptionsRedrawnKeepAMissingAndANonAudioFileApart) {
               "audio\r\nerrNotAudio=Not audio\r\nBASS_ERROR_FILEFORM=Unknown format\r\n");
     prepare("JDispDuration=1\r\n");
     LanguageIni().SetSection("English");
-    audio::JingleSlot& gone = audio::Jingles()[0];
+    audio::JingleSlot& gone = sr::testing::TestEngine().slotTable.jingles[0];
     gone.FileMissing = audio::kTrue;
     gone.LoadError = BASS_ERROR_FILEOPEN;
-    audio::JingleSlot& text = audio::Jingles()[7];
+    audio::JingleSlot& text = sr::testing::TestEngine().slotTable.jingles[7];
     text.DecodeFailed = audio::kTrue;
     text.LoadError = BASS_ERROR_FILEFORM;
     RewriteJingle(sr::testing::TestSettings());

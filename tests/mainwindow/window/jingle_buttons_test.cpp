@@ -6,6 +6,7 @@
 #include "mainwindow/form_draw.h"
 #include "tests/mainwindow/window/window_fixture.h"
 #include "tests/support/fresh_core_state.h"
+#include "tests/support/fresh_engine_state.h"
 #include "tests/support/fresh_window_state.h"
 #include "tests/support/installing.h"
 #include "tests/support/state_for_the_run.h"
@@ -46,7 +47,9 @@ TEST_F(WindowTest, MainwindowGroupsAreCreatedOnceAndHiddenWhenTheGridShrinks) {
     EXPECT_EQ(sr::testing::TestSettings().MaxJID, 29);
     for (int slot = 0; slot < audio::kSlotCount; ++slot) {
         const bool expected = slot <= 29 || (slot >= 96 && slot <= 105);
-        EXPECT_EQ(audio::slotArrays().JButtonExists[std::size_t(slot)], expected ? 1 : 0) << slot;
+        EXPECT_EQ(sr::testing::TestEngine().slotTable.arrays.JButtonExists[std::size_t(slot)],
+                  expected ? 1 : 0)
+            << slot;
         EXPECT_EQ(HasIndex(f, "b_jingle", std::int16_t(slot)), expected) << slot;
     }
     for (const char* name : kGroupArrays)
@@ -73,16 +76,16 @@ TEST_F(WindowTest, MainwindowGroupsAreCreatedOnceAndHiddenWhenTheGridShrinks) {
     EXPECT_EQ(groupsOf(f, "b_jingle"), 120u);
 
     setGrid(4, 4);
-    audio::Jingles()[50].Path = "/x/kept.wav";
+    sr::testing::TestEngine().slotTable.jingles[50].Path = "/x/kept.wav";
     DrawJButtons(sr::testing::TestSettings(), 0);
     EXPECT_EQ(groupsOf(f, "b_jingle"), 120u); // hidden, not destroyed
     for (int slot : {16, 50, 95, 104, 119}) {
-        EXPECT_EQ(audio::slotArrays().JButtonExists[std::size_t(slot)], 1);
+        EXPECT_EQ(sr::testing::TestEngine().slotTable.arrays.JButtonExists[std::size_t(slot)], 1);
         EXPECT_FALSE(f.button(slot)->Visible()) << slot;
         EXPECT_FALSE(f.label("lblbtnumber", slot)->Visible()) << slot;
     }
     EXPECT_TRUE(f.button(103)->Visible());
-    EXPECT_EQ(audio::Jingles()[50].Path, "/x/kept.wav"); // the slot data stays
+    EXPECT_EQ(sr::testing::TestEngine().slotTable.jingles[50].Path, "/x/kept.wav"); // the slot data stays
 
     // Growing back creates nothing; empty buttons get empty captions even without reading the slots.
     f.button(60)->setCaption("stale");
