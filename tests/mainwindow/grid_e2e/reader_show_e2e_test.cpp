@@ -128,9 +128,15 @@ TEST_F(ReaderShowEndToEnd, TheButtonsContextMenuIsOnTheBusAndItsItemsAct) {
     auto pickerShown = [&] { return player.centre("description", "Color(0)", "Pick a color").has_value(); };
     EXPECT_TRUE(waitFor(15000, pickerShown)) << "Colorize run over the bus opened no colour picker";
     EXPECT_FALSE(player.showing("name", "Colorize")) << "the menu stayed open";
-    activate(player, "Pick a color");
-    player.key("alt+F4");
-    EXPECT_TRUE(waitFor(10000, [&] { return !pickerShown(); })) << "the picker did not close";
+    // Under load, an alt+F4 sent as the picker had just got the focus once closed nothing, with the picker
+    // active and its first cell focused, and the next one closed it: pressed again, as a presenter would.
+    // Only while the picker is the active window: an alt+F4 on the main window would end the program.
+    bool closed = false;
+    for (int press = 0; press < 2 && !closed && activate(player, "Pick a color"); ++press) {
+        player.key("alt+F4");
+        closed = waitFor(10000, [&] { return !pickerShown(); });
+    }
+    EXPECT_TRUE(closed) << "the picker never had the keyboard, or alt+F4 did not close it";
     // The picker leaves the palette asked about at Exit: not kept.
     ASSERT_TRUE(player.press("btExit"));
     waitFor(10000,
@@ -181,7 +187,7 @@ TEST_F(ReaderShowEndToEnd, EscClosesTheColourPickerWithoutAColour) {
         player.key("Down");
     player.key("Return");
     ASSERT_TRUE(waitFor(15000, pickerShown)) << "Colorize opened no colour picker";
-    activate(player, "Pick a color");
+    ASSERT_TRUE(activate(player, "Pick a color")) << "the picker never had the keyboard";
     player.key("Escape");
     EXPECT_TRUE(waitFor(10000, [&] { return !pickerShown(); })) << "Esc left the picker open";
 

@@ -893,13 +893,18 @@ void expectPainted(const Player& player, const char* what, Where where, const QS
                          << area->width() << "x" << area->height();
 }
 
-// Gives the keyboard to the shown window whose title matches `title` (as a click on it would).
-inline void activate(Player& player, const QString& title) {
-    const QString id = run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", title}, player.env())
-                           .trimmed()
-                           .section('\n', 0, 0);
-    if (!id.isEmpty() && !id.contains("Error"))
+// Gives the keyboard to the shown window whose title matches `title` (as a click on it would), and waits
+// until it is the active window: keys sent before then land in the window below. False if it never is.
+inline bool activate(Player& player, const QString& title) {
+    return waitFor(15000, [&] {
+        const QString id = run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", title}, player.env())
+                               .trimmed()
+                               .section('\n', 0, 0);
+        if (id.isEmpty() || id.contains("Error"))
+            return false;
         player.xdotool({"windowactivate", "--sync", id});
+        return run("/usr/bin/xdotool", {"getactivewindow"}, player.env()).trimmed() == id;
+    });
 }
 
 // Presses `keys` and waits for the focus to move on; the control that then has it ("?role:name" for one a
