@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/jack/jack_clients.h"
+
 namespace sr::audioplat {
 
 RecordStream::RecordStream(int rate, int chans, DWORD flags, double fakeFrequency, double fakeAmplitude)
@@ -17,10 +19,15 @@ RecordStream::RecordStream(int rate, int chans, DWORD flags, double fakeFrequenc
 RecordStream::~RecordStream() {
     // A stream that went inactive without ending itself lost its server: stopping or closing it would wait
     // for a callback that never comes.
-    if (m_stream && (m_ended.load() || Pa_IsStreamActive(m_stream) == 1)) {
-        Pa_StopStream(m_stream);
-        Pa_CloseStream(m_stream);
-    }
+    if (!m_stream || !(m_ended.load() || Pa_IsStreamActive(m_stream) == 1))
+        return;
+    // The audio library learns late that a JACK server went away, and its close of such a stream asserts
+    // on the ports it can no longer unregister, which would end the program: only a server that answers
+    // gets the close.
+    if (m_onJack && !jackplat::serverAnswers())
+        return;
+    Pa_StopStream(m_stream);
+    Pa_CloseStream(m_stream);
 }
 
 int RecordStream::openHardware(int portAudioIndex) {
@@ -34,6 +41,8 @@ int RecordStream::openHardware(int portAudioIndex) {
     in.suggestedLatency = info->defaultLowInputLatency;
     if (in.channelCount != chans())
         return BASS_ERROR_FORMAT;
+    const PaHostApiInfo* api = Pa_GetHostApiInfo(info->hostApi);
+    m_onJack = api && api->type == paJACK;
     auto cb = [](const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
                  PaStreamCallbackFlags, void* user) { return captured(input, output, frames, user); };
     if (Pa_OpenStream(&m_stream, &in, nullptr, rate(), 256, paNoFlag, cb, this) != paNoError) {

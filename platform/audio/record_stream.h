@@ -42,6 +42,7 @@ private:
     double m_fakeFrequency;
     double m_fakeAmplitude;
     PaStream* m_stream = nullptr;
+    bool m_onJack = false; // the stream is a client of a JACK server
     RECORDPROC* m_proc = nullptr;
     void* m_user = nullptr;
     std::vector<float> m_ring;

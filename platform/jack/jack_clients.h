@@ -61,4 +61,14 @@ inline jack_client_t* openClient() {
     return jack_client_open("Stingrack", jack_options_t(JackNoStartServer), nullptr);
 }
 
+// Whether a server answers now: a client opens on it (and is closed again). No while a close of a client
+// a server shut down is under way, whose server is gone.
+inline bool serverAnswers() {
+    jack_client_t* probe = openClient();
+    if (probe == nullptr)
+        return false;
+    jack_client_close(probe);
+    return true;
+}
+
 } // namespace sr::jackplat
