@@ -128,12 +128,14 @@ struct ErrorHostPart {
 // What the settings save reads of the main window.
 class ProgramSaveHooks final : public config::SaveHooks {
 public:
-    ProgramSaveHooks(const mainwindow::MonitorTable& monitors, const mainwindow::MainValues& values)
-        : m_monitors(monitors), m_values(values) {}
-    std::optional<int> mainWindowMonitor() override { return MainWindowMonitor(m_monitors); }
+    ProgramSaveHooks(const mainwindow::GridState& grid, const mainwindow::MonitorTable& monitors,
+                     const mainwindow::MainValues& values)
+        : m_grid(grid), m_monitors(monitors), m_values(values) {}
+    std::optional<int> mainWindowMonitor() override { return MainWindowMonitor(m_grid, m_monitors); }
     int curWinState() override { return m_values.CurWinState; }
 
 private:
+    const mainwindow::GridState& m_grid;
     const mainwindow::MonitorTable& m_monitors;
     const mainwindow::MainValues& m_values;
 };
@@ -143,8 +145,8 @@ void bindMainWindow(Assembly& parts, QtErrorReportHost& reportHost) {
     // An error report raised during start-up stands above the splash, and above the main window once it
     // shows; an owner-less one would lie hidden under the main window.
     reportHost.SetMainWindow(&startup::splash(ProgramStartupWindows(parts)));
-    ProgramDialogState(parts).save =
-        &parts.makeOne<ProgramSaveHooks>(ProgramMonitors(parts), ProgramMainValues(parts));
+    ProgramDialogState(parts).save = &parts.makeOne<ProgramSaveHooks>(
+        ProgramGrid(parts), ProgramMonitors(parts), ProgramMainValues(parts));
 }
 
 // The grid's MIDI texts are read from the MIDI subsystem that loads them.

@@ -61,11 +61,11 @@ class ProgramCloseGuardHost final : public backup::CloseGuardHost {
 public:
     ProgramCloseGuardHost(mainwindow::GridState& grid, const config::RunState& run)
         : m_grid(grid), m_run(run) {}
-    QObject* mainWindow() override { return mainwindow::GridForm(); }
+    QObject* mainWindow() override { return mainwindow::GridForm(m_grid); }
     void cancelRun() override { settings::Sett().CancelBackup = true; }
     bool sessionEnding() override { return m_grid.ExitWithoutQuestion; }
     bool exitWithoutQuestion() override { return mainwindow::ExitWithoutQuestion(m_grid, m_run); }
-    void closeMainWindow() override { mainwindow::CloseMainWindow(); }
+    void closeMainWindow() override { mainwindow::CloseMainWindow(m_grid); }
 
 private:
     mainwindow::GridState& m_grid;
@@ -214,7 +214,9 @@ public:
         s.PaletteIndex = palette::CheckSection(m_files, s.PaletteIndex);
         return s.PaletteIndex;
     }
-    void selectPalette(const std::string& palette) override { mainwindow::SelectPalette(palette); }
+    void selectPalette(const std::string& palette) override {
+        mainwindow::SelectPalette(m_announce.context.grid, palette);
+    }
     void openPalette(const std::string& palette) override {
         std::string name = palette;
         palette::OpenFile(m_files, m_settings, name);

@@ -1,6 +1,7 @@
 #include "app/editing_wiring.h"
 
 #include "app/assembly.h"
+#include "app/program_state.h"
 #include <map>
 
 #include "core/config/settings_values.h"
@@ -91,23 +92,25 @@ private:
 
 class ProgramToggleLinks final : public editing::ToggleLinks {
 public:
-    explicit ProgramToggleLinks(const midi::MidiContext& midiState) : m_midi(midiState) {}
+    ProgramToggleLinks(const midi::MidiContext& midiState, const mainwindow::GridState& grid)
+        : m_midi(midiState), m_grid(grid) {}
     std::string text(const std::string& name) override { return toggleText(m_midi, name); }
     void PlayModesTogglesMIDIOut(const std::string& leaveOut) override {
         midi::PlayModesTogglesMIDIOut(m_midi, leaveOut);
     }
     bool hasBinding(const std::string& toggle) override { return toggleBinding(m_midi.tables, toggle); }
-    void PlayModeIcons() override { mainwindow::PlayModeIcons(m_midi.settings); }
+    void PlayModeIcons() override { mainwindow::PlayModeIcons(m_midi.settings, m_grid); }
 
 private:
     midi::MidiContext m_midi;
+    const mainwindow::GridState& m_grid;
 };
 
 } // namespace
 
 void BindEditing(Assembly& parts, const midi::MidiContext& midiState) {
     parts.makeOne<ProgramMenuLinks>(midiState);
-    parts.makeOne<ProgramToggleLinks>(midiState);
+    parts.makeOne<ProgramToggleLinks>(midiState, ProgramGrid(parts));
 }
 
 editing::MenuLinks& MenuLinksOf(Assembly& parts) {

@@ -37,12 +37,14 @@ public:
         midi::MIDIOut(m_midi, message, port);
     }
     void ConsoleTrace(const std::string& line) override { startup::Console(line); }
-    void ClearIdleClock() override { mainwindow::ClearIdleClock(m_engine, m_window.display, m_timers); }
+    void ClearIdleClock() override {
+        mainwindow::ClearIdleClock(m_window.grid, m_engine, m_window.display, m_timers);
+    }
     void StartAutoMixStreamTimer(int ms) override { live::StartAutoMixStreamTimer(m_liveSource, ms); }
     void After(int ms, std::function<void()> then) override {
         QTimer::singleShot(ms, Qt::PreciseTimer, std::move(then));
     }
-    void ChangeVUchan() override { mainwindow::ChangeVUchan(m_midi.settings); }
+    void ChangeVUchan() override { mainwindow::ChangeVUchan(m_midi.settings, m_window.grid); }
     void ListPlayStreams() override { live::ListPlayStreams(m_liveSource, m_midi.settings); }
     void AudioError(const std::string& text) override { Error_(text); }
     void PaletteError(const std::string& palette, const std::string& text) override {
@@ -66,11 +68,11 @@ public:
         state.AltDown = held(ui::vbKeyMenu);
     }
     void PlaylistMarker(int slot, const std::string& playlistId) override {
-        editing::PlaylistMarker(m_playlists, m_midi.settings.PaletteIndex, slot, playlistId);
+        editing::PlaylistMarker(m_playlists, m_window.grid, m_midi.settings.PaletteIndex, slot, playlistId);
     }
     void PressHeldBack() override {
         mainwindow::ShowDisplayNotice(
-            m_window.modifiers, m_engine,
+            m_window.grid, m_window.modifiers, m_engine,
             language::LangText("mNoOverlapHeld", "Not started: No overlap while a jingle plays"));
     }
 

@@ -17,19 +17,19 @@ namespace sr::app {
 namespace {
 
 // The tab's controls from the settings, as the window is filled.
-void fillLiveControls(const config::Settings& s) {
+void fillLiveControls(const config::Settings& s, const mainwindow::GridState& grid) {
     using mainwindow::GridControls;
     const int volume = int(s.VolLive.toNumber());
     const int coef = int(s.CoefVolLive.toNumber());
-    if (auto* slider = GridControls().SlideVolLive)
+    if (auto* slider = GridControls(grid).SlideVolLive)
         slider->setValue(volume);
-    if (auto* b = GridControls().btCoefVolLive)
+    if (auto* b = GridControls(grid).btCoefVolLive)
         b->setCaption(QString("x%1").arg(coef));
-    if (auto* l = GridControls().lblVolLive)
+    if (auto* l = GridControls(grid).lblVolLive)
         l->setCaption(QString("%1 %").arg(coef * volume));
-    if (auto* box = GridControls().ckAutoDuckLive)
+    if (auto* box = GridControls(grid).ckAutoDuckLive)
         box->setValue(s.LiveAutoDuck == 1 ? 1 : 0);
-    if (auto* box = GridControls().ckNoAutomixLive)
+    if (auto* box = GridControls(grid).ckNoAutomixLive)
         box->setValue(s.NoAutomixLive == 1 ? 1 : 0);
 }
 
@@ -43,7 +43,7 @@ void FillLiveSourcesOnLoad(Assembly& parts, const std::string& formName) {
     if (formName != "frmMain")
         return;
     config::Settings& settings = ProgramSettings(parts);
-    fillLiveControls(settings);
+    fillLiveControls(settings, ProgramGrid(parts));
     live::AttachLiveSource(parts.one<live::LiveSourceState>(), settings);
 }
 

@@ -28,8 +28,9 @@ using mainwindow::GridControls;
 // The status icon lblErr of the main display.
 class StatusIcon : public StatusIconView {
 public:
-    StatusIcon(mainwindow::GridTimers& timers, const config::Settings& settings)
-        : m_timers(timers), m_settings(settings) {}
+    StatusIcon(const mainwindow::GridState& grid, mainwindow::GridTimers& timers,
+               const config::Settings& settings)
+        : m_grid(grid), m_timers(timers), m_settings(settings) {}
     void SetStatusCharacter(const std::string& character) override {
         if (auto* l = icon())
             l->setCaption(QString::fromStdString(character));
@@ -48,14 +49,15 @@ public:
     }
     void HidePlayModeLabels() override {
         for (int i = 0; i < 2; ++i)
-            if (auto* l = GridControls().lblPlayMode[std::size_t(i)])
+            if (auto* l = GridControls(m_grid).lblPlayMode[std::size_t(i)])
                 l->setVisible(false);
     }
     // The main window's SaveTimer: it waits while the effects editor is open, then runs ErrClick.
     void StartSaveTimer() override { m_timers.SaveTimer.setEnabled(true); }
 
 private:
-    static ui::Label* icon() { return GridControls().lblErr; }
+    ui::Label* icon() const { return GridControls(m_grid).lblErr; }
+    const mainwindow::GridState& m_grid;
     mainwindow::GridTimers& m_timers;
     const config::Settings& m_settings;
 };
@@ -63,7 +65,8 @@ private:
 // A level meter of the main window (VuL, VuR).
 class WindowMeter : public audio::MeterView {
 public:
-    WindowMeter(const char* name, const mainwindow::MainValues& values) : m_name(name), m_values(values) {}
+    WindowMeter(const char* name, const mainwindow::GridState& grid, const mainwindow::MainValues& values)
+        : m_name(name), m_grid(grid), m_values(values) {}
     int Level() const override { return bar() ? bar()->Level() : 0; }
     void SetLevel(int level) override {
         if (auto* b = bar()) {
@@ -75,25 +78,27 @@ public:
 
 private:
     peakbar::Glowbar* bar() const {
-        ui::Form* f = mainwindow::GridForm();
+        ui::Form* f = mainwindow::GridForm(m_grid);
         return f ? qobject_cast<peakbar::Glowbar*>(f->control(QString::fromLatin1(m_name))) : nullptr;
     }
     const char* m_name;
+    const mainwindow::GridState& m_grid;
     const mainwindow::MainValues& m_values;
 };
 
 } // namespace
 
 void BindMainWindowViews(Assembly& parts) {
-    SetStatusIconView(&parts.make<StatusIcon>(ProgramGridTimers(parts), ProgramSettings(parts)));
+    const mainwindow::GridState& grid = ProgramGrid(parts);
+    SetStatusIconView(&parts.make<StatusIcon>(grid, ProgramGridTimers(parts), ProgramSettings(parts)));
     const mainwindow::MainValues& values = ProgramMainValues(parts);
     audio::InstalledViews& views = ProgramEngine(parts).views;
-    views.vuL = &parts.make<WindowMeter>("VuL", values);
-    views.vuR = &parts.make<WindowMeter>("VuR", values);
+    views.vuL = &parts.make<WindowMeter>("VuL", grid, values);
+    views.vuR = &parts.make<WindowMeter>("VuR", grid, values);
 }
 
-std::optional<int> MainWindowMonitor(const mainwindow::MonitorTable& t) {
-    QWidget* w = mainwindow::GridForm();
+std::optional<int> MainWindowMonitor(const mainwindow::GridState& grid, const mainwindow::MonitorTable& t) {
+    QWidget* w = mainwindow::GridForm(grid);
     if (!w)
         return std::nullopt;
     const std::uintptr_t holder = mainwindow::MonitorFromWindow(w);
@@ -103,11 +108,12 @@ std::optional<int> MainWindowMonitor(const mainwindow::MonitorTable& t) {
     return std::nullopt;
 }
 
-void GetWindowPos(const mainwindow::MonitorTable& table, config::RunState& run, config::Settings& s) {
-    QWidget* w = mainwindow::GridForm();
+void GetWindowPos(const mainwindow::GridState& grid, const mainwindow::MonitorTable& table,
+                  config::RunState& run, config::Settings& s) {
+    QWidget* w = mainwindow::GridForm(grid);
     if (!w || w->isMinimized() || w->isMaximized())
         return;
-    const auto monitor = MainWindowMonitor(table);
+    const auto monitor = MainWindowMonitor(grid, table);
     if (!monitor)
         return;
     const mainwindow::ScreenMonitor& m = table.Monitors[std::size_t(*monitor)];

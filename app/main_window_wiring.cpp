@@ -101,7 +101,7 @@ public:
     }
     void ResetOption() override { editing::ResetOption(m_edit, m_settings); }
     void CkAssignTog() override { editing::CkAssignTog(m_edit, m_settings); }
-    void HideSelectors() override { mainwindow::HideSelectors(m_settings, m_edit.run, m_modifiers); }
+    void HideSelectors() override { mainwindow::HideSelectors(m_settings, m_grid, m_edit.run, m_modifiers); }
     void ResetJingles(int all) override { editing::ResetJingles(m_edit, m_settings, all); }
     bool isLocked(int slot) override { return editing::IsLocked(m_playlists, m_settings.PaletteIndex, slot); }
 
@@ -113,7 +113,7 @@ public:
         live::StopPlayStream(m_liveSource, m_settings, keepError);
     }
     bool timeAnnounceOn() override {
-        return mainwindow::ToggleOn(m_announce.context.theme, mainwindow::GridControls().ckTmAnn);
+        return mainwindow::ToggleOn(m_announce.context.theme, mainwindow::GridControls(m_grid).ckTmAnn);
     }
     bool liveSourceOn() override { return m_grid.LiveStreamOn != 0; }
 
@@ -125,7 +125,7 @@ public:
     void markSettingsClosed() override { m_settingsDialog.SettingsOpen = 0; }
     void hideMinimalViewEditor() override { mainwindow::HideMinViewEditor(); }
     void hideSearchWindow() override { editing::HideSearchWindow(); }
-    void GetWindowPos() override { app::GetWindowPos(m_monitors, m_edit.run, m_settings); }
+    void GetWindowPos() override { app::GetWindowPos(m_grid, m_monitors, m_edit.run, m_settings); }
 
     void CloseMidiInDevice() override {
         midi::TimerMIDI().setEnabled(false);

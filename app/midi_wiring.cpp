@@ -115,8 +115,9 @@ public:
             return;
         l->setCaption(QString::fromStdString(text));
         if (layout)
-            mainwindow::DrawDisplay(m_midi->settings, ProgramMainValues(m_parts), ProgramRunState(m_parts),
-                                    ProgramWindowState(m_parts).display, ProgramGridMidi(m_parts));
+            mainwindow::DrawDisplay(m_midi->settings, ProgramGrid(m_parts), ProgramMainValues(m_parts),
+                                    ProgramRunState(m_parts), ProgramWindowState(m_parts).display,
+                                    ProgramGridMidi(m_parts));
         else
             l->repaint();
     }
@@ -129,7 +130,7 @@ public:
             return sett->lblGenVol->Caption().toStdString();
         if (control == C::lblAmx)
             return sett->lblAmx->Caption().toStdString();
-        const mainwindow::MainControls& m = GridControls();
+        const mainwindow::MainControls& m = GridControls(ProgramGrid(m_parts));
         // The main window's in CaptionOf's order.
         const std::array<ui::lvButtons_H*, 8> main = {m.btUp,    m.btDn,      m.btStop,  m.ckAutoRep,
                                                       m.ckTouch, m.ckAutoMix, m.btMicTO, m.btMicPush};
@@ -141,8 +142,8 @@ public:
     }
 
 private:
-    static ui::ListBox* list() { return GridControls().lstPal; }
-    static ui::Label* deviceLabel() { return GridControls().lblMIDIDevice; }
+    ui::ListBox* list() const { return GridControls(ProgramGrid(m_parts)).lstPal; }
+    ui::Label* deviceLabel() const { return GridControls(ProgramGrid(m_parts)).lblMIDIDevice; }
     ui::Timer& holdTimer(bool toFirst) {
         mainwindow::GridTimers& t = ProgramGridTimers(m_parts);
         return toFirst ? t.Timerlstpaltop : t.Timerlstpalbot;

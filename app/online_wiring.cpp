@@ -44,7 +44,7 @@ public:
         f.activateWindow();
     }
     void markUpdateReady() override { m_grid.UpdateReady = 1; }
-    void closeMainWindow() override { mainwindow::CloseMainWindow(); }
+    void closeMainWindow() override { mainwindow::CloseMainWindow(m_grid); }
     void showNotification() override {
         ErrDisp("notification", false, LanguageIniText("mSupportNotification"));
         m_timers.TimerNotif.setEnabled(true);

@@ -191,8 +191,10 @@ public:
     void lstPalRefresh() override {
         mainwindow::lstPalRefresh(ProgramPaletteFiles(m_player), ProgramGrid(m_player));
     }
-    void selectPalette(const std::string& palette) override { mainwindow::SelectPalette(palette); }
-    void centrePaletteList() override { mainwindow::CentreList(); }
+    void selectPalette(const std::string& palette) override {
+        mainwindow::SelectPalette(ProgramGrid(m_player), palette);
+    }
+    void centrePaletteList() override { mainwindow::CentreList(ProgramGrid(m_player)); }
     void startMainPositionTimer() override {
         mainwindow::StartMainPositionTimer(ProgramGridTimers(m_player).TimerMainPos);
     }
@@ -203,8 +205,8 @@ public:
     }
     void makeMainWindowTopMost() override { SetTopMostWindow(&mainwindow::MainForm(), 1); }
     void markTimeAnnouncerFound() override { ProgramMainValues(m_player).TimeAnnouncerFound = -1; }
-    void markTimeAnnouncerMissing() override { live::MarkTimeAnnouncerMissing(); }
-    void streamCaretToEnd() override { live::StreamCaretToEnd(); }
+    void markTimeAnnouncerMissing() override { live::MarkTimeAnnouncerMissing(ProgramGrid(m_player)); }
+    void streamCaretToEnd() override { live::StreamCaretToEnd(ProgramGrid(m_player)); }
     void focusMainWindow(std::int16_t ctrlDown) override {
         mainwindow::HandStartValuesToEngine(ProgramEngine(m_player).state,
                                             ProgramWindowState(m_player).display, ProgramMainValues(m_player),

@@ -130,7 +130,7 @@ void clAssign(const EditContext& ed, config::Settings& st, int s) {
         j.EndOffset = 0;
         ed.paletteFiles.looks[s].BTNCol = "vbButtonFace";
 
-        HideMarkers(s);
+        HideMarkers(ed.grid, s);
         if (auto* b = mainwindow::GridSlot(ed.grid, s).b_jingle) {
             b->setBackColor(ed.theme.ThemeBackColor);
             b->setForeColor(std::int32_t(st.JLabelFontColor.toNumber()));

@@ -26,8 +26,8 @@ bool isPlaying(const audio::JingleSlot& j) {
     return h != 0 && audio::StreamPlaying(h);
 }
 
-ui::CheckBox* box(int slot) {
-    return mainwindow::GridSlot(slot).ckJingSel;
+ui::CheckBox* box(const mainwindow::GridState& grid, int slot) {
+    return mainwindow::GridSlot(grid, slot).ckJingSel;
 }
 
 Carried carry(const audio::JingleSlot& j, const palette::SlotLook& look) {
@@ -83,6 +83,7 @@ void write(audio::JingleSlot& j, palette::SlotLook& look, const std::string& pat
 
 void emptySource(const EditContext& ed, palette::SlotLooks& looks, int s) {
     const mainwindow::ThemeState& theme = ed.theme;
+    const mainwindow::GridState& grid = ed.grid;
     audio::JingleSlot& j = J(ed, s);
     audio::FreeAnyStream(j.play());
     j.Path.clear();
@@ -100,17 +101,17 @@ void emptySource(const EditContext& ed, palette::SlotLooks& looks, int s) {
     j.setPlay(0);
     j.Volm = 100;
     looks[s].BTNCol = "vbButtonFace";
-    if (auto* b = mainwindow::GridSlot(s).b_jingle) {
+    if (auto* b = mainwindow::GridSlot(grid, s).b_jingle) {
         b->setCaption(QString());
         b->setToolTipText(QString());
         mainwindow::nameEmptyButton(b, s);
         b->setBackColor(theme.ThemeBackColor);
         b->setForeColor(theme.ThemeForeColor);
     }
-    if (auto* c = box(s))
+    if (auto* c = box(grid, s))
         c->setVisible(false);
-    HideMarkers(s);
-    if (auto* pm = mainwindow::GridSlot(s).pm_Jingle)
+    HideMarkers(grid, s);
+    if (auto* pm = mainwindow::GridSlot(grid, s).pm_Jingle)
         pm->setVisible(false);
 }
 
@@ -129,7 +130,7 @@ void takeClip(const EditContext& ed, Clip& c, int s, const std::string& mode) {
     audio::JingleSlot& j = J(ed, s);
     if (isPlaying(j))
         return;
-    ed.modifiers.ClipSelected = std::uint8_t(box(s) && box(s)->Value() == 1 ? 1 : 0);
+    ed.modifiers.ClipSelected = std::uint8_t(box(ed.grid, s) && box(ed.grid, s)->Value() == 1 ? 1 : 0);
     if (j.SlotType == 0)
         return;
     if (auto* hint = mainwindow::GridControls(ed.grid).lblDispMessage)
@@ -157,7 +158,7 @@ void paste(const EditContext& ed, Clip& c, int t) {
     auto* b = mainwindow::GridSlot(ed.grid, t).b_jingle;
     if (b && !b->Caption().isEmpty() && isPlaying(j))
         return;
-    if (auto* sel = box(t))
+    if (auto* sel = box(ed.grid, t))
         sel->setValue(ed.modifiers.ClipSelected);
     palette::JingleMoved = 1;
     if (b)
@@ -166,7 +167,7 @@ void paste(const EditContext& ed, Clip& c, int t) {
         write(j, ed.paletteFiles.looks[t], c.ref, c.jingle);
         // Only beside the other boxes: with none shown (a copy with Shift held, a paste from the menu) the
         // key release that hides them never comes, and the box would stay drawn on the button.
-        if (auto* sel = box(t); sel && b && ed.modifiers.SelectorsShown == -1) {
+        if (auto* sel = box(ed.grid, t); sel && b && ed.modifiers.SelectorsShown == -1) {
             sel->Move(b->Left() + b->Width() - 300, b->Top() + b->Height() - 300, sel->Width(),
                       sel->Height());
             sel->setVisible(true);

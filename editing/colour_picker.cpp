@@ -38,13 +38,13 @@ std::int32_t shaded(const config::Settings& settings, std::int32_t colour) {
     return mainwindow::ShadeColor(colour, settings.ShadeOffsetVal);
 }
 
-bool colourToolArmed(const mainwindow::ThemeState& theme) {
-    auto* b = mainwindow::GridControls().ckColorI;
+bool colourToolArmed(const mainwindow::ThemeState& theme, const mainwindow::GridState& grid) {
+    auto* b = mainwindow::GridControls(grid).ckColorI;
     return b && b->BackColor() != theme.ThemeBackColor;
 }
 
-bool hasCaption(int slot) {
-    auto* b = mainwindow::GridSlot(slot).b_jingle;
+bool hasCaption(const mainwindow::GridState& grid, int slot) {
+    auto* b = mainwindow::GridSlot(grid, slot).b_jingle;
     return b && !b->Caption().isEmpty();
 }
 
@@ -60,7 +60,7 @@ frmColPick* openPicker() {
 
 // Closes the picker without a pick: the buttons keep their colours and the colour tool is disarmed.
 void cancel(const EditContext& ed, frmColPick& picker) {
-    PaintToolOff(ed.theme, &mainwindow::MainControls::ckColorI);
+    PaintToolOff(ed.theme, ed.grid, &mainwindow::MainControls::ckColorI);
     picker.Unload();
     ed.grid.ToolArmed = 0;
 }
@@ -163,7 +163,7 @@ void frmColPick::Color_Click(int index) {
         for (int s : m_edit.grid.SelectedJings) {
             if (!ValidSlot(s))
                 continue;
-            PaintToolOff(m_edit.theme, &mainwindow::MainControls::ckColorI);
+            PaintToolOff(m_edit.theme, m_edit.grid, &mainwindow::MainControls::ckColorI);
             palette::SlotLook& look = m_edit.paletteFiles.looks[s];
             std::int32_t face = theme;
             if (index >= kPickerCells - 1 || index < 0) {
@@ -175,7 +175,7 @@ void frmColPick::Color_Click(int index) {
             }
             look.FaceColor = face;
             look.TextColor = mainwindow::GetForeColor(m_settings, m_edit.theme, face, "jingle");
-            if (auto* b = mainwindow::GridSlot(s).b_jingle) {
+            if (auto* b = mainwindow::GridSlot(m_edit.grid, s).b_jingle) {
                 b->setBackColor(face);
                 b->setForeColor(look.TextColor);
             }
@@ -206,7 +206,7 @@ ui::Timer& TimerCloseColorPicker() {
 
 void preclColorSet(const EditContext& ed, const config::Settings& settings, int slot) {
     Trap("preclColorSet (editing/colour_picker.cpp)", [&] {
-        if (!ValidSlot(slot) || !hasCaption(slot) || J(ed, slot).FileMissing == audio::kTrue)
+        if (!ValidSlot(slot) || !hasCaption(ed.grid, slot) || J(ed, slot).FileMissing == audio::kTrue)
             return;
         ui::Timer& timer = TimerTrigColSel();
         timer.Tick = [ed, &settings] { TimerTrigColSel_Timer(ed, settings); };
@@ -220,7 +220,7 @@ void TimerTrigColSel_Timer(const EditContext& ed, const config::Settings& settin
         if (ui::InputState::mouseButtons() & Qt::LeftButton)
             return;
         const int target = targetSlot(ed.grid);
-        if (colourToolArmed(ed.theme))
+        if (colourToolArmed(ed.theme, ed.grid))
             ResetJingles(ed, settings, target);
         armCloser(ed);
         TimerTrigColSel().setEnabled(false);
@@ -259,7 +259,8 @@ void clColorSet(const EditContext& ed, const config::Settings& settings, int slo
             if (ticked.size() >= 2)
                 g.SelectedJings = ticked;
         }
-        if (g.SelectedJings.size() == 1 && (!hasCaption(slot) || J(ed, slot).FileMissing == audio::kTrue))
+        if (g.SelectedJings.size() == 1 &&
+            (!hasCaption(ed.grid, slot) || J(ed, slot).FileMissing == audio::kTrue))
             return;
         g.edits.EditJID = std::int16_t(slot);
         frmColPick& picker = ui::form<frmColPick>(ed, settings);
@@ -270,7 +271,7 @@ void clColorSet(const EditContext& ed, const config::Settings& settings, int slo
             picker.move(inner.left() + (inner.width() - mine.width()) / 2,
                         inner.top() + (inner.height() - mine.height()) / 2);
         }
-        if (colourToolArmed(ed.theme))
+        if (colourToolArmed(ed.theme, ed.grid))
             ResetJingles(ed, settings, slot);
         armCloser(ed);
         if (auto* b = mainwindow::GridSlot(ed.grid, slot).b_jingle) {

@@ -29,8 +29,8 @@ void MarkPaletteChanged(palette::PaletteFileState& files) {
     files.PaletteChanged = std::uint8_t(-1);
 }
 
-void HideMarkers(int slot) {
-    const mainwindow::SlotGroup g = mainwindow::GridSlot(slot);
+void HideMarkers(const mainwindow::GridState& grid, int slot) {
+    const mainwindow::SlotGroup g = mainwindow::GridSlot(grid, slot);
     for (auto* p : {g.lp_Jingle, g.sq_Jingle, g.fx_Jingle})
         if (p)
             p->setVisible(false);
@@ -53,9 +53,9 @@ void FreeStreams(audio::JingleSlot& j) {
     j.setSource(0);
 }
 
-bool AskYes(const std::string& text, int style) {
+bool AskYes(const mainwindow::GridState& grid, const std::string& text, int style) {
     return ui::MsgBox(QString::fromStdString(text), style, QStringLiteral("Stingrack"),
-                      mainwindow::GridForm()) == ui::vbYes;
+                      mainwindow::GridForm(grid)) == ui::vbYes;
 }
 
 void FillOwnTexts(const std::string& window) {

@@ -88,36 +88,36 @@ void check(ui::MenuItem* i, bool checked) {
         i->setChecked(checked);
 }
 
-bool checkedBox(int slot) {
-    auto* box = mainwindow::GridSlot(slot).ckJingSel;
+bool checkedBox(const mainwindow::GridState& grid, int slot) {
+    auto* box = mainwindow::GridSlot(grid, slot).ckJingSel;
     return box && box->Value() == 1;
 }
 
-std::vector<int> checkedSlots(const config::Settings& settings) {
+std::vector<int> checkedSlots(const config::Settings& settings, const mainwindow::GridState& grid) {
     std::vector<int> out;
     for (int i = 0; i < audio::kSlotCount; ++i)
-        if (mainwindow::InUseSlot(settings, i) && checkedBox(i))
+        if (mainwindow::InUseSlot(settings, i) && checkedBox(grid, i))
             out.push_back(i);
     return out;
 }
 
-bool markerShows(int slot, const char* text) {
-    auto* marker = mainwindow::GridSlot(slot).lblPlaylist;
-    auto* pic = mainwindow::GridSlot(slot).picPlaylist;
+bool markerShows(const mainwindow::GridState& grid, int slot, const char* text) {
+    auto* marker = mainwindow::GridSlot(grid, slot).lblPlaylist;
+    auto* pic = mainwindow::GridSlot(grid, slot).picPlaylist;
     return marker && pic && pic->Visible() && marker->Caption() == QLatin1String(text);
 }
 
-std::string markerText(int slot) {
-    auto* marker = mainwindow::GridSlot(slot).lblPlaylist;
+std::string markerText(const mainwindow::GridState& grid, int slot) {
+    auto* marker = mainwindow::GridSlot(grid, slot).lblPlaylist;
     return marker ? marker->Caption().toStdString() : std::string();
 }
 
 // From the keyboard the menu opens over the button, wherever the mouse is.
-void popUp(ui::MenuItem* m, const QWidget* at = nullptr) {
+void popUp(const mainwindow::GridState& grid, ui::MenuItem* m, const QWidget* at = nullptr) {
     if (!at)
-        return void(ui::PopupMenu(m, mainwindow::GridForm()));
+        return void(ui::PopupMenu(m, mainwindow::GridForm(grid)));
     const QPoint pos = at->mapToGlobal(at->rect().center());
-    ui::PopupMenu(m, mainwindow::GridForm(), &pos, true);
+    ui::PopupMenu(m, mainwindow::GridForm(grid), &pos, true);
 }
 
 int editSlot(const EditContext& ed) {
@@ -226,7 +226,7 @@ void BuildJingleMenu(const EditContext& ed, ui::Form& form, MenuLinks& links) {
 void OpenJingleMenu(const EditContext& ed, MenuLinks& links, config::Settings& settings,
                     PlaylistState& playlists, int i, bool fromKeyboard) {
     Trap("frmMain.b_Jingle_MouseUp", [&] {
-        const JingleMenuItems* menu = mainwindow::GridJingleMenu();
+        const JingleMenuItems* menu = mainwindow::GridJingleMenu(ed.grid);
         if (!ValidSlot(i) || !menu)
             return;
         const JingleMenuItems& m = *menu;
@@ -238,7 +238,7 @@ void OpenJingleMenu(const EditContext& ed, MenuLinks& links, config::Settings& s
         edits.LastCtrlName = "b_Jingle";
 
         if (ed.engine.CtrlDown == audio::kTrue) {
-            g.SelectedJings = checkedSlots(settings);
+            g.SelectedJings = checkedSlots(settings, ed.grid);
             if (g.SelectedJings.size() >= 2)
                 return ckJingleMenu(ed, settings);
         }
@@ -279,7 +279,7 @@ void OpenJingleMenu(const EditContext& ed, MenuLinks& links, config::Settings& s
         for (ui::MenuItem* n : modeItems(m))
             enable(n, j.Seq == 0);
 
-        const bool lockedMarker = markerText(i) == "K";
+        const bool lockedMarker = markerText(ed.grid, i) == "K";
         if (j.SlotType != 2 && !lockedMarker) {
             show(m.mnuLockedBy, false);
             for (ui::MenuItem* n : {m.mnuLoop, m.mnuSeq, m.mnuAss, m.mnuCut, m.mnuPaste, m.mnuClr})
@@ -329,7 +329,7 @@ void OpenJingleMenu(const EditContext& ed, MenuLinks& links, config::Settings& s
             for (ui::MenuItem* n : {m.mnuLockedBy, m.mnuPlaylist, m.mnuMIDI})
                 show(n, false);
             for (int s2 : g.SelectedJings)
-                if (ValidSlot(s2) && markerShows(s2, "P")) {
+                if (ValidSlot(s2) && markerShows(ed.grid, s2, "P")) {
                     for (ui::MenuItem* n : {m.mnuLoop, m.mnuSeq, m.mnuCol, m.mnuAss, m.mnuCopy, m.mnuCut,
                                             m.mnuPaste, m.mnuRename, m.mnuReloc, m.mnuspc2})
                         show(n, false);
@@ -338,13 +338,13 @@ void OpenJingleMenu(const EditContext& ed, MenuLinks& links, config::Settings& s
                     break;
                 }
         }
-        popUp(m.mnuSR, fromKeyboard ? mainwindow::GridSlot(ed.grid, i).b_jingle : nullptr);
+        popUp(ed.grid, m.mnuSR, fromKeyboard ? mainwindow::GridSlot(ed.grid, i).b_jingle : nullptr);
     });
 }
 
 void OpenMidiOnlyMenu(const EditContext& ed, config::Settings& settings, std::optional<bool> checked) {
     Trap("frmMain.OpenMidiOnlyMenu", [&] {
-        const JingleMenuItems* menu = mainwindow::GridJingleMenu();
+        const JingleMenuItems* menu = mainwindow::GridJingleMenu(ed.grid);
         if (!menu)
             return;
         const JingleMenuItems& m = *menu;
@@ -359,19 +359,19 @@ void OpenMidiOnlyMenu(const EditContext& ed, config::Settings& settings, std::op
         show(m.mnuTa, false);
         if (checked)
             check(m.mnuMIDI, *checked);
-        popUp(m.mnuSR);
+        popUp(ed.grid, m.mnuSR);
     });
 }
 
 void ckJingleMenu(const EditContext& ed, config::Settings& settings) {
     Trap("frmMain.ckJingleMenu", [&] {
-        const JingleMenuItems* menu = mainwindow::GridJingleMenu();
+        const JingleMenuItems* menu = mainwindow::GridJingleMenu(ed.grid);
         if (!menu)
             return;
         const JingleMenuItems& m = *menu;
         install(ed, m, settings);
         mainwindow::GridState& g = ed.grid;
-        g.SelectedJings = checkedSlots(settings);
+        g.SelectedJings = checkedSlots(settings, ed.grid);
         bool playlist = false;
         for (int s : g.SelectedJings)
             playlist = playlist || J(ed, s).SlotType == 2;
@@ -390,7 +390,7 @@ void ckJingleMenu(const EditContext& ed, config::Settings& settings) {
         }
         for (ui::MenuItem* n : modeItems(m))
             enable(n, true);
-        popUp(m.mnuSR);
+        popUp(ed.grid, m.mnuSR);
     });
 }
 
@@ -398,7 +398,7 @@ void ckJingSel_Click(const EditContext& ed, int slot) {
     Trap("frmMain.ckJingSel_Click", [&] {
         mainwindow::GridEdits& edits = ed.grid.edits;
         if (edits.ClipSource == slot)
-            ed.modifiers.ClipSelected = std::uint8_t(checkedBox(slot) ? 1 : 0);
+            ed.modifiers.ClipSelected = std::uint8_t(checkedBox(ed.grid, slot) ? 1 : 0);
     });
 }
 
@@ -419,7 +419,7 @@ void CopyAllJings(const EditContext& ed, const config::Settings& settings) {
                 if (!mainwindow::InUseSlot(settings, i))
                     continue;
                 const std::string c = CaptionOf(ed, i);
-                if (!c.empty() && checkedBox(i))
+                if (!c.empty() && checkedBox(ed.grid, i))
                     lines.push_back(c);
             }
         };

@@ -146,7 +146,7 @@ void frmPlaylist::ApplyTexts() {
 }
 
 void frmPlaylist::ColourLists() {
-    auto* pal = mainwindow::GridControls().lstPal;
+    auto* pal = mainwindow::GridControls(Handed(edit).grid).lstPal;
     if (!pal)
         return;
     txtPL->setBackColor(pal->BackColor());
@@ -273,17 +273,17 @@ void frmPlaylist::btOK_Click() {
         audio::JingleSlot& j = J(Handed(edit), target);
         j.SlotType = 2;
         j.Playlist = CurPlaylistID;
-        if (auto* b = mainwindow::GridSlot(target).b_jingle)
+        if (auto* b = mainwindow::GridSlot(Handed(edit).grid, target).b_jingle)
             b->setCaption(QString::fromStdString(name));
-        ShowMarker(target, "P");
+        ShowMarker(Handed(edit).grid, target, "P");
     } else if (type == 1 || type == 2) {
         // With no locked jingle under examination, the button the editor was opened for.
         const int locked = selector.Context(selector.lblJIDLocked);
         const int slot = ValidSlot(locked) ? locked : target;
         if (ValidSlot(slot) && J(Handed(edit), slot).SlotType != 2)
-            PLicon(Handed(playlists), Handed(settings).PaletteIndex, slot);
+            PLicon(Handed(playlists), Handed(edit).grid, Handed(settings).PaletteIndex, slot);
         else if (ValidSlot(slot) && J(Handed(edit), slot).SlotType == 2)
-            if (auto* b = mainwindow::GridSlot(slot).b_jingle)
+            if (auto* b = mainwindow::GridSlot(Handed(edit).grid, slot).b_jingle)
                 if (J(Handed(edit), slot).Playlist == CurPlaylistID)
                     b->setCaption(QString::fromStdString(name));
     }
@@ -362,7 +362,7 @@ void EditPlaylist(const EditContext& ed, config::Settings& settings, PlaylistSta
         w.SetAutomix(playlist.automix);
         w.ColourLists();
         w.ShowId();
-        CentreOver(w);
+        CentreOver(w, mainwindow::GridForm(ed.grid));
         w.Show(ui::vbModeless, mainwindow::GridForm(ed.grid));
         SetTopMostWindow(&w, settings.AlwaysOnTop);
         if (startup::ConsoleOpen())

@@ -31,8 +31,8 @@ void clearLists(frmPlaylistSelector& w) {
 
 void showModal(frmPlaylistSelector& w) {
     w.ApplyTexts();
-    CentreOver(w);
-    w.Show(ui::vbModal, mainwindow::GridForm());
+    CentreOver(w, mainwindow::GridForm(Handed(w.edit).grid));
+    w.Show(ui::vbModal, mainwindow::GridForm(Handed(w.edit).grid));
 }
 
 } // namespace
@@ -133,7 +133,7 @@ void frmPlaylistSelector::ApplyTexts() {
 }
 
 void frmPlaylistSelector::ColourList() {
-    if (auto* pal = mainwindow::GridControls().lstPal)
+    if (auto* pal = mainwindow::GridControls(Handed(edit).grid).lstPal)
         for (ui::ListBox* l : {lstPL, lstPLRef}) {
             l->setBackColor(pal->BackColor());
             l->setForeColor(pal->ForeColor());
@@ -214,8 +214,8 @@ void frmPlaylistSelector::btNew_Click() {
         editor.ClearItems();
         editor.SetAutomix(false);
         editor.ColourLists();
-        CentreOver(editor);
-        editor.Show(ui::vbModal, mainwindow::GridForm());
+        CentreOver(editor, mainwindow::GridForm(Handed(edit).grid));
+        editor.Show(ui::vbModal, mainwindow::GridForm(Handed(edit).grid));
     });
 }
 

@@ -97,34 +97,36 @@ bool IsLocked(const PlaylistState& p, const std::string& palette, int slot) {
     return p.PlaylistsEnabled && in_array(item(palette, slot), p.LockedFiles);
 }
 
-void PLicon(const PlaylistState& state, const std::string& palette, int slot) {
+void PLicon(const PlaylistState& state, const mainwindow::GridState& grid, const std::string& palette,
+            int slot) {
     Trap("PLicon (editing/playlists.cpp)", [&] {
-        auto* pic = mainwindow::GridSlot(slot).picPlaylist;
+        auto* pic = mainwindow::GridSlot(grid, slot).picPlaylist;
         if (pic)
             pic->setVisible(false);
         if (IsLocked(state, palette, slot))
-            ShowMarker(slot, "K");
+            ShowMarker(grid, slot, "K");
     });
 }
 
-void ShowMarker(int slot, const char* caption) {
-    if (auto* l = mainwindow::GridSlot(slot).lblPlaylist)
+void ShowMarker(const mainwindow::GridState& grid, int slot, const char* caption) {
+    if (auto* l = mainwindow::GridSlot(grid, slot).lblPlaylist)
         l->setCaption(QString::fromLatin1(caption));
-    if (auto* pic = mainwindow::GridSlot(slot).picPlaylist)
+    if (auto* pic = mainwindow::GridSlot(grid, slot).picPlaylist)
         pic->setVisible(true);
 }
 
-void PlaylistMarker(PlaylistState& state, const std::string& palette, int slot, const std::string& id) {
+void PlaylistMarker(PlaylistState& state, const mainwindow::GridState& grid, const std::string& palette,
+                    int slot, const std::string& id) {
     Trap("PlaylistMarker (editing/playlists.cpp)", [&] {
         if (!state.PlaylistsEnabled)
             return;
         if (id.empty()) {
-            PLicon(state, palette, slot);
+            PLicon(state, grid, palette, slot);
             return;
         }
-        ShowMarker(slot, "P");
+        ShowMarker(grid, slot, "P");
         const std::string name = ReadPlaylist(state, id).name;
-        const mainwindow::SlotGroup g = mainwindow::GridSlot(slot);
+        const mainwindow::SlotGroup g = mainwindow::GridSlot(grid, slot);
         if (auto* b = g.b_jingle) {
             b->setCaption(QString::fromStdString(name));
             // The marker and the number box take the button's colours at once.
@@ -209,8 +211,6 @@ std::string ItemLine(const config::Settings& settings, const std::string& palett
 }
 
 void CentreOver(QWidget& window, QWidget* owner) {
-    if (!owner)
-        owner = mainwindow::GridForm();
     if (!owner)
         return;
     const QRect o = owner->frameGeometry();

@@ -17,6 +17,9 @@ struct EngineState;
 namespace sr::config {
 struct Settings;
 }
+namespace sr::mainwindow {
+struct GridState;
+}
 
 namespace sr::editing {
 
@@ -40,15 +43,16 @@ void PreparePlaylistFile(PlaylistState& state, const std::string& programFolder)
 // Rebuilds LockedFiles from playlist.ini.
 void LoadLockedFiles(PlaylistState& state);
 // The lock marker of button `slot` of `palette`, the open one.
-void PLicon(const PlaylistState& state, const std::string& palette, int slot);
+void PLicon(const PlaylistState& state, const mainwindow::GridState& grid, const std::string& palette,
+            int slot);
 // Whether button `slot` of `palette` holds an item of a playlist.
 bool IsLocked(const PlaylistState& state, const std::string& palette, int slot);
 // The palette loader's marker of a button of `palette`: "P" for a playlist button (the caption becomes
 // the playlist's name), "K" for a locked jingle, hidden otherwise.
-void PlaylistMarker(PlaylistState& state, const std::string& palette, int slot,
-                    const std::string& playlistId);
-// Shows the marker of `slot` with caption "P" or "K".
-void ShowMarker(int slot, const char* caption);
+void PlaylistMarker(PlaylistState& state, const mainwindow::GridState& grid, const std::string& palette,
+                    int slot, const std::string& playlistId);
+// Shows the marker of `slot` on `grid`'s window with caption "P" or "K".
+void ShowMarker(const mainwindow::GridState& grid, int slot, const char* caption);
 
 // playlist.ini: the playlist ids in file order (none when the file is empty or missing), and one
 // playlist's keys.
@@ -70,8 +74,8 @@ bool SplitItem(const std::string& item, std::string& palette, int& button);
 std::string ItemLine(const config::Settings& settings, const std::string& paletteIniPath,
                      const std::string& palette, int button);
 
-// Places a window of the feature over the middle of `owner` (the main window when null).
-void CentreOver(QWidget& window, QWidget* owner = nullptr);
+// Places a window of the feature over the middle of `owner` (where it stays when null).
+void CentreOver(QWidget& window, QWidget* owner);
 
 // A new playlist id: six characters of A-Z and 0-9, a letter first, none of `taken`.
 std::string NewPlaylistId(const std::vector<std::string>& taken);

@@ -60,8 +60,8 @@ ui::ListBox* found() {
     return ui::form<frmSelFile>().lstFoundFiles;
 }
 
-void focusMain() {
-    if (QWidget* w = mainwindow::GridForm())
+void focusMain(const frmSelFile& window) {
+    if (QWidget* w = mainwindow::GridForm(Handed(window.grid)))
         w->activateWindow();
 }
 
@@ -138,7 +138,7 @@ void frmSelFile::btSelect_Click() {
         j.SlotType = 0;
         audio::openStreams(Handed(m_engine), std::int16_t(RelocIndex));
         Hide();
-        focusMain();
+        focusMain(*this);
     });
 }
 
@@ -152,7 +152,7 @@ void frmSelFile::Form_QueryUnload(int& cancel, int unloadMode) {
 void frmSelFile::btCancel_Click() {
     Trap("frmSelFile::btCancel_Click (editing/relocate.cpp)", [&] {
         Hide();
-        focusMain();
+        focusMain(*this);
     });
 }
 
@@ -161,6 +161,7 @@ void clReloc(const EditContext& ed, const config::Settings& settings, int s) {
         if (!ValidSlot(s) || J(ed, s).DecodeFailed == audio::kTrue)
             return;
         frmSelFile& window = ui::form<frmSelFile>();
+        window.grid = &ed.grid;
         found()->Clear();
         const std::string name = NameFromPath(J(ed, s).Path);
         const std::string start = window.LastRelocDir.empty() ? ed.run.programFolder : window.LastRelocDir;
@@ -188,7 +189,7 @@ void clReloc(const EditContext& ed, const config::Settings& settings, int s) {
         if (hits.size() == 1)
             found()->setListIndex(0);
         SetTopMostWindow(&window, settings.AlwaysOnTop);
-        CentreOver(window);
+        CentreOver(window, mainwindow::GridForm(ed.grid));
         window.Show(ui::vbModal, mainwindow::GridForm(ed.grid));
     });
 }

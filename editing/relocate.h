@@ -41,6 +41,8 @@ public:
     int RelocIndex = -1;
     // The folder the last search was made in; empty: the program folder.
     std::string LastRelocDir;
+    // The grid whose window Select and Cancel go back to, handed by clReloc.
+    const mainwindow::GridState* grid = nullptr;
 
 protected:
     void Form_Load() override;

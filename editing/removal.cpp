@@ -29,11 +29,11 @@ std::int32_t labelColour(const config::Settings& settings) {
     return std::int32_t(settings.JLabelFontColor.toNumber());
 }
 
-void showDateAndTime() {
-    for (auto* l : {mainwindow::GridControls().lblDate, mainwindow::GridControls().lblTime})
+void showDateAndTime(const mainwindow::GridState& grid) {
+    for (auto* l : {mainwindow::GridControls(grid).lblDate, mainwindow::GridControls(grid).lblTime})
         if (l)
             l->setVisible(true);
-    if (auto* m = mainwindow::GridControls().lblDispMessage)
+    if (auto* m = mainwindow::GridControls(grid).lblDispMessage)
         m->setVisible(false);
 }
 
@@ -61,8 +61,8 @@ std::string deleteJingleFile(const std::string& path) {
     return {};
 }
 
-void emptyButton(int slot) {
-    if (auto* b = mainwindow::GridSlot(slot).b_jingle) {
+void emptyButton(const mainwindow::GridState& grid, int slot) {
+    if (auto* b = mainwindow::GridSlot(grid, slot).b_jingle) {
         b->setCaption(QString());
         b->setToolTipText(QString());
         mainwindow::nameEmptyButton(b, slot);
@@ -82,7 +82,7 @@ void DelJing(const EditContext& ed, const config::Settings& settings, int slot, 
             return;
         audio::JingleSlot& j = J(ed, slot);
         palette::SlotLook& look = ed.paletteFiles.looks[slot];
-        showDateAndTime();
+        showDateAndTime(ed.grid);
         const audio::EngineState& l = ed.engine;
         const bool deleting = forceDelete || (l.AltDown != 0 && l.CtrlDown != 0 && l.ShiftDown == 0);
         const std::string caption = CaptionOf(ed, slot);
@@ -94,7 +94,7 @@ void DelJing(const EditContext& ed, const config::Settings& settings, int slot, 
                        "\r\n" + mainwindow::LangText("mMsdba");
             style = ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2;
         }
-        if (!AskYes(question, style))
+        if (!AskYes(ed.grid, question, style))
             return;
         // The stream goes first: the file it holds open must be deletable.
         freePlayed(j);
@@ -105,13 +105,13 @@ void DelJing(const EditContext& ed, const config::Settings& settings, int slot, 
                            ui::vbOKOnly | ui::vbCritical, QStringLiteral("Stingrack"),
                            mainwindow::GridForm(ed.grid));
         }
-        emptyButton(slot);
+        emptyButton(ed.grid, slot);
         audio::EmptySlotFields(ed.engineShared, std::int16_t(slot));
         look.FaceColor = ed.theme.ThemeBackColor;
         look.TextColor = labelColour(settings);
         if (auto* n = mainwindow::GridSlot(ed.grid, slot).lblbtnumber)
             n->setForeColor(labelColour(settings));
-        HideMarkers(slot);
+        HideMarkers(ed.grid, slot);
         if (auto* pm = mainwindow::GridSlot(ed.grid, slot).pm_Jingle)
             pm->setVisible(false);
         if (auto* b = mainwindow::GridSlot(ed.grid, slot).b_jingle) {
@@ -137,7 +137,7 @@ void ClearSelection(const EditContext& ed, const config::Settings& settings) {
             else if (b && !b->Caption().isEmpty())
                 list += CaptionOf(ed, s) + "\r\n";
         }
-        if (!AskYes(mainwindow::LangText("mMsdb") + "\r\n" + list,
+        if (!AskYes(ed.grid, mainwindow::LangText("mMsdb") + "\r\n" + list,
                     ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2))
             return;
         const std::int32_t text = labelColour(settings);
@@ -147,7 +147,7 @@ void ClearSelection(const EditContext& ed, const config::Settings& settings) {
             audio::JingleSlot& j = J(ed, s);
             palette::SlotLook& look = ed.paletteFiles.looks[s];
             freePlayed(j);
-            emptyButton(s);
+            emptyButton(ed.grid, s);
             j.Path.clear();
             j.PlayMod = 0;
             look.BTNCol = "vbButtonFace";
@@ -166,7 +166,7 @@ void ClearSelection(const EditContext& ed, const config::Settings& settings) {
                 marker->setCaption(QString());
             if (auto* pic = mainwindow::GridSlot(ed.grid, s).picPlaylist)
                 pic->setVisible(false);
-            HideMarkers(s);
+            HideMarkers(ed.grid, s);
             if (auto* b = mainwindow::GridSlot(ed.grid, s).b_jingle) {
                 b->setBackColor(look.FaceColor);
                 b->setForeColor(text);

@@ -45,35 +45,36 @@ std::string onDisk(const std::string& path) {
 }
 
 // Tells which data files keep the old name of a renamed file (or would have, had it been renamed).
-void tellUnwritten(const char* key, const char* english, const std::vector<std::string>& files) {
+void tellUnwritten(const mainwindow::GridState& grid, const char* key, const char* english,
+                   const std::vector<std::string>& files) {
     std::string text = mainwindow::LangText(key);
     if (text.empty())
         text = english;
     for (const std::string& f : files)
         text += "\r\n" + f;
     ui::MsgBox(QString::fromStdString(text), ui::vbOKOnly | ui::vbExclamation, ui::AppTitle(),
-               mainwindow::GridForm());
+               mainwindow::GridForm(grid));
 }
 
-void enablePaletteList(bool on) {
-    if (auto* l = mainwindow::GridControls().lstPal)
+void enablePaletteList(const mainwindow::GridState& grid, bool on) {
+    if (auto* l = mainwindow::GridControls(grid).lstPal)
         l->setEnabled(on);
 }
 
 void mainTopMost(const frmRenameFile& window) {
-    if (QWidget* w = mainwindow::GridForm())
+    if (QWidget* w = mainwindow::GridForm(Handed(window.edit).grid))
         SetTopMostWindow(w, Handed(window.settings).AlwaysOnTop);
 }
 
 void closeWindow(frmRenameFile& w, bool focusMain) {
     w.Hide();
-    if (focusMain)
-        if (QWidget* m = mainwindow::GridForm())
-            m->activateWindow();
     const EditContext& ed = Handed(w.edit);
+    if (focusMain)
+        if (QWidget* m = mainwindow::GridForm(ed.grid))
+            m->activateWindow();
     ed.grid.edits.RenameIndex = -1;
     ed.engine.ShiftDown = 0;
-    enablePaletteList(true);
+    enablePaletteList(ed.grid, true);
 }
 
 } // namespace
@@ -166,7 +167,7 @@ void frmRenameFile::btOK_Click() {
             // Other palettes and the hot jingles play the file too: each must follow it to its new name.
             if (const auto locked = palette::UnwritableReferrers(ed.run, GetFullPath(j.Path));
                 !locked.empty()) {
-                tellUnwritten("mRFRefsLocked",
+                tellUnwritten(ed.grid, "mRFRefsLocked",
                               "The file was not renamed: other buttons play it, and these files that name "
                               "them cannot be written now:",
                               locked);
@@ -199,12 +200,12 @@ void frmRenameFile::btOK_Click() {
             clAssign(ed, handed, s);
             j.PlayMod = playMod;
             j.Loop = loop;
-            if (auto* pm = mainwindow::GridSlot(s).pm_Jingle) {
+            if (auto* pm = mainwindow::GridSlot(ed.grid, s).pm_Jingle) {
                 const auto [colour, visible] = mainwindow::PlayMod2Color(handed, playMod);
                 pm->setBackColor(colour);
                 pm->setVisible(visible);
             }
-            if (auto* lp = mainwindow::GridSlot(s).lp_Jingle)
+            if (auto* lp = mainwindow::GridSlot(ed.grid, s).lp_Jingle)
                 lp->setVisible(loop != 0);
             // The other buttons of the file show its new name too, not only the one renamed.
             if (othersFollow)
@@ -214,7 +215,7 @@ void frmRenameFile::btOK_Click() {
             palette::ListAllJing(ed.paletteFiles, handed);
             if (!unwritten.empty())
                 tellUnwritten(
-                    "mRFRefsUnwritten",
+                    ed.grid, "mRFRefsUnwritten",
                     "The file was renamed, but these files still name it by its old name:", unwritten);
             mainTopMost(*this);
         }
@@ -242,7 +243,7 @@ void clRename(const EditContext& ed, config::Settings& settings, int s) {
                 l->setVisible(true);
         if (auto* hint = mainwindow::GridControls(ed.grid).lblDispMessage)
             hint->setVisible(false);
-        enablePaletteList(false);
+        enablePaletteList(ed.grid, false);
         edits.RenameIndex = std::int16_t(s);
         frmRenameFile& w = ui::form<frmRenameFile>();
         w.RenameFolder = GetPath(j.Path);

@@ -127,7 +127,7 @@ void openAndBlink() {
                                    windowEdit().grid, windowEdit().mainValues))
         return;
     const std::string palette = pals()->Text().toStdString();
-    SelectPalette(palette);
+    SelectPalette(windowEdit().grid, palette);
     windowSettings().PaletteIndex = palette;
     std::string name = palette;
     palette::OpenFile(windowEdit().paletteFiles, windowSettings(), name);
@@ -730,7 +730,7 @@ void TimerFindJingles_Timer() {
         const QStringList numbers = QString::fromStdString(g.FindJinglesList).split(',', Qt::SkipEmptyParts);
         for (const QString& n : numbers) {
             const int i = n.toInt();
-            auto* b = GridSlot(i).b_jingle;
+            auto* b = GridSlot(g, i).b_jingle;
             if (!b || i < 0 || i >= audio::kSlotCount)
                 continue;
             const palette::SlotLook& look = windowEdit().paletteFiles.looks[i];

@@ -21,7 +21,7 @@ void showMarker(ui::PictureBox* p, bool visible) {
 }
 
 void paintPlayMode(const EditContext& ed, const config::Settings& settings, int slot) {
-    if (auto* pm = mainwindow::GridSlot(slot).pm_Jingle) {
+    if (auto* pm = mainwindow::GridSlot(ed.grid, slot).pm_Jingle) {
         const auto [colour, visible] = mainwindow::PlayMod2Color(settings, J(ed, slot).PlayMod);
         pm->setBackColor(colour);
         pm->setVisible(visible);
@@ -29,7 +29,7 @@ void paintPlayMode(const EditContext& ed, const config::Settings& settings, int 
 }
 
 void paintLoopMarkers(const EditContext& ed, int slot) {
-    const mainwindow::SlotGroup g = mainwindow::GridSlot(slot);
+    const mainwindow::SlotGroup g = mainwindow::GridSlot(ed.grid, slot);
     showMarker(g.lp_Jingle, J(ed, slot).Loop != 0);
     showMarker(g.sq_Jingle, J(ed, slot).Seq != 0);
 }
@@ -39,7 +39,7 @@ void finish(const EditContext& ed, const config::Settings& settings, ToolButton 
     ResetJingles(ed, settings, -1);
     ed.grid.ToolArmed = 0;
     ed.grid.ArmedToolCode.clear();
-    PaintToolOff(ed.theme, tool);
+    PaintToolOff(ed.theme, ed.grid, tool);
     if (loopTool)
         ed.grid.edits.LoopToolMode = 0;
     MarkPaletteChanged(ed.paletteFiles);

@@ -55,27 +55,28 @@ ToolButton named(std::string_view name) {
     return nullptr;
 }
 
-void paintOffNamed(const mainwindow::ThemeState& theme, std::string_view name) {
+void paintOffNamed(const mainwindow::ThemeState& theme, const mainwindow::GridState& grid,
+                   std::string_view name) {
     if (ToolButton member = named(name))
-        PaintToolOff(theme, member);
+        PaintToolOff(theme, grid, member);
 }
 
-void paintTool(const config::Settings& s, const mainwindow::ThemeState& theme, ToolButton tool,
-               std::int32_t face) {
-    if (auto* b = mainwindow::GridControls().*tool) {
+void paintTool(const config::Settings& s, const mainwindow::ThemeState& theme,
+               const mainwindow::GridState& grid, ToolButton tool, std::int32_t face) {
+    if (auto* b = mainwindow::GridControls(grid).*tool) {
         b->setBackColor(face);
         b->setForeColor(mainwindow::GetForeColor(s, theme, face, ""));
     }
 }
 
-void paintOthersOff(const mainwindow::ThemeState& theme, ToolButton keep) {
+void paintOthersOff(const mainwindow::ThemeState& theme, const mainwindow::GridState& grid, ToolButton keep) {
     for (std::size_t i = 0; i < kToolRow; ++i)
         if (keep != kNamedTools[i].second)
-            PaintToolOff(theme, kNamedTools[i].second);
+            PaintToolOff(theme, grid, kNamedTools[i].second);
 }
 
-void loopCaption(const char* key) {
-    if (auto* b = mainwindow::GridControls().ckLoopI)
+void loopCaption(const char* key, const mainwindow::GridState& grid) {
+    if (auto* b = mainwindow::GridControls(grid).ckLoopI)
         b->setCaption(QString::fromStdString(mainwindow::LangText(key)));
 }
 
@@ -100,11 +101,12 @@ bool eligible(const audio::JingleSlot& j, Rule rule) {
 // Every jingle button the tool can act on takes its colour; the others the theme's.
 void paintJingles(const EditContext& ed, const config::Settings& s, Rule rule, std::int32_t colour) {
     const mainwindow::ThemeState& look = ed.theme;
+    const mainwindow::GridState& grid = ed.grid;
     const std::int32_t theme = look.ThemeBackColor;
     for (int i = 0; i < audio::kSlotCount; ++i) {
         if (!mainwindow::InUseSlot(s, i))
             continue;
-        auto* b = mainwindow::GridSlot(i).b_jingle;
+        auto* b = mainwindow::GridSlot(grid, i).b_jingle;
         if (!b)
             continue;
         const audio::JingleSlot& j = J(ed, i);
@@ -125,10 +127,10 @@ void paintJingles(const EditContext& ed, const config::Settings& s, Rule rule, s
 
 void arm(const EditContext& ed, const config::Settings& s, ToolButton tool, const char* code,
          std::int32_t colour, Rule rule) {
-    paintTool(s, ed.theme, tool, colour);
+    paintTool(s, ed.theme, ed.grid, tool, colour);
     StatusIconTicks = 0;
     ed.grid.ToolArmed = audio::kTrue;
-    paintOthersOff(ed.theme, tool);
+    paintOthersOff(ed.theme, ed.grid, tool);
     paintJingles(ed, s, rule, colour);
     ed.grid.ArmedToolCode = code;
 }
@@ -144,8 +146,8 @@ const std::string& ArmedToolName(const mainwindow::GridState& grid) {
     return grid.ArmedToolName;
 }
 
-void PaintToolOff(const mainwindow::ThemeState& theme, ToolButton tool) {
-    if (auto* b = mainwindow::GridControls().*tool) {
+void PaintToolOff(const mainwindow::ThemeState& theme, const mainwindow::GridState& grid, ToolButton tool) {
+    if (auto* b = mainwindow::GridControls(grid).*tool) {
         b->setBackColor(theme.ThemeBackColor);
         b->setForeColor(theme.ThemeForeColor);
     }
@@ -163,16 +165,16 @@ void ToolPress(const EditContext& ed, const config::Settings& settings, const st
         std::string& armedName = ed.grid.ArmedToolName;
         edits.LastCtrlName = name;
         edits.LoopToolMode = 0;
-        loopCaption("mckLoopI");
+        loopCaption("mckLoopI", ed.grid);
         if (!armedName.empty() && armedName != name)
-            paintOffNamed(ed.theme, armedName);
+            paintOffNamed(ed.theme, ed.grid, armedName);
         armedName = name;
         auto* b = mainwindow::GridControls(ed.grid).*(d->button);
         if (!b || b->BackColor() == ed.theme.ThemeBackColor) {
             arm(ed, settings, d->button, d->code, settings.*(d->colour), d->rule);
             return;
         }
-        PaintToolOff(ed.theme, d->button);
+        PaintToolOff(ed.theme, ed.grid, d->button);
         armedName.clear();
         ed.grid.ArmedToolCode.clear();
         ed.grid.ToolArmed = 0;
@@ -190,28 +192,28 @@ void ckLoopITog(const EditContext& ed, const config::Settings& s) {
         std::string& armedName = g.ArmedToolName;
         edits.LastCtrlName = "ckLoopI";
         if (!armedName.empty() && armedName != "ckLoopI")
-            paintOffNamed(ed.theme, armedName);
+            paintOffNamed(ed.theme, ed.grid, armedName);
         armedName = "ckLoopI";
         if (edits.LoopToolMode == 0) {
             edits.LoopToolMode = 1;
             setLed(mainwindow::GridControls(ed.grid).lp_LED, true);
             setLed(mainwindow::GridControls(ed.grid).sq_LED, false);
-            loopCaption("mmnuLoop");
+            loopCaption("mmnuLoop", ed.grid);
             arm(ed, s, &MainControls::ckLoopI, "lp", s.lpColorShaded, Rule::Loop);
         } else if (edits.LoopToolMode == 1) {
             edits.LoopToolMode = 2;
             setLed(mainwindow::GridControls(ed.grid).lp_LED, false);
             setLed(mainwindow::GridControls(ed.grid).sq_LED, true);
-            loopCaption("mmnuSeq");
-            paintTool(s, ed.theme, &MainControls::ckLoopI, s.sqColorShaded);
+            loopCaption("mmnuSeq", ed.grid);
+            paintTool(s, ed.theme, ed.grid, &MainControls::ckLoopI, s.sqColorShaded);
             paintJingles(ed, s, Rule::Loop, s.sqColorShaded);
             g.ArmedToolCode = "sq";
         } else {
             edits.LoopToolMode = 0;
             setLed(mainwindow::GridControls(ed.grid).lp_LED, true);
             setLed(mainwindow::GridControls(ed.grid).sq_LED, false);
-            loopCaption("mckLoopI");
-            PaintToolOff(ed.theme, &MainControls::ckLoopI);
+            loopCaption("mckLoopI", ed.grid);
+            PaintToolOff(ed.theme, ed.grid, &MainControls::ckLoopI);
             armedName.clear();
             g.ToolArmed = 0;
             g.ArmedToolCode.clear();
@@ -225,7 +227,7 @@ void ResetOption(const EditContext& ed, const config::Settings& settings) {
         if (edits.LastCtrlName.empty())
             return;
         for (const auto& [n, member] : kNamedTools)
-            PaintToolOff(ed.theme, member);
+            PaintToolOff(ed.theme, ed.grid, member);
         edits.LastCtrlName.clear();
         // A chosen time-announce jingle ends any armed state; otherwise the caller decides.
         auto* ta = mainwindow::GridControls(ed.grid).b_tmAnJin;

@@ -34,6 +34,6 @@ const std::string& ArmedToolName(const mainwindow::GridState& grid);
 // A tool button of the main window's fixed controls.
 using ToolButton = ui::lvButtons_H* mainwindow::MainControls::*;
 // Paints a tool button off (face and text of the theme).
-void PaintToolOff(const mainwindow::ThemeState& theme, ToolButton tool);
+void PaintToolOff(const mainwindow::ThemeState& theme, const mainwindow::GridState& grid, ToolButton tool);
 
 } // namespace sr::editing

@@ -39,8 +39,8 @@ std::string editText(const frmFX& f, std::int32_t baseFreq) {
     return t;
 }
 
-void checkFxMenu(bool on) {
-    if (const mainwindow::JingleMenuItems* m = mainwindow::GridJingleMenu())
+void checkFxMenu(const mainwindow::GridState& grid, bool on) {
+    if (const mainwindow::JingleMenuItems* m = mainwindow::GridJingleMenu(grid))
         m->mnuFX->setChecked(on);
 }
 
@@ -68,7 +68,7 @@ void frmFX::UpdateJFX() {
         const bool neutral = j.CueStart == 0 && fxv == audio::NeutralFXV(j.BaseFreq);
         Installed(context().engineShared.views.buttons)
             .SetMarkerVisible(s, audio::SlotMarker::Effects, !neutral);
-        checkFxMenu(!neutral);
+        checkFxMenu(context().grid, !neutral);
         j.FXV = fxv;
         if (changedSinceOpening())
             ErrDisp("save", false, mainwindow::LangText("mPalToSave"));
@@ -98,11 +98,11 @@ void frmFX::OKfx() {
         }
         config::Settings& st = playerSettings();
         if (!audio::StreamStopped(play))
-            mainwindow::PaintSlotButton(s, st.PlayingColor, st.PlayingFColor);
+            mainwindow::PaintSlotButton(context().grid, s, st.PlayingColor, st.PlayingFColor);
         else // the button's own face (the theme's face for an uncoloured one)
-            mainwindow::PaintSlotButton(s, context().paletteFiles.looks[s].FaceColor,
+            mainwindow::PaintSlotButton(context().grid, s, context().paletteFiles.looks[s].FaceColor,
                                         context().paletteFiles.looks[s].TextColor);
-        if (auto* fxi = mainwindow::GridControls().ckFXI) {
+        if (auto* fxi = mainwindow::GridControls(context().grid).ckFXI) {
             fxi->setBackColor(context().theme.ThemeBackColor);
             fxi->setForeColor(context().theme.ThemeForeColor);
         }

@@ -438,7 +438,7 @@ void frmMixer::ckInputEnable_Click() {
     if (!mixerOpen())
         return;
     Trap(site(".ckInputEnable_Click"), [this] {
-        QWidget* mic = mainwindow::GridControls().fraMic;
+        QWidget* mic = mainwindow::GridControls(m_live.context.grid).fraMic;
         if (ckInputEnable->Value() == ui::vbChecked) {
             audio::OpenMic(m_live.context.graph, S());
             S().InputEnabled = 1;

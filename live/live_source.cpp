@@ -66,15 +66,15 @@ std::string urlsPath(const config::RunState& run) {
     return config::inProgramFolder(run, "urls.txt");
 }
 
-ui::ComboBox* combo() {
-    return GridControls().cmbStream;
+ui::ComboBox* combo(const mainwindow::GridState& g) {
+    return GridControls(g).cmbStream;
 }
-ui::lvButtons_H* playButton() {
-    return GridControls().ckPlayStream;
+ui::lvButtons_H* playButton(const mainwindow::GridState& g) {
+    return GridControls(g).ckPlayStream;
 }
 
-void setStatus(const std::string& text) {
-    if (auto* t = GridControls().txtConDisp)
+void setStatus(const mainwindow::GridState& g, const std::string& text) {
+    if (auto* t = GridControls(g).txtConDisp)
         t->setText(QString::fromStdString(text));
 }
 
@@ -86,7 +86,7 @@ std::int32_t themeFore(const LiveSourceState& st) {
 }
 
 void showPlayButton(const LiveSourceState& st, const config::Settings& s, bool on) {
-    auto* b = playButton();
+    auto* b = playButton(st.context.grid);
     if (!b)
         return;
     b->setBackColor(on ? s.PlayingColor : themeBack(st));
@@ -96,12 +96,12 @@ void showPlayButton(const LiveSourceState& st, const config::Settings& s, bool o
 }
 
 bool playButtonOn(const LiveSourceState& st) {
-    auto* b = playButton();
+    auto* b = playButton(st.context.grid);
     return b && b->BackColor() != themeBack(st);
 }
 
-void selectWholeText() {
-    if (auto* c = combo(); c && c->lineEdit())
+void selectWholeText(const mainwindow::GridState& g) {
+    if (auto* c = combo(g); c && c->lineEdit())
         c->lineEdit()->setSelection(0, int(c->lineEdit()->text().size()));
 }
 
@@ -134,7 +134,7 @@ void finishUrlOpen(LiveSourceState& st, config::Settings& s, UrlOpen& op) {
     l.LiveStream = op.handle;
     st.recording = false;
     connectToMixer(st.context.graph, s, op.handle, true);
-    setStatus(LangText("mStrPla1") + HttpForm(st.openingText) + LangText("mStrPla2"));
+    setStatus(st.context.grid, LangText("mStrPla1") + HttpForm(st.openingText) + LangText("mStrPla2"));
     UrlAdd(st, s, st.openingText);
     s.StreamPoint = s.StreamChoice;
     if (auto* b = GridControls(st.context.grid).btRemUrl)
@@ -202,10 +202,10 @@ void startRecording(LiveSourceState& st, config::Settings& s, const std::string&
     audio::EngineState& l = st.context.engine;
     const auto& names = st.context.graph.InDevNames;
     if (std::find(names.begin(), names.end(), text) == names.end() || text.empty()) {
-        setStatus(LangText("mStrNoAd"));
+        setStatus(st.context.grid, LangText("mStrNoAd"));
         return;
     }
-    auto* c = combo();
+    auto* c = combo(st.context.grid);
     int index = -1;
     for (int i = 0; c && i < c->ListCount() && index < 0; ++i)
         if (c->List(i).toStdString() == text)
@@ -213,7 +213,7 @@ void startRecording(LiveSourceState& st, config::Settings& s, const std::string&
     const int count = c ? c->ListCount() : 0;
     const int device = index - (count - int(names.size()));
     if (index < 0 || device < 0) {
-        setStatus(LangText("mStrNoAd"));
+        setStatus(st.context.grid, LangText("mStrNoAd"));
         return;
     }
     st.LiveRecDevice = std::int16_t(device);
@@ -223,7 +223,7 @@ void startRecording(LiveSourceState& st, config::Settings& s, const std::string&
         StopPlayStream(st, s, true);
         return;
     }
-    setStatus(LangText("mStrPla1") + text + LangText("mStrPla2"));
+    setStatus(st.context.grid, LangText("mStrPla1") + text + LangText("mStrPla2"));
     int error = 0;
     const audio::StreamHandle rec = audio::StartRecording(error);
     if (rec == 0) {
@@ -239,15 +239,15 @@ void startRecording(LiveSourceState& st, config::Settings& s, const std::string&
     s.StreamPoint = s.StreamChoice;
 }
 
-void comboChanged(config::Settings& settings) {
+void comboChanged(const mainwindow::GridState& g, config::Settings& settings) {
     Trap("frmMain.cmbStream_Change", [&] {
-        auto* c = combo();
+        auto* c = combo(g);
         if (!c)
             return;
         if (c->lineEdit())
             c->lineEdit()->setCursorPosition(int(c->lineEdit()->text().size()));
         settings.StreamChoice = c->Text().toStdString();
-        EnableStreamsButtons();
+        EnableStreamsButtons(g);
     });
 }
 
@@ -256,7 +256,7 @@ class TabView : public LiveSourceView {
 public:
     TabView(LiveSourceState& state, config::Settings& settings) : m_state(state), m_settings(settings) {}
     void SetConnectionDisplay(const std::string& text) override {
-        setStatus(text);
+        setStatus(m_state.context.grid, text);
         // Each error stands for the flash timer's ten ticks before "not connected" comes back, not
         // only the first one after the start.
         m_state.context.grid.ConnTextTicks = 0;
@@ -281,7 +281,7 @@ bool Connecting(const LiveSourceState& st) {
 void SubPlayStream(LiveSourceState& st, config::Settings& s) {
     Trap("frmMain.SubPlayStream", [&] {
         st.context.grid.edits.LastCtrlName = "ckPlayStream";
-        auto* c = combo();
+        auto* c = combo(st.context.grid);
         if (!c || c->Text().isEmpty())
             return;
         if (playButtonOn(st)) {
@@ -296,7 +296,7 @@ void SubPlayStream(LiveSourceState& st, config::Settings& s) {
             return;
         }
         st.context.grid.LiveStreamOn = -1;
-        setStatus(LangText("mStrCon"));
+        setStatus(st.context.grid, LangText("mStrCon"));
         showPlayButton(st, s, true);
         c->setEnabled(false);
         if (c->lineEdit())
@@ -317,10 +317,10 @@ void StopPlayStream(LiveSourceState& st, const config::Settings& s, bool keepErr
         st.TimerStreamEnd.setEnabled(false);
         showPlayButton(st, s, false);
         if (!keepError)
-            setStatus(LangText("mStrNoCo"));
-        if (auto* c = combo()) {
+            setStatus(st.context.grid, LangText("mStrNoCo"));
+        if (auto* c = combo(st.context.grid)) {
             c->setEnabled(true);
-            selectWholeText();
+            selectWholeText(st.context.grid);
         }
         if (s.DeviceSingleActive != 0) {
             audio::FadeOutStream(st.context.engine.LiveStream,
@@ -335,7 +335,7 @@ void StopPlayStream(LiveSourceState& st, const config::Settings& s, bool keepErr
 
 void ListPlayStreams(LiveSourceState& st, const config::Settings& s) {
     Trap("frmMain.ListPlayStreams", [&] {
-        auto* c = combo();
+        auto* c = combo(st.context.grid);
         if (!c)
             return;
         c->blockSignals(true);
@@ -359,14 +359,14 @@ void ListPlayStreams(LiveSourceState& st, const config::Settings& s) {
                 select = i;
         c->setListIndex(select);
         c->blockSignals(false);
-        EnableStreamsButtons();
+        EnableStreamsButtons(st.context.grid);
         st.LastStreamUrl = c->Text().toStdString();
     });
 }
 
-void EnableStreamsButtons() {
+void EnableStreamsButtons(const mainwindow::GridState& g) {
     Trap("frmMain.EnableStreamsButtons", [&] {
-        auto* c = combo();
+        auto* c = combo(g);
         if (!c)
             return;
         std::vector<std::string> entries;
@@ -379,11 +379,11 @@ void EnableStreamsButtons() {
         const int selected =
             c->ListIndex() >= 0 && c->List(c->ListIndex()) == c->Text() ? c->ListIndex() : -1;
         const StreamButtons b = StreamButtonsFor(entries, selected, c->Text().toStdString(), input);
-        if (auto* p = GridControls().ckPlayStream)
+        if (auto* p = GridControls(g).ckPlayStream)
             p->setEnabled(b.play);
-        if (auto* m = GridControls().ckMixByTa)
+        if (auto* m = GridControls(g).ckMixByTa)
             m->setEnabled(b.mix);
-        if (auto* r = GridControls().btRemUrl)
+        if (auto* r = GridControls(g).btRemUrl)
             r->setEnabled(b.remove);
     });
 }
@@ -419,7 +419,7 @@ void SortURLs(const config::RunState& run) {
 void btRemUrl_MouseUp(LiveSourceState& st, config::Settings& settings) {
     Trap("frmMain.btRemUrl_MouseUp", [&] {
         st.context.grid.edits.LastCtrlName = "btRemUrl";
-        auto* c = combo();
+        auto* c = combo(st.context.grid);
         if (!c || c->Text().isEmpty())
             return;
         const std::string source = c->Text().toStdString();
@@ -482,7 +482,7 @@ void SlideVolLive_DblClick(LiveSourceState& st, config::Settings& settings) {
 void ckMixByTa_MouseDown(LiveSourceState& st, const config::Settings& s) {
     Trap("frmMain.ckMixByTa_MouseDown", [&] {
         st.context.grid.edits.LastCtrlName = "ckMixByTa";
-        auto* c = combo();
+        auto* c = combo(st.context.grid);
         auto* b = GridControls(st.context.grid).ckMixByTa;
         if (!c || !b || c->Text().isEmpty())
             return;
@@ -493,8 +493,8 @@ void ckMixByTa_MouseDown(LiveSourceState& st, const config::Settings& s) {
     });
 }
 
-void StreamCaretToEnd() {
-    if (auto* c = combo(); c && c->lineEdit())
+void StreamCaretToEnd(const mainwindow::GridState& g) {
+    if (auto* c = combo(g); c && c->lineEdit())
         c->lineEdit()->setCursorPosition(int(c->lineEdit()->text().size()));
 }
 
@@ -527,7 +527,7 @@ void AttachLiveSource(LiveSourceState& state, config::Settings& settings) {
     state.TimerAutoMixStreamByTA.setInterval(50);
     state.TimerAutoMixStreamByTA.setEnabled(true);
 
-    if (auto* b = playButton())
+    if (auto* b = playButton(state.context.grid))
         b->MouseUp = [st, s](int, int, float, float) { SubPlayStream(*st, *s); };
     if (auto* b = GridControls(state.context.grid).btRemUrl)
         b->MouseUp = [st, s](int, int, float, float) { btRemUrl_MouseUp(*st, *s); };
@@ -543,9 +543,9 @@ void AttachLiveSource(LiveSourceState& state, config::Settings& settings) {
         box->Click = [box, s] { s->LiveAutoDuck = box->Value() == 1 ? 1 : 0; };
     if (auto* box = GridControls(state.context.grid).ckNoAutomixLive)
         box->Click = [box, s] { s->NoAutomixLive = box->Value() == 1 ? 1 : 0; };
-    if (auto* c = combo()) {
-        c->Change = [s] { comboChanged(*s); };
-        c->Click = [s] { comboChanged(*s); };
+    if (auto* c = combo(state.context.grid)) {
+        c->Change = [st, s] { comboChanged(st->context.grid, *s); };
+        c->Click = [st, s] { comboChanged(st->context.grid, *s); };
         c->GotFocus = [st] {
             st->context.grid.edits.LastCtrlName = "CmbStream";
             if (auto* f = mainwindow::GridForm(st->context.grid))

@@ -33,7 +33,7 @@ void SubPlayStream(LiveSourceState& state, config::Settings& settings); // the p
 void StopPlayStream(LiveSourceState& state, const config::Settings& settings,
                     bool keepError); // back to Stopped; keepError keeps the status line's text
 void ListPlayStreams(LiveSourceState& state, const config::Settings& settings); // refills the selector
-void EnableStreamsButtons();
+void EnableStreamsButtons(const mainwindow::GridState& grid); // the tab's buttons on `grid`'s window
 void UrlAdd(LiveSourceState& state, const config::Settings& settings,
             const std::string& url);        // records an address that has just played
 void SortURLs(const config::RunState& run); // the clean-up of urls.txt after an update
@@ -42,8 +42,8 @@ void btCoefVolLive_MouseUp(const LiveSourceState& state, config::Settings& setti
 void SlideVolLive_Scroll(LiveSourceState& state, config::Settings& settings, int position);
 void SlideVolLive_DblClick(LiveSourceState& state, config::Settings& settings);
 void ckMixByTa_MouseDown(LiveSourceState& state, const config::Settings& settings);
-// The caret to the end of the selector's text (start-up).
-void StreamCaretToEnd();
+// The caret to the end of the selector's text on `grid`'s window (start-up).
+void StreamCaretToEnd(const mainwindow::GridState& grid);
 // Fades under way elsewhere (auto mix, the time announcement) end with a stop after `ms`.
 void StartAutoMixStreamTimer(LiveSourceState& state, int ms);
 

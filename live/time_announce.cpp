@@ -65,13 +65,13 @@ void setCaption(ui::lvButtons_H* b, const std::string& text) {
 }
 
 // The picked jingle's marks beside the button: effects, loop, sequence.
-std::array<ui::PictureBox*, 3> jingleLeds() {
-    const mainwindow::MainControls& c = GridControls();
+std::array<ui::PictureBox*, 3> jingleLeds(const mainwindow::GridState& grid) {
+    const mainwindow::MainControls& c = GridControls(grid);
     return {c.fx_LEDtmAnJin, c.loop_LEDtmAnJin, c.seq_LEDtmAnJin};
 }
 // The delay entry, usable only while the announcement is armed.
-std::array<QWidget*, 3> delayEntry() {
-    const mainwindow::MainControls& c = GridControls();
+std::array<QWidget*, 3> delayEntry(const mainwindow::GridState& grid) {
+    const mainwindow::MainControls& c = GridControls(grid);
     return {c.DTDelay, c.UpDownDTDelay, c.lblDelay};
 }
 
@@ -83,9 +83,9 @@ void restoreButtons(const config::Settings& s, const LiveContext& c) {
         const audio::JingleSlot& j = c.engineShared.slotTable.jingles[std::size_t(i)];
         const palette::SlotLook& look = c.looks[i];
         if (j.FileMissing == 0)
-            mainwindow::PaintSlotButton(i, look.FaceColor,
+            mainwindow::PaintSlotButton(c.grid, i, look.FaceColor,
                                         mainwindow::GetForeColor(s, c.theme, look.FaceColor, "jingle"));
-        else if (auto* b = mainwindow::GridSlot(i).b_jingle)
+        else if (auto* b = mainwindow::GridSlot(c.grid, i).b_jingle)
             b->setBackColor(look.FaceColor);
     }
 }
@@ -213,7 +213,7 @@ void CkTmAnnTog(TimeAnnounceState& state) {
                 paint(state, GridControls(state.context.grid).ckTmAnn, true);
                 TmAnnFormat(state);
                 enable(GridControls(state.context.grid).ckTmAnnAM, true);
-                for (QWidget* w : delayEntry())
+                for (QWidget* w : delayEntry(state.context.grid))
                     enable(w, true);
                 show(GridControls(state.context.grid).lblTa, true);
                 limitDelayToSound(state);
@@ -231,7 +231,7 @@ void CkTmAnnTog(TimeAnnounceState& state) {
         if (s.MinimalView != 1)
             setCaption(GridControls(state.context.grid).ckTmAnn, LangText("mckTmAnn"));
         paint(state, GridControls(state.context.grid).ckTmAnnAM, false);
-        for (QWidget* w : delayEntry())
+        for (QWidget* w : delayEntry(state.context.grid))
             enable(w, false);
         show(GridControls(state.context.grid).lblTa, false);
         if (s.MinimalView != 1)
@@ -239,7 +239,7 @@ void CkTmAnnTog(TimeAnnounceState& state) {
         paint(state, GridControls(state.context.grid).b_tmAnJin, false);
         paint(state, GridControls(state.context.grid).b_tmAnJinAM, false);
         l.TAJinglePickerArmed = false;
-        for (ui::PictureBox* led : jingleLeds())
+        for (ui::PictureBox* led : jingleLeds(state.context.grid))
             show(led, false);
         restoreButtons(s, state.context);
         g.ToolArmed = 0;
@@ -271,7 +271,7 @@ void b_tmAnJinTog(TimeAnnounceState& state) {
                 setCaption(GridControls(state.context.grid).b_tmAnJin, LangText("mb_tmAnJin"));
             paint(state, GridControls(state.context.grid).b_tmAnJinAM, false);
             audio::FreeAfterJingleStream(l);
-            for (ui::PictureBox* led : jingleLeds())
+            for (ui::PictureBox* led : jingleLeds(state.context.grid))
                 show(led, false);
             l.TAJinglePath.clear();
             l.TAJinglePickerArmed = false;
@@ -289,10 +289,10 @@ void b_tmAnJinTog(TimeAnnounceState& state) {
                 continue;
             const audio::JingleSlot& j = state.context.engineShared.slotTable.jingles[std::size_t(i)];
             palette::SlotLook& look = state.context.looks[i];
-            look.FaceColor = mainwindow::SlotButtonBack(state.context.theme, i);
+            look.FaceColor = mainwindow::SlotButtonBack(state.context.theme, state.context.grid, i);
             if (!j.Path.empty() && j.FileMissing == 0)
                 mainwindow::PaintSlotButton(
-                    i, s.taColorShaded,
+                    state.context.grid, i, s.taColorShaded,
                     mainwindow::GetForeColor(s, state.context.theme, s.taColorShaded, "jingle"));
         }
     });
@@ -322,10 +322,10 @@ void clTmAn(TimeAnnounceState& state, int slot, bool arm) {
                 continue;
             const audio::JingleSlot& other = state.context.engineShared.slotTable.jingles[std::size_t(i)];
             if (!audio::StreamStopped(other.play())) {
-                mainwindow::PaintSlotButton(i, s.PlayingColor, s.PlayingFColor);
+                mainwindow::PaintSlotButton(g, i, s.PlayingColor, s.PlayingFColor);
             } else {
                 const std::int32_t face = state.context.looks[i].FaceColor;
-                mainwindow::PaintSlotButton(i, face,
+                mainwindow::PaintSlotButton(g, i, face,
                                             mainwindow::GetForeColor(s, state.context.theme, face, "jingle"));
             }
         }
@@ -352,7 +352,7 @@ void clTmAn(TimeAnnounceState& state, int slot, bool arm) {
         g.tmJnEndOffset = made.endOffset;
         const mainwindow::SlotGroup group = mainwindow::GridSlot(state.context.grid, slot);
         const ui::PictureBox* const marks[] = {group.fx_Jingle, group.lp_Jingle, group.sq_Jingle};
-        const auto leds = jingleLeds();
+        const auto leds = jingleLeds(state.context.grid);
         for (std::size_t k = 0; k < leds.size(); ++k)
             show(leds[k], marks[k] && !marks[k]->isHidden());
         if (l.TAJingleStream.load() != 0)
@@ -418,8 +418,8 @@ void ReloadAnnounceSound(TimeAnnounceState& state, const std::string& stored) {
     });
 }
 
-void MarkTimeAnnouncerMissing() {
-    if (auto* b = GridControls().ckTmAnn)
+void MarkTimeAnnouncerMissing(const mainwindow::GridState& grid) {
+    if (auto* b = GridControls(grid).ckTmAnn)
         b->setForeColor(0x0000FF);
 }
 
@@ -433,7 +433,7 @@ void AttachTimeAnnounce(TimeAnnounceState& state) {
         b->MouseDown = [st](int, int, float, float) { b_tmAnJinTog(*st); };
     if (auto* b = GridControls(state.context.grid).b_tmAnJinAM)
         b->MouseDown = [st](int, int, float, float) { b_tmAnJinAM_MouseDown(*st); };
-    for (QWidget* w : delayEntry())
+    for (QWidget* w : delayEntry(state.context.grid))
         enable(w, ToggleOn(state.context.theme, GridControls(state.context.grid).ckTmAnn));
     AttachTimeEntry(state);
 }

@@ -52,7 +52,7 @@ void CheckAnnouncementTime(TimeAnnounceState& state);
 // The announce sound opened again from `stored`, sr.ini's key after a restore of the settings with it.
 void ReloadAnnounceSound(TimeAnnounceState& state, const std::string& stored);
 // Start-up found no announce file: the toggle's text in red.
-void MarkTimeAnnouncerMissing();
+void MarkTimeAnnouncerMissing(const mainwindow::GridState& grid);
 
 // The announcement's links, the other subsystems' state it reads and changes, the jingle-after time, the
 // tick's memory and the picked jingle's copies. The assembly builds the program's one with its links and

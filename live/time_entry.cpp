@@ -272,13 +272,13 @@ void TmAnnFormat(const TimeAnnounceState& state) {
     });
 }
 
-void btPlus5_Click() {
-    Trap("frmMain.btPlus5_Click", [] {
+void btPlus5_Click(const mainwindow::GridState& grid) {
+    Trap("frmMain.btPlus5_Click", [&grid] {
         const QTime now = ui::Clock::now().time();
         const HourSecond t = TwoSecondsAhead(now.minute(), now.second());
-        if (auto* m = GridControls().DTMinute)
+        if (auto* m = GridControls(grid).DTMinute)
             m->setText(QString::fromStdString(twoDigits(t.minute)));
-        if (auto* sec = GridControls().DTSecond)
+        if (auto* sec = GridControls(grid).DTSecond)
             sec->setText(QString::fromStdString(twoDigits(t.second)));
     });
 }
@@ -303,7 +303,7 @@ void AttachTimeEntry(TimeAnnounceState& state) {
         attachSpin(state.context.grid, b.spin, b.box, b.name, b.max);
     }
     if (auto* plus = GridControls(state.context.grid).btPlus5)
-        plus->Click = [] { btPlus5_Click(); };
+        plus->Click = [&grid = state.context.grid] { btPlus5_Click(grid); };
     // The boxes were filled from the settings before their rules were connected.
     DTMinute_Change(state);
     DTSecond_Change(state);

@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+namespace sr::mainwindow {
+struct GridState;
+}
+
 namespace sr::live {
 
 // The minute and second boxes' rule: an empty text counts as 0; below 0 and above 60 give 59, 60 gives 0
@@ -44,7 +48,8 @@ void DTDelay_Change(TimeAnnounceState& state);
 void DTChange(TimeAnnounceState& state);
 // The announce file's caption and the next announcement time on the announcement toggle.
 void TmAnnFormat(const TimeAnnounceState& state);
-void btPlus5_Click();
+// The hidden test button: the boxes of `grid`'s window two seconds ahead of now.
+void btPlus5_Click(const mainwindow::GridState& grid);
 
 // Connects the boxes, their spin controls and the test button on the grid's window to `state` and runs the
 // rules once from the settings values; call once the window exists.

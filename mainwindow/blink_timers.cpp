@@ -30,7 +30,7 @@ void TimerWarnBlink_Timer(const config::Settings& s, GridState& g, const palette
                           const audio::SlotTable& table) {
     Trap("frmMain.TimerWarnBlink_Timer", [&] {
         if (s.BlinkWarn == 0) {
-            SetDigitColour(s.RemainColor);
+            SetDigitColour(g, s.RemainColor);
         } else {
             if (s.BlinkTarget == 1 || s.BlinkTarget == 2) {
                 for (int i = 0; i < audio::kSlotCount; ++i) {
@@ -60,7 +60,7 @@ void TimerWarnBlink_Timer(const config::Settings& s, GridState& g, const palette
                 }
             }
             if (s.BlinkTarget == 0 || s.BlinkTarget == 2)
-                SetDigitColour(g.WarnBlinkPhase == 1 ? s.RemainColor : s.DispBackCol);
+                SetDigitColour(g, g.WarnBlinkPhase == 1 ? s.RemainColor : s.DispBackCol);
         }
         g.WarnBlinkPhase = g.WarnBlinkPhase ? 0 : 1;
     });
@@ -149,9 +149,9 @@ void TimerFadeOutLED_Timer(const config::Settings& s, GridState& g, const audio:
     });
 }
 
-void TimerNotif_Timer() {
+void TimerNotif_Timer(const GridState& grid) {
     Trap("frmMain.TimerNotif_Timer", [&] {
-        if (auto* icon = GridControls().lblErr)
+        if (auto* icon = GridControls(grid).lblErr)
             icon->setCaption(icon->Caption() != "b" ? "b" : "j");
     });
 }

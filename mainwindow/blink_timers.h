@@ -29,6 +29,6 @@ void TimerWarnBlink_Timer(const config::Settings& s, GridState& grid, const pale
 void TimerControlFlash_Timer(ui::Timer& notif, const config::Settings& s, const ThemeState& theme,
                              GridState& grid, const audio::SlotTable& table);
 void TimerFadeOutLED_Timer(const config::Settings& s, GridState& grid, const audio::SlotTable& table);
-void TimerNotif_Timer();
+void TimerNotif_Timer(const GridState& grid);
 
 } // namespace sr::mainwindow

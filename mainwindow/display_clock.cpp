@@ -49,8 +49,8 @@ void bold(ui::Label* l, bool on) {
 
 } // namespace
 
-void NameDisplayDigits(const char* name) {
-    if (QWidget* digit = GridControls().lblPosSecD)
+void NameDisplayDigits(const GridState& grid, const char* name) {
+    if (QWidget* digit = GridControls(grid).lblPosSecD)
         ui::setGroupName(digit, QString::fromLatin1(name));
 }
 
@@ -61,8 +61,7 @@ void setIdleClockShown(audio::EngineState& engine, DisplayState& d, std::uint8_t
     d.IdleClockShown = v;
 }
 
-void drawFace(const ClockFace& face) {
-    const MainControls& c = GridControls();
+void drawFace(const MainControls& c, const ClockFace& face) {
     if (face.date) {
         shown(c.lblClock[1], false);
         shown(c.lblClock[2], false);
@@ -80,8 +79,8 @@ void drawFace(const ClockFace& face) {
 }
 
 // The next announcement time while its indicator is held.
-void drawAnnouncementTime(const config::Settings& s, const DisplayState& d) {
-    const MainControls& c = GridControls();
+void drawAnnouncementTime(const config::Settings& s, const GridState& grid, const DisplayState& d) {
+    const MainControls& c = GridControls(grid);
     const std::string& t = d.TANextTime;
     for (ui::Label* l : c.timeDigits())
         colour(l, s.RemainColor);
@@ -92,7 +91,7 @@ void drawAnnouncementTime(const config::Settings& s, const DisplayState& d) {
     caption(c.sepms, ":");
     caption(c.sepsd, ":");
     caption(c.lblPosMinC, "");
-    NameDisplayDigits("Next time announce");
+    NameDisplayDigits(grid, "Next time announce");
     for (ui::Label* l : c.lblClock)
         shown(l, false);
     if (t.find("AM") != std::string::npos)
@@ -115,10 +114,10 @@ struct Names {
 };
 
 // The day and month lists of the language (missing names in English) and the time line's place.
-Names namesForDisplay() {
+Names namesForDisplay(const GridState& grid) {
     Names n;
     n.days = DayNames(LangText("mDayNames"));
-    auto* display = GridControls().picDispBack;
+    auto* display = GridControls(grid).picDispBack;
     const DateLayout layout = DateLineLayout(display ? display->Width() : 0);
     n.longMonths = layout.longMonths;
     n.months = layout.longMonths ? MonthNames(LangText("mMonthNames"))
@@ -165,20 +164,20 @@ void ClockUpdate(const config::Settings& s, const GridState& g, const audio::Eng
         const QDate day = now.date();
         const int dd = day.day(), mm = day.month(), yy = day.year() % 100;
         if (s.DateEnabled == 1 && d.DateHeld == 1 && s.ClockEnabled == 1) {
-            drawFace(ClockDate(dd, mm, yy, s.DateFormat));
+            drawFace(GridControls(g), ClockDate(dd, mm, yy, s.DateFormat));
             return;
         }
         if (s.MinimalView != 1)
             return;
         if (d.TaLabelHeld != 0) {
-            drawAnnouncementTime(s, d);
+            drawAnnouncementTime(s, g, d);
             return;
         }
         if (engine.IdleClockShown != 1)
             return;
         const MainControls& c = GridControls(g);
         shown(c.lblClock[0], true);
-        NameDisplayDigits("Clock");
+        NameDisplayDigits(g, "Clock");
         for (ui::Label* l : c.timeDigits())
             colour(l, s.CountDownColor);
         shown(c.lblPosMinD, true);
@@ -187,7 +186,7 @@ void ClockUpdate(const config::Settings& s, const GridState& g, const audio::Eng
         const std::string x = FormatClockTime(t.hour(), t.minute(), t.second(), s.TimeFormat);
         const ClockFace face =
             ClockFaceAt(x, s.DateEnabled == 1, d.ClockSepOn == 1, dd, mm, yy, s.DateFormat);
-        drawFace(face);
+        drawFace(c, face);
         if (!face.date) {
             colour(c.lblClock[1], s.CountDownColor);
             colour(c.lblClock[2], s.CountDownColor);
@@ -248,16 +247,16 @@ void StartClock(const config::Settings& s, const GridState& grid, audio::EngineS
     });
 }
 
-void ClearIdleClock(audio::EngineState& engine, DisplayState& d, GridTimers& t) {
+void ClearIdleClock(const GridState& grid, audio::EngineState& engine, DisplayState& d, GridTimers& t) {
     Trap("frmMain.ClearIdleClock", [&] {
         setIdleClockShown(engine, d, 0);
         t.TimerIdleClock.setEnabled(false);
         t.TimerClock.setEnabled(false);
         t.TimerReleaseSep.setEnabled(false);
-        const MainControls& c = GridControls();
+        const MainControls& c = GridControls(grid);
         for (ui::Label* l : c.lblClock)
             shown(l, false);
-        NameDisplayDigits("Remaining time");
+        NameDisplayDigits(grid, "Remaining time");
         caption(c.sepsd, ".");
     });
 }
@@ -266,7 +265,7 @@ void DateTimeUpdate(const config::Settings& s, const GridState& grid) {
     Trap("frmMain.DateTimeUpdate", [&] {
         if (s.MinimalView == 1)
             return;
-        const Names n = namesForDisplay();
+        const Names n = namesForDisplay(grid);
         const QDateTime now = ui::Clock::now();
         const QDate d = now.date();
         const DateParts parts{n.days[std::size_t(d.dayOfWeek() % 7)], n.months[std::size_t(d.month() - 1)],
@@ -279,7 +278,7 @@ void DateTimeUpdate(const config::Settings& s, const GridState& grid) {
 
 void DateTimeDemo(const config::Settings& s, const GridState& grid) {
     Trap("frmMain.DateTimeDemo", [&] {
-        const Names n = namesForDisplay();
+        const Names n = namesForDisplay(grid);
         const QDate d = ui::Clock::now().date();
         const DateParts parts{n.days[6], n.months[std::size_t(d.month() - 1)], "32", "2042"};
         writeDateAndTime(s, grid, parts, FormatClockTime(1, 42, 19, s.TimeFormat), n.timeLeft);

@@ -21,7 +21,7 @@ struct GridState;
 struct GridTimers;
 
 // What a screen reader calls the display's digits: "Remaining time", or what they show instead.
-void NameDisplayDigits(const char* name);
+void NameDisplayDigits(const GridState& grid, const char* name);
 
 // Draws the clock, the date or the next announcement time into the digit labels (nothing while a
 // countdown of `grid` runs or its warning test is held); `d` says what is held and the separators' phase,
@@ -40,9 +40,9 @@ void TimerTimeAndTA_Timer(const config::Settings& s, const GridState& grid);
 // Start-up in minimal view and entering minimal view: the clock tick on and the clock drawn once.
 void StartClock(const config::Settings& s, const GridState& grid, audio::EngineState& engine, DisplayState& d,
                 ui::Timer& clock);
-// A jingle starts or minimal view is left: the clock's timers off, its symbols hidden, "." between the
-// seconds and tenths again.
-void ClearIdleClock(audio::EngineState& engine, DisplayState& d, GridTimers& timers);
+// A jingle starts or minimal view is left: the clock's timers off, its symbols on `grid`'s window hidden,
+// "." between the seconds and tenths again.
+void ClearIdleClock(const GridState& grid, audio::EngineState& engine, DisplayState& d, GridTimers& timers);
 
 // The date and time lines of the normal view; a date format the lines do not know is replaced through
 // `grid`'s display links.

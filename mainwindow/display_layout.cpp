@@ -107,13 +107,13 @@ std::array<ui::Label*, 7> digitLabels(const MainControls& c) {
 }
 
 // The window the display belongs to: the grid's, or the main window before the grid is attached.
-ui::Form& displayForm() {
-    if (ui::Form* f = GridForm())
+ui::Form& displayForm(const GridState& grid) {
+    if (ui::Form* f = GridForm(grid))
         return *f;
     return MainForm();
 }
-const MainControls& displayControls() {
-    return GridForm() ? GridControls() : MainForm().fixed;
+const MainControls& displayControls(const GridState& grid) {
+    return GridForm(grid) ? GridControls(grid) : MainForm().fixed;
 }
 
 bool shown(const QWidget* w) {
@@ -147,13 +147,13 @@ void relayout() {
 
 } // namespace
 
-void DrawDisplay(config::Settings& s, MainValues& values, const config::RunState& run, DisplayState& d,
-                 const GridMidi& midi) {
+void DrawDisplay(config::Settings& s, const GridState& grid, MainValues& values, const config::RunState& run,
+                 DisplayState& d, const GridMidi& midi) {
     Trap("frmMain.DrawDisplay", [&] {
         if (run.MainNotReady == 1)
             return;
-        ui::Form& f = displayForm();
-        const MainControls& c = displayControls();
+        ui::Form& f = displayForm(grid);
+        const MainControls& c = displayControls(grid);
         auto* display = c.picDispBack;
         auto* panel = c.fraPanel;
         if (s.MinimalView != 1) {
@@ -214,9 +214,9 @@ void DrawDisplay(config::Settings& s, MainValues& values, const config::RunState
     });
 }
 
-void PlayModeIcons(const config::Settings& s) {
+void PlayModeIcons(const config::Settings& s, const GridState& grid) {
     Trap("frmMain.PlayModeIcons", [&] {
-        const MainControls& c = displayControls();
+        const MainControls& c = displayControls(grid);
         const PlayModeGlyphs g =
             PlayModeIconGlyphs(s.MinimalView == 1, shown(c.ckAutoMix), shown(c.ckAutoRep), shown(c.ckTouch),
                                s.AutoMix, s.Autorepeat, s.Touch);
@@ -229,10 +229,10 @@ void PlayModeIcons(const config::Settings& s) {
     });
 }
 
-void ChangeVUchan(config::Settings& s) {
+void ChangeVUchan(config::Settings& s, const GridState& grid) {
     Trap("frmMain.ChangeVUchan", [&] {
         s.VUchan = s.VUchan == 1 ? 0 : 1;
-        if (auto* src = GridControls().lblVUSrc)
+        if (auto* src = GridControls(grid).lblVUSrc)
             src->setCaption(s.VUchan == 1 ? "q" : "p");
     });
 }

@@ -99,11 +99,12 @@ DisplayLinks& displayLinks(const GridState& grid);
 
 // The display's state `d` is the window's (the assembly's; a test's own); `midi` says whether the MIDI
 // line shows; `values` are the main window's, which the minimal-view editor's toggles are made with;
-// nothing is drawn while `run` says the main window is not ready.
-void DrawDisplay(config::Settings& s, MainValues& values, const config::RunState& run, DisplayState& d,
-                 const GridMidi& midi);
-void PlayModeIcons(const config::Settings& s);
-void ChangeVUchan(config::Settings& s);
+// nothing is drawn while `run` says the main window is not ready. They draw on `grid`'s window, or the
+// main window before the grid is attached.
+void DrawDisplay(config::Settings& s, const GridState& grid, MainValues& values, const config::RunState& run,
+                 DisplayState& d, const GridMidi& midi);
+void PlayModeIcons(const config::Settings& s, const GridState& grid);
+void ChangeVUchan(config::Settings& s, const GridState& grid);
 // The status icon's click: saves pending edits (the grid's SaveTimer stops) or opens the notifications
 // page of `run`'s site (TimerNotif stops).
 void ErrClick(palette::PaletteFileState& files, config::Settings& s, const config::RunState& run,

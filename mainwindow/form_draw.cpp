@@ -314,7 +314,7 @@ void FormDraw(config::Settings& s, const std::string& drawtype) {
                 ui::geometry::move(led, ui::geometry::left(mic) + 60, ui::geometry::top(mic) + 60);
 
         TabDraw(s, s.ActiveTab);
-        PlayModeIcons(s);
+        PlayModeIcons(s, f.grid());
         if (init) {
             show(f.fixed.VuL, true);
             show(f.fixed.VuR, true);
@@ -336,7 +336,7 @@ void FormDraw(config::Settings& s, const std::string& drawtype) {
 
         f.fixed.lblPlayMode[0]->setTop(330);
         f.fixed.lblPlayMode[1]->setTop(f.fixed.lblPlayMode[0]->Top() + 165);
-        DrawDisplay(s, f.values(), f.run(), f.display(), f.midi());
+        DrawDisplay(s, f.grid(), f.values(), f.run(), f.display(), f.midi());
         placeGrid(f, s);
 
         TopLeds(s, -1);

@@ -71,7 +71,7 @@ void frmMain::Form_Load() {
 }
 
 bool frmMain::focusNextPrevChild(bool next) {
-    return GridTabKey(!next);
+    return GridTabKey(m_grid, !next);
 }
 
 void frmMain::Form_Resize() {

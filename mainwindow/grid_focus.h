@@ -23,7 +23,8 @@ struct ThemeState;
 // settings, the theme, the grid's state and the engine's shared state, and sends the LED texts `midi` reads.
 bool GridFocusKey(config::Settings& settings, const ThemeState& theme, GridState& grid,
                   audio::EngineShared& engine, const GridMidi& midi, int code, int shift);
-// Tab or Shift+Tab alone: the walk reads no settings, so a focus change before the window has them walks.
-bool GridTabKey(bool back);
+// Tab or Shift+Tab alone on `grid`'s window: the walk reads no settings, so a focus change before the window
+// has them walks.
+bool GridTabKey(GridState* grid, bool back);
 
 } // namespace sr::mainwindow

@@ -34,17 +34,17 @@ bool anyResting(const IdleRestState& r) {
     return r.refresh || r.meters || r.fade || r.flash || r.place;
 }
 
-bool statusIconShown() {
-    auto* icon = GridControls().lblErr;
+bool statusIconShown(const GridState& g) {
+    auto* icon = GridControls(g).lblErr;
     return icon && icon->Visible();
 }
 
 // The loop-LED flash has nothing to do: no status icon to blink or time out, and the external source's
 // status text already says "not connected".
-bool flashAtRest(const ThemeState& theme) {
-    if (statusIconShown() || ToggleOn(theme, GridControls().ckPlayStream))
+bool flashAtRest(const ThemeState& theme, const GridState& g) {
+    if (statusIconShown(g) || ToggleOn(theme, GridControls(g).ckPlayStream))
         return false;
-    auto* text = GridControls().txtConDisp;
+    auto* text = GridControls(g).txtConDisp;
     return !text || text->Text() == QString::fromStdString(LangText("mStrNoCo"));
 }
 
@@ -121,7 +121,7 @@ public:
         case QEvent::Resize:
         case QEvent::WindowStateChange:
             // The window's place is kept by the position timer, which rests with the others.
-            if (o == static_cast<QObject*>(GridForm()))
+            if (o == static_cast<QObject*>(GridForm(Handed(r.grid))))
                 WakeIdleTimers(t);
             break;
         default:
@@ -255,10 +255,10 @@ void AfterRefreshTick(GridTimers& t) {
         t.TimerMainPos.setEnabled(false);
         r.place = true;
     }
-    if (r.flash && statusIconShown()) {
+    if (r.flash && statusIconShown(Handed(r.grid))) {
         t.TimerControlFlash.setEnabled(true);
         r.flash = false;
-    } else if (!r.flash && t.TimerControlFlash.active() && flashAtRest(Handed(r.theme))) {
+    } else if (!r.flash && t.TimerControlFlash.active() && flashAtRest(Handed(r.theme), Handed(r.grid))) {
         t.TimerControlFlash.setEnabled(false);
         r.flash = true;
     }

@@ -27,8 +27,8 @@ JingleMenuItems& JingleMenuOf(ui::Form& form) {
     return (h ? h : new MenuHolder(&form))->items;
 }
 
-const JingleMenuItems* GridJingleMenu() {
-    const ui::Form* f = GridForm();
+const JingleMenuItems* GridJingleMenu(const GridState& grid) {
+    const ui::Form* f = GridForm(grid);
     const MenuHolder* h = f ? holderOf(*f) : nullptr;
     return h && h->items.mnuSR ? &h->items : nullptr;
 }

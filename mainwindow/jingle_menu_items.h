@@ -11,6 +11,8 @@ class MenuItem;
 
 namespace sr::mainwindow {
 
+struct GridState;
+
 struct JingleMenuItems {
     ui::MenuItem* mnuSR = nullptr;
     ui::MenuItem *mnuMIDI = nullptr, *mnuPlayStop = nullptr, *mnuAutoRep = nullptr, *mnuTouch = nullptr,
@@ -23,7 +25,7 @@ struct JingleMenuItems {
 
 // The jingle menu of `form`, all nullptr until it is built; it lives as long as the form.
 JingleMenuItems& JingleMenuOf(ui::Form& form);
-// That of the grid's window (nullptr without the window or before its menu is built).
-const JingleMenuItems* GridJingleMenu();
+// That of `grid`'s window (nullptr without the window or before its menu is built).
+const JingleMenuItems* GridJingleMenu(const GridState& grid);
 
 } // namespace sr::mainwindow

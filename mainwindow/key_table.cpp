@@ -32,13 +32,13 @@ namespace {
 
 // A digit or an arrow typed into a focused time-entry box goes to that box (its own rules step and wrap
 // the number), an arrow to a focused slider moves it; every other key stays a shortcut of the window.
-bool focusedControlKey(int code) {
+bool focusedControlKey(const GridState& grid, int code) {
     const bool arrow = code >= ui::vbKeyLeft && code <= ui::vbKeyDown;
     if (!arrow && !(code >= '0' && code <= '9'))
         return false;
     if (arrow && dynamic_cast<const ui::Slider*>(QApplication::focusWidget()))
         return true;
-    const MainControls& c = GridControls();
+    const MainControls& c = GridControls(grid);
     for (auto* box : {c.DTMinute, c.DTSecond, c.DTDelay})
         if (box && box->editor()->hasFocus())
             return true;
@@ -150,7 +150,7 @@ void otherKeys(palette::PaletteFileState& files, config::Settings& settings, con
         return showTab(settings, grid, 0), btNewTog(files, settings, grid, engine, values);
     case 'A':
         if (ctrlHeld)
-            return SelectAllJings(settings, run, modifiers);
+            return SelectAllJings(settings, grid, run, modifiers);
         return showTab(settings, grid, 0), g.CkAssignTog();
     case 'S':
         return ChangeTab(settings, grid, 0), SavePal(files, settings, theme, grid, values, 0);
@@ -187,7 +187,7 @@ void frmMain_KeyDown(palette::PaletteFileState& files, config::Settings& setting
         "frmMain.Form_KeyDown",
         [&] {
             const int code = keyCode;
-            if (focusedControlKey(code))
+            if (focusedControlKey(grid, code))
                 return;
             keyCode = 0; // whatever the key, no control acts on it
             if (GridFocusKey(settings, theme, grid, engine, midi, code, shift))

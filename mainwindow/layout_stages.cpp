@@ -192,7 +192,7 @@ void NormalPanelStage(frmMain& f, config::Settings& s, bool init) {
         f.fixed.lblDate->setLeft(80);
         f.fixed.txtDisPal->setLeft(80);
     }
-    gridLinks().TmAnnFormat();
+    gridLinks(f.grid()).TmAnnFormat();
 }
 
 void MinimalStripStage(frmMain& f, config::Settings& s, bool init) {

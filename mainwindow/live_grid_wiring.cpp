@@ -58,7 +58,7 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::Close || o != GridForm())
+        if (e->type() != QEvent::Close || o != GridForm(m_grid))
             return false;
         if (m_closing)
             return false;
@@ -95,7 +95,10 @@ public:
     palette::PaletteFileState* files = nullptr; // those of the last grid attached
     GridState* grid = nullptr;                  // that grid's state
     std::string Text() const override { return list() ? list()->Text().toStdString() : std::string(); }
-    void SetText(const std::string& name) override { SelectPalette(name); }
+    void SetText(const std::string& name) override {
+        if (grid)
+            SelectPalette(*grid, name);
+    }
     int ListIndex() const override { return list() ? list()->ListIndex() : -1; }
     int ListCount() const override { return list() ? list()->ListCount() : 0; }
     std::string List(int index) const override {
@@ -113,7 +116,7 @@ public:
     void Refresh() override { lstPalRefresh(Handed(files), Handed(grid)); }
 
 private:
-    static ui::ListBox* list() { return GridControls().lstPal; }
+    ui::ListBox* list() const { return grid ? GridControls(*grid).lstPal : nullptr; }
 };
 
 void bindTimers(config::Settings& s, const config::RunState& run, audio::EngineShared& engine,
@@ -133,7 +136,7 @@ void bindTimers(config::Settings& s, const config::RunState& run, audio::EngineS
         TimerControlFlash_Timer(t.TimerNotif, s, theme, g, table);
     };
     t.TimerFadeOutLED.Tick = [&s, &g, &table] { TimerFadeOutLED_Timer(s, g, table); };
-    t.TimerNotif.Tick = [] { TimerNotif_Timer(); };
+    t.TimerNotif.Tick = [&g] { TimerNotif_Timer(g); };
     t.TimerLoadPal.Tick = [&files, &g, &s, &t] { TimerLoadPal_Timer(files, g, t.TimerLoadPal, s); };
     t.Timerlstpaltop.Tick = [&files, &s, &theme, &g, &values, &t] {
         Timerlstpaltop_Timer(files, t.Timerlstpaltop, s, theme, g, values);
@@ -170,23 +173,24 @@ void bindTimers(config::Settings& s, const config::RunState& run, audio::EngineS
 class WindowPaletteLinks final : public palette::PaletteLinks {
 public:
     palette::PaletteFileState* files = nullptr; // those of the last grid attached
+    GridState* grid = nullptr;                  // that grid's state
 
     std::string StatusGlyph() override {
-        auto* icon = GridControls().lblErr;
+        auto* icon = GridControls(Handed(grid)).lblErr;
         return icon && icon->Visible() ? icon->Caption().toStdString() : std::string();
     }
     void ShowStatusGlyph(const std::string& glyph) override {
-        if (auto* icon = GridControls().lblErr) {
+        if (auto* icon = GridControls(Handed(grid)).lblErr) {
             SetStatusGlyph(*icon, QString::fromStdString(glyph));
             icon->setVisible(!glyph.empty());
         }
     }
     void SetDisplayPaletteName(const std::string& name) override {
         Handed(files).displayPaletteName = name;
-        if (auto* l = GridControls().txtDisPal)
+        if (auto* l = GridControls(Handed(grid)).txtDisPal)
             l->setCaption(QString::fromStdString(name));
     }
-    void HideSelectors() override { gridLinks().HideSelectors(); }
+    void HideSelectors() override { gridLinks(Handed(grid)).HideSelectors(); }
     void DoEvents() override { PumpEvents(); }
     // A save that did not reach its file is said on the screen, not only in Error.log; one notice at a
     // time, so that auto-saves against a file that stays locked do not stack them.
@@ -196,7 +200,7 @@ public:
             return;
         m_noticeShown = true;
         ui::MsgBox(QString::fromStdString(text), ui::vbExclamation | ui::vbOKOnly,
-                   QStringLiteral("Stingrack"), GridForm());
+                   QStringLiteral("Stingrack"), GridForm(Handed(grid)));
         m_noticeShown = false;
     }
     std::string Text(const std::string& key) override { return palette::PaletteText(key); }
@@ -215,6 +219,7 @@ void bindPaletteFiles(palette::PaletteFileState& files, GridState& grid) {
     view.files = &files;
     view.grid = &grid;
     links.files = &files;
+    links.grid = &grid;
     files.links = &links;
     files.paletteList = &view;
 }
@@ -268,7 +273,7 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
 
     const ThemeState& theme = state.theme;
     GridState& grid = state.grid;
-    if (auto* l = GridControls().lstPal) {
+    if (auto* l = GridControls(grid).lstPal) {
         l->setSorted(true);
         l->MouseDown = [&settings, &grid, &midi](int button, int, float, float) {
             lstPal_MouseDown(settings, grid, midi, button);
@@ -279,51 +284,53 @@ void AttachGrid(ui::Form& form, const MainControls& controls, config::Settings& 
         l->KeyDown = [&grid](int& key, int) { lstPal_KeyDown(grid, key); };
     }
     onPressRelease(
-        GridControls().btStop,
+        GridControls(grid).btStop,
         [&settings, &theme, &grid, &engine, &midi](int button) {
             btStop_MouseDown(settings, theme, grid, engine, midi, button);
         },
         [&engine, &midi](int button) { btStop_MouseUp(engine, midi, button); });
     onPressRelease(
-        GridControls().btExit,
+        GridControls(grid).btExit,
         [&settings, &grid, &timers, &values](int button) {
             btExit_MouseDown(settings, grid, timers.TimerShutDown, values, button);
         },
-        [&timers, &values](int button) { btExit_MouseUp(timers.TimerShutDown, values, button); });
+        [&grid, &timers, &values](int button) {
+            btExit_MouseUp(grid, timers.TimerShutDown, values, button);
+        });
     onPressRelease(
-        GridControls().btDn,
+        GridControls(grid).btDn,
         [&files, &settings, &theme, &grid, &values, &engine, &timers, &midi](int button) {
             btDn_MouseDown(files, settings, theme, grid, values, engine, timers, midi, button);
         },
         [&engine, &timers, &midi](int button) { btDn_MouseUp(engine, timers, midi, button); });
     onPressRelease(
-        GridControls().btUp,
+        GridControls(grid).btUp,
         [&files, &settings, &theme, &grid, &values, &engine, &timers, &midi](int button) {
             btUp_MouseDown(files, settings, theme, grid, values, engine, timers, midi, button);
         },
         [&engine, &timers, &midi](int button) { btUp_MouseUp(engine, timers, midi, button); });
     for (int n = 0; n < 4; ++n)
-        if (auto* t = GridControls().ckTab[std::size_t(n)])
+        if (auto* t = GridControls(grid).ckTab[std::size_t(n)])
             t->MouseDown = [n, &settings, &theme, &grid](int, int, float, float) {
                 ckTab_MouseDown(settings, theme, grid, n);
             };
-    if (auto* b = GridControls().btSave)
+    if (auto* b = GridControls(grid).btSave)
         b->MouseUp = [&files, &settings, &theme, &grid, &values](int button, int, float, float) {
             btSave_MouseUp(files, settings, theme, grid, values, button);
         };
-    if (auto* b = GridControls().btDelPal)
+    if (auto* b = GridControls(grid).btDelPal)
         b->MouseUp = [&files, &settings, &grid, &engine, &theme, &values](int button, int, float, float) {
             btDelPal_MouseUp(files, settings, grid, engine, theme, values, button);
         };
-    if (auto* b = GridControls().btNew)
+    if (auto* b = GridControls(grid).btNew)
         b->MouseUp = [&files, &settings, &grid, &engine, &values](int button, int, float, float) {
             btNew_MouseUp(files, settings, grid, engine, values, button);
         };
-    if (auto* b = GridControls().btSearch)
+    if (auto* b = GridControls(grid).btSearch)
         b->MouseDown = [&grid](int button, int, float, float) { btSearch_MouseDown(grid, button); };
-    if (auto* b = GridControls().btSettings)
+    if (auto* b = GridControls(grid).btSettings)
         b->MouseUp = [&grid](int button, int, float, float) { btSettings_MouseUp(grid, button); };
-    if (auto* box = GridControls().txtSave)
+    if (auto* box = GridControls(grid).txtSave)
         box->KeyDown = [&files, &settings, &theme, &grid, &values](int& key, int shift) {
             txtSave_KeyDown(files, settings, theme, grid, values, key, shift);
         };

@@ -41,10 +41,10 @@ std::string timeNow(const config::Settings& settings) {
     return ui::Clock::now().time().toString(format).toStdString();
 }
 
-bool askYes(const std::string& key) {
+bool askYes(const std::string& key, const GridState& g) {
     return ui::MsgBox(QString::fromStdString(LangText(key)),
                       ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2, QStringLiteral("Stingrack"),
-                      GridForm()) == ui::vbYes;
+                      GridForm(g)) == ui::vbYes;
 }
 
 bool unsavedButtons() {
@@ -53,9 +53,9 @@ bool unsavedButtons() {
 
 // Writes the open palette and the hot jingles; false when the palette has no name yet (the hot jingles
 // are written all the same).
-bool saveButtons(palette::PaletteFileState& files, config::Settings& settings) {
+bool saveButtons(palette::PaletteFileState& files, config::Settings& settings, const GridState& g) {
     const std::string& palette = settings.PaletteIndex;
-    const auto* list = GridControls().lstPal;
+    const auto* list = GridControls(g).lstPal;
     if (palette.empty() || !list || list->Text().isEmpty()) {
         palette::CloseFileHotJingles(files, settings);
         return false;
@@ -80,7 +80,7 @@ void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& s, con
         if (unsavedButtons()) {
             if (g.ExitWithoutQuestion) {
                 // Nobody is there to answer: keep the edits.
-                if (!saveButtons(files, s))
+                if (!saveButtons(files, s, g))
                     ErrLog("The unnamed palette's buttons were not saved at the session end",
                            "frmMain.Form_QueryUnload");
             } else {
@@ -91,12 +91,12 @@ void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& s, con
                     g.PowerOffArmed = false;
                     return;
                 }
-                if (answer == ui::vbYes && !saveButtons(files, s) &&
-                    !(NamingMode(s, theme) && SaveUnderTypedName(files, s, theme, values) &&
+                if (answer == ui::vbYes && !saveButtons(files, s, g) &&
+                    !(NamingMode(s, theme, g) && SaveUnderTypedName(files, s, theme, g, values) &&
                       !unsavedButtons())) {
                     // A palette without a name is named first; naming it ends the program.
                     values.exitAfterNaming = true;
-                    if (NamingMode(s, theme)) {
+                    if (NamingMode(s, theme, g)) {
                         if (auto* box = GridControls(g).txtSave)
                             box->setFocus();
                     } else {
@@ -111,10 +111,10 @@ void Form_QueryUnload(palette::PaletteFileState& files, config::Settings& s, con
         if (g.ExitWithoutQuestion) {
             cancel = 0;
         } else if (g.UpdateReady == 1) {
-            if (askYes("sCheckUpdateComplete"))
+            if (askYes("sCheckUpdateComplete", g))
                 cancel = 0;
         } else if (s.ConfirmExit == 1 && !g.PowerOffArmed && !confirmed) {
-            if (askYes("mMsquit"))
+            if (askYes("mMsquit", g))
                 cancel = 0;
         } else {
             cancel = 0;
@@ -168,8 +168,8 @@ bool MainWindowUnloaded(const MainValues& values) {
     return values.unloaded;
 }
 
-void CloseMainWindow() {
-    if (QWidget* w = GridForm())
+void CloseMainWindow(const GridState& grid) {
+    if (QWidget* w = GridForm(grid))
         w->close();
 }
 
@@ -199,12 +199,12 @@ void btExit_MouseDown(const config::Settings& settings, const GridState& grid, u
     });
 }
 
-void btExit_MouseUp(ui::Timer& shutDown, const MainValues& values, int button) {
+void btExit_MouseUp(const GridState& grid, ui::Timer& shutDown, const MainValues& values, int button) {
     Trap("frmMain.btExit_MouseUp", [&] {
         shutDown.setEnabled(false);
         if (button == 2 || values.exitHoldFired)
             return;
-        CloseMainWindow();
+        CloseMainWindow(grid);
     });
 }
 
@@ -213,7 +213,7 @@ void TimerShutDown_Timer(ui::Timer& shutDown, MainValues& values, GridState& gri
         shutDown.setEnabled(false);
         values.exitHoldFired = true;
         grid.PowerOffArmed = true;
-        CloseMainWindow();
+        CloseMainWindow(grid);
     });
 }
 

@@ -47,13 +47,13 @@ void Form_Unload(const config::Settings& settings, GridState& grid, config::RunS
 // Exit's press and release and its hold, on the grid's TimerShutDown.
 void btExit_MouseDown(const config::Settings& settings, const GridState& grid, ui::Timer& shutDown,
                       MainValues& values, int button);
-void btExit_MouseUp(ui::Timer& shutDown, const MainValues& values, int button);
+void btExit_MouseUp(const GridState& grid, ui::Timer& shutDown, const MainValues& values, int button);
 // The hold arms power-off in the grid's state `grid` for this close.
 void TimerShutDown_Timer(ui::Timer& shutDown, MainValues& values, GridState& grid);
 void TimerMainPos_Timer(const GridState& grid);
 
-// Closes the main window through its close request.
-void CloseMainWindow();
+// Closes `grid`'s window (the main window) through its close request.
+void CloseMainWindow(const GridState& grid);
 
 // The exit of a session end or of the error stop: the close runs as usual (settings saved, MIDI closed,
 // audio freed, exit logged) but asks nothing, and neither powers off nor starts the updater. False when

@@ -23,17 +23,17 @@ std::int16_t held(int vkey) {
     return ui::InputState::GetAsyncKeyState(vkey) != 0 ? -1 : 0;
 }
 
-void showHint(bool show) {
-    if (auto* m = GridControls().lblDispMessage)
+void showHint(const GridState& g, bool show) {
+    if (auto* m = GridControls(g).lblDispMessage)
         m->setVisible(show);
-    for (auto* l : {GridControls().lblDate, GridControls().lblTime})
+    for (auto* l : {GridControls(g).lblDate, GridControls(g).lblTime})
         if (l)
             l->setVisible(!show);
 }
 
-void hintText(ModifierState& m, const char* key) {
+void hintText(const GridState& g, ModifierState& m, const char* key) {
     m.NoticeUntil = 0; // the hint takes the line
-    if (auto* line = GridControls().lblDispMessage)
+    if (auto* line = GridControls(g).lblDispMessage)
         line->setCaption(QString::fromStdString(LangText(key)));
 }
 
@@ -44,14 +44,14 @@ bool noticeShown(const ModifierState& m) {
     return until != 0 && ui::Clock::tickCount() < until;
 }
 
-bool locked(int slot) {
-    auto* p = GridSlot(slot).lblPlaylist;
+bool locked(const GridState& g, int slot) {
+    auto* p = GridSlot(g, slot).lblPlaylist;
     return p && p->Caption() == "K";
 }
 
-bool eligible(const audio::SlotTable& table, int slot) {
+bool eligible(const GridState& g, const audio::SlotTable& table, int slot) {
     const audio::JingleSlot& j = table.jingles[std::size_t(slot)];
-    return (!j.Path.empty() && !locked(slot) && j.FileMissing == 0 && j.LoadError == 0) || j.SlotType == 2;
+    return (!j.Path.empty() && !locked(g, slot) && j.FileMissing == 0 && j.LoadError == 0) || j.SlotType == 2;
 }
 
 } // namespace
@@ -66,30 +66,30 @@ void TimerKeyModifiers_Timer(const config::Settings& s, GridState& grid, const c
         l.AltDown = held(ui::vbKeyMenu);
         const bool ctrl = l.CtrlDown != 0, shift = l.ShiftDown != 0, alt = l.AltDown != 0;
         if (ctrl && !shift && !alt) {
-            showHint(true);
+            showHint(grid, true);
             if (edits.ClipSource == -1)
-                hintText(m, "mlblSelJtomove");
+                hintText(grid, m, "mlblSelJtomove");
             if (m.SelectorsShown == 0)
-                ShowSelectors(s, run, engine.slotTable, m);
+                ShowSelectors(s, grid, run, engine.slotTable, m);
         } else if (ctrl && shift && !alt) {
-            showHint(true);
+            showHint(grid, true);
             if (edits.ClipSource == -1)
-                hintText(m, "mlblSelJtocopy");
+                hintText(grid, m, "mlblSelJtocopy");
         } else if (!ctrl && shift && !alt) {
-            showHint(true);
+            showHint(grid, true);
             if (edits.RenameIndex == -1)
-                hintText(m, "mlblSelJtorename");
+                hintText(grid, m, "mlblSelJtorename");
         } else if (!ctrl && !shift && alt) {
-            showHint(true);
-            hintText(m, "mlblSelJtodelete");
+            showHint(grid, true);
+            hintText(grid, m, "mlblSelJtodelete");
         } else if (ctrl && !shift && alt) {
-            showHint(true);
-            hintText(m, "mlblSelJFtodelete");
+            showHint(grid, true);
+            hintText(grid, m, "mlblSelJFtodelete");
         } else {
             if (!noticeShown(m))
-                showHint(false);
+                showHint(grid, false);
             if (m.SelectorsShown == -1)
-                HideSelectors(s, run, m);
+                HideSelectors(s, grid, run, m);
             edits.FileToAssign.clear();
         }
         // A pending cut or copy lives only while the combination it was made under stays held.
@@ -106,60 +106,62 @@ namespace {
 
 // Gives the line back to the date once the notice `until` belongs to is over. A timer may fire a little
 // early on a busy machine, so an early call waits out the rest rather than leaving the notice up for good.
-void endNoticeWhenDue(ModifierState& m, const audio::EngineState& l, std::int64_t until) {
+void endNoticeWhenDue(const GridState& g, ModifierState& m, const audio::EngineState& l, std::int64_t until) {
     if (m.NoticeUntil != until)
         return; // a hint took the line, or a later notice owns it
     const std::int64_t left = until - ui::Clock::tickCount();
     if (left > 0) {
         QTimer::singleShot(int(left) + 20, Qt::PreciseTimer,
-                           [&m, &l, until] { endNoticeWhenDue(m, l, until); });
+                           [&g, &m, &l, until] { endNoticeWhenDue(g, m, l, until); });
         return;
     }
     if (l.CtrlDown != 0 || l.ShiftDown != 0 || l.AltDown != 0)
         return; // the modifier poll owns the line until the key is let go
     m.NoticeUntil = 0;
-    showHint(false);
+    showHint(g, false);
 }
 
 } // namespace
 
-void ShowDisplayNotice(ModifierState& m, const audio::EngineState& engine, const std::string& text) {
+void ShowDisplayNotice(const GridState& grid, ModifierState& m, const audio::EngineState& engine,
+                       const std::string& text) {
     Trap("frmMain.ShowDisplayNotice", [&] {
-        if (auto* line = GridControls().lblDispMessage)
+        if (auto* line = GridControls(grid).lblDispMessage)
             line->setCaption(QString::fromStdString(text));
-        showHint(true);
+        showHint(grid, true);
         const std::int64_t until = ui::Clock::tickCount() + kNoticeMs;
         m.NoticeUntil = until;
         QTimer::singleShot(kNoticeMs + 50, Qt::PreciseTimer,
-                           [&m, &engine, until] { endNoticeWhenDue(m, engine, until); });
+                           [&grid, &m, &engine, until] { endNoticeWhenDue(grid, m, engine, until); });
     });
 }
 
-void ShowSelectors(const config::Settings& s, const config::RunState& run, const audio::SlotTable& table,
-                   ModifierState& m) {
+void ShowSelectors(const config::Settings& s, const GridState& g, const config::RunState& run,
+                   const audio::SlotTable& table, ModifierState& m) {
     Trap("frmMain.ShowSelectors", [&] {
         if (run.MainNotReady == 1 || m.SelectorsShown == -1)
             return;
         const bool numberInCorner = s.JNumbPos == 2;
         for (int i = 0; i < audio::kSlotCount; ++i) {
-            if (!InUseSlot(s, i) || !eligible(table, i))
+            if (!InUseSlot(s, i) || !eligible(g, table, i))
                 continue;
-            auto* b = GridSlot(i).b_jingle;
-            auto* box = GridSlot(i).ckJingSel;
+            auto* b = GridSlot(g, i).b_jingle;
+            auto* box = GridSlot(g, i).ckJingSel;
             if (!b || !box)
                 continue;
             box->Move(b->Left() + b->Width() - 300, b->Top() + b->Height() - 300);
             box->setVisible(true);
             box->raise();
             if (numberInCorner)
-                if (auto* n = GridSlot(i).picbtnumber)
+                if (auto* n = GridSlot(g, i).picbtnumber)
                     n->setVisible(false);
         }
         m.SelectorsShown = -1;
     });
 }
 
-void HideSelectors(const config::Settings& s, const config::RunState& run, ModifierState& m) {
+void HideSelectors(const config::Settings& s, const GridState& g, const config::RunState& run,
+                   ModifierState& m) {
     Trap("frmMain.HideSelectors", [&] {
         if (run.MainNotReady == 1 || m.SelectorsShown == 0)
             return;
@@ -167,12 +169,12 @@ void HideSelectors(const config::Settings& s, const config::RunState& run, Modif
         for (int i = 0; i < audio::kSlotCount; ++i) {
             if (!InUseSlot(s, i))
                 continue;
-            if (auto* box = GridSlot(i).ckJingSel) {
+            if (auto* box = GridSlot(g, i).ckJingSel) {
                 box->setVisible(false);
                 box->setValue(0);
             }
             if (numberInCorner)
-                if (auto* n = GridSlot(i).picbtnumber)
+                if (auto* n = GridSlot(g, i).picbtnumber)
                     n->setVisible(true);
         }
         m.ClipSelected = 0;
@@ -180,13 +182,14 @@ void HideSelectors(const config::Settings& s, const config::RunState& run, Modif
     });
 }
 
-void SelectAllJings(const config::Settings& s, const config::RunState& run, const ModifierState& m) {
+void SelectAllJings(const config::Settings& s, const GridState& g, const config::RunState& run,
+                    const ModifierState& m) {
     Trap("frmMain.SelectAllJings", [&] {
         if (run.MainNotReady == 1 || m.SelectorsShown == 0)
             return;
         for (int i = 0; i < audio::kSlotCount; ++i)
             if (InUseSlot(s, i))
-                if (auto* box = GridSlot(i).ckJingSel)
+                if (auto* box = GridSlot(g, i).ckJingSel)
                     box->setValue(1);
     });
 }

@@ -37,15 +37,18 @@ struct ModifierState {
 void TimerKeyModifiers_Timer(const config::Settings& s, GridState& grid, const config::RunState& run,
                              audio::EngineShared& engine, ModifierState& m);
 
-// Shows `text` on the display's message line in place of the date and time for a few seconds; the
-// notice's end keeps `m` and `engine` (whose modifier flags it reads), which outlive it.
-void ShowDisplayNotice(ModifierState& m, const audio::EngineState& engine, const std::string& text);
+// Shows `text` on the display's message line of `grid`'s window in place of the date and time for a few
+// seconds; the notice's end keeps `grid`, `m` and `engine` (whose modifier flags it reads), which outlive it.
+void ShowDisplayNotice(const GridState& grid, ModifierState& m, const audio::EngineState& engine,
+                       const std::string& text);
 
 // The selection boxes ckJingSel: shown on every live slot holding a usable jingle or a playlist,
 // hidden with their ticks cleared, or all ticked while shown.
-void ShowSelectors(const config::Settings& s, const config::RunState& run, const audio::SlotTable& table,
+void ShowSelectors(const config::Settings& s, const GridState& grid, const config::RunState& run,
+                   const audio::SlotTable& table, ModifierState& m);
+void HideSelectors(const config::Settings& s, const GridState& grid, const config::RunState& run,
                    ModifierState& m);
-void HideSelectors(const config::Settings& s, const config::RunState& run, ModifierState& m);
-void SelectAllJings(const config::Settings& s, const config::RunState& run, const ModifierState& m);
+void SelectAllJings(const config::Settings& s, const GridState& grid, const config::RunState& run,
+                    const ModifierState& m);
 
 } // namespace sr::mainwindow

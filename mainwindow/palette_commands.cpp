@@ -35,14 +35,14 @@
 namespace sr::mainwindow {
 namespace {
 
-ui::ListBox* list() {
-    return GridControls().lstPal;
+ui::ListBox* list(const GridState& g) {
+    return GridControls(g).lstPal;
 }
-ui::lvButtons_H* saveButton() {
-    return GridControls().btSave;
+ui::lvButtons_H* saveButton(const GridState& g) {
+    return GridControls(g).btSave;
 }
-ui::TextBox* nameBox() {
-    return GridControls().txtSave;
+ui::TextBox* nameBox(const GridState& g) {
+    return GridControls(g).txtSave;
 }
 
 // A language text, or the English one where the language file lacks the key.
@@ -51,13 +51,14 @@ QString text(const char* key, const char* english) {
     return QString::fromStdString(t.empty() ? std::string(english) : t);
 }
 
-int ask(const QString& prompt) {
+int ask(const GridState& g, const QString& prompt) {
     return ui::MsgBox(prompt, ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2, "Stingrack",
-                      GridForm());
+                      GridForm(g));
 }
 
-void paintSaveButton(const config::Settings& settings, const ThemeState& theme, std::int32_t face) {
-    if (auto* b = saveButton()) {
+void paintSaveButton(const config::Settings& settings, const ThemeState& theme, const GridState& g,
+                     std::int32_t face) {
+    if (auto* b = saveButton(g)) {
         b->setBackColor(face);
         b->setForeColor(GetForeColor(settings, theme, face, ""));
     }
@@ -65,23 +66,23 @@ void paintSaveButton(const config::Settings& settings, const ThemeState& theme, 
 
 } // namespace
 
-void LeaveNamingMode(const config::Settings& settings, const ThemeState& theme) {
-    const MainControls& c = GridControls();
+void LeaveNamingMode(const config::Settings& settings, const ThemeState& theme, const GridState& g) {
+    const MainControls& c = GridControls(g);
     for (QWidget* b : {static_cast<QWidget*>(c.btDelPal), static_cast<QWidget*>(c.btNew)})
         if (b)
             b->setVisible(true);
-    paintSaveButton(settings, theme, theme.ThemeBackColor);
+    paintSaveButton(settings, theme, g, theme.ThemeBackColor);
     for (QWidget* w : {static_cast<QWidget*>(c.PalNameCar), static_cast<QWidget*>(c.txtSave)})
         if (w)
             w->setVisible(false);
-    if (ui::Form* f = GridForm())
+    if (ui::Form* f = GridForm(g))
         f->setKeyPreview(true);
 }
 
 namespace {
 
-void focusList() {
-    if (auto* l = list())
+void focusList(const GridState& g) {
+    if (auto* l = list(g))
         l->setFocus();
 }
 
@@ -90,8 +91,8 @@ bool sameName(const std::string& a, const std::string& b) {
 }
 
 // An existing palette other than `own` whose name equals `name` in any letter case; "" when none.
-std::string otherPaletteNamed(const std::string& name, const std::string& own) {
-    ui::ListBox* l = list();
+std::string otherPaletteNamed(const GridState& g, const std::string& name, const std::string& own) {
+    ui::ListBox* l = list(g);
     if (!l)
         return {};
     for (int i = 0; i < l->ListCount(); ++i) {
@@ -104,25 +105,25 @@ std::string otherPaletteNamed(const std::string& name, const std::string& own) {
 
 // Writes the palette under the typed name. False when the name was refused or the user said No to
 // replacing another palette: naming mode then stays open for another name.
-bool saveUnderName(palette::PaletteFileState& files, config::Settings& settings, const MainValues& values,
-                   const std::string& typed) {
+bool saveUnderName(palette::PaletteFileState& files, config::Settings& settings, const GridState& g,
+                   const MainValues& values, const std::string& typed) {
     const std::string name = QString::fromStdString(typed).trimmed().toStdString();
     if (name.empty())
         return !values.exitAfterNaming; // the exit waits for a name
     if (const std::string problem = PaletteNameProblem(name); !problem.empty()) {
         ui::MsgBox(QString::fromStdString(problem), ui::vbOKOnly | ui::vbExclamation, "Stingrack",
-                   GridForm());
+                   GridForm(g));
         return false;
     }
     const std::string mode = palette::SaveMode; // set by the press that opened naming mode
     const bool rename = mode == "rename";
     const std::string own =
-        rename ? (list() ? list()->Text().toStdString() : std::string()) : settings.PaletteIndex;
-    const std::string other = otherPaletteNamed(name, own);
+        rename ? (list(g) ? list(g)->Text().toStdString() : std::string()) : settings.PaletteIndex;
+    const std::string other = otherPaletteNamed(g, name, own);
     if (!other.empty()) {
         const QString prompt = text("mMsPalExists", "A palette with this name exists already. Replace it?") +
                                "\r\n" + QString::fromStdString(other);
-        if (ask(prompt) != ui::vbYes)
+        if (ask(g, prompt) != ui::vbYes)
             return false;
         // The renamed palette takes the other's place whole, not merged into its keys.
         if (rename)
@@ -133,15 +134,16 @@ bool saveUnderName(palette::PaletteFileState& files, config::Settings& settings,
     return true;
 }
 
-void clearSlot(const config::RunState& run, audio::EngineShared& engine, int slot, bool newPalette) {
+void clearSlot(const GridState& g, const config::RunState& run, audio::EngineShared& engine, int slot,
+               bool newPalette) {
     if (engine.slotTable.arrays.JButtonExists[std::size_t(slot)] == 0 && slot != 0)
         return;
     audio::openNames(run, engine, std::int16_t(slot), "", 0);
     audio::openStreams(engine, std::int16_t(slot));
     if (newPalette) {
-        if (auto* p = GridSlot(slot).lblPlaylist)
+        if (auto* p = GridSlot(g, slot).lblPlaylist)
             p->setCaption(QString());
-        if (auto* p = GridSlot(slot).picPlaylist)
+        if (auto* p = GridSlot(g, slot).picPlaylist)
             p->setVisible(false);
     }
 }
@@ -160,14 +162,14 @@ std::string PaletteNameProblem(const std::string& name) {
 }
 
 bool SaveUnderTypedName(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                        const MainValues& values) {
-    const std::string typed = nameBox() ? nameBox()->Text().toStdString() : std::string();
-    if (!saveUnderName(files, settings, values, typed))
+                        const GridState& g, const MainValues& values) {
+    const std::string typed = nameBox(g) ? nameBox(g)->Text().toStdString() : std::string();
+    if (!saveUnderName(files, settings, g, values, typed))
         return false;
-    LeaveNamingMode(settings, theme);
-    focusList();
+    LeaveNamingMode(settings, theme, g);
+    focusList(g);
     if (values.exitAfterNaming && !ButtonEditsUnsaved())
-        QTimer::singleShot(0, [] { CloseMainWindow(); }); // the exit's Yes waited for this name
+        QTimer::singleShot(0, [&g] { CloseMainWindow(g); }); // the exit's Yes waited for this name
     return true;
 }
 
@@ -198,8 +200,8 @@ bool SettleUnsavedBeforeSwitch(palette::PaletteFileState& files, config::Setting
     return true;
 }
 
-bool NamingMode(const config::Settings& settings, const ThemeState& theme) {
-    auto* b = saveButton();
+bool NamingMode(const config::Settings& settings, const ThemeState& theme, const GridState& g) {
+    auto* b = saveButton(g);
     return b && b->BackColor() == settings.spColorShaded && b->BackColor() != theme.ThemeBackColor;
 }
 
@@ -209,7 +211,7 @@ void SavePal(palette::PaletteFileState& files, config::Settings& settings, const
         GridEdits& edits = g.edits;
         if (settings.MinimalView == 1) {
             auto* icon = GridControls(g).lblErr;
-            if (icon && ButtonEditsUnsaved() && list() && list()->ListIndex() >= 0) {
+            if (icon && ButtonEditsUnsaved() && list(g) && list(g)->ListIndex() >= 0) {
                 palette::SaveOpenPalette(files, settings, settings.PaletteIndex);
                 icon->setVisible(false);
                 SetStatusGlyph(*icon, QString());
@@ -217,13 +219,13 @@ void SavePal(palette::PaletteFileState& files, config::Settings& settings, const
             return;
         }
         edits.LastCtrlName = "btSave";
-        if (NamingMode(settings, theme)) {
-            if (SaveUnderTypedName(files, settings, theme, values))
+        if (NamingMode(settings, theme, g)) {
+            if (SaveUnderTypedName(files, settings, theme, g, values))
                 g.ArmedToolCode.clear();
             return;
         }
         gridLinks(g).ResetJingles(-1);
-        paintSaveButton(settings, theme, settings.spColorShaded);
+        paintSaveButton(settings, theme, g, settings.spColorShaded);
         g.ArmedToolCode = "sp";
         auto* hint = GridControls(g).PalNameCar;
         if (mode == 2) {
@@ -245,7 +247,7 @@ void SavePal(palette::PaletteFileState& files, config::Settings& settings, const
                 b->setVisible(false);
         if (ui::Form* f = GridForm(g))
             f->setKeyPreview(false);
-        if (ui::TextBox* box = nameBox()) {
+        if (ui::TextBox* box = nameBox(g)) {
             auto* shown = GridControls(g).txtDisPal;
             box->setText(shown ? shown->Caption() : QString());
             box->setVisible(true);
@@ -258,9 +260,9 @@ void SavePal(palette::PaletteFileState& files, config::Settings& settings, const
 
 void NotSavePal(const config::Settings& settings, const ThemeState& theme, GridState& grid) {
     Trap("frmMain.NotSavePal", [&] {
-        if (!NamingMode(settings, theme))
+        if (!NamingMode(settings, theme, grid))
             return;
-        LeaveNamingMode(settings, theme);
+        LeaveNamingMode(settings, theme, grid);
         grid.ArmedToolCode.clear();
     });
 }
@@ -273,11 +275,11 @@ void txtSave_KeyDown(palette::PaletteFileState& files, config::Settings& setting
         if (keyCode == ui::vbKeyEscape) {
             keyCode = 0;
             values.exitAfterNaming = false; // the exit it waited for is given up
-            LeaveNamingMode(settings, theme);
-            focusList();
+            LeaveNamingMode(settings, theme, grid);
+            focusList(grid);
         } else if (keyCode == ui::vbKeyReturn) {
             keyCode = 0;
-            SaveUnderTypedName(files, settings, theme, values);
+            SaveUnderTypedName(files, settings, theme, grid, values);
         }
     });
 }
@@ -295,18 +297,18 @@ void btNewTog(palette::PaletteFileState& files, config::Settings& settings, Grid
               audio::EngineShared& engine, MainValues& values) {
     Trap("frmMain.btNewTog", [&] {
         grid.edits.LastCtrlName = "btNew";
-        ui::ListBox* l = list();
+        ui::ListBox* l = list(grid);
         values.PalListIndexAtNew = l ? l->ListIndex() : -1;
-        if (ask(text("mMsclearpal", "Clear all the buttons for a new palette?")) != ui::vbYes)
+        if (ask(grid, text("mMsclearpal", "Clear all the buttons for a new palette?")) != ui::vbYes)
             return;
         if (auto* d = GridControls(grid).txtDisPal)
             d->setCaption(QString());
         files.displayPaletteName.clear();
-        if (ui::TextBox* box = nameBox())
+        if (ui::TextBox* box = nameBox(grid))
             box->setText(QString());
         settings.PaletteIndex.clear();
         for (int slot = 0; slot < audio::kHotSlotBase; ++slot)
-            clearSlot(Handed(files.run), engine, slot, true);
+            clearSlot(grid, Handed(files.run), engine, slot, true);
         if (l)
             l->setListIndex(-1);
     });
@@ -327,21 +329,22 @@ void btDelPal_MouseUp(palette::PaletteFileState& files, config::Settings& settin
     Trap("frmMain.btDelPal_MouseUp", [&] {
         GridEdits& edits = grid.edits;
         edits.LastCtrlName = "btDelpal";
-        ui::ListBox* l = list();
+        ui::ListBox* l = list(grid);
         if (!l || l->ListCount() == 0)
             return;
         if (ToggleOn(theme, GridControls(grid).ckAssign))
             gridLinks(grid).CkAssignTog();
         const int selected = l->ListIndex();
         const std::string name = l->Text().toStdString();
-        if (ask(text("mMsdp", "Delete this palette?") + "\r\n" + QString::fromStdString(name)) != ui::vbYes) {
+        if (ask(grid, text("mMsdp", "Delete this palette?") + "\r\n" + QString::fromStdString(name)) !=
+            ui::vbYes) {
             edits.LastCtrlName.clear();
             return; // unsaved edits of the open palette stay as they are
         }
         if (!name.empty())
             palette::paletteIni(files).DeleteSection(name);
         for (int slot = 0; slot <= int(settings.MaxJID) && slot < audio::kHotSlotBase; ++slot)
-            clearSlot(Handed(files.run), engine, slot, false);
+            clearSlot(grid, Handed(files.run), engine, slot, false);
         lstPalRefresh(files, grid);
         const int n = l->ListCount();
         if (n == 0)

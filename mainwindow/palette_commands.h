@@ -31,9 +31,9 @@ void SavePal(palette::PaletteFileState& files, config::Settings& settings, const
 void NotSavePal(const config::Settings& settings, const ThemeState& theme, GridState& grid);
 // The steps every way out of naming mode shares: delete and new shown, the save button in its normal
 // colours, the hint and the name box hidden, keys previewed again.
-void LeaveNamingMode(const config::Settings& settings, const ThemeState& theme);
+void LeaveNamingMode(const config::Settings& settings, const ThemeState& theme, const GridState& grid);
 // Naming mode is on: the save button shows the shaded save colour.
-bool NamingMode(const config::Settings& settings, const ThemeState& theme);
+bool NamingMode(const config::Settings& settings, const ThemeState& theme, const GridState& grid);
 // Keeps the palette list's entry before its question in the values' PalListIndexAtNew, where deleting the
 // new palette finds it.
 void btNewTog(palette::PaletteFileState& files, config::Settings& settings, GridState& grid,
@@ -65,8 +65,8 @@ bool SettleUnsavedBeforeSwitch(palette::PaletteFileState& files, config::Setting
 
 // Writes the palette under the name typed into the name box and leaves naming mode; false when the
 // name was refused (the box stays open for another). When the exit waits for the name (`values`), a
-// saved name closes the main window.
+// saved name closes the main window (`grid`'s).
 bool SaveUnderTypedName(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
-                        const MainValues& values);
+                        const GridState& grid, const MainValues& values);
 
 } // namespace sr::mainwindow

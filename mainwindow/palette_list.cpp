@@ -34,13 +34,13 @@
 namespace sr::mainwindow {
 namespace {
 
-ui::ListBox* list() {
-    return GridControls().lstPal;
+ui::ListBox* list(const GridState& g) {
+    return GridControls(g).lstPal;
 }
 
 // The palette name on the display.
-void setPaletteName(const std::string& text) {
-    if (auto* l = GridControls().txtDisPal)
+void setPaletteName(const GridState& g, const std::string& text) {
+    if (auto* l = GridControls(g).txtDisPal)
         l->setCaption(QString::fromStdString(text));
 }
 
@@ -54,8 +54,8 @@ void openPalette(const std::string& name) {
     startup::startupHooks().OpenFile(name);
 }
 
-bool pickerWaiting(const ThemeState& theme) {
-    auto* b = GridControls().b_tmAnJin;
+bool pickerWaiting(const ThemeState& theme, const GridState& g) {
+    auto* b = GridControls(g).b_tmAnJin;
     if (!b || b->BackColor() == theme.ThemeBackColor)
         return false;
     return b->Caption() == QString::fromStdString(LangText("mb_tmAnJin")) || b->Caption() == "d";
@@ -64,7 +64,7 @@ bool pickerWaiting(const ThemeState& theme) {
 // Steps shared by next and previous; `forward` picks the direction.
 void step(palette::PaletteFileState& files, config::Settings& s, const ThemeState& theme, GridState& grid,
           const MainValues& values, const audio::EngineState& engine, ui::Timer& loader, bool forward) {
-    ui::ListBox* l = list();
+    ui::ListBox* l = list(grid);
     if (engine.MIDILearn == 1 || !l || l->ListCount() == 0)
         return;
     if (!SettleUnsavedBeforeSwitch(files, s, theme, grid, values))
@@ -72,7 +72,7 @@ void step(palette::PaletteFileState& files, config::Settings& s, const ThemeStat
     if (engine.CtrlDown == 0 && engine.ShiftDown == 0 && engine.AltDown == 0)
         clearPendingRemovals(files);
     NotSavePal(s, theme, grid);
-    if (s.BringLstPal == 1 && !pickerWaiting(theme))
+    if (s.BringLstPal == 1 && !pickerWaiting(theme, grid))
         ChangeTab(s, grid, 0);
     grid.SearchBoxOpen = 0;
     gridLinks(grid).hideSearchWindow();
@@ -80,7 +80,7 @@ void step(palette::PaletteFileState& files, config::Settings& s, const ThemeStat
     if (!l->isEnabled())
         return;
     gridLinks(grid).ResetOption();
-    if (!pickerWaiting(theme))
+    if (!pickerWaiting(theme, grid))
         grid.ToolArmed = 0;
     const int n = l->ListCount();
     const int at = l->ListIndex();
@@ -100,9 +100,9 @@ void step(palette::PaletteFileState& files, config::Settings& s, const ThemeStat
             l->setListIndex(n - 1);
     }
     s.PaletteIndex = l->Text().toStdString();
-    setPaletteName(s.PaletteIndex);
+    setPaletteName(grid, s.PaletteIndex);
     if (s.CenterLstPal == 1)
-        CentreList();
+        CentreList(grid);
     grid.LoadPalNext = 0;
     loader.setEnabled(false);
     loader.setEnabled(true); // the count starts afresh: quick steps load only the last palette reached
@@ -110,7 +110,7 @@ void step(palette::PaletteFileState& files, config::Settings& s, const ThemeStat
 
 void jumpTo(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
             GridState& grid, const MainValues& values, bool last) {
-    ui::ListBox* l = list();
+    ui::ListBox* l = list(grid);
     if (!l || l->ListCount() == 0 || !SettleUnsavedBeforeSwitch(files, settings, theme, grid, values))
         return;
     l->setListIndex(last ? l->ListCount() - 1 : 0);
@@ -129,7 +129,7 @@ void lstPalRefresh(palette::PaletteFileState& files, GridState& grid) {
     Trap(
         "frmMain.lstPalRefresh",
         [&] {
-            ui::ListBox* l = list();
+            ui::ListBox* l = list(grid);
             if (l)
                 ui::LockWindowUpdate(l);
             grid.edits.SearchRunning = 0;
@@ -146,7 +146,7 @@ void lstPalRefresh(palette::PaletteFileState& files, GridState& grid) {
                     l->AddItems(names);
                 }
             } else {
-                setPaletteName("");
+                setPaletteName(grid, "");
                 audio::EngineShared& engine = Handed(files.engine);
                 for (int i = 0; i < audio::kHotSlotBase; ++i) {
                     audio::openNames(Handed(files.run), engine, std::int16_t(i), "", 0);
@@ -160,9 +160,9 @@ void lstPalRefresh(palette::PaletteFileState& files, GridState& grid) {
         [&] { ui::LockWindowUpdate(nullptr); });
 }
 
-void SelectPalette(const std::string& palette) {
-    ui::ListBox* l = list();
-    setPaletteName(palette);
+void SelectPalette(const GridState& grid, const std::string& palette) {
+    ui::ListBox* l = list(grid);
+    setPaletteName(grid, palette);
     if (!l)
         return;
     for (int i = 0; i < l->ListCount(); ++i)
@@ -184,7 +184,7 @@ void lstPal_MouseDown(const config::Settings& settings, GridState& grid, const G
 void lstPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings, const ThemeState& theme,
                     GridState& grid, const MainValues& values, int button) {
     Trap("frmMain.lstPal_MouseUp", [&] {
-        ui::ListBox* l = list();
+        ui::ListBox* l = list(grid);
         if (button == 2 || !l || l->Text().isEmpty())
             return;
         GridState& g = grid;
@@ -192,17 +192,17 @@ void lstPal_MouseUp(palette::PaletteFileState& files, config::Settings& settings
         g.FindJinglesBlinks = 0;
         edits.LastCtrlName = "lstpal";
         if (!SettleUnsavedBeforeSwitch(files, settings, theme, grid, values)) {
-            SelectPalette(settings.PaletteIndex); // the open palette stays, and so does its entry
+            SelectPalette(grid, settings.PaletteIndex); // the open palette stays, and so does its entry
             return;
         }
         files.PaletteChanged = 0;
         if (auto* m = GridControls(grid).lblDispMessage)
             m->setVisible(false);
         edits.SearchRunning = 0;
-        LeaveNamingMode(settings, theme);
+        LeaveNamingMode(settings, theme, grid);
 
         const std::string name = l->Text().toStdString();
-        setPaletteName(name);
+        setPaletteName(grid, name);
         ErrDisp("hide");
         settings.PaletteIndex = name;
         g.LoadPalNext = 0;
@@ -228,7 +228,7 @@ void lstpaldel(palette::PaletteFileState& files, config::Settings& settings, Gri
     Trap("frmMain.lstpaldel", [&] {
         GridEdits& edits = grid.edits;
         edits.SearchRunning = 0;
-        ui::ListBox* l = list();
+        ui::ListBox* l = list(grid);
         if (!l || l->ListCount() == 0)
             return;
         const int selected = l->ListIndex();
@@ -261,8 +261,8 @@ int CentredTopIndex(int selected, double listHeight, double itemHeight) {
     return top < 0 ? 0 : top;
 }
 
-void CentreList() {
-    ui::ListBox* l = list();
+void CentreList(const GridState& grid) {
+    ui::ListBox* l = list(grid);
     if (!l || l->ListIndex() < 0)
         return;
     const double item = std::nearbyint(l->itemHeightPixels() * ui::TwipsPerPixel());
@@ -299,7 +299,7 @@ void paletteButtonDown(palette::PaletteFileState& files, config::Settings& setti
                  engine.state.MidiOutHandle);
         SendMidi(links, forward ? m.MIDIOutFixedPaletteDownOn : m.MIDIOutFixedPaletteUpOn,
                  m.MidiOutFixedHandle);
-        ui::ListBox* l = list();
+        ui::ListBox* l = list(grid);
         if (!l || !l->isEnabled())
             return;
         (forward ? timers.Timerlstpalbot : timers.Timerlstpaltop).setEnabled(true);

@@ -40,9 +40,9 @@ void lstPal_KeyDown(GridState& grid, int& keyCode);
 void lstpaldel(palette::PaletteFileState& files, config::Settings& settings, GridState& grid);
 
 // Selects `palette` in the list (no entry when it is not listed) and shows it on the display's line.
-void SelectPalette(const std::string& palette);
+void SelectPalette(const GridState& grid, const std::string& palette);
 // The centring rule, applied when CenterLstPal is 1.
-void CentreList();
+void CentreList(const GridState& grid);
 // The top index that centres `selected` in a list of `listHeight` twips with rows of `itemHeight` twips.
 int CentredTopIndex(int selected, double listHeight, double itemHeight);
 

@@ -49,8 +49,8 @@ void releaseLeds(const PressRoad& r, int i) {
     r.arrays.OutJingleLast[k] = msg;
 }
 
-bool showsCaption(int i) {
-    auto* b = GridSlot(i).b_jingle;
+bool showsCaption(const GridState& grid, int i) {
+    auto* b = GridSlot(grid, i).b_jingle;
     return b && !b->Caption().isEmpty();
 }
 
@@ -197,7 +197,7 @@ void btClic(const PressRoad& r, int slot) {
         GridLinks& l = r.links;
         const audio::JingleSlot& j = r.jingles[std::size_t(slot)];
         v.LastCtrlName = "b_Jingle-" + std::to_string(slot);
-        const bool caption = showsCaption(slot);
+        const bool caption = showsCaption(r.grid, slot);
         auto alone = [&] { r.grid.SelectedJings = {slot}; };
 
         if (toggleOn(r, GridControls(r.grid).ckAssign))

@@ -70,26 +70,26 @@ void fold(double& min, double t) {
         min = t;
 }
 
-const SlotControls& slotControls(SlotControlCache& k, int i) {
+const SlotControls& slotControls(const GridState& g, SlotControlCache& k, int i) {
     auto& found = k.found;
-    if (k.generation != ui::controlTreeGeneration() || k.form != GridForm()) {
+    if (k.generation != ui::controlTreeGeneration() || k.form != GridForm(g)) {
         found.fill(false);
         k.generation = ui::controlTreeGeneration();
-        k.form = GridForm();
+        k.form = GridForm(g);
     }
     SlotControls& c = k.cache[std::size_t(i)];
     // A control deleted since is looked up again (it may have been made anew).
     const bool lost = (!c.button && found[std::size_t(i)]);
     if (!found[std::size_t(i)] || lost) {
-        c.button = GridSlot(i).b_jingle;
-        c.remaining = GridSlot(i).JRemLev;
-        c.loop = GridSlot(i).lp_Jingle;
-        c.sequence = GridSlot(i).sq_Jingle;
-        c.effects = GridSlot(i).fx_Jingle;
-        c.playlistFace = GridSlot(i).picPlaylist;
-        c.playlistText = GridSlot(i).lblPlaylist;
-        c.numberFace = GridSlot(i).picbtnumber;
-        c.numberText = GridSlot(i).lblbtnumber;
+        c.button = GridSlot(g, i).b_jingle;
+        c.remaining = GridSlot(g, i).JRemLev;
+        c.loop = GridSlot(g, i).lp_Jingle;
+        c.sequence = GridSlot(g, i).sq_Jingle;
+        c.effects = GridSlot(g, i).fx_Jingle;
+        c.playlistFace = GridSlot(g, i).picPlaylist;
+        c.playlistText = GridSlot(g, i).lblPlaylist;
+        c.numberFace = GridSlot(g, i).picbtnumber;
+        c.numberText = GridSlot(g, i).lblbtnumber;
         found[std::size_t(i)] = true;
     }
     return c;
@@ -288,14 +288,14 @@ void announcement(GridState& g, audio::EngineShared& e, const config::Settings& 
     }
 }
 
-void leaveIdleClock(audio::EngineShared& e, DisplayState& d, ui::Timer& idleClock) {
+void leaveIdleClock(const GridState& g, audio::EngineShared& e, DisplayState& d, ui::Timer& idleClock) {
     idleClock.setEnabled(false);
     for (int k = 0; k < 3; ++k)
-        visible(GridControls().lblClock[std::size_t(k)], false);
-    NameDisplayDigits("Remaining time");
+        visible(GridControls(g).lblClock[std::size_t(k)], false);
+    NameDisplayDigits(g, "Remaining time");
     e.state.IdleClockShown = 0;
     d.IdleClockShown = 0;
-    if (auto* sep = GridControls().sepsd)
+    if (auto* sep = GridControls(g).sepsd)
         if (sep->Caption() != ".")
             sep->setCaption(".");
 }
@@ -309,11 +309,11 @@ void warning(const GridState& g, ui::Timer& warnBlink, const config::Settings& s
     if (g.DispRemaining <= 0)
         return;
     if (g.DispRemaining > s.RemainWarn)
-        StopWarning(warnBlink, s);
+        StopWarning(g, warnBlink, s);
     else if (s.WarnAllJ == 1 || v.d > s.RemainWarn)
-        StartWarning(warnBlink, s);
+        StartWarning(g, warnBlink, s);
     else
-        StopWarning(warnBlink, s);
+        StopWarning(g, warnBlink, s);
 }
 
 void announcementReset(GridState& g, audio::EngineShared& e) {
@@ -453,7 +453,7 @@ void TimerDispAndJButtons_Timer(const config::Settings& s, const config::RunStat
                 continue;
             if (e.slotTable.arrays.JButtonExists[std::size_t(i)] != 1)
                 continue;
-            const SlotControls& c = slotControls(tick.controls, i);
+            const SlotControls& c = slotControls(g, tick.controls, i);
             ui::lvButtons_H* b = c.button;
             if (!b)
                 continue;
@@ -492,22 +492,22 @@ void TimerDispAndJButtons_Timer(const config::Settings& s, const config::RunStat
         const bool testHeld = g.BlinkTest == 1;
         if (s.MinimalView == 1 && !testHeld) {
             if (g.DispRemaining <= 0) {
-                StopWarning(t.TimerWarnBlink, s);
+                StopWarning(g, t.TimerWarnBlink, s);
                 if (s.ClockEnabled == 1) {
                     if (!t.TimerIdleClock.Enabled())
                         t.TimerIdleClock.setEnabled(true);
                 } else if (e.state.IdleClockShown == 1) {
-                    leaveIdleClock(e, d, t.TimerIdleClock);
+                    leaveIdleClock(g, e, d, t.TimerIdleClock);
                 }
             } else if (e.state.IdleClockShown == 1) {
-                leaveIdleClock(e, d, t.TimerIdleClock);
+                leaveIdleClock(g, e, d, t.TimerIdleClock);
             }
         }
 
         if (e.state.IdleClockShown == 0 && !testHeld) {
-            ShowDigits(DigitsFor(g.DispRemaining, s.DispCSec == 1));
+            ShowDigits(g, DigitsFor(g.DispRemaining, s.DispCSec == 1));
             if (g.DispRemaining <= 0 && t.TimerWarnBlink.Enabled())
-                ShowZeroAfterWarning(t.TimerWarnBlink, s, s.DispCSec == 1);
+                ShowZeroAfterWarning(g, t.TimerWarnBlink, s, s.DispCSec == 1);
         }
 
         announcementReset(g, e);

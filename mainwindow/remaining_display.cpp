@@ -88,8 +88,8 @@ std::string DigitsText(const DisplayDigits& d) {
     return out;
 }
 
-void ShowDigits(const DisplayDigits& d) {
-    const MainControls& c = GridControls();
+void ShowDigits(const GridState& grid, const DisplayDigits& d) {
+    const MainControls& c = GridControls(grid);
     if (d.minC)
         setCaption(c.lblPosMinC, *d.minC);
     if (d.minCVisible)
@@ -108,9 +108,10 @@ void ShowDigits(const DisplayDigits& d) {
     setCaption(c.lblPosMisC, d.misC);
 }
 
-void ShowZeroAfterWarning(ui::Timer& warnBlink, const config::Settings& s, bool hundredths) {
+void ShowZeroAfterWarning(const GridState& grid, ui::Timer& warnBlink, const config::Settings& s,
+                          bool hundredths) {
     warnBlink.setEnabled(false);
-    const MainControls& c = GridControls();
+    const MainControls& c = GridControls(grid);
     for (ui::Label* l : {c.lblPosMinC, c.lblPosMinD, c.lblPosMin})
         setVisible(l, false);
     setCaption(c.sepms, "");
@@ -118,27 +119,27 @@ void ShowZeroAfterWarning(ui::Timer& warnBlink, const config::Settings& s, bool 
     setCaption(c.lblPosSecU, "0");
     setCaption(c.lblPosMisD, "0");
     setCaption(c.lblPosMisC, hundredths ? "0" : "");
-    SetDigitColour(s.CountDownColor);
+    SetDigitColour(grid, s.CountDownColor);
 }
 
-void SetDigitColour(int colour) {
-    for (ui::Label* l : GridControls().timeDigits())
+void SetDigitColour(const GridState& grid, int colour) {
+    for (ui::Label* l : GridControls(grid).timeDigits())
         if (l && l->ForeColor() != ui::OleColor(colour))
             l->setForeColor(colour);
 }
 
-void StartWarning(ui::Timer& t, const config::Settings& s) {
+void StartWarning(const GridState& grid, ui::Timer& t, const config::Settings& s) {
     if (t.Enabled())
         return;
     t.setEnabled(true);
-    SetDigitColour(s.RemainColor);
+    SetDigitColour(grid, s.RemainColor);
 }
 
-void StopWarning(ui::Timer& t, const config::Settings& s) {
+void StopWarning(const GridState& grid, ui::Timer& t, const config::Settings& s) {
     if (!t.Enabled())
         return;
     t.setEnabled(false);
-    SetDigitColour(s.CountDownColor);
+    SetDigitColour(grid, s.CountDownColor);
 }
 
 } // namespace sr::mainwindow

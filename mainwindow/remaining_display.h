@@ -13,6 +13,8 @@ class Timer;
 
 namespace sr::mainwindow {
 
+struct GridState;
+
 // What the digits show for a remaining time in seconds. A label without a value keeps what it showed
 // (minutes beyond three digits are not provided for).
 struct DisplayDigits {
@@ -27,16 +29,17 @@ DisplayDigits DigitsFor(double remaining, bool hundredths);
 // The digits as one text, hidden labels left out ("2:05.57", "09.9").
 std::string DigitsText(const DisplayDigits& d);
 
-// Writes the digits into the labels of the grid window.
-void ShowDigits(const DisplayDigits& d);
+// Writes the digits into the labels of `grid`'s window.
+void ShowDigits(const GridState& grid, const DisplayDigits& d);
 // The display at zero after a warning ran: 00.0 (00.00) in CountDownColor, the warning blink (the grid's
 // TimerWarnBlink) stopped.
-void ShowZeroAfterWarning(ui::Timer& warnBlink, const config::Settings& s, bool hundredths);
+void ShowZeroAfterWarning(const GridState& grid, ui::Timer& warnBlink, const config::Settings& s,
+                          bool hundredths);
 
 // The warning: start enables the grid's TimerWarnBlink and paints the digits RemainColor (only when it is
 // off); stop disables it and paints them CountDownColor (only when it is on).
-void StartWarning(ui::Timer& warnBlink, const config::Settings& s);
-void StopWarning(ui::Timer& warnBlink, const config::Settings& s);
-void SetDigitColour(int colour);
+void StartWarning(const GridState& grid, ui::Timer& warnBlink, const config::Settings& s);
+void StopWarning(const GridState& grid, ui::Timer& warnBlink, const config::Settings& s);
+void SetDigitColour(const GridState& grid, int colour);
 
 } // namespace sr::mainwindow

@@ -189,20 +189,20 @@ void BindEngineToMainWindow(audio::EngineShared& engine) {
     engine.views.buttons = &buttons;
 }
 
-void PaintSlotButton(int slot, std::int32_t back, std::int32_t text) {
-    if (auto* b = GridSlot(slot).b_jingle) {
+void PaintSlotButton(const GridState& grid, int slot, std::int32_t back, std::int32_t text) {
+    if (auto* b = GridSlot(grid, slot).b_jingle) {
         b->setBackColor(back);
         b->setForeColor(text);
     }
 }
 
-void PaintSlotText(int slot, std::int32_t text) {
-    if (auto* b = GridSlot(slot).b_jingle)
+void PaintSlotText(const GridState& grid, int slot, std::int32_t text) {
+    if (auto* b = GridSlot(grid, slot).b_jingle)
         b->setForeColor(text);
 }
 
-std::int32_t SlotButtonBack(const ThemeState& theme, int slot) {
-    auto* b = GridSlot(slot).b_jingle;
+std::int32_t SlotButtonBack(const ThemeState& theme, const GridState& grid, int slot) {
+    auto* b = GridSlot(grid, slot).b_jingle;
     return b ? b->BackColor() : theme.ThemeBackColor;
 }
 

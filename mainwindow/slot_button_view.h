@@ -16,6 +16,7 @@ struct SlotLooks;
 
 namespace sr::mainwindow {
 
+struct GridState;
 struct ThemeState;
 
 // Paints on the controls its subclass finds for a slot (nullptr: it has none).
@@ -50,10 +51,10 @@ private:
 // The main window's buttons become the button view of `engine`.
 void BindEngineToMainWindow(audio::EngineShared& engine);
 
-// What the windows paint on a slot's button of the grid besides the engine's events (nothing where the
-// slot has no button); its face colour, `theme`'s where it has none.
-void PaintSlotButton(int slot, std::int32_t back, std::int32_t text);
-void PaintSlotText(int slot, std::int32_t text);
-std::int32_t SlotButtonBack(const ThemeState& theme, int slot);
+// What the windows paint on a slot's button of `grid`'s window besides the engine's events (nothing where
+// the slot has no button); its face colour, `theme`'s where it has none.
+void PaintSlotButton(const GridState& grid, int slot, std::int32_t back, std::int32_t text);
+void PaintSlotText(const GridState& grid, int slot, std::int32_t text);
+std::int32_t SlotButtonBack(const ThemeState& theme, const GridState& grid, int slot);
 
 } // namespace sr::mainwindow

@@ -28,21 +28,19 @@ const char* const kPreviewDigits[] = {"TxtPosMinValC", "TxtPosMinValD", "TxtPosM
                                       "TxtPosSecValD", "TxtPosSecValU", "TxtPosCsValD",
                                       "TxtPosCsValU",  "lblPosMinVal",  "lblPosSecVal"};
 
-void colourCountdown(std::int32_t colour) {
+void colourCountdown(const mainwindow::MainControls& m, std::int32_t colour) {
     // The effects editor's preview digits, when that window exists.
     for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* fx = dynamic_cast<ui::Form*>(top); fx && fx->objectName() == QLatin1String("frmFX"))
             for (const char* name : kPreviewDigits)
                 ui::setControlForeColor(fx->control(QString::fromLatin1(name)), colour);
-    const mainwindow::MainControls& m = mainwindow::GridControls();
     for (ui::Label* clock : m.lblClock)
         ui::setControlForeColor(clock, colour);
     for (ui::Label* digit : m.timeDigits())
         ui::setControlForeColor(digit, colour);
 }
 
-void colourDateTime(std::int32_t colour, bool statusIconToo) {
-    const mainwindow::MainControls& m = mainwindow::GridControls();
+void colourDateTime(const mainwindow::MainControls& m, std::int32_t colour, bool statusIconToo) {
     for (ui::Label* line : {m.lblTa, m.lblDate, m.lblTime, m.lblMIDIDevice, m.lblMIDIIcon})
         ui::setControlForeColor(line, colour);
     if (statusIconToo)
@@ -51,7 +49,7 @@ void colourDateTime(std::int32_t colour, bool statusIconToo) {
 }
 
 void displayBackground(const frmSett& f) {
-    ui::setControlBackColor(mainwindow::GridControls().picDispBack, f.values().DispBackCol);
+    ui::setControlBackColor(mainwindow::GridControls(f.gridState()).picDispBack, f.values().DispBackCol);
 }
 
 struct DispColourBox {
@@ -115,7 +113,7 @@ void frmSett::connectDisplay() {
         Trap("frmSett.ckDispCSec_Click", [this] {
             values().DispCSec = isTicked(ckDispCSec) ? 1 : 0;
             const bool shown = values().MinimalView == 1 || values().DispCSec == 1;
-            const mainwindow::MainControls& m = mainwindow::GridControls();
+            const mainwindow::MainControls& m = mainwindow::GridControls(gridState());
             if (QWidget* digit = m.lblPosMisC)
                 digit->setVisible(shown);
             QWidget* ta = m.lblTa;
@@ -165,13 +163,13 @@ void frmSett::DispColour_MouseDown(ui::PictureBox* box, int button) {
                 displayBackground(*this);
                 ApplyPaletteListColours(*this);
             } else if (box == DTColsel) {
-                colourDateTime(c, false);
+                colourDateTime(mainwindow::GridControls(gridState()), c, false);
             } else if (box == CDColSel) {
-                colourCountdown(c);
+                colourCountdown(mainwindow::GridControls(gridState()), c);
             } else if (box == ColSel) {
-                ui::setControlForeColor(mainwindow::GridControls().lblErr, values().DateTimeColor);
+                ui::setControlForeColor(mainwindow::GridControls(gridState()).lblErr, values().DateTimeColor);
             } else {
-                ui::setControlForeColor(mainwindow::GridControls().txtDisPal, c);
+                ui::setControlForeColor(mainwindow::GridControls(gridState()).txtDisPal, c);
                 ApplyPaletteListColours(*this);
             }
         } catch (...) {
@@ -196,11 +194,11 @@ void frmSett::SlideDispspeed_Scroll(int value) {
 namespace {
 
 // The remaining-time bars the warning test touches: every palette slot of the grid and every hot slot.
-template <class F> void testBars(const config::Settings& s, F each) {
+template <class F> void testBars(const config::Settings& s, const mainwindow::GridState& grid, F each) {
     for (int i = 0; i <= 95 + 2 * int(s.JinglesCols); ++i) {
         if (i < 96 && i > int(s.MaxJID))
             continue;
-        const mainwindow::SlotGroup group = mainwindow::GridSlot(i);
+        const mainwindow::SlotGroup group = mainwindow::GridSlot(grid, i);
         QWidget* bar = group.JRemLev;
         QWidget* button = group.b_jingle;
         if (bar && button)
@@ -215,7 +213,7 @@ void frmSett::btBlinkTest_MouseDown(int button) {
         return;
     Trap("frmSett.btBlinkTest_MouseDown", [this] {
         const config::Settings& s = values();
-        const mainwindow::MainControls& m = mainwindow::GridControls();
+        const mainwindow::MainControls& m = mainwindow::GridControls(gridState());
         for (ui::Label* digit : m.timeDigits())
             ui::setControlForeColor(digit, s.RemainColor);
         for (ui::Label* minutes : {m.lblPosMinD, m.lblPosMinC, m.lblPosMin})
@@ -233,7 +231,7 @@ void frmSett::btBlinkTest_MouseDown(int button) {
         for (ui::Label* digit : {m.lblPosMin, m.lblPosSecD, m.lblPosSecU, m.lblPosMisD, m.lblPosMisC})
             ui::setControlCaption(digit, QStringLiteral("8"));
         if (s.BlinkTarget > 0 && s.JRemLevPos != 0)
-            testBars(s, [&s](int, QWidget* bar, QWidget* b) {
+            testBars(s, gridState(), [&s](int, QWidget* bar, QWidget* b) {
                 const double width = ui::geometry::width(b) - 60;
                 if (ui::geometry::width(bar) != width)
                     ui::geometry::setWidth(bar, width);
@@ -250,7 +248,7 @@ void frmSett::btBlinkTest_MouseUp() {
         gridState().BlinkTest = 0;
         const config::Settings& s = values();
         if (s.BlinkTarget > 0)
-            testBars(s, [this, &s](int i, QWidget* bar, QWidget*) {
+            testBars(s, gridState(), [this, &s](int i, QWidget* bar, QWidget*) {
                 const audio::JingleSlot& j = engineShared().slotTable.jingles[std::size_t(i)];
                 if (j.playing() == -1 || j.ReloadPending == 0)
                     ui::setControlBackColor(bar, s.JRemLevCol);
@@ -296,9 +294,9 @@ void frmSett::cmbDISPpreset_Click() {
         picDispBackground->setBackColor(s.DispBackCol);
         displayBackground(*this);
         ApplyPaletteListColours(*this);
-        colourDateTime(s.DateTimeColor, true);
-        colourCountdown(s.CountDownColor);
-        ui::setControlForeColor(mainwindow::GridControls().txtDisPal, s.PalColor);
+        colourDateTime(mainwindow::GridControls(gridState()), s.DateTimeColor, true);
+        colourCountdown(mainwindow::GridControls(gridState()), s.CountDownColor);
+        ui::setControlForeColor(mainwindow::GridControls(gridState()).txtDisPal, s.PalColor);
         btAddDISPpreset->setEnabled(true);
         btDelDISPpreset->setEnabled(true);
     });

@@ -139,7 +139,7 @@ void frmSett::ckCenterLstPal_Click() {
     Trap("frmSett.ckCenterLstPal_Click", [this] {
         values().CenterLstPal = ticked(ckCenterLstPal);
         if (values().CenterLstPal == 1)
-            mainwindow::CentreList();
+            mainwindow::CentreList(gridState());
     });
 }
 
@@ -210,7 +210,7 @@ void frmSett::MinimalViewTog() {
         }
         startup().FormDraw("init");
         if (s.CenterLstPal == 1)
-            mainwindow::CentreList();
+            mainwindow::CentreList(gridState());
     });
 }
 

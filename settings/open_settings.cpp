@@ -33,7 +33,7 @@ constexpr std::int32_t kBlack = 0x000000, kRed = 0x0000FF;
 
 void disarmTools(const frmSett& f) {
     const mainwindow::ThemeState& t = f.themeState();
-    const mainwindow::MainControls& c = mainwindow::GridControls();
+    const mainwindow::MainControls& c = mainwindow::GridControls(f.gridState());
     for (auto* b : {c.ckPlayStopI, c.ckAutoRepI, c.ckTouchI, c.ckNoStopI, c.ckLoopI, c.ckFXI, c.ckColorI})
         if (b) {
             b->setBackColor(ui::OleColor(t.ThemeBackColor));
@@ -43,14 +43,14 @@ void disarmTools(const frmSett& f) {
 }
 
 void developmentMode(frmSett& f) {
-    if (auto* icon = mainwindow::GridControls().lblErr) {
+    if (auto* icon = mainwindow::GridControls(f.gridState()).lblErr) {
         icon->setCaption(QStringLiteral("D"));
         icon->setVisible(true);
     }
     // A released program never sends the support account to another host.
     if (!startup::IsCompiled())
         f.run().SiteUrl = startup::kDevelopmentSiteUrl;
-    if (auto* plus = mainwindow::GridControls().btPlus5)
+    if (auto* plus = mainwindow::GridControls(f.gridState()).btPlus5)
         plus->setVisible(true);
     f.setWidth(14025);
 }
@@ -92,7 +92,7 @@ void OpenSettings(DialogState& state) {
         g.FindJinglesBlinks = 0;
         f.links().closeSearchWindow();
         edits.LoopToolMode = 0;
-        if (auto* loop = mainwindow::GridControls().ckLoopI)
+        if (auto* loop = mainwindow::GridControls(g).ckLoopI)
             if (const std::string t = mainwindow::LangText("mckLoopI"); !t.empty())
                 loop->setCaption(QString::fromStdString(t));
 

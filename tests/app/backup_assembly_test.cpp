@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "app/backup_wiring.h"
+#include "app/program_state.h"
 #include "backup/archive_paths.h"
 #include "backup/backup_busy.h"
 #include "mainwindow/grid_state.h"
@@ -286,7 +287,8 @@ TEST_F(BackupAssembly, QuittingDuringABackupCancelsItAndClosesOnceItHasEnded) {
             return;
         for (const QString& t : tempFiles(saves))
             if (t.startsWith(".set.part2")) {
-                sr::mainwindow::CloseMainWindow(); // Exit, or the window's close button
+                sr::mainwindow::CloseMainWindow(
+                    sr::app::ProgramGrid(*sr::testing::assembled)); // Exit, or the window's close button
                 asked = true;
                 stillShown = sr::mainwindow::GridForm()->isVisible();
             }

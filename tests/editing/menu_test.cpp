@@ -44,7 +44,7 @@ TEST_F(MenuTest, TheDesignMakesEveryMenuItem) {
     static_assert(std::is_standard_layout_v<JingleMenuItems> && sizeof(JingleMenuItems) % sizeof(void*) == 0,
                   "the menu's items are pointers only");
     constexpr std::size_t kCount = sizeof(JingleMenuItems) / sizeof(void*);
-    const JingleMenuItems* menu = mainwindow::GridJingleMenu();
+    const JingleMenuItems* menu = mainwindow::GridJingleMenu(mainwindow::grid());
     ASSERT_NE(menu, nullptr);
     std::array<ui::MenuItem*, kCount> pointers{};
     std::memcpy(pointers.data(), menu, sizeof(JingleMenuItems));
@@ -58,7 +58,7 @@ TEST_F(MenuTest, TheDesignMakesEveryMenuItem) {
     EXPECT_EQ(seen, inMenu) << "the members are the menu's items";
 
     editing::BuildJingleMenu(edit, *form, editLinks.menu);
-    EXPECT_EQ(mainwindow::GridJingleMenu(), menu);
+    EXPECT_EQ(mainwindow::GridJingleMenu(mainwindow::grid()), menu);
     EXPECT_EQ(menu->mnuSR->items().size(), kCount - 1);
 }
 

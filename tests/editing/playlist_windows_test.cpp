@@ -33,7 +33,7 @@ protected:
         EditFixture::SetUp();
         Editor().CurPlaylistID = "0";
         engineLinks.playlistMarker = [this](int slot, const std::string& id) {
-            editing::PlaylistMarker(playlists, sr::testing::TestSettings().PaletteIndex, slot, id);
+            editing::PlaylistMarker(playlists, edit.grid, sr::testing::TestSettings().PaletteIndex, slot, id);
         };
         sr::testing::TestSettings().PaletteIndex = "Test";
         // The tests press the windows' buttons themselves: they hand them the settings as an opening does.

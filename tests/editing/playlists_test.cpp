@@ -113,7 +113,7 @@ TEST_F(PlaylistTest, ALockedJingleRefusesCutAndDelete) {
     editing::PreparePlaylistFile(playlists, dir.path());
     const std::string file = Tone("keep.wav");
     Assign(1, file);
-    editing::PLicon(playlists, sr::testing::TestSettings().PaletteIndex, 1);
+    editing::PLicon(playlists, edit.grid, sr::testing::TestSettings().PaletteIndex, 1);
     EXPECT_EQ(form->get<ui::Label>("lblPlaylist", 1)->Caption(), "K");
     EXPECT_TRUE(form->get<ui::PictureBox>("picPlaylist", 1)->Visible());
     ui::MsgBoxScript::push(ui::vbYes);

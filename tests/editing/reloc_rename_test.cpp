@@ -175,6 +175,7 @@ TEST_F(RelocRenameTest, ARenameChangesTheFileAndTheSavedPathAtOnce) {
 // and the window keeps the folder of its last search for the next one.
 TEST_F(RelocRenameTest, AWindowManagersCloseActsAsCancelAndKeepsTheLastFolder) {
     auto& w = ui::form<editing::frmSelFile>();
+    w.grid = &mainwindow::grid();
     w.LastRelocDir = dir.file("Sub");
     w.show();
     w.close();

@@ -64,7 +64,7 @@ protected:
     void Choose(const std::string& text) {
         Combo()->lineEdit()->setText(QString::fromStdString(text));
         sr::testing::TestSettings().StreamChoice = text;
-        live::EnableStreamsButtons();
+        live::EnableStreamsButtons(mainwindow::grid());
     }
     std::string Status() { return form->get<ui::TextBox>("txtConDisp")->Text().toStdString(); }
     ui::lvButtons_H* B(const char* name) { return form->get<ui::lvButtons_H>(name); }

@@ -391,7 +391,7 @@ TEST_F(TimeAnnounce, TheBoxesTypedSteppedAndSetByThePlusButton) {
         {QTime(14, 5, 57), "05", "59"}, {QTime(14, 5, 58), "06", "00"}, {QTime(14, 59, 59), "00", "01"}};
     for (const Plus& p : plus) {
         ui::ManualTime::enable(QDateTime(QDate(2026, 3, 4), p.now));
-        live::btPlus5_Click();
+        live::btPlus5_Click(mainwindow::grid());
         EXPECT_EQ(Box("DTMinute")->Text().toStdString(), p.minute);
         EXPECT_EQ(Box("DTSecond")->Text().toStdString(), p.second);
     }

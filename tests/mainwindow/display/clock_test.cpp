@@ -30,7 +30,7 @@ protected:
         s.CountDownColor = 0x00FFFF80;
         s.RemainColor = 0x000000FF;
         engineLinks.clearIdleClock = [this] {
-            mainwindow::ClearIdleClock(engineShared->state, display, timers);
+            mainwindow::ClearIdleClock(*freshGrid, engineShared->state, display, timers);
         };
         engineShared->state.IdleClockShown = 0;
         for (ui::Timer* t : {&timers.TimerClock, &timers.TimerReleaseSep, &timers.TimerTimeAndTA})
@@ -180,7 +180,7 @@ TEST_F(ClockTest, LeavingMinimalViewAndStartingInItBringTheClockOnAndOff) {
     EXPECT_EQ(engineShared->state.IdleClockShown, 1);
     EXPECT_TRUE(timers.TimerClock.Enabled());
     EXPECT_EQ(L("lblPosMisC")->Caption(), "3");
-    mainwindow::ClearIdleClock(engineShared->state, display, timers);
+    mainwindow::ClearIdleClock(*freshGrid, engineShared->state, display, timers);
     EXPECT_EQ(display.IdleClockShown, 0);
     for (ui::Timer* t : {&timers.TimerIdleClock, &timers.TimerClock, &timers.TimerReleaseSep})
         EXPECT_FALSE(t->Enabled());

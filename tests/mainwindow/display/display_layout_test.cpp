@@ -103,8 +103,8 @@ TEST(DisplayArithmetic, PlayModeIconGlyphs) {
 
 TEST_F(DisplayTest, DrawDisplayPlacesTheLinesAndCutsTheHundredthsByWindowWidth) {
     form->resize(883, 700); // 13245 twips
-    mainwindow::DrawDisplay(sr::testing::TestSettings(), freshMainValues, sr::testing::runState(), display,
-                            gridMidi);
+    mainwindow::DrawDisplay(sr::testing::TestSettings(), *freshGrid, freshMainValues, sr::testing::runState(),
+                            display, gridMidi);
     EXPECT_TRUE(L("lblPosMisC")->Visible());
     EXPECT_EQ(display.CSecFits, 255);
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1275);
@@ -115,23 +115,23 @@ TEST_F(DisplayTest, DrawDisplayPlacesTheLinesAndCutsTheHundredthsByWindowWidth) 
 
     form->resize(882, 700); // 13230 twips
     sr::testing::TestSettings().DisPalName = 0;
-    mainwindow::DrawDisplay(sr::testing::TestSettings(), freshMainValues, sr::testing::runState(), display,
-                            gridMidi);
+    mainwindow::DrawDisplay(sr::testing::TestSettings(), *freshGrid, freshMainValues, sr::testing::runState(),
+                            display, gridMidi);
     EXPECT_FALSE(L("lblPosMisC")->Visible());
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1095);
     EXPECT_FALSE(L("txtDisPal")->Visible());
     EXPECT_EQ(Top("lblDate"), 780);
 
     sr::testing::TestSettings().MIDIAutoHide = 0;
-    mainwindow::DrawDisplay(sr::testing::TestSettings(), freshMainValues, sr::testing::runState(), display,
-                            gridMidi);
+    mainwindow::DrawDisplay(sr::testing::TestSettings(), *freshGrid, freshMainValues, sr::testing::runState(),
+                            display, gridMidi);
     EXPECT_TRUE(L("lblMIDIDevice")->Visible());
     EXPECT_EQ(form->get<ui::PictureBox>("picDispBack")->Height(), 1275);
     EXPECT_EQ(Top("lblMIDIDevice"), 780 + 75 + 180);
 
     sr::testing::TestSettings().MinimalView = 1;
-    mainwindow::DrawDisplay(sr::testing::TestSettings(), freshMainValues, sr::testing::runState(), display,
-                            gridMidi);
+    mainwindow::DrawDisplay(sr::testing::TestSettings(), *freshGrid, freshMainValues, sr::testing::runState(),
+                            display, gridMidi);
     EXPECT_TRUE(L("lblPosMisC")->Visible()) << "minimal view shows the hundredths whatever the width";
 }
 

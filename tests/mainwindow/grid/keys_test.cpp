@@ -167,7 +167,7 @@ TEST_F(GridKeys, TheKeyTable) {
     mainwindow::grid().SearchBoxOpen = 0;
     // S opens naming mode; the window stops previewing keys so typing reaches the name box.
     Press(Qt::Key_S);
-    EXPECT_TRUE(mainwindow::NamingMode(sr::testing::TestSettings(), theme));
+    EXPECT_TRUE(mainwindow::NamingMode(sr::testing::TestSettings(), theme, *freshGrid));
     EXPECT_FALSE(form->KeyPreview());
     mainwindow::NotSavePal(sr::testing::TestSettings(), theme, *freshGrid);
     EXPECT_TRUE(form->KeyPreview());
@@ -198,7 +198,7 @@ TEST_F(GridKeys, FunctionKeyCyclesReturnToWhereTheyStarted) {
 
 TEST_F(GridKeys, ArrowsAndHomeNeverMoveTheFocusedList) {
     Palettes({"alpha", "Mike", "Zulu"});
-    mainwindow::SelectPalette("Mike");
+    mainwindow::SelectPalette(*freshGrid, "Mike");
     paletteListView()->setFocus();
     for (int key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End, Qt::Key_Left})
         Press(key);
@@ -207,7 +207,7 @@ TEST_F(GridKeys, ArrowsAndHomeNeverMoveTheFocusedList) {
 
 TEST_F(GridKeys, PageKeysStepOncePerPressUntilTheGuardClears) {
     Palettes({"a", "b", "c", "d"});
-    mainwindow::SelectPalette("a");
+    mainwindow::SelectPalette(*freshGrid, "a");
     // A held key repeats before the 10 ms guard has ticked: one step.
     Press(Qt::Key_PageDown);
     Press(Qt::Key_PageDown);

@@ -116,13 +116,15 @@ TEST_F(GridModifierPoll, BoxesKeepTheirTicksUntilHidden) {
     Hold(Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(BoxesShown(), (std::vector<int>{0, 1})) << "Ctrl+Shift keeps what Ctrl showed";
     EXPECT_EQ(box->Value(), 1);
-    mainwindow::SelectAllJings(sr::testing::TestSettings(), sr::testing::runState(), modifiers);
+    mainwindow::SelectAllJings(sr::testing::TestSettings(), mainwindow::grid(), sr::testing::runState(),
+                               modifiers);
     EXPECT_EQ(form->get<ui::CheckBox>("ckJingSel", 3)->Value(), 1) << "select all ticks hidden boxes too";
     Hold(Qt::NoModifier);
     EXPECT_TRUE(BoxesShown().empty());
     EXPECT_EQ(box->Value(), 0);
     EXPECT_EQ(modifiers.SelectorsShown, 0);
-    mainwindow::SelectAllJings(sr::testing::TestSettings(), sr::testing::runState(), modifiers);
+    mainwindow::SelectAllJings(sr::testing::TestSettings(), mainwindow::grid(), sr::testing::runState(),
+                               modifiers);
     EXPECT_EQ(box->Value(), 0) << "nothing to select while the boxes are hidden";
 }
 

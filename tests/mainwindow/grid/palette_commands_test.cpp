@@ -52,7 +52,7 @@ protected:
         mainwindow::lstPalRefresh(*paletteState, *freshGrid);
     }
     void Open(const std::string& name) {
-        mainwindow::SelectPalette(name);
+        mainwindow::SelectPalette(*freshGrid, name);
         sr::testing::TestSettings().PaletteIndex = name;
         std::string n = name;
         palette::OpenFile(*paletteState, sr::testing::TestSettings(), n);
@@ -85,14 +85,14 @@ TEST_F(GridPaletteCommands, SaveAsFromTheNameBoxWritesTheNewPaletteAndSelectsIt)
     Palettes({"Morning"});
     Open("Morning");
     mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, freshMainValues, 1);
-    EXPECT_TRUE(mainwindow::NamingMode(sr::testing::TestSettings(), theme));
+    EXPECT_TRUE(mainwindow::NamingMode(sr::testing::TestSettings(), theme, *freshGrid));
     EXPECT_TRUE(NameBox()->Visible());
     EXPECT_EQ(NameBox()->Text(), "Morning") << "the box starts with the open palette's name";
     EXPECT_FALSE(form->get<QWidget>("btDelPal")->isVisibleTo(form));
     EXPECT_EQ(mainwindow::grid().ArmedToolCode, "sp");
     Type("  Neu ");
     EXPECT_EQ(KeyInBox(ui::vbKeyReturn), 0) << "Enter is consumed";
-    EXPECT_FALSE(mainwindow::NamingMode(sr::testing::TestSettings(), theme));
+    EXPECT_FALSE(mainwindow::NamingMode(sr::testing::TestSettings(), theme, *freshGrid));
     EXPECT_FALSE(NameBox()->Visible());
     EXPECT_TRUE(form->KeyPreview());
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Morning", "Neu"}));
@@ -130,7 +130,7 @@ TEST_F(GridPaletteCommands, NothingIsWrittenWithoutAName) {
         mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, freshMainValues,
                             1);
         r.act();
-        EXPECT_FALSE(mainwindow::NamingMode(sr::testing::TestSettings(), theme));
+        EXPECT_FALSE(mainwindow::NamingMode(sr::testing::TestSettings(), theme, *freshGrid));
         EXPECT_EQ(File(), before);
     }
 }
@@ -147,11 +147,11 @@ TEST_F(GridPaletteCommands, SavingOverAnotherPaletteAsksFirst) {
     ASSERT_EQ(ui::MsgBoxScript::calls().size(), 1u);
     EXPECT_TRUE(ui::MsgBoxScript::calls()[0].buttons & ui::vbDefaultButton2) << "No is the default";
     EXPECT_EQ(File(), before);
-    EXPECT_TRUE(mainwindow::NamingMode(sr::testing::TestSettings(), theme))
+    EXPECT_TRUE(mainwindow::NamingMode(sr::testing::TestSettings(), theme, *freshGrid))
         << "the box stays open for another name";
     ui::MsgBoxScript::push(ui::vbYes);
     KeyInBox(ui::vbKeyReturn);
-    EXPECT_FALSE(mainwindow::NamingMode(sr::testing::TestSettings(), theme));
+    EXPECT_FALSE(mainwindow::NamingMode(sr::testing::TestSettings(), theme, *freshGrid));
     cImpulse ini(sr::testing::runState().PaletteIniPath);
     EXPECT_EQ(ini.ReadValue("Path_5", 0, "Noon", "gone"), "gone")
         << "the replaced palette is rewritten whole";
@@ -282,7 +282,7 @@ TEST_F(GridPaletteCommands, MinimalViewSavesAtOnceOnlyWhenUnsaved) {
     mainwindow::SavePal(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, freshMainValues, 1);
     cImpulse ini(sr::testing::runState().PaletteIniPath);
     EXPECT_EQ(ini.ReadValue("Path_9", 0, "a", ""), tone) << "nothing unsaved: nothing written";
-    EXPECT_FALSE(mainwindow::NamingMode(sr::testing::TestSettings(), theme));
+    EXPECT_FALSE(mainwindow::NamingMode(sr::testing::TestSettings(), theme, *freshGrid));
     // Unsaved, and an audio warning shown over the save glyph since: the edit is saved all the same.
     ErrDisp("save");
     ErrDisp("no");

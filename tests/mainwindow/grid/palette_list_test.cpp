@@ -78,7 +78,7 @@ TEST_F(GridPaletteList, TheDisplayShowsAnAmpersandAsTyped) {
 
 TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached) {
     Palettes({"a", "b", "c", "d"});
-    mainwindow::SelectPalette("a");
+    mainwindow::SelectPalette(*freshGrid, "a");
     for (int k = 0; k < 3; ++k) {
         mainwindow::evBtDn(*paletteState, sr::testing::TestSettings(), theme, *freshGrid, freshMainValues,
                            engineShared->state, timers.TimerLoadPal);
@@ -106,7 +106,7 @@ TEST_F(GridPaletteList, QuickNextStepsLoadOnlyTheLastPaletteReached) {
 
 TEST_F(GridPaletteList, HoldingNextOpensTheLastPalette) {
     Palettes({"a", "b", "c"});
-    mainwindow::SelectPalette("a");
+    mainwindow::SelectPalette(*freshGrid, "a");
     auto* dn = form->get<ui::lvButtons_H>("btDn");
     dn->simulatePress(1);
     Step(520);
@@ -117,7 +117,7 @@ TEST_F(GridPaletteList, HoldingNextOpensTheLastPalette) {
 
 TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputOpen) {
     Palettes({"a", "b"});
-    mainwindow::SelectPalette("a");
+    mainwindow::SelectPalette(*freshGrid, "a");
     std::vector<std::string>& menus = links.menus;
     std::uint8_t open = 0;
     gridMidi.MIDIInOpen.bind(&open);
@@ -157,7 +157,7 @@ TEST_F(GridPaletteList, TheRightButtonOffersTheMidiControlMenuOnlyWithMidiInputO
 
 TEST_F(GridPaletteList, PaletteButtonsLightTheControllerAndEveryReleaseSendsIdle) {
     Palettes({"a", "b", "c"});
-    mainwindow::SelectPalette("b");
+    mainwindow::SelectPalette(*freshGrid, "b");
     const std::string pressed = "903C7F", idle = "903C00", on = "907B7F", off = "907B00";
     const std::string upPressed = "903D7F", upIdle = "903D00", upOn = "907A7F", upOff = "907A00";
     mainwindow::GridMidi& m = gridMidi;
@@ -205,7 +205,7 @@ TEST_F(GridPaletteList, PaletteButtonsLightTheControllerAndEveryReleaseSendsIdle
 TEST_F(GridPaletteList, DeletingSelectsTheEntryBeforeOrTheNewFirst) {
     Palettes({"a", "b", "c"});
     mainwindow::grid().edits.LastCtrlName = "lstPal";
-    mainwindow::SelectPalette("b");
+    mainwindow::SelectPalette(*freshGrid, "b");
     ui::MsgBoxScript::push(ui::vbNo);
     mainwindow::lstpaldel(*paletteState, sr::testing::TestSettings(), *freshGrid);
     EXPECT_EQ(Listed().size(), 3u) << "nothing changes without Yes";

@@ -207,7 +207,7 @@ TEST_F(StagesTest, MainwindowMinimalViewBorrowsThePanelOnlyInAnInitPass) {
     // The play modes whose toggles are not in the strip show on the display.
     sr::testing::TestSettings().AutoMix = 1;
     sr::testing::TestSettings().Touch = 1;
-    PlayModeIcons(sr::testing::TestSettings());
+    PlayModeIcons(sr::testing::TestSettings(), f.grid());
     EXPECT_EQ(f.label("lblPlayMode", 0)->Caption(), f.control("ckAutoMix")->isVisibleTo(&f) ? "" : "a");
 
     // Back to the normal view: every borrowed control goes home with its font and caption back.
