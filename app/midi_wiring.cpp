@@ -35,7 +35,6 @@
 namespace sr::app {
 namespace {
 
-using mainwindow::Ctl;
 using mainwindow::GridControls;
 
 // What MIDI control drives on the main window, the settings dialog and the learn dialogs.

@@ -41,17 +41,10 @@ void SendMidi(audio::EngineLinks& links, const std::string& message, std::int32_
     links.MIDIOut(message, port);
 }
 
-GridLinks& gridLinks() {
-    return Installed(grid().links);
-}
 GridLinks& gridLinks(const GridState& g) {
     return Installed(g.links);
 }
 
-ui::Form* GridForm() {
-    const GridState* g = InstalledGridState();
-    return g ? g->form.data() : nullptr;
-}
 ui::Form* GridForm(const GridState& g) {
     return g.form.data();
 }
@@ -59,19 +52,11 @@ void setGridForm(GridState& g, ui::Form* form, const MainControls* controls) {
     g.form = form;
     g.controls = form ? controls : nullptr;
 }
-const MainControls& GridControls() {
-    const GridState* g = InstalledGridState();
-    return g ? GridControls(*g) : GridControls(GridState{});
-}
 const MainControls& GridControls(const GridState& g) {
     static const MainControls none;
     return g.form && g.controls ? *g.controls : none;
 }
 
-SlotGroup GridSlot(int slot) {
-    const GridState* g = InstalledGridState();
-    return g ? GridSlot(*g, slot) : SlotGroup{};
-}
 SlotGroup GridSlot(const GridState& g, int slot) {
     const ui::Form* f = GridForm(g);
     if (f == nullptr || slot < 0 || slot >= audio::kSlotCount)

@@ -163,28 +163,18 @@ public:
     virtual void setClipboardText(const std::string& text) = 0;
 };
 // The grid state's links; none there ends the program naming GridLinks.
-GridLinks& gridLinks();
 GridLinks& gridLinks(const GridState& grid);
 
 // The window the grid works on (frmMain; tests give their own) and its fixed controls, which live as long
-// as the window; kept in the grid's state, so none without one installed.
-ui::Form* GridForm();
+// as the window; kept in the grid's state.
 ui::Form* GridForm(const GridState& grid);
 void setGridForm(GridState& grid, ui::Form* form, const MainControls* controls);
 // The fixed controls of that window; all nullptr without one.
-const MainControls& GridControls();
 const MainControls& GridControls(const GridState& grid);
 
 // The controls of a slot's group on that window; all nullptr without the window, for a slot out of range
 // and before the group is made.
-SlotGroup GridSlot(int slot);
 SlotGroup GridSlot(const GridState& grid, int slot);
-
-// A control of that window by a name the caller computes (nullptr when it has none).
-template <class T> T* Ctl(const char* name, int index = -1) {
-    ui::Form* f = GridForm();
-    return f ? f->get<T>(QString::fromLatin1(name), index) : nullptr;
-}
 
 // A language text of the current interface language ("" when missing).
 std::string LangText(const std::string& key);

@@ -321,7 +321,7 @@ TEST_F(Assembly, TheGridsCopyTakesTheClipTheAssemblyOwns) {
     sr::editing::Clip& clip = sr::app::ProgramClip(*sr::testing::assembled);
     const sr::editing::Clip kept = clip;
     const sr::mainwindow::GridEdits edits = sr::mainwindow::grid().edits;
-    sr::mainwindow::gridLinks().clMove(0, "copy");
+    sr::mainwindow::gridLinks(sr::app::ProgramGrid(*sr::testing::assembled)).clMove(0, "copy");
     EXPECT_EQ(clip.mode, "copy");
     EXPECT_EQ(clip.palette, "Morning");
     EXPECT_NE(clip.ref.find("tone.wav"), std::string::npos) << clip.ref;
@@ -336,8 +336,8 @@ TEST_F(Assembly, TheGridsLockCheckReadsThePlaylistsTheAssemblyOwns) {
     const std::vector<std::string> locked = playlists.LockedFiles;
     playlists.PlaylistsEnabled = true;
     playlists.LockedFiles = {"", "Morning>0"};
-    EXPECT_TRUE(sr::mainwindow::gridLinks().isLocked(0));
-    EXPECT_FALSE(sr::mainwindow::gridLinks().isLocked(1));
+    EXPECT_TRUE(sr::mainwindow::gridLinks(sr::app::ProgramGrid(*sr::testing::assembled)).isLocked(0));
+    EXPECT_FALSE(sr::mainwindow::gridLinks(sr::app::ProgramGrid(*sr::testing::assembled)).isLocked(1));
     playlists.PlaylistsEnabled = enabled;
     playlists.LockedFiles = locked;
 }
@@ -412,7 +412,8 @@ TEST_F(Assembly, TheSettingsSaveFindsTheWindowsMonitorInTheTableStartUpBuilt) {
     const auto monitor = sr::app::SaveHooksOf(*sr::testing::assembled).mainWindowMonitor();
     ASSERT_TRUE(monitor.has_value());
     EXPECT_EQ(table.Monitors[std::size_t(*monitor)].hMonitor,
-              sr::mainwindow::MonitorFromWindow(sr::mainwindow::GridForm()));
+              sr::mainwindow::MonitorFromWindow(
+                  sr::mainwindow::GridForm(sr::app::ProgramGrid(*sr::testing::assembled))));
 }
 
 TEST_F(Assembly, TheClickDispatcherReadsTheModifiersHeldNow) {
@@ -439,7 +440,7 @@ TEST_F(Assembly, AnAudioFailureShowsTheErrorGlyphAndLogsTheLayersCode) {
     sr::app::ProgramEngine(*sr::testing::assembled)
         .links->AudioError("Can't play jingle stream from the main button palette");
     sr::testing::pumpUntil(100, [] { return false; });
-    auto* icon = sr::mainwindow::GridControls().lblErr;
+    auto* icon = sr::mainwindow::GridControls(sr::app::ProgramGrid(*sr::testing::assembled)).lblErr;
     ASSERT_NE(icon, nullptr);
     EXPECT_FALSE(icon->isHidden());
     EXPECT_EQ(icon->Caption(), "x");
@@ -461,7 +462,7 @@ TEST_F(Assembly, AnUnreadablePaletteKeyIsLoggedUnderThePalettesName) {
 }
 
 TEST_F(Assembly, MetersMoveWhileAJinglePlaysAndFallBackAfterIt) {
-    auto* f = sr::mainwindow::GridForm();
+    auto* f = sr::mainwindow::GridForm(sr::app::ProgramGrid(*sr::testing::assembled));
     ASSERT_NE(f, nullptr);
     auto* left = qobject_cast<peakbar::Glowbar*>(f->control("VuL"));
     auto* right = qobject_cast<peakbar::Glowbar*>(f->control("VuR"));
@@ -487,7 +488,7 @@ TEST_F(Assembly, ADisplaySpeedOf115KeepsTheCountdownRunning) {
     EXPECT_GE(tick.Interval(), 10);
     std::int16_t velocity = 0;
     sr::audio::clPlay(sr::app::ProgramEngine(*sr::testing::assembled), 0, velocity);
-    auto* seconds = sr::mainwindow::GridControls().lblPosSecU;
+    auto* seconds = sr::mainwindow::GridControls(sr::app::ProgramGrid(*sr::testing::assembled)).lblPosSecU;
     ASSERT_NE(seconds, nullptr);
     QString first;
     ASSERT_TRUE(sr::testing::pumpUntil(2000, [&] { return !(first = seconds->Caption()).isEmpty(); }));
@@ -543,7 +544,7 @@ TEST_F(Assembly, ACaptionRuleTickedInTheSettingsDialogActsOnTheEngineAtOnce) {
 }
 
 TEST_F(Assembly, AltXOpensTheConsoleAndAPlayPrintsItsTrace) {
-    auto* f = sr::mainwindow::GridForm();
+    auto* f = sr::mainwindow::GridForm(sr::app::ProgramGrid(*sr::testing::assembled));
     ASSERT_NE(f, nullptr);
     sr::ui::InputState::setModifiers(Qt::AltModifier); // Alt held, as the modifier poll sees it
     sr::app::ProgramEngine(*sr::testing::assembled).links->ReadKeyModifiers();
@@ -567,7 +568,7 @@ TEST_F(Assembly, AltXOpensTheConsoleAndAPlayPrintsItsTrace) {
 
 // The device line of the display shows what MIDI supervision and the faders give it, on the real label.
 TEST_F(Assembly, TheMidiDeviceLineIsTheDisplaysLabel) {
-    auto* label = sr::mainwindow::GridControls().lblMIDIDevice;
+    auto* label = sr::mainwindow::GridControls(sr::app::ProgramGrid(*sr::testing::assembled)).lblMIDIDevice;
     ASSERT_NE(label, nullptr);
     sr::midi::MidiActions& actions =
         sr::testing::settingsLinksOf(*sr::testing::assembled).midiControl().actions;
@@ -605,7 +606,7 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
     // Generous: a loaded machine starts the player late.
     ASSERT_TRUE(sr::testing::pumpUntil(60000, resting)) << state();
 
-    auto* button = GridSlot(0).b_jingle;
+    auto* button = GridSlot(sr::app::ProgramGrid(*sr::testing::assembled), 0).b_jingle;
     ASSERT_NE(button, nullptr);
     const std::int32_t playing = sr::app::ProgramSettings(*sr::testing::assembled).PlayingColor;
     ASSERT_NE(button->BackColor(), playing);
@@ -638,18 +639,19 @@ TEST_F(Assembly, AnIdlePlayerRestsItsTimersAndWakesThemForAPressAPlayAndAModifie
     EXPECT_TRUE(sr::testing::pumpUntil(15000, [&] { return button->BackColor() != playing; }));
 
     ASSERT_TRUE(sr::testing::pumpUntil(30000, resting)) << state();
-    auto* hint = GridControls().lblDispMessage;
+    auto* hint = GridControls(sr::app::ProgramGrid(*sr::testing::assembled)).lblDispMessage;
     ASSERT_NE(hint, nullptr);
     EXPECT_FALSE(hint->Visible());
     sr::ui::InputState::setModifiers(Qt::ControlModifier);
     QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
-    QApplication::sendEvent(GridForm()->windowHandle(), &ctrl); // as the platform delivers it
+    QApplication::sendEvent(GridForm(sr::app::ProgramGrid(*sr::testing::assembled))->windowHandle(),
+                            &ctrl); // as the platform delivers it
     EXPECT_EQ(sr::app::ProgramEngine(*sr::testing::assembled).state.CtrlDown, -1);
     EXPECT_TRUE(hint->Visible()) << "the hint shows while Ctrl is held";
     EXPECT_TRUE(t.TimerKeyModifiers.Enabled()) << "while a key is held, the poll watches for its release";
     sr::ui::InputState::setModifiers(Qt::NoModifier);
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-    QApplication::sendEvent(GridForm()->windowHandle(), &up);
+    QApplication::sendEvent(GridForm(sr::app::ProgramGrid(*sr::testing::assembled))->windowHandle(), &up);
     EXPECT_EQ(sr::app::ProgramEngine(*sr::testing::assembled).state.CtrlDown, 0);
     EXPECT_FALSE(hint->Visible()) << "and goes with the key";
     EXPECT_FALSE(t.TimerKeyModifiers.Enabled());
@@ -720,7 +722,7 @@ TEST_F(Assembly, EveryButtonOfEveryWindowAnswersAPress) {
 
 // The assign tool's own button arms it, and a second release disarms it.
 TEST_F(Assembly, TheLoadAJingleButtonArmsAndDisarmsTheAssignTool) {
-    auto* tool = sr::mainwindow::GridControls().ckAssign;
+    auto* tool = sr::mainwindow::GridControls(sr::app::ProgramGrid(*sr::testing::assembled)).ckAssign;
     ASSERT_NE(tool, nullptr);
     const auto theme = tool->BackColor();
     tool->simulateClick(1);

@@ -290,7 +290,8 @@ TEST_F(BackupAssembly, QuittingDuringABackupCancelsItAndClosesOnceItHasEnded) {
                 sr::mainwindow::CloseMainWindow(
                     sr::app::ProgramGrid(*sr::testing::assembled)); // Exit, or the window's close button
                 asked = true;
-                stillShown = sr::mainwindow::GridForm()->isVisible();
+                stillShown =
+                    sr::mainwindow::GridForm(sr::app::ProgramGrid(*sr::testing::assembled))->isVisible();
             }
     });
     const std::vector<QString> told = backupTo(saves + "/set.zip", [&] {
@@ -309,7 +310,7 @@ TEST_F(BackupAssembly, QuittingDuringABackupCancelsItAndClosesOnceItHasEnded) {
     EXPECT_FALSE(QFileInfo::exists(saves + "/set.part3"));
     EXPECT_TRUE(tempFiles(saves).isEmpty());
     // Then the close comes: the settings saved and the exit logged as the normal one.
-    QPointer<QWidget> main(sr::mainwindow::GridForm());
+    QPointer<QWidget> main(sr::mainwindow::GridForm(sr::app::ProgramGrid(*sr::testing::assembled)));
     EXPECT_TRUE(sr::testing::pumpUntil(5000, [&] { return !main || !main->isVisible(); }));
     QFile log(folder->filePath("Error.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

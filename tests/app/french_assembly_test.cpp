@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "app/program_state.h"
 #include "mainwindow/grid_state.h"
 #include "platform/ui/lv_button.h"
 #include "tests/app/player_fixture.h"
@@ -21,9 +22,9 @@ TEST(FrenchAssembly, TabsStopAllAndExitReadInFrench) {
     ASSERT_EQ(sr::testing::startPlayer(folder, "ConfirmExit=0\r\nCheckUpdate=0\r\n", ""),
               sr::startup::StartResult::Running);
     using sr::mainwindow::GridControls;
-    auto* stop = GridControls().btStop;
-    auto* exit = GridControls().btExit;
-    auto* tab = GridControls().ckTab[std::size_t(1)];
+    auto* stop = GridControls(sr::app::ProgramGrid(*sr::testing::assembled)).btStop;
+    auto* exit = GridControls(sr::app::ProgramGrid(*sr::testing::assembled)).btExit;
+    auto* tab = GridControls(sr::app::ProgramGrid(*sr::testing::assembled)).ckTab[std::size_t(1)];
     ASSERT_TRUE(stop && exit && tab);
     EXPECT_EQ(stop->Caption().toStdString(), "TOUT ARRÊTER");
     EXPECT_EQ(exit->Caption().toStdString(), "Quitter");

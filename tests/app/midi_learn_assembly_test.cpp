@@ -67,7 +67,7 @@ protected:
         delete folder;
     }
 
-    static ui::Form& Main() { return *mainwindow::GridForm(); }
+    static ui::Form& Main() { return *mainwindow::GridForm(sr::app::ProgramGrid(*sr::testing::assembled)); }
     // The supervision state of the program's MIDI control, as the assembly installed it.
     static const midi::SupervisionState& Supervision() {
         return sr::testing::settingsLinksOf(*sr::testing::assembled).midiControl().control.supervision;
@@ -221,7 +221,7 @@ TEST_F(MidiLearnAssembly, AMainVolumeFaderAfterTheSettingsDialogIsGoneStillSetsA
     ASSERT_TRUE(settings::Sett().Unload());
     ASSERT_FALSE(settings::SettLoaded());
     ASSERT_TRUE(Inject(0x4007B0)); // CC 7 at 64 of 127
-    ui::Label* label = mainwindow::GridControls().lblMIDIDevice;
+    ui::Label* label = mainwindow::GridControls(sr::app::ProgramGrid(*sr::testing::assembled)).lblMIDIDevice;
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(testing::pumpUntil(5000, [label] { return label->Caption().startsWith("Main volume "); }))
         << label->Caption().toStdString();

@@ -63,7 +63,7 @@ protected:
     palette::SlotLooks& looks() const override { return m_looks; }
     mainwindow::SlotGroup group(int slot) const override {
         mainwindow::SlotGroup g;
-        g.b_jingle = mainwindow::GridSlot(slot).b_jingle;
+        g.b_jingle = mainwindow::GridSlot(mainwindow::grid(), slot).b_jingle;
         return g;
     }
 

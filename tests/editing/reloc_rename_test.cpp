@@ -97,7 +97,8 @@ TEST_F(RelocRenameTest, RelocationAssignsTheOneHitWithoutMarkingThePalette) {
         EXPECT_EQ(list->ListCount(), 1);
         EXPECT_EQ(list->ListIndex(), 0) << "one hit is preselected";
         EXPECT_LE(
-            (w.frameGeometry().center() - mainwindow::GridForm()->frameGeometry().center()).manhattanLength(),
+            (w.frameGeometry().center() - mainwindow::GridForm(mainwindow::grid())->frameGeometry().center())
+                .manhattanLength(),
             4)
             << "the window stands centred over the main window";
         w.btSelect_Click();

@@ -104,9 +104,9 @@ TEST_F(OpenSettingsTest, CtrlAndShiftShowTheSampleDateAndStopTheTimeTick) {
     EXPECT_FALSE(SettLoaded() && Sett().isVisible());
     EXPECT_EQ(dialog.SettingsOpen, 0);
     EXPECT_FALSE(timers.TimerTimeAndTA.Enabled());
-    const QString date = mainwindow::GridControls().lblDate->Caption();
+    const QString date = mainwindow::GridControls(mainwindow::grid()).lblDate->Caption();
     EXPECT_TRUE(date.startsWith("Sat 32 ") && date.endsWith(" 2042")) << date.toStdString();
-    EXPECT_EQ(mainwindow::GridControls().lblTime->Caption(), "01:42:19 AM");
+    EXPECT_EQ(mainwindow::GridControls(mainwindow::grid()).lblTime->Caption(), "01:42:19 AM");
 }
 
 TEST_F(OpenSettingsTest, CtrlAloneMarksDevelopmentModeWithoutSwitchingTheReleasedSite) {
@@ -116,7 +116,7 @@ TEST_F(OpenSettingsTest, CtrlAloneMarksDevelopmentModeWithoutSwitchingTheRelease
     OpenSettings(dialog);
     EXPECT_FALSE(Sett().isVisible());
     EXPECT_EQ(dialog.SettingsOpen, 0);
-    auto* icon = mainwindow::GridControls().lblErr;
+    auto* icon = mainwindow::GridControls(mainwindow::grid()).lblErr;
     EXPECT_EQ(icon->Caption(), "D");
     EXPECT_TRUE(icon->Visible());
     EXPECT_EQ(sr::testing::runState().SiteUrl, startup::kPublicSiteUrl);

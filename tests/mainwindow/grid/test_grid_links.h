@@ -39,7 +39,7 @@ struct TestGridLinks : Holding<mainwindow::GridLinks, mainwindow::GridState, mai
     void TmAnnFormat() override {}
     void StopPlayStream(bool) override {}
     bool timeAnnounceOn() override {
-        return theme && mainwindow::ToggleOn(*theme, mainwindow::GridControls().ckTmAnn);
+        return theme && mainwindow::ToggleOn(*theme, mainwindow::GridControls(mainwindow::grid()).ckTmAnn);
     }
     bool liveSourceOn() override { return mainwindow::grid().LiveStreamOn != 0; }
     void settingsOK() override {}
