@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -165,22 +166,25 @@ void startLeavingOut(const char* name) {
                              "[Morning]\r\nPath_0=tone.wav\r\n", name);
 }
 
-// A state object missing from the assembly ends the start at its first use, naming it, instead of its
-// subsystem making one of its own on whichever thread reads it first.
-TEST(AssemblyDeathTest, AStateObjectLeftOutEndsTheStartNamingIt) {
+// The program reads the grid's state only through what it was handed: a start with the installed one left
+// out runs through its palette's opening as a whole one does. (Were a subsystem to read the installed state,
+// the start would end naming it; the error handler's state, the one still installed, stands in for itself
+// before the assembly by design.)
+TEST(AssemblyDeathTest, AStartReadsNoInstalledGridState) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // Each child ends before its folder could go, and reruns this body: their folders are made inside one
-    // that this process alone makes and removes.
+    // The child ends before its folder could go, and reruns this body: its folder is made inside one that
+    // this process alone makes and removes.
     std::optional<QTemporaryDir> base;
     if (!qEnvironmentVariableIsSet("SR_DEATH_FOLDER")) {
         base.emplace();
         qputenv("SR_DEATH_FOLDER", base->path().toUtf8());
     }
-    const std::pair<const char*, const char*> cases[] = {
-        {"GridState", "sr::mainwindow::GridState"},
-    };
-    for (const auto& [name, type] : cases)
-        EXPECT_DEATH(startLeavingOut(name), std::string("no state object ") + type + " is installed") << name;
+    EXPECT_EXIT(
+        {
+            startLeavingOut("GridState");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
     if (base)
         qunsetenv("SR_DEATH_FOLDER");
 }
