@@ -196,11 +196,6 @@ void PaintSlotButton(const GridState& grid, int slot, std::int32_t back, std::in
     }
 }
 
-void PaintSlotText(const GridState& grid, int slot, std::int32_t text) {
-    if (auto* b = GridSlot(grid, slot).b_jingle)
-        b->setForeColor(text);
-}
-
 std::int32_t SlotButtonBack(const ThemeState& theme, const GridState& grid, int slot) {
     auto* b = GridSlot(grid, slot).b_jingle;
     return b ? b->BackColor() : theme.ThemeBackColor;

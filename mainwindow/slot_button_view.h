@@ -54,7 +54,6 @@ void BindEngineToMainWindow(audio::EngineShared& engine);
 // What the windows paint on a slot's button of `grid`'s window besides the engine's events (nothing where
 // the slot has no button); its face colour, `theme`'s where it has none.
 void PaintSlotButton(const GridState& grid, int slot, std::int32_t back, std::int32_t text);
-void PaintSlotText(const GridState& grid, int slot, std::int32_t text);
 std::int32_t SlotButtonBack(const ThemeState& theme, const GridState& grid, int slot);
 
 } // namespace sr::mainwindow
